@@ -25,6 +25,9 @@ LINKAGES = {"average": "average", "complete": "complete", "waverage": "mcquitty"
             "median": "median", "centroid": "centroid", "wards": "ward.D",
             "single forcelinkclus": "single"}
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 
 def run_orvex(orvex, body, workdir):
     path = os.path.join(workdir, "job.do")
@@ -64,17 +67,19 @@ def main():
             body = data_do(args.obs) + "\ntimer on 1\n_cluster x1-x5, L2 %s idvar(id) ordvar(o) hgtvar(h) phtvar(p)\ntimer off 1" % link
             t = run_orvex(orvex, body, wd).get(1)
             dist = "dist(X)^2" if link in ("wards", "centroid") else "dist(X)"
-            r = run_r("set.seed(1); X <- matrix(runif(%d*5), ncol = 5); "
-                      "cat(system.time(hclust(%s, method = '%s'))[['elapsed']])" % (args.obs, dist, LINKAGES[link]))
+            r = None if ORVEX_ONLY else run_r(
+                "set.seed(1); X <- matrix(runif(%d*5), ncol = 5); "
+                "cat(system.time(hclust(%s, method = '%s'))[['elapsed']])" % (args.obs, dist, LINKAGES[link]))
             rows.append(("_cluster %s (n = %d)" % (link, args.obs), t, r))
         body = data_do(args.obs) + "\ntimer on 1\n_cluster x1-x5, L2 single idvar(id) ordvar(o) hgtvar(h) pivar(pi) lamvar(l)\ntimer off 1"
         rows.append(("_cluster single, pointer representation (n = %d)" % args.obs,
                      run_orvex(orvex, body, wd).get(1), None))
         body = data_do(1000000) + ("\ntimer on 1\n_cluster x1-x5 if _n <= _N - 10, kmeans(10) L2 means "
                                    "generate(g) iterate(20)\ntimer off 1")
-        r = run_r("set.seed(1); X <- matrix(runif(1e6*5), ncol = 5); "
-                  "cat(system.time(suppressWarnings(kmeans(X[1:999990,], X[999991:1e6,], "
-                  "algorithm = 'Lloyd', iter.max = 20)))[['elapsed']])")
+        r = None if ORVEX_ONLY else run_r(
+            "set.seed(1); X <- matrix(runif(1e6*5), ncol = 5); "
+            "cat(system.time(suppressWarnings(kmeans(X[1:999990,], X[999991:1e6,], "
+            "algorithm = 'Lloyd', iter.max = 20)))[['elapsed']])")
         rows.append(("_cluster kmeans(10) iterate(20) (n = 1,000,000)", run_orvex(orvex, body, wd).get(1), r))
     print(subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip())
     print("%-52s %10s %10s" % ("workload", "orvex (s)", "R (s)"))

@@ -17,6 +17,9 @@ import sys
 import tempfile
 
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 def main():
     orvex = os.path.abspath(sys.argv[1])
     rows = []
@@ -33,7 +36,7 @@ def main():
                 m = re.search(r"^\s+1:\s+([\d.]+) /", f.read(), re.M)
             # R's fft of a large prime length takes minutes: only the power of two.
             r_time = "-"
-            if T & (T - 1) == 0:
+            if T & (T - 1) == 0 and not ORVEX_ONLY:
                 r = subprocess.run(["Rscript", "-e", "x <- sin((1:%d)/7) + ((1:%d) %%%% 13)/5; "
                                     "cat(system.time(fft(x))[['elapsed']])" % (T, T)],
                                    capture_output=True, text=True, stdin=subprocess.DEVNULL)

@@ -54,6 +54,9 @@ display "legs: eps `eps' pdf `pdf'"
 timer list
 """
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 R_JOB = """set.seed(12345)
 n <- 1000000
 x <- runif(n)
@@ -114,7 +117,8 @@ def main():
         ours, peers = [], []
         for _ in range(runs):
             ours.append(orvex_times(orvex, work))
-            peers.append(r_times(work))
+            if not ORVEX_ONLY:
+                peers.append(r_times(work))
     create, draw, png = best(ours, 0), best(ours, 1), best(ours, 2)
     show("serset create y x (1,000,000 points)", create)
     show("gdi init ... gdi scatter ... gdi end", draw)

@@ -16,6 +16,9 @@ import tempfile
 
 N = 1_000_000
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 DO = """gdi init 6 4 255 255 255
 gdi xbeta = 32000
 gdi ybeta = 21333
@@ -62,10 +65,12 @@ def main():
         ours, theirs = [], []
         for _ in range(runs):
             ours.append(orvex_run(orvex, work))
-            theirs.append(r_run(work))
+            if not ORVEX_ONLY:
+                theirs.append(r_run(work))
         size = os.path.getsize(os.path.join(work, "g.eps"))
+        peer = f"{statistics.median(theirs):.3f} s" if theirs else "not run"
         print(f"EPS of {N} filled circles: orvex {statistics.median(ours):.3f} s "
-              f"({size / 1e6:.1f} MB), R postscript() {statistics.median(theirs):.3f} s")
+              f"({size / 1e6:.1f} MB), R postscript() {peer}")
 
 
 if __name__ == "__main__":

@@ -47,6 +47,9 @@ timer off 1
 timer list
 """
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 R_JOB = """set.seed(12345)
 x <- runif(1e6); y <- runif(1e6)
 t <- system.time({ pdf("r.pdf", width = 6, height = 4); plot(x, y, pch = 16); invisible(dev.off()) })
@@ -81,7 +84,7 @@ def main():
         for _ in range(runs):
             t, size = orvex_time(orvex, work)
             best_o = t if best_o is None else min(best_o, t)
-            r = r_time(work)
+            r = None if ORVEX_ONLY else r_time(work)
             if r is not None:
                 best_r = r if best_r is None else min(best_r, r)
     print(f"translate @Graph g.pdf (1,000,000 markers): {best_o:.2f} s, {size} bytes")

@@ -65,6 +65,9 @@ if (`s' != {N}) exit 9
 """),
 }
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 # The peers' loops, one per job: an empty loop, a loop that adds 1 to a
 # number, a loop that copies the loop value's text into a variable, and a
 # loop that calls a one-line function that sets a variable of its caller's.
@@ -135,7 +138,7 @@ with tempfile.TemporaryDirectory() as work:
                 sys.exit(f"{name}: the job failed with status {r.returncode}")
             times[name].append(dt)
         for tool, cmd in (("python", [sys.executable, "-c", PY]), ("R", ["Rscript", "-e", R])):
-            if tool == "R" and not shutil.which("Rscript"):
+            if ORVEX_ONLY or (tool == "R" and not shutil.which("Rscript")):
                 continue
             p = peer(cmd)
             for row, v in zip(PEER_ROWS, p or []):

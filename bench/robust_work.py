@@ -22,6 +22,9 @@ import numpy as np  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 N, P, H = 1_000_000, 9, 1000
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 
 def orvex_run(prog, work):
     shutil.copy(os.path.join(HERE, "robust_work.do"), work)
@@ -58,11 +61,13 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for _ in range(runs):
             ours.append(orvex_run(prog, work))
-            peers.append(numpy_run(rng))
+            if not ORVEX_ONLY:
+                peers.append(numpy_run(rng))
     print("_robust_work() K = 10, 1,000,000 obs, 1,000 strata x 2 units: %s s (best %.3f)"
           % (", ".join("%.3f" % t for t in ours), min(ours)))
-    print("numpy, same variance and shape:                          %s s (best %.3f)"
-          % (", ".join("%.3f" % t for t in peers), min(peers)))
+    if peers:
+        print("numpy, same variance and shape:                          %s s (best %.3f)"
+              % (", ".join("%.3f" % t for t in peers), min(peers)))
 
 
 if __name__ == "__main__":

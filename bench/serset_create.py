@@ -31,6 +31,9 @@ timer off 2
 timer list
 """
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 
 def orvex_times(orvex, work):
     with open(os.path.join(work, "job.do"), "w") as f:
@@ -60,7 +63,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         best = [min(v) for v in zip(*[orvex_times(orvex, work) for _ in range(runs)])]
         try:
-            peer = min(numpy_time(work) for _ in range(runs))
+            peer = None if ORVEX_ONLY else min(numpy_time(work) for _ in range(runs))
         except ImportError:
             peer = None
     print(f"serset create y x, 1,000,000 rows: {best[0]:.3f} s")

@@ -75,6 +75,9 @@ vima: printf("loglike %21.15e\\n", sum(lnf))
 timer list
 """
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 PY = f"""
 import time, numpy as np, scipy.linalg as sl
 from statsmodels.tsa.statespace.mlemodel import MLEModel
@@ -113,7 +116,7 @@ with tempfile.TemporaryDirectory() as work:
         m = re.search(r"^\s*2:.*=\s*([\d.]+)\s*$", log, re.M)
         best2 = min(best2, float(m.group(1)))
         ll = re.search(r"^loglike (\S+)", log, re.M).group(1)
-peer = subprocess.run(["/usr/bin/python3", "-c", PY], capture_output=True, text=True).stdout
+peer = "" if ORVEX_ONLY else subprocess.run(["/usr/bin/python3", "-c", PY], capture_output=True, text=True).stdout
 print(f"_ss_evalfilter_u() over {T} time points, two states: {best:.4f} s (loglike {ll}); "
       f"with the score of four parameters {best2:.4f} s")
 print(peer.strip())

@@ -14,6 +14,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 
 def orvex_run(prog, work):
     shutil.copy(os.path.join(HERE, "svy_means.do"), work)
@@ -41,7 +44,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for _ in range(runs):
             ours.append(orvex_run(prog, work))
-            p = r_run()
+            p = None if ORVEX_ONLY else r_run()
             if p is not None:
                 peers.append(p)
     print("_svy() means, 10 variables, 1,000,000 obs, 1,000 strata: %s s (best %.3f)"

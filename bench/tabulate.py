@@ -21,6 +21,9 @@ import subprocess
 import tempfile
 import time
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 WORK = [
     (1, "tabulate g", "tabulate g"),
     (2, "tabulate a b, chi2", "tabulate a b, chi2"),
@@ -143,8 +146,10 @@ def main():
             for p in progs:
                 rounds[p].append(run_program(p, args.runs, work, env))
         ours = [{k: statistics.median(r[k] for r in rounds[p]) for k in rounds[p][0]} for p in progs]
-        pd_t = run_peer(["/usr/bin/python3"], PANDAS.format(n=args.obs, runs=args.runs), work)
-        r_t = run_peer(["Rscript"], R.format(n=args.obs, runs=args.runs), work)
+        pd_t, r_t = {}, {}
+        if not ORVEX_ONLY:
+            pd_t = run_peer(["/usr/bin/python3"], PANDAS.format(n=args.obs, runs=args.runs), work)
+            r_t = run_peer(["Rscript"], R.format(n=args.obs, runs=args.runs), work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     heads = ["orvex s"] if len(progs) == 1 else ["build %d s" % (i + 1) for i in range(len(progs))]

@@ -36,6 +36,9 @@ timer off 2
 timer list
 """
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 
 def make_csv(path, rows):
     import numpy as np
@@ -111,10 +114,11 @@ def main():
             results.setdefault("orvex outsheet" + tag, []).append(t.get(2, float("nan")))
     try:
         import pandas as pd
-        results["pandas read_csv"] = [timed(lambda: pd.read_csv(data)) for _ in range(args.runs)]
+        if not ORVEX_ONLY:
+            results["pandas read_csv"] = [timed(lambda: pd.read_csv(data)) for _ in range(args.runs)]
     except ImportError:
         pass
-    for _ in range(args.runs):
+    for _ in range(0 if ORVEX_ONLY else args.runs):
         for k, v in r_times(args.dir).items():
             results.setdefault("data.table " + k, []).append(v)
     for k, v in results.items():

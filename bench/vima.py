@@ -83,6 +83,9 @@ timer list
 """
 NAMES = ["loop-fn", "loop-stmt", "matmul", "colon-ops", "qv-data", "qv-data-new", "qv-view"]
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 # The library job: a library of 1,000 functions made once, then timed.
 LIB_MEMBERS = 1000
 LIB_CALLS = 1000
@@ -197,8 +200,8 @@ with tempfile.TemporaryDirectory() as work:
             t = float(m.group(2)) / (LIB_CALLS if k in ("autoload", "line") else ADDS)
             best[k] = min(best.get(k, 1e9), t)
 
-py = peer(["/usr/bin/python3", "-c"], PY) if os.path.exists("/usr/bin/python3") else {}
-rs = peer(["Rscript", "-e"], R) if shutil.which("Rscript") else {}
+py = peer(["/usr/bin/python3", "-c"], PY) if os.path.exists("/usr/bin/python3") and not ORVEX_ONLY else {}
+rs = peer(["Rscript", "-e"], R) if shutil.which("Rscript") and not ORVEX_ONLY else {}
 print(f"{'workload':10s} {'orvex':>9s} {'numpy':>9s} {'R':>9s}")
 for k in NAMES + list(LIB_NAMES.values()):
     cells = [best.get(k), py.get(k), rs.get(k)]

@@ -6,6 +6,9 @@ loop and R's readLines in the same run.
 Each figure is the best of N runs (default 3), in seconds."""
 import argparse, os, re, shutil, subprocess, tempfile, time
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 LINES = 1_000_000
 
@@ -53,7 +56,7 @@ def main():
         for _ in range(a.runs):
             for name, f in (("orvex", lambda: orvex_time(prog, d)), ("python", lambda: python_time(d)),
                             ("R", lambda: r_time(d))):
-                t = f()
+                t = f() if name == "orvex" or not ORVEX_ONLY else None
                 if t is not None:
                     best[name] = min(best.get(name, t), t)
     print(f"{'1,000,000 lines, 100 MB':<26}" + "".join(f"{k:>10}" for k in best))

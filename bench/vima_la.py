@@ -29,6 +29,9 @@ os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 import numpy as np  # noqa: E402
 import scipy.special as sp  # noqa: E402
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 
 def main():
     orvex = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/orvex")
@@ -77,6 +80,9 @@ timer list
         subprocess.run([orvex, "-q", "-b", "do", "job.do"], cwd=d, check=True)
         log = open(os.path.join(d, "job.log")).read()
     ours = {int(k): float(v) for k, v in re.findall(r"^\s*(\d+):\s+([\d.]+)", log, re.M)}
+    if ORVEX_ONLY:
+        print(" ".join(f"{k}:{v:.3f}" for k, v in sorted(ours.items())))
+        return
     rng = np.random.default_rng(1)
     peers = {}
 

@@ -25,6 +25,9 @@ import time
 os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 import numpy as np  # noqa: E402
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 N = 1000
 
 
@@ -95,8 +98,8 @@ def main():
     orvex = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/orvex")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     ours = orvex_times(orvex, runs)
-    peers_np = numpy_times(runs)
-    peers_r = r_times(runs)
+    peers_np = {} if ORVEX_ONLY else numpy_times(runs)
+    peers_r = {} if ORVEX_ONLY else r_times(runs)
     names = {1: "solve-1", 2: "solve-1000", 3: "inverse", 4: "layout"}
     for k, name in names.items():
         np_s = f"{peers_np[k]:.3f} s" if k in peers_np else "-"

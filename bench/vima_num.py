@@ -94,6 +94,9 @@ timer list
 NAMES = ["sqrt-abs", "runningsum", "quadsum", "crossdev", "fft", "normal", "floor", "colon",
          "exp", "ln", "chi2tail", "lngamma"]
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 PY = f"""
 import statistics, time, numpy as np
 x = np.random.rand({N}) - 0.5
@@ -170,8 +173,8 @@ with tempfile.TemporaryDirectory() as work:
             times.setdefault(k, []).append(float(m.group(2)) / reps)
 best = {k: statistics.median(v) for k, v in times.items()}
 
-py = peer(["/usr/bin/python3", "-c"], PY) if os.path.exists("/usr/bin/python3") else {}
-rs = peer(["Rscript", "-e"], R) if shutil.which("Rscript") else {}
+py = peer(["/usr/bin/python3", "-c"], PY) if os.path.exists("/usr/bin/python3") and not ORVEX_ONLY else {}
+rs = peer(["Rscript", "-e"], R) if shutil.which("Rscript") and not ORVEX_ONLY else {}
 print("load average: %.1f %.1f %.1f" % os.getloadavg())
 print(f"{'workload':10s} {'orvex':>9s} {'numpy':>9s} {'R':>9s}")
 for k in NAMES:

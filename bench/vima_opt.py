@@ -29,6 +29,9 @@ import numpy as np  # noqa: E402
 
 N, K = 1_000_000, 10
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 
 def run_job(orvex, lines):
     """Runs the do-file lines as a batch job; the seconds of its timers."""
@@ -52,6 +55,8 @@ def main():
                   f"timer off {r}"]
     lines += ["vima: if (lnf >= . | H != H') exit(9)", "timer list"]
     ours = run_job(orvex, lines)
+    if ORVEX_ONLY:
+        return
 
     rng = np.random.default_rng(1)
     X = np.column_stack([rng.standard_normal((N, K)), np.ones(N)])
@@ -80,6 +85,8 @@ def matsum_fv(orvex, runs):
         lines += [f"timer on {r}", "vima: R = _mopt_matsum_xx(&V, 1, NULL, d, lnf)", f"timer off {r}"]
     lines += ["vima: if (lnf >= . | R != R' | cols(R) != 14) exit(9)", "timer list"]
     ours = run_job(orvex, lines)
+    if ORVEX_ONLY:
+        return
 
     rng = np.random.default_rng(2)
     g = (np.arange(1, N + 1) * 7) % 10 + 1

@@ -6,6 +6,9 @@ numpy's Generator and R's rnorm/rgamma/rpois in the same run.
 Each figure is the best of N runs (default 3), in seconds."""
 import argparse, os, re, shutil, subprocess, tempfile, time
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 N = 10_000_000
 
@@ -53,7 +56,7 @@ def main():
     best = {}
     for _ in range(a.runs):
         for name, f in (("orvex", lambda: orvex_times(a.orvex)), ("numpy", numpy_times), ("R", r_times)):
-            t = f()
+            t = f() if name == "orvex" or not ORVEX_ONLY else None
             if t is None:
                 continue
             best[name] = [min(x, y) for x, y in zip(best.get(name, t), t)]

@@ -13,6 +13,13 @@ machine the processor times are the steadier). statsmodels (Debian's /usr/bin/py
 logit and probit on data made the same way with numpy, timing the fit alone; numpy
 times the cross products X'X of matrix accum and gretl (gretlcli, when installed)
 the OLS fit.
+
+With --rounds N the workloads (those named by --only, default all) and the
+peers run in N rounds, each round a job per workload (the do-file's timer),
+numpy's X'X of an array made once (8 columns and the constant) and gretl's
+OLS (its stopwatch, one fit a round), so that the program and its peers see
+the same moments of a shared machine; the table gives the median and the
+fastest round of each, and the ratio of the medians to the peer.
 """
 import argparse
 import os
@@ -75,13 +82,60 @@ endloop
 """
 
 
-def run_gretl():
-    """The median of gretl's three OLS fits in seconds, or None without gretlcli."""
-    out = gretl_batch(GRETL)
+def run_gretl(fits=3):
+    """The median of gretl's OLS fits in seconds, or None without gretlcli."""
+    out = gretl_batch(GRETL.replace("loop r=1..3", "loop r=1..%d" % fits))
     if out is None:
         return None
     t = [float(m.group(1)) for m in re.finditer(r"^OLS ([\d.]+)", out, flags=re.M)]
     return statistics.median(t) if t else None
+
+
+def numpy_design():
+    """The 8 columns and the constant as a ready array, made as PEER makes them."""
+    import numpy as np
+    rng = np.random.default_rng(20261217)
+    X = rng.standard_normal((1_000_000, 8))
+    return np.column_stack([np.ones(len(X)), X])
+
+
+def numpy_cross(X8):
+    t0 = time.perf_counter()
+    X8.T @ X8
+    return time.perf_counter() - t0
+
+
+def alternate(args, data, blocks):
+    """--rounds: the chosen workloads and the peers in turn, round after round."""
+    chosen = []
+    for block in blocks:
+        label = next(l for l in block if not l.startswith("timer")).strip()
+        if (not args.only or any(w in label for w in args.only)) and not any(w in label for w in args.skip):
+            chosen.append((label, block))
+    X8 = numpy_design()
+    got = {label: [] for label, _ in chosen}
+    got["numpy X'X, 8 columns and constant"] = []
+    got["gretl OLS, 8 regressors"] = []
+    print("load average at start: %.1f %.1f %.1f" % os.getloadavg(), flush=True)
+    for r in range(args.rounds):
+        for label, block in chosen:
+            _, _, t = run_job(args.program, data + block)
+            got[label].extend(t.values())
+        got["numpy X'X, 8 columns and constant"].append(numpy_cross(X8))
+        g = run_gretl(1)
+        if g is not None:
+            got["gretl OLS, 8 regressors"].append(g)
+        print("round %d: load %.1f" % (r + 1, os.getloadavg()[0]), flush=True)
+    print("%-40s %9s %9s   %s" % ("workload (seconds, the timer)", "median", "fastest", "rounds"))
+    for label, v in got.items():
+        if v:
+            print("%-40s %9.3f %9.3f   %s" % (label, statistics.median(v), min(v), " ".join("%.3f" % x for x in v)))
+    peer = {"matrix accum": "numpy X'X, 8 columns and constant", "_regress": "gretl OLS, 8 regressors"}
+    for label, _ in chosen:
+        for word, name in peer.items():
+            if word in label and "robust" not in label and got[name] and got[label]:
+                print("%-40s %9.2f x %s" % (label, statistics.median(got[label]) / statistics.median(got[name]), name))
+    print("load average at end: %.1f %.1f %.1f" % os.getloadavg())
 
 
 def split_dofile():
@@ -116,8 +170,9 @@ def run_job(program, lines):
         cpu = usage.ru_utime + usage.ru_stime
         with open(os.path.join(work, "job.log")) as f:
             text = f.read()
+        # "   1:      0.06 /        1 =       0.0600": the mean has four decimals.
         timers = {int(m.group(1)): float(m.group(2))
-                  for m in re.finditer(r"^\s*(\d+):\s+([\d.]+) /", text, flags=re.M)}
+                  for m in re.finditer(r"^\s*(\d+):\s+[\d.]+ /\s+\d+ =\s+([\d.]+)", text, flags=re.M)}
         if re.search(r"^r\(\d+\);", text, flags=re.M):
             raise SystemExit("the job failed:\n" + text[-2000:])
         return wall, cpu, timers
@@ -132,8 +187,15 @@ def main():
     ap.add_argument("--no-peer", action="store_true")
     ap.add_argument("--skip", action="append", default=[],
                     help="leave out the workloads whose command contains WORD (repeatable)")
+    ap.add_argument("--only", action="append", default=[],
+                    help="with --rounds: only the workloads whose command contains WORD (repeatable)")
+    ap.add_argument("--rounds", type=int, default=0,
+                    help="alternate the workloads with the peers, round after round")
     args = ap.parse_args()
     data, blocks = split_dofile()
+    if args.rounds:
+        alternate(args, data, blocks)
+        return
     print("load average at start: %.1f %.1f %.1f" % os.getloadavg())
     base = [run_job(args.program, data) for _ in range(args.runs)]
     base_wall = statistics.median(b[0] for b in base)

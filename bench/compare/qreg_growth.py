@@ -24,6 +24,9 @@ import tempfile
 
 from gretl import gretl_batch
 
+# Set by bench/compare_builds.py: the program's side alone, without the peers.
+ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
+
 # The do-files call the coefficient-table program even when quiet; a
 # stand-in keeps the figures free of display work where the library has none.
 STANDIN = "program _ereturn_display\nend\n"
@@ -101,7 +104,7 @@ def main():
         fits = [run_orvex(args.program, n) for _ in range(args.runs)]
         secs = statistics.median(f[0] for f in fits)
         iters = fits[0][1]
-        peer = [g for g in (run_gretl(n) for _ in range(args.runs)) if g is not None]
+        peer = [g for g in (run_gretl(n) for _ in range(0 if ORVEX_ONLY else args.runs)) if g is not None]
         gsecs = statistics.median(peer) if peer else None
         rows.append((n, secs, iters, gsecs))
         print("%10d %10.3f %6d %12.2f %10s" % (n, secs, iters, 1000 * secs / iters,

@@ -218,43 +218,70 @@ typedef double lanes_d __attribute__((vector_size(64)));
 typedef long long lanes_i __attribute__((vector_size(64)));
 constexpr int LANES = 8;
 
+// Four lanes: a native vector of AVX2 (two of SSE2), whose comparisons the
+// compiler emits as vector compares; the eight-lane vectors above are
+// compared lane by lane through the stack where AVX-512 is missing.
+typedef double quad_d __attribute__((vector_size(32)));
+typedef long long quad_i __attribute__((vector_size(32)));
+constexpr int QUAD = 4;
+
+// The sums of Q four-lane groups of elements c .. c + 4Q - 1 (live where
+// the lane is below hi), as products_kernel adds them.
+template <int Q>
+__attribute__((always_inline)) inline void products_quads(const double* v, size_t st, int n, const double* w, int i, int c,
+                           int m, double* s, double* e)
+{
+    quad_d S[Q], E[Q];
+    quad_i live[Q];
+    for (int g = 0; g < Q; g++) {
+        S[g] = quad_d{};
+        E[g] = quad_d{};
+        live[g] = quad_i{};
+        for (int q = 0; q < QUAD && g * QUAD + q < m; q++) {
+            S[g][q] = s[g * QUAD + q];
+            E[g][q] = e[g * QUAD + q];
+            live[g][q] = -1;
+        }
+    }
+    for (int r = 0; r < n; r++) {
+        const double* vr = v + (size_t)r * st;
+        const double xi = vr[i];
+        if (xi == 0) continue;
+        const double a = w[r] * xi;
+        for (int g = 0; g < Q; g++) {
+            quad_d x;
+            std::memcpy(&x, vr + c + g * QUAD, sizeof x);  // padded: may reach past the row
+            // Lanes past hi and zero values add nothing: their products become +0.
+            const quad_i keep = (x != 0) & live[g];
+            quad_d p = a * x;
+            p = (quad_d)((quad_i)p & keep);
+            // Two-sum: the exact error of S + p, whichever is larger.
+            const quad_d t = S[g] + p;
+            const quad_d z = t - S[g];
+            E[g] += (S[g] - (t - z)) + (p - z);
+            S[g] = t;
+        }
+    }
+    for (int g = 0; g < Q; g++)
+        for (int q = 0; q < QUAD && g * QUAD + q < m; q++) {
+            s[g * QUAD + q] = S[g][q];
+            e[g * QUAD + q] = E[g][q];
+        }
+}
+
 // The loop of srows_products, built for several instruction sets: the wider
 // vectors do the same additions lane by lane, so the sums do not depend on
-// the one chosen.
+// the one chosen. Eight elements at a time (four when no more are left).
 __attribute__((target_clones("avx512f", "avx2", "default")))
 void products_kernel(const double* v, size_t st, int n, const double* w, int i, int lo, int hi,
                      double* s, double* e)
 {
     for (int c = lo; c <= hi; c += LANES) {
         const int m = hi - c + 1;
-        lanes_d S = {}, E = {};
-        lanes_i live = {};
-        for (int q = 0; q < LANES && q < m; q++) {
-            S[q] = s[c - lo + q];
-            E[q] = e[c - lo + q];
-            live[q] = -1;
-        }
-        for (int r = 0; r < n; r++) {
-            const double* vr = v + (size_t)r * st;
-            const double xi = vr[i];
-            if (xi == 0) continue;
-            const double a = w[r] * xi;
-            lanes_d x;
-            std::memcpy(&x, vr + c, sizeof x);  // padded: may reach past the row
-            // Lanes past hi and zero values add nothing: their products become +0.
-            const lanes_i keep = (x != 0) & live;
-            lanes_d p = a * x;
-            p = (lanes_d)((lanes_i)p & keep);
-            // Two-sum: the exact error of S + p, whichever is larger.
-            const lanes_d t = S + p;
-            const lanes_d z = t - S;
-            E += (S - (t - z)) + (p - z);
-            S = t;
-        }
-        for (int q = 0; q < LANES && q < m; q++) {
-            s[c - lo + q] = S[q];
-            e[c - lo + q] = E[q];
-        }
+        if (m <= QUAD)
+            products_quads<1>(v, st, n, w, i, c, m, s + (c - lo), e + (c - lo));
+        else
+            products_quads<2>(v, st, n, w, i, c, m, s + (c - lo), e + (c - lo));
     }
 }
 

@@ -8,6 +8,8 @@
 // explicit stride.
 #pragma once
 
+#include <cstdint>
+
 // State of the numerics module.
 struct linalg_state {
     int ridge_flag;  // set by mat_invsym_ridged when it had to inflate the diagonal
@@ -76,13 +78,36 @@ int mat_tql(double* v, int n, double* d, double* e);
 // decomposition failed (no message), or the Break code.
 int mat_symeigen_named(const char* name, const char* eigen_name);
 
+// ---- products of rows ----
+
+// d[a * ldd + b] = the sum over q < k of x[a * ldx + q] y[b * ldy + q], for
+// a < na and b < nb: each sum formed from 0 in ascending q, so the results
+// are those of the plain loop to the last bit. d may not overlap x or y.
+// 0, or 909 when the packing buffer cannot be had (d untouched).
+int mat_row_products(const double* x, int64_t ldx, int na, const double* y, int64_t ldy, int nb,
+                     int k, double* d, int64_t ldd);
+
+// ---- Cholesky factor ----
+
+// The Cholesky factor L (A = LL') of the symmetric n x n matrix whose lower
+// triangle is held by rows in x (row stride ld), in place of that triangle;
+// the strictly upper triangle is neither read nor written. The arithmetic is
+// that of the reference library's DPOTRF with UPLO 'U' on the same storage,
+// to the last bit. info as the library's: 0, or k > 0 when the leading minor
+// of order k is not positive definite (a pivot not above 0 or not a number),
+// the array then holding the partial factor the library leaves. Returns 0,
+// 909 when work space cannot be had or the pending Break code (x then partly
+// factored).
+int mat_cholesky_rows(double* x, int n, int64_t ld, int* info);
+
 // ---- singular value decomposition ----
 
 // A = U diag(w) V' for the m x n array u (m >= n, row stride ldu), in place:
 // u becomes U (m x n), w the n singular values (unsorted), v (n x n, row
 // stride ldv) becomes V; rv1 is n doubles of work space. Every column of U
 // ends with a nonnegative sum (the column of V follows its sign). 0, 430 when
-// a singular value does not converge in 30 iterations, or the Break code.
+// a singular value does not converge in 30 iterations, 909 when its work space
+// cannot be had (no message), or the Break code.
 int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, int ldv,
                       double* rv1);
 

@@ -6,10 +6,18 @@
 // whose elements lie so far from 1 that those squares would overflow or
 // underflow is first scaled by a power of two, which changes no digit of U or
 // V and is undone exactly on w.
+//
+// The arrays are stored by rows, while the algorithm works on columns. Every
+// sum down a column is therefore formed for all columns at once, a row at a
+// time (each column's sum still adds its terms from the top down), and the
+// plane rotations of one QR sweep, which depend only on the bidiagonal form,
+// are kept and applied to U and V a row at a time once the sweep is done
+// (each element still sees them in the sweep's order). The results are those
+// of the column-by-column algorithm to the last bit.
 #include "kernel/matrix/linalg.h"
 
 #include <cmath>
-
+#include <cstring>
 
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/alloc.h"
@@ -23,7 +31,11 @@
 
 namespace {
 
-enum { SVD_MAX_ITER = 30, SVD_SAFE_EXP = 300 };
+enum {
+    SVD_MAX_ITER = 30,
+    SVD_SAFE_EXP = 300,
+    SVD_ROW_GROUP = 8   // rows rotated together, so that their chains overlap
+};
 
 // The root of a sum of squares; a negative radicand gives the missing value.
 double svd_root(double x)
@@ -49,6 +61,137 @@ int svd_poll()
     return g_break.pending;
 }
 
+// The element loops below are plain element-by-element arithmetic: the
+// vectorizer may run them several elements at a time, which changes no
+// result (no sum is reordered).
+#pragma GCC push_options
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
+// y[j] += a * x[j] for j < n.
+__attribute__((target_clones("avx2", "default"))) void svd_axpy(double* __restrict y, double a,
+                                                                const double* __restrict x, int n)
+{
+    for (int j = 0; j < n; j++) y[j] += a * x[j];
+}
+
+// y[j] += x[j] for j < n.
+__attribute__((target_clones("avx2", "default"))) void svd_add(double* __restrict y,
+                                                               const double* __restrict x, int n)
+{
+    for (int j = 0; j < n; j++) y[j] += x[j];
+}
+
+#pragma GCC pop_options
+
+// The plane rotations (c[q], s[q]), q < count, in that order, applied to
+// columns (c0 + q, c0 + q + 1) of every row of a (rows rows): for each row
+// and each rotation, with y and z the two elements, y c + z s and z c - y s.
+// Consecutive rotations share a column, so a row is one chain of dependent
+// steps: a group of rows is rotated together so that their chains overlap.
+void svd_rotate_chain(double* a, int ld, int rows, int c0, const double* c, const double* s,
+                      int count)
+{
+    static_assert(SVD_ROW_GROUP == 8, "the group's rows are named one by one");
+    int r = 0;
+    for (; r + SVD_ROW_GROUP <= rows; r += SVD_ROW_GROUP) {
+        double* p[SVD_ROW_GROUP];
+        for (int g = 0; g < SVD_ROW_GROUP; g++) p[g] = a + (size_t)(r + g) * ld + c0;
+        double y0 = p[0][0], y1 = p[1][0], y2 = p[2][0], y3 = p[3][0];
+        double y4 = p[4][0], y5 = p[5][0], y6 = p[6][0], y7 = p[7][0];
+        for (int q = 0; q < count; q++) {
+            const double cq = c[q], sq = s[q];
+            const double z0 = p[0][q + 1], z1 = p[1][q + 1], z2 = p[2][q + 1], z3 = p[3][q + 1];
+            const double z4 = p[4][q + 1], z5 = p[5][q + 1], z6 = p[6][q + 1], z7 = p[7][q + 1];
+            p[0][q] = y0 * cq + z0 * sq;
+            p[1][q] = y1 * cq + z1 * sq;
+            p[2][q] = y2 * cq + z2 * sq;
+            p[3][q] = y3 * cq + z3 * sq;
+            p[4][q] = y4 * cq + z4 * sq;
+            p[5][q] = y5 * cq + z5 * sq;
+            p[6][q] = y6 * cq + z6 * sq;
+            p[7][q] = y7 * cq + z7 * sq;
+            y0 = z0 * cq - y0 * sq;
+            y1 = z1 * cq - y1 * sq;
+            y2 = z2 * cq - y2 * sq;
+            y3 = z3 * cq - y3 * sq;
+            y4 = z4 * cq - y4 * sq;
+            y5 = z5 * cq - y5 * sq;
+            y6 = z6 * cq - y6 * sq;
+            y7 = z7 * cq - y7 * sq;
+        }
+        p[0][count] = y0;
+        p[1][count] = y1;
+        p[2][count] = y2;
+        p[3][count] = y3;
+        p[4][count] = y4;
+        p[5][count] = y5;
+        p[6][count] = y6;
+        p[7][count] = y7;
+    }
+    for (; r < rows; r++) {
+        double* p = a + (size_t)r * ld + c0;
+        double y = p[0];
+        for (int q = 0; q < count; q++) {
+            const double z = p[q + 1];
+            p[q] = y * c[q] + z * s[q];
+            y = z * c[q] - y * s[q];
+        }
+        p[count] = y;
+    }
+}
+
+// The rotations (c[q], s[q]), q < count, applied in order to the column pairs
+// (piv, c0 + q) of every row of a, as in svd_rotate_chain; the pivot column
+// is the chain.
+void svd_rotate_pivot(double* a, int ld, int rows, int piv, int c0, const double* c,
+                      const double* s, int count)
+{
+    for (int r = 0; r < rows; r++) {
+        double* p = a + (size_t)r * ld;
+        double y = p[piv];
+        for (int q = 0; q < count; q++) {
+            const double z = p[c0 + q];
+            const double ny = y * c[q] + z * s[q];
+            p[c0 + q] = z * c[q] - y * s[q];
+            y = ny;
+        }
+        p[piv] = y;
+    }
+}
+
+// dot[r] = the sum over k in [k0, n) of a(r, k) b[k], for the rows r0 .. r1 - 1
+// of a, each sum from k0 upwards; rows are taken four at a time so that
+// their sums overlap.
+void svd_row_dots(const double* a, int ld, int r0, int r1, int k0, int n, const double* b,
+                  double* dot)
+{
+    int r = r0;
+    for (; r + 4 <= r1; r += 4) {
+        const double* p0 = a + (size_t)r * ld;
+        const double* p1 = p0 + ld;
+        const double* p2 = p1 + ld;
+        const double* p3 = p2 + ld;
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int k = k0; k < n; k++) {
+            const double bk = b[k];
+            s0 += p0[k] * bk;
+            s1 += p1[k] * bk;
+            s2 += p2[k] * bk;
+            s3 += p3[k] * bk;
+        }
+        dot[r] = s0;
+        dot[r + 1] = s1;
+        dot[r + 2] = s2;
+        dot[r + 3] = s3;
+    }
+    for (; r < r1; r++) {
+        const double* p = a + (size_t)r * ld;
+        double s = 0;
+        for (int k = k0; k < n; k++) s += p[k] * b[k];
+        dot[r] = s;
+    }
+}
+
 }  // namespace
 
 int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, int ldv,
@@ -57,6 +200,18 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
     if (n <= 0 || m <= 0) return 0;
     auto A = [u, ldu](int i, int j) -> double& { return u[(size_t)i * ldu + j]; };
     auto V = [v, ldv](int i, int j) -> double& { return v[(size_t)i * ldv + j]; };
+
+    // Work space: sums and factors of one step (the larger of m and n), and
+    // the cosines and sines of the rotations of one sweep for V and for U.
+    const int mx = m > n ? m : n;
+    double* work =
+        (double*)mem_alloc(sizeof(double) * ((size_t)mx + 4 * (size_t)n));
+    if (!work) return RC_OS_MEMORY;
+    double* sum = work;
+    double* cv = sum + mx;
+    double* sv = cv + n;
+    double* cu = sv + n;
+    double* su = cu + n;
 
     // Exact power-of-two scaling of a matrix far from unit size.
     double amax = 0;
@@ -75,7 +230,7 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
     int l = 0, nm = 0;
     // Householder reduction to bidiagonal form.
     for (int i = 0; i < n; i++) {
-        if ((rc = svd_poll())) return rc;
+        if ((rc = svd_poll())) goto done;
         l = i + 1;
         rv1[i] = scale * g;
         g = s = scale = 0;
@@ -90,11 +245,13 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
                 g = -svd_sign(svd_root(s), f);
                 h = f * g - s;
                 A(i, i) = f - g;
-                for (int j = l; j < n; j++) {
-                    s = 0;
-                    for (int k = i; k < m; k++) s += A(k, i) * A(k, j);
-                    f = s / h;
-                    for (int k = i; k < m; k++) A(k, j) += f * A(k, i);
+                // For every later column j: the sum down rows i.. of
+                // A(k, i) A(k, j), over h, times column i added to column j.
+                if (l < n) {
+                    memset(sum + l, 0, sizeof(double) * (size_t)(n - l));
+                    for (int k = i; k < m; k++) svd_axpy(sum + l, A(k, i), &A(k, l), n - l);
+                    for (int j = l; j < n; j++) sum[j] /= h;
+                    for (int k = i; k < m; k++) svd_axpy(&A(k, l), A(k, i), sum + l, n - l);
                 }
                 for (int k = i; k < m; k++) A(k, i) *= scale;
             }
@@ -113,11 +270,9 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
                 h = f * g - s;
                 A(i, l) = f - g;
                 for (int k = l; k < n; k++) rv1[k] = A(i, k) / h;
-                for (int j = l; j < m; j++) {
-                    s = 0;
-                    for (int k = l; k < n; k++) s += A(j, k) * A(i, k);
-                    for (int k = l; k < n; k++) A(j, k) += s * rv1[k];
-                }
+                // Every later row j takes rv1 times its sum of A(j, k) A(i, k).
+                svd_row_dots(u, ldu, l, m, l, n, &A(i, 0), sum);
+                for (int j = l; j < m; j++) svd_axpy(&A(j, l), sum[j], rv1 + l, n - l);
                 for (int k = l; k < n; k++) A(i, k) *= scale;
             }
         }
@@ -125,16 +280,16 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
     }
     // Accumulation of the right-hand transformations.
     for (int i = n - 1; i >= 0; i--) {
-        if ((rc = svd_poll())) return rc;
+        if ((rc = svd_poll())) goto done;
         if (i < n - 1) {
             if (g != 0) {
                 // Double division to avoid a possible underflow.
                 for (int j = l; j < n; j++) V(j, i) = (A(i, j) / A(i, l)) / g;
-                for (int j = l; j < n; j++) {
-                    s = 0;
-                    for (int k = l; k < n; k++) s += A(i, k) * V(k, j);
-                    for (int k = l; k < n; k++) V(k, j) += s * V(k, i);
-                }
+                // Column j of V takes column i times the sum down rows l..
+                // of A(i, k) V(k, j).
+                memset(sum + l, 0, sizeof(double) * (size_t)(n - l));
+                for (int k = l; k < n; k++) svd_axpy(sum + l, A(i, k), &V(k, l), n - l);
+                for (int k = l; k < n; k++) svd_axpy(&V(k, l), V(k, i), sum + l, n - l);
             }
             for (int j = l; j < n; j++) V(i, j) = V(j, i) = 0;
         }
@@ -144,17 +299,17 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
     }
     // Accumulation of the left-hand transformations.
     for (int i = (m < n ? m : n) - 1; i >= 0; i--) {
-        if ((rc = svd_poll())) return rc;
+        if ((rc = svd_poll())) goto done;
         l = i + 1;
         g = w[i];
         for (int j = l; j < n; j++) A(i, j) = 0;
         if (g != 0) {
             g = 1.0 / g;
-            for (int j = l; j < n; j++) {
-                s = 0;
-                for (int k = l; k < m; k++) s += A(k, i) * A(k, j);
-                f = (s / A(i, i)) * g;
-                for (int k = i; k < m; k++) A(k, j) += f * A(k, i);
+            if (l < n) {
+                memset(sum + l, 0, sizeof(double) * (size_t)(n - l));
+                for (int k = l; k < m; k++) svd_axpy(sum + l, A(k, i), &A(k, l), n - l);
+                for (int j = l; j < n; j++) sum[j] = (sum[j] / A(i, i)) * g;
+                for (int k = i; k < m; k++) svd_axpy(&A(k, l), A(k, i), sum + l, n - l);
             }
             for (int j = i; j < m; j++) A(j, i) *= g;
         } else {
@@ -164,7 +319,7 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
     }
     // Diagonalization of the bidiagonal form.
     for (int k = n - 1; k >= 0; k--) {
-        if ((rc = svd_poll())) return rc;
+        if ((rc = svd_poll())) goto done;
         for (int its = 1; its <= SVD_MAX_ITER; its++) {
             int flag = 1;
             for (l = k; l >= 0; l--) {
@@ -177,9 +332,11 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
                 if (std::fabs(w[nm]) + anorm == anorm) break;
             }
             if (flag) {
-                // Cancellation of rv1[l], l > 0.
+                // Cancellation of rv1[l], l > 0: rotations of U's column nm
+                // against columns l, l + 1 ...
                 c = 0;
                 s = 1;
+                int count = 0;
                 for (int i = l; i <= k; i++) {
                     f = s * rv1[i];
                     rv1[i] = c * rv1[i];
@@ -190,13 +347,11 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
                     h = 1.0 / h;
                     c = g * h;
                     s = -f * h;
-                    for (int j = 0; j < m; j++) {
-                        y = A(j, nm);
-                        z = A(j, i);
-                        A(j, nm) = y * c + z * s;
-                        A(j, i) = z * c - y * s;
-                    }
+                    cu[count] = c;
+                    su[count] = s;
+                    count++;
                 }
+                svd_rotate_pivot(u, ldu, m, nm, l, cu, su, count);
             }
             z = w[k];
             if (l == k) {
@@ -207,7 +362,10 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
                 }
                 break;
             }
-            if (its == SVD_MAX_ITER) return 430;
+            if (its == SVD_MAX_ITER) {
+                rc = 430;
+                goto done;
+            }
             // Shift from the bottom 2 x 2 minor.
             x = w[l];
             nm = k - 1;
@@ -217,7 +375,8 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
             f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2.0 * h * y);
             g = svd_pythag(f, 1.0);
             f = ((x - z) * (x + z) + h * ((y / (f + svd_sign(g, f))) - h)) / x;
-            // Next QR transformation.
+            // Next QR transformation: the rotations of columns (j, j + 1) of
+            // V and of U are kept and applied after the sweep.
             c = s = 1;
             for (int j = l; j <= nm; j++) {
                 const int i = j + 1;
@@ -233,12 +392,8 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
                 g = g * c - x * s;
                 h = y * s;
                 y *= c;
-                for (int jj = 0; jj < n; jj++) {
-                    x = V(jj, j);
-                    z = V(jj, i);
-                    V(jj, j) = x * c + z * s;
-                    V(jj, i) = z * c - x * s;
-                }
+                cv[j - l] = c;
+                sv[j - l] = s;
                 z = svd_pythag(f, h);
                 w[j] = z;
                 // The rotation can be arbitrary when z = 0.
@@ -249,13 +404,11 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
                 }
                 f = c * g + s * y;
                 x = c * y - s * g;
-                for (int jj = 0; jj < m; jj++) {
-                    y = A(jj, j);
-                    z = A(jj, i);
-                    A(jj, j) = y * c + z * s;
-                    A(jj, i) = z * c - y * s;
-                }
+                cu[j - l] = c;
+                su[j - l] = s;
             }
+            svd_rotate_chain(v, ldv, n, l, cv, sv, nm - l + 1);
+            svd_rotate_chain(u, ldu, m, l, cu, su, nm - l + 1);
             rv1[l] = 0;
             rv1[k] = f;
             w[k] = x;
@@ -263,17 +416,19 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
     }
 
     // Every column of U with a nonnegative sum; V's column follows.
-    for (int j = 0; j < n; j++) {
-        double sum = 0;
-        for (int i = 0; i < m; i++) sum += A(i, j);
-        if (sum < 0) {
-            for (int i = 0; i < m; i++) A(i, j) = -A(i, j);
-            for (int i = 0; i < n; i++) V(i, j) = -V(i, j);
-        }
-    }
+    memset(sum, 0, sizeof(double) * (size_t)n);
+    for (int i = 0; i < m; i++) svd_add(sum, &A(i, 0), n);
+    for (int i = 0; i < m; i++)
+        for (int j = 0; j < n; j++)
+            if (sum[j] < 0) A(i, j) = -A(i, j);
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            if (sum[j] < 0) V(i, j) = -V(i, j);
     if (shift)
         for (int j = 0; j < n; j++) w[j] = std::ldexp(w[j], shift);
-    return 0;
+done:
+    mem_free(work);
+    return rc;
 }
 
 // ---- U w V = A on named matrices ----
@@ -325,6 +480,7 @@ int mat_svd_named(const char* aname, const char* uname, const char* wname, const
         mat_lookup("<mat3>", &h3);
         rc = mat_svd_decompose(h1.values, m, n, n, h2.values, h3.values, n, rv1);
         if (rc == 430) rc_message(430);
+        if (rc == RC_OS_MEMORY) rc_message(909);
     }
     mem_free(rv1);
     if (rc) return rc;

@@ -1,19 +1,22 @@
-// Cholesky factorisation: the in-place kernel over the library's DPOTRF and
-// ZPOTRF, and the _cholesky() built-in.
+// Cholesky factorisation: the in-place kernel (real matrices by the
+// program's own blocked factorisation, which keeps the library DPOTRF's
+// arithmetic to the last bit; complex ones by the library's ZPOTRF), and the
+// _cholesky() built-in.
 #include "vima/builtins/vb_cholesky.h"
 
 #include <cstddef>
 #include <cstdint>
 
 #include "kernel/base/missing.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/lapack_frame.h"
+#include "kernel/matrix/linalg.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
 extern "C" {
-void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, size_t uplo_len);
 void zpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, size_t uplo_len);
 }
 
@@ -51,9 +54,15 @@ void vb_cholesky_inplace(value_object* a, int* failed)
     }
     int info = 0, jumped = 0;
     if (a->eltype == VM_REAL) {
-        // The row-major block read column by column is A': the library's
-        // upper triangle is A's lower one, and its U read by rows is L.
-        LAPACK_CALL(jumped, 0, dpotrf_("U", &n, vm_reals(a), &n, &info, 1));
+        // The library's DPOTRF with UPLO 'U' on the row-major block (which
+        // it reads as A', upper), to the last bit, arranged by rows.
+        const int rc = mat_cholesky_rows(vm_reals(a), n, n, &info);
+        if (rc == RC_OS_MEMORY) {
+            vm_set_error(VM_E_NOMEM);
+            *failed = 1;
+            return;
+        }
+        if (rc) jumped = VM_ERR_BREAK;
     } else {
         if (vm_transpose_inplace(a)) return;
         LAPACK_CALL(jumped, 0, zpotrf_("L", &n, vm_reals(a), &n, &info, 1));

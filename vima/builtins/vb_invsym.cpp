@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/base/alloc.h"
+#include "kernel/base/vec4.h"
 #include "kernel/system/settings.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
@@ -41,6 +42,14 @@ int read_order(value_object* ov, int n, int* order)
     }
     order[len] = -1;
     return 0;
+}
+
+// y[c] -= e f[c] for c < n, four elements to a vector (the bits of the
+// element-by-element loop, whichever instruction set runs).
+__attribute__((target_clones("avx2", "default"))) void sweep_update(double* y, double e,
+                                                                   const double* f, int64_t n)
+{
+    vec4_sub_scaled(y, e, f, n);
 }
 
 // The sweep of the n x n row-major a, upper triangle read and written, then
@@ -100,7 +109,7 @@ int sweep_all(double* a, int64_t n, sweep_work& w)
             const double e = frk / b;
             double* rowr = a + r * n;
             const double keep = r < k ? rowr[k] : 0.0;
-            for (int64_t c = r; c < n; ++c) rowr[c] -= e * f[c];
+            sweep_update(rowr + r, e, f + r, n - r);
             if (r < k) rowr[k] = keep;
         }
         for (int64_t r = 0; r < k; ++r) a[r * n + k] = -(a[r * n + k] / b);

@@ -1,10 +1,10 @@
 // The program's own singular value decomposition for Vima: the engine over
 // the matrix library's Golub-Reinsch routine, _svd_2() and the generalized
 // inverse ginvr().
-#include <cstring>
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/linalg.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
@@ -22,6 +22,7 @@ enum {
 };
 
 constexpr double GINV_TOLERANCE = 1e-6;   // relative tolerance without _ginvEditVal
+constexpr int GINV_ROWS_PER_POLL = 64;    // rows of the result formed between two polls
 
 // A = U diag(s) V': a (M x N real, M >= N) becomes U, s a 1 x N row of the
 // singular values (unsorted), v the N x N matrix V. 0, or the code in the
@@ -43,6 +44,7 @@ int svd_engine(value_object* a, value_object* s, value_object* v)
     int rc = mat_svd_decompose(vm_reals(a), m, n, n, vm_reals(s), vm_reals(v), n, rv1);
     mem_free(rv1);
     if (rc == SVD_NOCONVERGE) return vm_set_error(E_NOCONVERGE);
+    if (rc == RC_OS_MEMORY) return vm_set_error(VM_E_NOMEM);
     if (rc) return vm_set_error(VM_ERR_BREAK);
     return 0;
 }
@@ -72,27 +74,28 @@ void vb_ginvr(int nargs)
     if (u && s && v && vm_assign(u, a, 0) == 0 && svd_engine(u, s, v) == 0) {
         r = vm_new_matrix(VM_REAL, n, m);
         if (r) {
-            double* w = vm_reals(s);
+            const double* w = vm_reals(s);
             double wmax = 0.0;
             for (int i = 0; i < n; ++i)
                 if (w[i] > wmax) wmax = w[i];
             const double tol = vm_ginv_edit_val(GINV_TOLERANCE) * wmax;
-            // V diag(1/w) U', singular values below the tolerance dropped.
-            double* inv = (double*)vm_work_alloc((int)((n > 0 ? n : 1) * sizeof(double)));
-            if (inv) {
-                for (int i = 0; i < n; ++i) inv[i] = w[i] < tol || w[i] == 0.0 ? 0.0 : 1.0 / w[i];
-                const double *U = vm_reals(u), *V = vm_reals(v);
-                double* out = vm_reals(r);
-                memset(out, 0, (size_t)n * m * sizeof(double));
-                for (int j = 0; j < m && g_vm.error == 0; ++j) {
-                    if (vb_poll()) break;
-                    for (int i = 0; i < n; ++i) {
-                        const double ri = U[(int64_t)j * n + i] * inv[i];
-                        if (ri == 0.0) continue;
-                        for (int p = 0; p < n; ++p) out[(int64_t)p * m + j] += V[(int64_t)p * n + i] * ri;
-                    }
+            // Row j of U becomes r for the unit vector u_j: U[j][i] / s_i,
+            // or 0 where s_i is dropped or 0.
+            double* U = vm_reals(u);
+            for (int64_t j = 0; j < m; ++j)
+                for (int i = 0; i < n; ++i) {
+                    double& x = U[j * n + i];
+                    x = w[i] < tol || w[i] == 0.0 ? 0.0 : x / w[i];
                 }
-                mem_free(inv);
+            // Column j of the result is V r: element (p, j) the sum over i
+            // of V[p][i] r_i, a block of rows of V between polls.
+            const double* V = vm_reals(v);
+            double* out = vm_reals(r);
+            for (int p0 = 0; p0 < n && g_vm.error == 0; p0 += GINV_ROWS_PER_POLL) {
+                if (vb_poll()) break;
+                const int pn = n - p0 < GINV_ROWS_PER_POLL ? n - p0 : GINV_ROWS_PER_POLL;
+                if (mat_row_products(V + (int64_t)p0 * n, n, pn, U, n, m, n, out + (int64_t)p0 * m, m))
+                    vm_set_error(VM_E_NOMEM);
             }
             if (g_vm.error != 0) {
                 vm_free_value(r);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kernel/base/missing.h"
+#include "kernel/base/vec4.h"
 #include "vima/builtins/vb_complex.h"
 #include "vima/vm/op_elem.h"
 #include "vima/vm/rterror.h"
@@ -25,30 +26,16 @@ namespace {
 constexpr int JB = 256;   // columns of C (and B) kept in one block: a 2 KB row
 constexpr int KB = 128;   // rows of B in one block: 256 KB of B per block
 
-typedef double v4d __attribute__((vector_size(32)));
-// The four-double vector stays inside this file, so the note on its calling
-// convention without AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-inline v4d load4(const double* p)
-{
-    v4d v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void store4(double* p, v4d v) { memcpy(p, &v, sizeof v); }
-
 // c[0..n) += a * b[0..n), four elements at a time.
 inline void axpy(double* __restrict c, double a, const double* __restrict b, int n)
 {
-    v4d av = {a, a, a, a};
+    vec4d av = vec4_splat(a);
     int j = 0;
     for (; j + 8 <= n; j += 8) {
-        store4(c + j, load4(c + j) + av * load4(b + j));
-        store4(c + j + 4, load4(c + j + 4) + av * load4(b + j + 4));
+        vec4_store(c + j, vec4_load(c + j) + av * vec4_load(b + j));
+        vec4_store(c + j + 4, vec4_load(c + j + 4) + av * vec4_load(b + j + 4));
     }
-    for (; j + 4 <= n; j += 4) store4(c + j, load4(c + j) + av * load4(b + j));
+    for (; j + 4 <= n; j += 4) vec4_store(c + j, vec4_load(c + j) + av * vec4_load(b + j));
     for (; j < n; ++j) c[j] += a * b[j];
 }
 

@@ -1,5 +1,6 @@
 * _svd_2(), ginvr() and _svd_la(): against numpy's figures (svd_oracle.py),
-* the reconstruction A = U diag(s) V', and the argument errors.
+* the reconstruction A = U diag(s) V', ginvr() from the engine's U, s and V to
+* the last bit, and the argument errors.
 set obs 1
 vima:
 A = (2,1,0\1,3,1\0,1,4\1,1,1)
@@ -39,6 +40,29 @@ if (mreldif(ginvr((1e200,0\0,1e200)), (1e-200,0\0,1e-200)) > 1e-15) exit(9)
 _ginvEditVal = 0.5
 if (mreldif(ginvr((4,0\0,1)), (0.25,0\0,0)) > 1e-15) exit(9)
 _ginvEditVal = 1e-6
+// ginvr() to the last bit: V times the rows of U divided by the singular
+// values, those below the tolerance dropped (columns of 0)
+rseed(12345)
+X = uniform(70, 30)
+U = X; s = .; V = .
+_svd_2(U, s, V)
+if (ginvr(X) != V * (U :/ s)') exit(9)
+Y = X[., 1..10] * uniform(10, 30)
+U = Y; s = .; V = .
+_svd_2(U, s, V)
+R = U :/ s
+w = 0
+for (i = 1; i <= cols(s); i++) {
+    if (s[i] > w) w = s[i]
+}
+d = 0
+for (i = 1; i <= cols(s); i++) {
+    if (s[i] < 1e-6 * w) {
+        R[., i] = J(rows(R), 1, 0)
+        d++
+    }
+}
+if (d != 20 | ginvr(Y) != V * R') exit(9)
 end
 capture vima: ginvr((1,2,3\4,5,6))
 assert _rc == 3200
