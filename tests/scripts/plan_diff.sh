@@ -34,11 +34,13 @@ for mode in on off; do
     rm -rf "$work/$mode"
     if [ "$mode" = off ]; then plans=1; else plans=; fi
     # Without address randomisation the two runs start alike, and with the
-    # calendar clock standing at one moment (libfaketime; the monotonic clock
-    # of timeouts and polls runs on) so are the dates and times that logs,
-    # datasets and archives record.
+    # calendar clock standing at one moment (libfaketime, preloaded into the
+    # program only: its semaphore, made by the first process that loads it,
+    # is removed when any fork of that process ends, which a shell's
+    # subshells do; the monotonic clock of timeouts and polls runs on) so
+    # are the dates and times that logs, datasets and archives record.
     ORVEX_CASE_APPEND="$dump" ORVEX_CASE_KEEP=1 ORVEX_NO_LINE_PLANS="$plans" \
-        LD_PRELOAD="$faketime${LD_PRELOAD:+:$LD_PRELOAD}" FAKETIME="2026-03-02 10:20:30" \
+        ORVEX_CASE_PRELOAD="$faketime" FAKETIME="2026-03-02 10:20:30" \
         DONT_FAKE_MONOTONIC=1 setarch "$(uname -m)" -R bash "$here/run_case.sh" "$orvex" "$case_file" "$work/$mode" >"$work/$mode.txt" 2>&1 || {
         echo "the $mode run could not be prepared:"
         cat "$work/$mode.txt"

@@ -78,12 +78,23 @@ if [ -f "$dir/$name.setup.sh" ]; then
     bash "$dir/$name.setup.sh" || { echo "setup of $name failed"; exit 2; }
 fi
 
+# ORVEX_CASE_PRELOAD is a library preloaded into the program alone (the
+# differential test's clock), not into this script and its setup: a library
+# that keeps shared state until its first process ends must not see the
+# shell's subshells end.
+run_orvex() {
+    if [ -n "${ORVEX_CASE_PRELOAD:-}" ]; then
+        LD_PRELOAD="$ORVEX_CASE_PRELOAD${LD_PRELOAD:+:$LD_PRELOAD}" "$orvex" "$@"
+    else
+        "$orvex" "$@"
+    fi
+}
 if [ "$kind" = "do" ]; then
-    "$orvex" -q -b do "$file" </dev/null >stdout.txt 2>stderr.txt
+    run_orvex -q -b do "$file" </dev/null >stdout.txt 2>stderr.txt
     status=$?
     transcript="$name.log"
 else
-    "$orvex" -q <"$file" >stdout.txt 2>stderr.txt
+    run_orvex -q <"$file" >stdout.txt 2>stderr.txt
     status=$?
     transcript="stdout.txt"
 fi
