@@ -33,6 +33,7 @@
 
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/dlg_launch.h"
+#include "dialogs/window/dlgw_hooks.h"
 #include "graphics/editor/ge_frame.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/menus/menu_dispatch.h"
@@ -410,6 +411,14 @@ TEST_F(ViewerWindowTest, ChangingRequestsAreRefusedWhileAGraphEditorEdits)
     EXPECT_FALSE(gui_viewer_request(&p, log, VLK_VIEW));
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_EQ(g_messages[0], "This task cannot be performed while editing a Orvex graph.");
+    g_messages.clear();
+    // With the Data Editor open the refusal names the Data Editor.
+    bool (*const saved)() = g_dlgw_hooks.data_editor_open;
+    g_dlgw_hooks.data_editor_open = [] { return true; };
+    EXPECT_FALSE(gui_viewer_request(&p, log, VLK_VIEW));
+    g_dlgw_hooks.data_editor_open = saved;
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "This task cannot be performed while the Data Editor is open.");
     g_messages.clear();
     ge_frame_command(w, GE_CMD_EDITOR);
     gr_context_free(w);

@@ -430,7 +430,9 @@ bool gui_viewer_follow_link(viewer_pane** pane, std::string text, int kind)
     }
     const bool guarded = kind == VLK_ADORM || (kind >= VLK_NET && kind <= VLK_DIALOG);
     if (guarded && g_viewer_front.graph_editor_active && g_viewer_front.graph_editor_active()) {
-        message(p, "This task cannot be performed while editing a Orvex graph.");
+        const bool editor = g_viewer_front.data_editor_open && g_viewer_front.data_editor_open();
+        message(p, editor ? "This task cannot be performed while the Data Editor is open."
+                          : "This task cannot be performed while editing a Orvex graph.");
         end_request(p);
         return false;
     }

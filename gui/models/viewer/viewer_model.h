@@ -83,6 +83,8 @@ struct viewer_front {
     viewer_pane* (*current_pane)();
     // A Graph Editor in edit mode (true: requests that change things refused).
     bool (*graph_editor_active)();
+    // The Data Editor open (true: the refusal names it instead of the graph).
+    bool (*data_editor_open)();
     // A dialog link: launches the named dialog (0, or a code it reports).
     int (*dialog_link)(const char* dialog, const char* instance, const char* message);
     // The wait cursor on (1) or off (0).

@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include "dialogs/dlg_hooks.h"
+#include "dialogs/window/dlgw_hooks.h"
 #include "graphics/editor/ge_frame.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/prefs/general_prefs_model.h"
@@ -405,6 +406,7 @@ void qt_viewer_create()
     g_viewer_front.wait_cursor = front_wait_cursor;
     // Requests that change things are refused while a Graph Editor edits.
     g_viewer_front.graph_editor_active = ge_editor_active;
+    g_viewer_front.data_editor_open = [] { return g_dlgw_hooks.data_editor_open && g_dlgw_hooks.data_editor_open(); };
     g_viewer_hooks.request = hook_request;
     g_viewer_hooks.active = hook_active;
     g_dlg_hooks.view_request = dialog_view_request;
