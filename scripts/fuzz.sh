@@ -22,13 +22,15 @@ FUZZ_TARGETS=(dta_read_fuzz xpt_read_fuzz xml_read_fuzz xml_excel_fuzz vima_lex_
               vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz gph_read_fuzz gph_play_fuzz
               qmrk_render_fuzz class_file_fuzz dlg_parse_fuzz text_read_fuzz zip_read_fuzz
               http_response_fuzz prefs_read_fuzz bcal_load_fuzz)
-# Line tables are enough for the reports' stack traces; the floors' link
-# probes belong to the normal build.
+# ORVEX_FUZZ instruments every library for the fuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer (an overflow or a bad cast ends the walk as a
+# crash does). Line tables are enough for the reports' stack traces; the
+# floors' link probes belong to the normal build.
 if [ "$FUZZ_STEP" != run ]; then
     CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja \
           -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
           -DORVEX_FUZZ=ON -DORVEX_FLOOR_PROBES=OFF ${ORVEX_FUZZ_CMAKE_ARGS:-} \
-          -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
+          -DCMAKE_CXX_FLAGS=-O1 >/dev/null
     # A batched build (ORVEX_UNITY) that fails is built again file by file, as
     # in scripts/test.sh: two files of a batch may spell a file-local name alike.
     if ! cmake --build "$ORVEX_ROOT/build-fuzz" -j "${ORVEX_JOBS:-$(nproc)}" --target "${FUZZ_TARGETS[@]}"; then
@@ -82,6 +84,7 @@ fuzz_walk() {
     (set +e
      cd "$own"
      env -i PATH="$PATH" LC_ALL=C HOME="$own" TMPDIR="$own" ORVEX_FUZZ_DIR="$own" ASAN_OPTIONS=detect_leaks=1 \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         ${FUZZ_NORAND[@]+"${FUZZ_NORAND[@]}"} "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" \
         -seed=1 -runs="$runs" -max_total_time=1800 -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$ORVEX_ROOT/build-fuzz/$target-" "$corpus" > "$FUZZ_OUT/$target.log" 2>&1

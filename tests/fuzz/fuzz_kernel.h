@@ -86,16 +86,27 @@ inline void install()
 }
 }  // namespace fuzz_os
 
+// Steps between two polls while fuzzing: more than any input runs, and ten
+// times it (the inner loops' rate, which the kernel keeps in an int) still
+// fits an int.
+constexpr int FUZZ_POLLRATE = 100000000;
+
+// Neither the step count nor the clock ever calls the front end, so no walk
+// depends on the machine's speed. The inner rate is derived as the kernel
+// derives it whenever it reads the start-up settings again.
+inline void fuzz_never_poll()
+{
+    g_set.pollrate = FUZZ_POLLRATE;
+    set_apply_pollrate();
+    g_set.polltime_ms = 1 << 30;
+}
+
 // 0, or 1 when the kernel could not be opened.
 inline int fuzz_open_kernel()
 {
     fuzz_os::install();
     set_reset_defaults();
-    // Neither the step count nor the clock ever calls the front end, so no
-    // walk depends on the machine's speed.
-    g_set.pollrate = 1 << 30;
-    g_set.pollrate_inner = 1 << 30;
-    g_set.polltime_ms = 1 << 30;
+    fuzz_never_poll();
     kern_open_options opts{2048, 0};
     if (kern_open(&opts)) return 1;
     macro_level_enter();

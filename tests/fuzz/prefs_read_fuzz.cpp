@@ -70,9 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!pref_get("Fuzz", "key", &back) || back != k_value) __builtin_trap();
     }
     set_reset_defaults();
-    g_set.pollrate = 1 << 30;
-    g_set.pollrate_inner = 1 << 30;
-    g_set.polltime_ms = 1 << 30;
+    fuzz_never_poll();
     res_clear_r();
     return 0;
 }
