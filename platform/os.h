@@ -68,7 +68,8 @@ struct plat_os {
     int (*user_name)(char* buf, size_t size);
     int (*program_path)(char* buf, size_t size);  // the running program's file
     int (*os_name)(char* buf, size_t size, int detail);  // machine (0) or full description (1)
-    int (*processors)();
+    int (*processors)();         // processors online (at least 1)
+    int (*usable_processors)();  // processors of this process's affinity mask (at least 1)
     int (*memory_kb)(unsigned long* total, unsigned long* avail);
 
     // Clocks.

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -235,6 +236,17 @@ int os_processors()
     return n > 0 ? (int)n : 1;
 }
 
+int os_usable_processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    return os_processors();
+}
+
 int os_memory_kb(unsigned long* total, unsigned long* avail)
 {
     long pages = sysconf(_SC_PHYS_PAGES);
@@ -437,7 +449,8 @@ const plat_os kSystem = {
     os_open, os_close, os_read, os_write, os_seek, os_truncate, os_set_file_mtime, os_stat,
     os_unlink, os_rename, os_mkdir, os_rmdir, os_chmod, os_fsync, os_last_error,
     os_dir_open, os_dir_next, os_dir_close, os_getcwd, os_chdir,
-    os_getenv, os_user_home, os_user_name, os_program_path, os_os_name, os_processors, os_memory_kb,
+    os_getenv, os_user_home, os_user_name, os_program_path, os_os_name, os_processors,
+    os_usable_processors, os_memory_kb,
     os_ticks_ns, os_coarse_ticks_ns, os_time_now, os_local_time, os_sleep_ms,
     os_heap_alloc, os_heap_free, os_pages_map, os_pages_unmap, os_pages_advise_huge, os_page_size,
     os_dl_open, os_dl_sym, os_dl_close, os_dl_error,

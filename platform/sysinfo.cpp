@@ -2,8 +2,6 @@
 // operating system in force.
 #include "platform/sysinfo.h"
 
-#include <sched.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -46,13 +44,7 @@ int plat_processor_count()
 
 int plat_usable_processor_count()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return n;
-    }
-    return plat_processor_count();
+    return plat_os_current()->usable_processors();
 }
 
 bool plat_little_endian()

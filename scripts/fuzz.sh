@@ -15,9 +15,9 @@ export CCACHE_NOHASHDIR=1
 # a fresh corpus of committed seed files (tests/fuzz/seeds/TARGET/ and the
 # fixtures named below) with a fixed seed and stops after a fixed number of
 # runs (about a minute or less each), so the walk is the same on every
-# machine and a failure is a failure of the code. The time limit is only a
-# safety net far above the expected time. Longer searches with other seeds
-# are run by hand.
+# machine and a failure is a failure of the code; one target is walked twice
+# to show it. The time limit is only a safety net far above the expected
+# time. Longer searches with other seeds are run by hand.
 FUZZ_TARGETS=(dta_read_fuzz xpt_read_fuzz xml_read_fuzz xml_excel_fuzz vima_lex_fuzz vima_compile_fuzz
               vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz gph_read_fuzz gph_play_fuzz
               qmrk_render_fuzz class_file_fuzz dlg_parse_fuzz text_read_fuzz zip_read_fuzz
@@ -51,45 +51,82 @@ mkdir -p "$FUZZ_OUT"
 # directory, and the targets name their files in it without a process number.
 # Whatever a target reads of its surroundings (paths, the environment, the
 # kernel's temporary-instance number) thus has the same bytes in every run,
-# for those bytes reach the fuzzer's comparison tables and steer the walk. A
-# lock keeps two fuzz stages of one machine from sharing the directories.
+# for those bytes reach the fuzzer's comparison tables and steer the walk.
+# The fuzzer itself is started from /tmp/orvex-fuzz-walks/TARGET/ (a link to
+# the target, the corpus, the inputs that failed), with a fixed search path:
+# the process starts with the same bytes on its stack wherever the tree is,
+# for addresses reach the comparison tables too (the overflow checks of
+# pointer arithmetic compare them). A lock keeps two fuzz stages of one
+# machine from sharing the directories.
 FUZZ_HOME=/tmp/orvex-fuzz
+FUZZ_WALKS=/tmp/orvex-fuzz-walks
 if command -v flock >/dev/null 2>&1; then
     exec 9>"$FUZZ_HOME.lock"
     flock 9
 fi
-rm -rf "$FUZZ_HOME"
-mkdir -p "$FUZZ_HOME"
+rm -rf "$FUZZ_HOME" "$FUZZ_WALKS"
+mkdir -p "$FUZZ_HOME" "$FUZZ_WALKS"
 # Without address-space randomisation where the system allows it, so that
-# no table keyed by addresses is walked in another order from run to run.
+# addresses are the same from run to run.
 FUZZ_NORAND=()
 if setarch "$(uname -m)" -R true >/dev/null 2>&1; then FUZZ_NORAND=(setarch "$(uname -m)" -R); fi
 
+# walk_once TARGET RUNS CORPUS LOG [SEED_DIR_OR_FILE...]: one walk from a
+# fresh corpus and a fresh directory of its own; its report goes to LOG, the
+# corpus it leaves to CORPUS and the inputs that failed beside the build as
+# TARGET-crash-* (leak-*, timeout-*, oom-*); its exit status is the
+# fuzzer's. The corpus is never read again while the walk runs (-reload=0):
+# the fuzzer would otherwise look at it once a second and run the files it
+# finds there again, at points of the walk that depend on the machine's
+# speed, and the walk would not repeat.
+walk_once() {
+    local target="$1" runs="$2" corpus="$3" log="$4"
+    shift 4
+    local walk="$FUZZ_WALKS/$target" own="$FUZZ_HOME/$target"
+    rm -rf "$walk" "$own" "$corpus" "$ORVEX_ROOT/build-fuzz/$target"-{crash,leak,timeout,oom,slow-unit}-*
+    mkdir -p "$walk/corpus" "$own"
+    ln -s "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" "$walk/$target"
+    local seeds
+    for seeds in "$ORVEX_ROOT/tests/fuzz/seeds/$target" "$@"; do
+        if [ -d "$seeds" ]; then cp "$seeds"/* "$walk/corpus/"; elif [ -e "$seeds" ]; then cp "$seeds" "$walk/corpus/"; fi
+    done
+    local rc=0
+    (cd "$own"
+     exec env -i PATH=/usr/bin:/bin LC_ALL=C HOME="$own" TMPDIR="$own" ORVEX_FUZZ_DIR="$own" \
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        ${FUZZ_NORAND[@]+"${FUZZ_NORAND[@]}"} "$walk/$target" \
+        -seed=1 -runs="$runs" -reload=0 -max_total_time=1800 -timeout=60 -rss_limit_mb=2048 \
+        -artifact_prefix="$walk/" "$walk/corpus") > "$log" 2>&1 || rc=$?
+    mv "$walk/corpus" "$corpus"
+    rm "$walk/$target"
+    local found
+    for found in "$walk"/*; do
+        [ -e "$found" ] && mv "$found" "$ORVEX_ROOT/build-fuzz/$target-${found##*/}"
+    done
+    return "$rc"
+}
+
+# One walk is made twice, the second after the first in the same directory,
+# and both must give the same report and the same corpus, byte for byte.
+FUZZ_REPEAT=vlib_read_fuzz
+
 # fuzz_walk TARGET RUNS [SEED_DIR_OR_FILE...]: one walk in the background;
 # its report goes to fuzz-results/TARGET.log and its exit status to
-# TARGET.rc. At most nproc walks (ORVEX_FUZZ_JOBS) run at once.
+# TARGET.rc (the second walk of FUZZ_REPEAT to TARGET.again.*). At most nproc
+# walks (ORVEX_FUZZ_JOBS) run at once.
 fuzz_walk() {
     local target="$1" runs="$2"
     shift 2
     while [ "$(jobs -rp | wc -l)" -ge "${ORVEX_FUZZ_JOBS:-$(nproc)}" ]; do wait -n || true; done
-    local corpus="$ORVEX_ROOT/build-fuzz/$target-corpus"
-    rm -rf "$corpus"
-    mkdir -p "$corpus"
-    local seeds
-    for seeds in "$ORVEX_ROOT/tests/fuzz/seeds/$target" "$@"; do
-        if [ -d "$seeds" ]; then cp "$seeds"/* "$corpus/"; elif [ -e "$seeds" ]; then cp "$seeds" "$corpus/"; fi
-    done
-    local own="$FUZZ_HOME/$target"
-    mkdir -p "$own"
-    (set +e
-     cd "$own"
-     env -i PATH="$PATH" LC_ALL=C HOME="$own" TMPDIR="$own" ORVEX_FUZZ_DIR="$own" ASAN_OPTIONS=detect_leaks=1 \
-        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        ${FUZZ_NORAND[@]+"${FUZZ_NORAND[@]}"} "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" \
-        -seed=1 -runs="$runs" -max_total_time=1800 -timeout=60 -rss_limit_mb=2048 \
-        -artifact_prefix="$ORVEX_ROOT/build-fuzz/$target-" "$corpus" > "$FUZZ_OUT/$target.log" 2>&1
-     echo $? > "$FUZZ_OUT/$target.rc") &
     echo "$runs" > "$FUZZ_OUT/$target.runs"
+    (set +e
+     walk_once "$target" "$runs" "$ORVEX_ROOT/build-fuzz/$target-corpus" "$FUZZ_OUT/$target.log" "$@"
+     rc=$?
+     echo "$rc" > "$FUZZ_OUT/$target.rc"
+     if [ "$target" = "$FUZZ_REPEAT" ] && [ "$rc" = 0 ]; then
+         walk_once "$target" "$runs" "$ORVEX_ROOT/build-fuzz/$target-corpus-again" "$FUZZ_OUT/$target.again.log" "$@"
+         echo $? > "$FUZZ_OUT/$target.again.rc"
+     fi) &
 }
 
 echo "== fuzzing the file readers (${#FUZZ_TARGETS[@]} targets, ${ORVEX_FUZZ_JOBS:-$(nproc)} at once)"
@@ -141,8 +178,34 @@ for target in "${FUZZ_TARGETS[@]}"; do
     else
         echo "== $target failed ($rc)"
         tail -n 200 "$FUZZ_OUT/$target.log"
+        echo "== kept as: $(cd "$ORVEX_ROOT/build-fuzz" && ls -d "$target"-{crash,leak,timeout,oom,slow-unit}-* 2>/dev/null | tr '\n' ' ')"
         fuzz_failed=1
     fi
 done
-rm -rf "$FUZZ_HOME"
+
+# The walk made twice: the fuzzer's progress lines (the number of inputs run
+# at each input kept or shortened, the coverage and the corpus), without the
+# speed and memory figures, and every file of the corpus.
+walk_trace() {
+    grep -E '^#[0-9]+[[:space:]]+(INITED|NEW|REDUCE|DONE)' "$1" | sed -E 's/ (exec\/s|rss): [^ ]+//g'
+}
+corpus_sums() { (cd "$1" && sha1sum -- * | sort -k 2); }
+if [ "$(cat "$FUZZ_OUT/$FUZZ_REPEAT.rc" 2>/dev/null)" = 0 ]; then
+    again="$FUZZ_OUT/$FUZZ_REPEAT.again"
+    first_corpus="$ORVEX_ROOT/build-fuzz/$FUZZ_REPEAT-corpus"
+    if [ "$(cat "$again.rc" 2>/dev/null || echo missing)" != 0 ]; then
+        echo "== $FUZZ_REPEAT failed when walked again ($(cat "$again.rc" 2>/dev/null || echo missing))"
+        tail -n 200 "$again.log"
+        fuzz_failed=1
+    elif ! diff <(walk_trace "$FUZZ_OUT/$FUZZ_REPEAT.log") <(walk_trace "$again.log") > "$again.diff" ||
+         ! diff <(corpus_sums "$first_corpus") <(corpus_sums "$first_corpus-again") >> "$again.diff"; then
+        echo "== $FUZZ_REPEAT walked twice with the same seed took another path the second time:"
+        head -n 40 "$again.diff"
+        fuzz_failed=1
+    else
+        echo "$FUZZ_REPEAT walked again: the same $(walk_trace "$again.log" | wc -l) progress lines" \
+             "and the same $(ls "$first_corpus-again" | wc -l) corpus files"
+    fi
+fi
+rm -rf "$FUZZ_HOME" "$FUZZ_WALKS"
 [ "$fuzz_failed" = 0 ]

@@ -57,8 +57,21 @@ inline int copy_out(char* buf, size_t size, const char* s)
     return 0;
 }
 inline int user_name(char* buf, size_t size) { return copy_out(buf, size, "fuzz"); }
+// The program's file, in the walk's own directory when the fuzz stage gives
+// it one: the build tree's path differs from machine to machine.
+inline int program_path(char* buf, size_t size)
+{
+    const char* own = getenv("ORVEX_FUZZ_DIR");
+    if (!own || !*own) return plat_os_system()->program_path(buf, size);
+    if (snprintf(buf, size, "%s/orvex", own) >= (int)size) return -1;
+    return 0;
+}
 inline int os_name(char* buf, size_t size, int detail) { return copy_out(buf, size, detail ? "Linux 6.1.0 x86_64" : "x86_64"); }
 inline int processors() { return 2; }
+// One processor to work on, so that no job is split over worker threads:
+// threads side by side bump the coverage counters in an order of their
+// timing, and the walk would not repeat.
+inline int usable_processors() { return 1; }
 inline int memory_kb(unsigned long* total, unsigned long* avail)
 {
     *total = 8UL << 20;
@@ -74,8 +87,10 @@ inline void install()
     table.local_time = local_time;
     table.stat = stat;
     table.user_name = user_name;
+    table.program_path = program_path;
     table.os_name = os_name;
     table.processors = processors;
+    table.usable_processors = usable_processors;
     table.memory_kb = memory_kb;
     // The walks' files are thrown away: flushing each replaced file to the
     // device would only make the walk wait on the disk.

@@ -14,6 +14,7 @@
 #include "platform/fault.h"
 #include "platform/fs.h"
 #include "platform/os.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -140,6 +141,23 @@ TEST_F(FaultTest, SaveThatFailsKeepsTheOldFile)
     EXPECT_EQ(kern_exec_text(("save " + file + ", replace").c_str()), 0);
     EXPECT_NE(read_all(file), before);
     kern_exec_text("clear");
+}
+
+// The processors the program splits its work over come from the table in
+// force, as the machine's count does: a table that pins them (the fuzz
+// targets' one) decides how many worker threads a job gets.
+TEST(OsTable, TheUsableProcessorsComeFromTheTableInForce)
+{
+    const int usable = plat_usable_processor_count();
+    EXPECT_GE(usable, 1);
+    plat_os table = *plat_os_system();
+    table.usable_processors = [] { return 1; };
+    plat_os_install(&table);
+    EXPECT_EQ(plat_usable_processor_count(), 1);
+    table.usable_processors = [] { return 3; };
+    EXPECT_EQ(plat_usable_processor_count(), 3);
+    plat_os_install(nullptr);
+    EXPECT_EQ(plat_usable_processor_count(), usable);
 }
 
 }  // namespace
