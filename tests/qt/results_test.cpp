@@ -60,11 +60,9 @@ class ResultsWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static bool opened = false;
-        if (!opened) {
+        if (!out_main_ctx) {
             kern_open_options opts{2048, 0};
             ASSERT_EQ(kern_open(&opts), 0);
-            opened = true;
         }
     }
     void SetUp() override

@@ -25,11 +25,9 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-        static bool opened = false;
-        if (!opened) {
+        if (!out_main_ctx) {
             kern_open_options opts{2048, 0};
             ASSERT_EQ(kern_open(&opts), 0);
-            opened = true;
         }
         view_ = qt_results_make(nullptr);
         pane_ = view_->pane();

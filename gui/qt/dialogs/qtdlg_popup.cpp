@@ -114,9 +114,12 @@ class poplist_mouse : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* ev) override
     {
+        // Only the buttons matter. The list is looked at after the event's
+        // kind: the events of its viewport going away come while the list
+        // is half destroyed and no longer a list.
+        if (ev->type() != QEvent::MouseButtonPress && ev->type() != QEvent::MouseButtonRelease) return false;
         if (g_qtdlg_quiet || !g_poplist || !dlgw_exists(g_poplist_h)) return false;
         if (ev->type() == QEvent::MouseButtonPress) return true;
-        if (ev->type() != QEvent::MouseButtonRelease) return false;
         auto* me = static_cast<QMouseEvent*>(ev);
         if (me->button() != Qt::LeftButton) return true;
         int row = g_poplist->indexAt(me->position().toPoint()).row();

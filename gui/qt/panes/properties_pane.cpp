@@ -191,6 +191,13 @@ qt_properties_pane::qt_properties_pane(bool with_toolbar, QWidget* parent) : QWi
     view_->resizeColumnToContents(0);
 }
 
+// A pane that closes as it goes resizes its tree's header while its own
+// members are already gone: the divider stops following the header first.
+qt_properties_pane::~qt_properties_pane()
+{
+    disconnect(view_->header(), nullptr, this, nullptr);
+}
+
 QStandardItem* qt_properties_pane::add_field(QStandardItem* category, const char* name)
 {
     auto* key = new QStandardItem(name);

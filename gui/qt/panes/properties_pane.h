@@ -23,6 +23,7 @@ class qt_properties_pane : public QWidget {
 public:
     // with_toolbar: the main window's pane, which starts locked.
     explicit qt_properties_pane(bool with_toolbar, QWidget* parent = nullptr);
+    ~qt_properties_pane() override;
 
     QTreeView* view() const { return view_; }
     QStandardItemModel* items() const { return items_; }
