@@ -68,8 +68,8 @@ if [ -n "${CI:-}" ] || [ -n "${CCACHE_DISABLE:-}" ] || ! command -v ccache >/dev
 fi
 ORVEX_CMAKE_ARGS+=(${ORVEX_COLD[@]+"${ORVEX_COLD[@]}"})
 # The normal build carries the windowed front end and runs its window tests
-# (offscreen, and the pictures on Xvfb); the sanitizer and fuzz builds stay
-# without it.
+# (offscreen, and the pictures on Xvfb); so does the sanitizer build, while
+# the fuzz build stays without it.
 ORVEX_CMAKE_ARGS+=(-DORVEX_GUI=ON)
 
 # build_tree DIR [TARGET...]: builds a configured tree. A batch of a batched
@@ -93,18 +93,28 @@ stage install orvex_install_missing
 stage floors python3 "$ORVEX_ROOT/scripts/check_floors.py"
 stage configure orvex_configure
 stage build build_tree "$ORVEX_ROOT/build"
-# Twice as many tests as processors at once: many tests wait on the programs
+# run_tests DIR [COMMAND PREFIX...] [-- CTEST ARGUMENTS...]: the tests of a
+# tree, twice as many as processors at once: many tests wait on the programs
 # they start, and the processors would idle at one test each.
 run_tests() {
     cd "$1"
     shift
-    "$@" bash "$ORVEX_ROOT/scripts/ctest_report.sh" -j "$(( 2 * $(nproc) ))"
+    local prefix=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do prefix+=("$1"); shift; done
+    [ $# -eq 0 ] || shift
+    ${prefix[@]+"${prefix[@]}"} bash "$ORVEX_ROOT/scripts/ctest_report.sh" -j "$(( 2 * $(nproc) ))" "$@"
 }
 stage ctest run_tests "$ORVEX_ROOT/build"
 
 # Every test once more under AddressSanitizer (leak detection on: memory the
-# program loses fails the test) and UndefinedBehaviorSanitizer:
-# the unit tests, and the script and program tests with the instrumented program.
+# program loses fails the test) and UndefinedBehaviorSanitizer, in one tree
+# with the windowed front end, so that the kernel is compiled once for both:
+# the unit tests (the toolkit-free window models among them), the window
+# tests on the offscreen platform, and the script and program tests with the
+# instrumented program. The pictures of whole windows on Xvfb are compared
+# by the normal stage alone. Qt and the system libraries it loads are not
+# instrumented; the few leaks of theirs that the leak checker sees are
+# suppressed, with the reason, in scripts/sanitizer/lsan.supp.
 # Line tables are enough for the reports' stack traces. Every unit test is a
 # process of its own, and an instrumented position-independent program spends
 # a third of a short test relocating itself: these programs are linked at a
@@ -114,25 +124,28 @@ echo "== all tests under AddressSanitizer"
 asan_configure() {
     cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
           -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_EXE_LINKER_FLAGS=-no-pie \
-          -DORVEX_SANITIZE=ON -DORVEX_FLOOR_PROBES=OFF ${ORVEX_COLD[@]+"${ORVEX_COLD[@]}"} >/dev/null
+          -DORVEX_SANITIZE=ON -DORVEX_GUI=ON -DORVEX_FLOOR_PROBES=OFF ${ORVEX_COLD[@]+"${ORVEX_COLD[@]}"} >/dev/null
 }
 stage "asan configure" asan_configure
-stage "asan build" build_tree "$ORVEX_ROOT/build-asan" orvex_unit orvex orvex_system
+stage "asan build" build_tree "$ORVEX_ROOT/build-asan" orvex_unit orvex orvex_system orvex_qt_tests
 stage "asan ctest" run_tests "$ORVEX_ROOT/build-asan" \
-    env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-
-# The sanitizer build is configured without ORVEX_GUI, as plain CMake is: its
-# program must link no Qt library.
-console_links_no_qt() {
-    if ldd "$ORVEX_ROOT/build-asan/orvex" | grep -i 'libqt'; then
-        echo "a build without ORVEX_GUI links Qt" >&2
-        return 1
-    fi
-    ! grep -q '^ORVEX_GUI:BOOL=ON' "$ORVEX_ROOT/build-asan/CMakeCache.txt"
-}
-stage "console no Qt" console_links_no_qt
+    env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        LSAN_OPTIONS="suppressions=$ORVEX_ROOT/scripts/sanitizer/lsan.supp:print_suppressions=0" \
+    -- -E '^(qt\.)?xvfb\.'
 
 # The file readers under libFuzzer (scripts/fuzz.sh, which runs alone too).
 export ORVEX_FUZZ_CMAKE_ARGS="${ORVEX_COLD[*]+${ORVEX_COLD[*]}}"
 stage "fuzz build" bash "$ORVEX_ROOT/scripts/fuzz.sh" build
+
+# The fuzz tree is configured without ORVEX_GUI, as plain CMake is: the
+# console program built there must link no Qt library.
+console_links_no_qt() {
+    build_tree "$ORVEX_ROOT/build-fuzz" orvex
+    if ldd "$ORVEX_ROOT/build-fuzz/orvex" | grep -i 'libqt'; then
+        echo "a build without ORVEX_GUI links Qt" >&2
+        return 1
+    fi
+    ! grep -q '^ORVEX_GUI:BOOL=ON' "$ORVEX_ROOT/build-fuzz/CMakeCache.txt"
+}
+stage "console no Qt" console_links_no_qt
 stage "fuzz runs" bash "$ORVEX_ROOT/scripts/fuzz.sh" run

@@ -4,8 +4,12 @@
 // Cancel.
 #include <gtest/gtest.h>
 
-// Before Qt, whose keyword macros clash with the store's field names.
+// Before Qt, whose keyword macros clash with the store's field names (and
+// without the keyword when Qt's headers come first, precompiled).
+#pragma push_macro("slots")
+#undef slots
 #include "kernel/data/dataset.h"
+#pragma pop_macro("slots")
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -12,8 +12,12 @@
 #include <vector>
 
 // The dataset store before Qt, whose headers define a macro S that the
-// store's fields use as a name.
+// store's fields use as a name (and without Qt's "slots" keyword when Qt's
+// headers come first, precompiled).
+#pragma push_macro("slots")
+#undef slots
 #include "kernel/data/ds_hooks.h"
+#pragma pop_macro("slots")
 
 #include <QApplication>
 #include <QCheckBox>

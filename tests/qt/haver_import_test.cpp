@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
-// Before Qt, whose "slots" keyword would rename a field of the dataset record.
+// Before Qt, whose "slots" keyword would rename a field of the dataset record
+// (and without the keyword when Qt's headers come first, precompiled).
+#pragma push_macro("slots")
+#undef slots
 #include "kernel/data/ds_hooks.h"
+#pragma pop_macro("slots")
 
 #include <QApplication>
 #include <QCheckBox>
