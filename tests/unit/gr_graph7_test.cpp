@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -167,6 +168,26 @@ TEST(Graph7Arith, EmbeddedMappingRoundsInIntegers)
     gph_map_point(&p, 32000, 21333, 0, 21333, &ox, &oy);
     EXPECT_EQ(ox, 16000);
     EXPECT_EQ(oy, 21333 + (2 * -11532LL * 21333 / 23063 + 1) / 2);
+}
+
+TEST(Graph7Arith, PointsOfACraftedFileFarOffThePictureStayOnTheirSide)
+{
+    // The target's left column plus a file column near the 32-bit limit
+    // passed that limit; such points now stay at the limit on their side
+    // instead of wrapping onto the other one.
+    gph_play_ctx p{};
+    p.ec = p.w = 32000;
+    p.er = p.h = 21333;
+    p.c0 = 2000;
+    int32_t ox, oy;
+    gph_map_point(&p, 32000, 21333, INT32_MAX - 127, 0, &ox, &oy);
+    EXPECT_EQ(ox, INT32_MAX);
+    // Far off on the left: each of the two roundings moves a negative value
+    // one toward zero, as for any point left of the picture.
+    gph_map_point(&p, 32000, 21333, INT32_MIN, 0, &ox, &oy);
+    EXPECT_EQ(ox, INT32_MIN + 2000 + 2);
+    EXPECT_EQ(gph_scale(INT32_MAX, 32000, 1), INT32_MAX);
+    EXPECT_EQ(gph_scale(INT32_MIN, 32000, 1), INT32_MIN);
 }
 
 TEST(Graph7Arith, GraphBoxSplitsOffTheNoteStrip)

@@ -1,6 +1,8 @@
 // Replay of old-format and as-is .gph record streams.
 #include "graphics/render/oldgraph/gph_play.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/commands/gdi.h"
@@ -499,19 +501,26 @@ int play_records(gph_map* m)
 
 }  // namespace
 
+// A coordinate worked out in 64 bits, held to the 32-bit range: a point of a
+// crafted file far off the picture stays off it on its own side.
+static int32_t hold32(int64_t v)
+{
+    return (int32_t)std::clamp<int64_t>(v, INT32_MIN, INT32_MAX);
+}
+
 int32_t gph_scale(int64_t v, int64_t l, int64_t e)
 {
     if (e == 0) return 0;
-    return (int32_t)((2 * v * l / e + 1) / 2);
+    return hold32((2 * v * l / e + 1) / 2);
 }
 
 void gph_map_point(const gph_play_ctx* p, int dx, int dy, int32_t x, int32_t y, int32_t* ox,
                    int32_t* oy)
 {
-    const int64_t col = p->c0 + gph_scale(x, p->w, p->ec);
+    const int64_t col = (int64_t)p->c0 + gph_scale(x, p->w, p->ec);
     *ox = gph_scale(col, dx, G7_COLS);
     const int64_t d = (int64_t)p->r0 + p->h - gph_scale(y, p->h, p->er);
-    *oy = (int32_t)(dy + (2 * (-d) * dy / G7_ROWS + 1) / 2);
+    *oy = hold32(dy + (2 * (-d) * dy / G7_ROWS + 1) / 2);
 }
 
 int gph_play(gph_play_ctx* p)

@@ -66,7 +66,8 @@ int gph_check_old_file(const char* filename, gph_play_ctx* p);
 void gph_add_ext(char* name, int size);
 
 // Integer arithmetic of the embedded mapping (also for tests):
-// round(v x l / e) as (2 v l / e + 1) / 2 with truncating divisions.
+// round(v x l / e) as (2 v l / e + 1) / 2 with truncating divisions, held
+// to the 32-bit range.
 int32_t gph_scale(int64_t v, int64_t l, int64_t e);
 // A newer point (x, y) of the file mapped into the target on a device of
 // extents dx by dy.
