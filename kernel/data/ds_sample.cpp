@@ -50,7 +50,7 @@ int ds_count_if(parse_ctx* ctx, int64_t first, int64_t last, int64_t* n)
     }
     // A condition without effects may be evaluated in parts at once.
     if (expr_block_pure(ctx->if_prog)) {
-        part_count counts[4] = {};
+        part_count counts[EXPR_PAR_MAX] = {};
         const int rc = expr_eval_block_par(ctx, ctx->if_prog, nullptr, first, last - first + 1,
                                            take_count, counts);
         for (const part_count& c : counts) *n += c.n;

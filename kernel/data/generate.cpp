@@ -202,7 +202,7 @@ struct par_walk {
     int type;             // its storage type
     bool count;           // missing values are counted (the note is shown)
     bool cond;            // the first values are the if-condition's
-    par_tally tally[4];   // one per part
+    par_tally tally[EXPR_PAR_MAX];  // one per part
 };
 
 // Whether the walk over [f, l] may run in parts at once: the condition (if

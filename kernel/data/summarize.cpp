@@ -384,7 +384,7 @@ int detail_stats(const sum_sample& s, int var, bool presorted, sum_detail_stats*
 // The observations passing the condition, gathered by each part of a
 // parallel run in observation order.
 struct sample_parts {
-    std::vector<int32_t> obs[4];  // one list per part
+    std::vector<int32_t> obs[EXPR_PAR_MAX];  // one list per part
 };
 
 void take_sample(void* arg, int part, int64_t first, int n, const double* v, const double*)

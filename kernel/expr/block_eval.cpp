@@ -344,7 +344,7 @@ void expr_eval_block(parse_ctx* ctx, compiled_expr* e, int64_t first, int64_t co
 namespace {
 
 enum {
-    PAR_THREADS = 4,          // threads of a parallel run at most, this one included
+    PAR_THREADS = EXPR_PAR_MAX,  // threads of a parallel run at most, this one included
     PAR_MIN = 1 << 16,        // observations a thread takes at least
     PAR_ROUND = 1 << 18,      // observations per thread between two polls for Break
     PAR_CHUNK = 16 * B        // observations a thread takes at a time

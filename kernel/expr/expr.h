@@ -207,7 +207,9 @@ typedef void (*expr_par_take)(void* arg, int part, int64_t first, int n, const d
                               const double* v2);
 int expr_eval_block_par(parse_ctx* ctx, compiled_expr* e1, compiled_expr* e2, int64_t first,
                         int64_t count, expr_par_take take, void* arg);
-// The parts (threads) a parallel run of count observations uses: 1 .. 4.
+// The parts (threads) a parallel run of count observations uses: 1 ..
+// EXPR_PAR_MAX, and no more than the processors the job may run on.
+enum { EXPR_PAR_MAX = 8 };
 int expr_par_parts(int64_t count);
 
 // A function whose routine this build does not have yet was reached during the

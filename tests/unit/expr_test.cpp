@@ -950,7 +950,7 @@ TEST_F(ExprTest, BlockEvaluationMatchesObservationByObservation)
 struct par_seen {
     std::vector<double> value;
     std::vector<int> times;
-    int64_t next[4] = {0, 0, 0, 0};
+    int64_t next[EXPR_PAR_MAX] = {};
     bool ordered = true;
 };
 
@@ -970,7 +970,7 @@ void par_collect(void* arg, int part, int64_t first, int n, const double* v1, co
 // qualify for it.
 TEST_F(ExprTest, ParallelRunMatchesObservationByObservation)
 {
-    const int64_t n = 300001;
+    const int64_t n = 600001;
     data_.n = n;
     for (int v = 0; v < 7; v++) {
         if (v == 5) continue;
@@ -983,9 +983,9 @@ TEST_F(ExprTest, ParallelRunMatchesObservationByObservation)
         }
     }
     data_.str[5].assign(n, "s");
-    // Large runs use up to four threads, small ones stay on this one.
+    // Large runs use a thread per usable processor up to the cap, small ones stay on this one.
     EXPECT_EQ(expr_par_parts(n),
-              (int)std::min<unsigned>(4, (unsigned)plat_usable_processor_count()));
+              (int)std::min<unsigned>(EXPR_PAR_MAX, (unsigned)plat_usable_processor_count()));
     EXPECT_EQ(expr_par_parts(1000), 1);
     const char* exprs[] = {"x > 0.5 & y < 0.2", "2*x + y/3 - 1", "x[_n-1] - y[_N-_n+1]",
                            "_n / _N", "cond(x, y, weight, 7)", ".a == y | x >= .z"};
