@@ -16,6 +16,7 @@
 // instructions for them (strict IEEE arithmetic is unchanged).
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
 
+#include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/expr/expr_int.h"
@@ -31,6 +32,7 @@ constexpr int B = EXPR_BLOCK;
 struct block_entry {
     double k;         // the value when scalar
     bool scalar;      // true: every observation has value k
+    bool canon;       // every value is a number or one of the missing values
 };
 
 // The block machine's stack storage. The interpreter thread uses the static
@@ -81,15 +83,18 @@ double* vec(int d, int n)
         for (int i = 0; i < n; i++) v[i] = en.k;
         en.scalar = false;
     }
+    en.canon = false;  // the caller overwrites the values
     return v;
 }
 
-// Binary operation on entries d (left) and d + 1 (right) into d.
+// Binary operation on entries d (left) and d + 1 (right) into d; canon
+// says whether its results are always numbers or missing values.
 template <typename F>
-void binary(int d, int n, F f)
+void binary(int d, int n, F f, bool canon = false)
 {
     block_entry& a = t_block->entry[d];
     block_entry& b = t_block->entry[d + 1];
+    a.canon = canon;
     if (a.scalar && b.scalar) {
         a.k = f(a.k, b.k);
         return;
@@ -110,9 +115,10 @@ void binary(int d, int n, F f)
 }
 
 template <typename F>
-void unary(int d, int n, F f)
+void unary(int d, int n, F f, bool canon = false)
 {
     block_entry& a = t_block->entry[d];
+    a.canon = canon;
     if (a.scalar) {
         a.k = f(a.k);
         return;
@@ -121,21 +127,50 @@ void unary(int d, int n, F f)
     for (int i = 0; i < n; i++) v[i] = f(v[i]);
 }
 
+// A comparison under the extended-missing rule maps each operand with
+// missing_canon, which leaves a number or a missing value as it is: scalar
+// operands are mapped once, and vector operands known to hold only those
+// are compared as they stand.
 template <typename C>
 void compare(int d, int n, bool ext, C c)
 {
-    if (ext) binary(d, n, [c](double a, double b) -> double {
-            return c(expr_cmp_operand(a, true), expr_cmp_operand(b, true)) ? 1.0 : 0.0;
-        });
-    else binary(d, n, [c](double a, double b) -> double {
+    auto as01 = [c](double a, double b) -> double { return c(a, b) ? 1.0 : 0.0; };
+    if (!ext) {
+        binary(d, n, [c](double a, double b) -> double {
             return c(expr_cmp_operand(a, false), expr_cmp_operand(b, false)) ? 1.0 : 0.0;
-        });
+        }, true);
+        return;
+    }
+    block_entry& a = t_block->entry[d];
+    block_entry& b = t_block->entry[d + 1];
+    if (a.scalar) a.k = missing_canon(a.k);
+    if (b.scalar) b.k = missing_canon(b.k);
+    const bool map_a = !a.scalar && !a.canon, map_b = !b.scalar && !b.canon;
+    if (map_a && map_b)
+        binary(d, n, [c](double x, double y) -> double {
+            return c(missing_canon(x), missing_canon(y)) ? 1.0 : 0.0;
+        }, true);
+    else if (map_a)
+        binary(d, n, [c](double x, double y) -> double { return c(missing_canon(x), y) ? 1.0 : 0.0; },
+               true);
+    else if (map_b)
+        binary(d, n, [c](double x, double y) -> double { return c(x, missing_canon(y)) ? 1.0 : 0.0; },
+               true);
+    else
+        binary(d, n, as01, true);
 }
 
 void push_scalar(int d, double k)
 {
     t_block->entry[d].k = k;
     t_block->entry[d].scalar = true;
+    t_block->entry[d].canon = false;
+}
+
+// Variables of these storage types read as whole numbers or missing values.
+bool reads_canon(int type)
+{
+    return type == ST_BYTE || type == ST_INT || type == ST_LONG;
 }
 
 }  // namespace
@@ -179,7 +214,7 @@ bool expr_block_pure(compiled_expr* e)
     return e && expr_block_plan(e) && e->sum_last < 0;
 }
 
-void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
+const double* expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
 {
     const expr_cells* cells = expr_cells_now();
     const bool ext = expr_extmiss();
@@ -190,11 +225,13 @@ void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
         case OP_NUM_LIT: push_scalar(d++, g_expr.num_pool[*++pc - 1]); break;
         case OP_NUM_VAR:
             t_block->entry[d].scalar = false;
+            t_block->entry[d].canon = reads_canon(cells->type(pc[1]));
             cells->num_block(first, n, *++pc, t_block->buf[d]);
             d++;
             break;
         case OP_PUSH_N: {
             t_block->entry[d].scalar = false;
+            t_block->entry[d].canon = true;
             double* v = t_block->buf[d++];
             double base = (double)(first - e->group_first + 1);
             for (int i = 0; i < n; i++) v[i] = base + i;
@@ -211,13 +248,13 @@ void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
             d++;
             break;
 
-        case OP_ADD: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_add(a, b); }); break;
-        case OP_SUB: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_sub(a, b); }); break;
-        case OP_MUL: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_mul(a, b); }); break;
-        case OP_DIV: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_div(a, b); }); break;
-        case OP_POW: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_pow(a, b); }); break;
-        case OP_OR: d--; binary(d - 1, n, [](double a, double b) { return expr_logic_or(a, b); }); break;
-        case OP_AND: d--; binary(d - 1, n, [](double a, double b) { return expr_logic_and(a, b); }); break;
+        case OP_ADD: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_add(a, b); }, true); break;
+        case OP_SUB: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_sub(a, b); }, true); break;
+        case OP_MUL: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_mul(a, b); }, true); break;
+        case OP_DIV: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_div(a, b); }, true); break;
+        case OP_POW: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_pow(a, b); }, true); break;
+        case OP_OR: d--; binary(d - 1, n, [](double a, double b) { return expr_logic_or(a, b); }, true); break;
+        case OP_AND: d--; binary(d - 1, n, [](double a, double b) { return expr_logic_and(a, b); }, true); break;
         case OP_EQ: d--; compare(d - 1, n, ext, [](double a, double b) { return a == b; }); break;
         case OP_NE: d--; compare(d - 1, n, ext, [](double a, double b) { return a != b; }); break;
         case OP_GE: d--; compare(d - 1, n, ext, [](double a, double b) { return a >= b; }); break;
@@ -237,7 +274,7 @@ void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
             }
             break;
 
-        case OP_NOT: unary(d - 1, n, [](double x) { return expr_logic_not(x); }); break;
+        case OP_NOT: unary(d - 1, n, [](double x) { return expr_logic_not(x); }, true); break;
         case OP_NEG: unary(d - 1, n, [](double x) { return expr_arith_neg(x); }); break;
         case OP_LN: unary(d - 1, n, [](double x) { return expr_screened(mathf_ln, x); }); break;
         case OP_EXP: unary(d - 1, n, [](double x) { return expr_screened(mathf_exp, x); }); break;
@@ -316,10 +353,13 @@ void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
     if (top.scalar) {
         double k = missing_canon(top.k);
         for (int i = 0; i < n; i++) out[i] = k;
-    } else {
-        const double* v = t_block->buf[0];
-        for (int i = 0; i < n; i++) out[i] = missing_canon(v[i]);
+        return out;
     }
+    // Values that need no mapping are handed over where they lie.
+    double* v = t_block->buf[0];
+    if (top.canon) return v;
+    for (int i = 0; i < n; i++) out[i] = missing_canon(v[i]);
+    return out;
 }
 
 void expr_eval_block(parse_ctx* ctx, compiled_expr* e, int64_t first, int64_t count, double* out)
@@ -333,7 +373,8 @@ void expr_eval_block(parse_ctx* ctx, compiled_expr* e, int64_t first, int64_t co
     }
     for (int64_t done = 1; done < count;) {
         int n = count - done < B ? (int)(count - done) : B;
-        expr_block_run(e, first + done, n, out + done);
+        const double* v = expr_block_run(e, first + done, n, out + done);
+        if (v != out + done) memcpy(out + done, v, sizeof(double) * (size_t)n);
         done += n;
     }
     g_expr.result = out[count - 1];
@@ -377,9 +418,14 @@ void par_run(par_round* r, int part, block_stack* own)
         const int64_t end = std::min<int64_t>(c + PAR_CHUNK, r->count);
         for (int64_t at = c; at < end;) {
             const int n = (int)std::min<int64_t>(B, end - at);
-            expr_block_run(r->e[0], r->first + at, n, v1);
-            if (r->e[1]) expr_block_run(r->e[1], r->first + at, n, v2);
-            r->take(r->arg, part, r->first + at, n, v1, r->e[1] ? v2 : nullptr);
+            const double* p1 = expr_block_run(r->e[0], r->first + at, n, v1);
+            const double* p2 = nullptr;
+            if (r->e[1]) {
+                // The second run reuses the machine's stack: keep the first values apart.
+                if (p1 != v1) p1 = (const double*)memcpy(v1, p1, sizeof(double) * (size_t)n);
+                p2 = expr_block_run(r->e[1], r->first + at, n, v2);
+            }
+            r->take(r->arg, part, r->first + at, n, p1, p2);
             at += n;
         }
     }

@@ -217,8 +217,10 @@ void expr_vm_run(compiled_expr* e, int64_t obs, char* result_buf);
 bool expr_extmiss();
 // True when every opcode of e can run over a block of observations; sets the plan fields.
 bool expr_block_plan(compiled_expr* e);
-// Runs a planned expression over count (at most the block size) observations from first.
-void expr_block_run(compiled_expr* e, int64_t first, int count, double* out);
+// Runs a planned expression over count (at most the block size) observations
+// from first; the values are in out, or in the machine's own buffer when they
+// need no copying (valid until the thread's next run). Returns where they are.
+const double* expr_block_run(compiled_expr* e, int64_t first, int count, double* out);
 enum { EXPR_BLOCK = 1024 };  // observations per block
 // Ends a matrix run with a return code through the evaluator's jump buffer
 // (matrix opcodes only; the entry drops the temporaries and returns rc).
