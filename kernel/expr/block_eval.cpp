@@ -175,21 +175,80 @@ bool reads_canon(int type)
 
 }  // namespace
 
+namespace {
+
+// One entry of the planning walk's stack: the code words that pushed it and
+// whether they are a constant part.
+struct plan_entry {
+    int16_t from, to;  // first and last code word of the entry's part
+    bool constant;     // literals and pure opcodes alone
+    bool computed;     // holds an opcode, not just a literal
+    bool needs_fold;   // holds an opcode the block machine cannot run
+};
+
+// Records the constant part of en as a fold of e when it holds an opcode;
+// false when it must be folded (an opcode the block machine cannot run) and
+// cannot be: no room left, or its run raised the error flag.
+bool close_part(compiled_expr* e, const plan_entry& en)
+{
+    if (!en.constant || !en.computed) return true;
+    double v;
+    if (e->nfolds < EXPR_FOLD_MAX && expr_fold_value(e, en.from, en.to, &v)) {
+        e->folds[e->nfolds++] = {en.from, en.to, v};
+        return true;
+    }
+    return !en.needs_fold;
+}
+
+}  // namespace
+
 bool expr_block_plan(compiled_expr* e)
 {
     if (e->block_plan >= 0) return e->block_plan == 1;
     e->block_plan = 0;
+    e->nfolds = 0;
     if (e->kind != EXPR_KIND_NUM || e->last < 0) return false;
+    // The walk follows the stack of the code. A part made of literals and
+    // pure opcodes is constant; each largest such part that is not just a
+    // literal is worked out now, once, and run as a scalar, so that a pure
+    // function the block machine has no loop for may stand in it too.
+    static plan_entry st[EXPR_NUM_STACK + 2];
     int depth = 0, deepest = 0;
     for (const int16_t* pc = e->code; pc <= e->code + e->last; pc++) {
-        int op = *pc;
+        const int op = *pc;
+        const int16_t at = (int16_t)(pc - e->code);
+        const int16_t last = (int16_t)(at + expr_op_operands(pc));
         int pops = op_pops(op, pc);
+        const bool block_op = pops >= 0;
+        const int pure = expr_op_pure_pops(pc);
+        if (!block_op) pops = pure;
         if (pops < 0 || depth < pops) return false;
-        depth += op_pushes(op) - pops;
+        const int pushes = block_op ? op_pushes(op) : 1;
+        const bool leaf = op == OP_NUM_LIT || op == OP_PUSH_ONE;
+        bool constant = leaf || (pure >= 0 && pops > 0 && pushes == 1);
+        bool needs_fold = !block_op;
+        for (int k = depth - pops; k < depth; k++) {
+            constant = constant && st[k].constant;
+            needs_fold = needs_fold || st[k].needs_fold;
+        }
+        if (!constant) {
+            if (!block_op) return false;
+            for (int k = depth - pops; k < depth; k++)
+                if (!close_part(e, st[k])) return false;
+        }
+        const int16_t from = pops > 0 ? st[depth - pops].from : at;
+        depth -= pops;
+        if (depth + pushes > EXPR_NUM_STACK) return false;
+        for (int k = 0; k < pushes; k++)
+            st[depth++] = constant ? plan_entry{from, last, true, !leaf, needs_fold}
+                                   : plan_entry{at, last, false, false, false};
         if (depth > deepest) deepest = depth;
         pc += expr_op_operands(pc);
     }
-    if (depth != 1 || deepest > EXPR_NUM_STACK) return false;
+    if (depth != 1 || !close_part(e, st[0])) return false;
+    // Parts are closed as they are used, inner stack entries first: put them in code order.
+    std::sort(e->folds, e->folds + e->nfolds,
+              [](const expr_fold& a, const expr_fold& b) { return a.from < b.from; });
     e->block_depth = (int16_t)deepest;
     e->block_plan = 1;
     return true;
@@ -219,7 +278,17 @@ const double* expr_block_run(compiled_expr* e, int64_t first, int n, double* out
     const expr_cells* cells = expr_cells_now();
     const bool ext = expr_extmiss();
     int d = 0;  // entries on the stack
+    int fold = 0;  // the next constant part
+    int fold_at = e->nfolds > 0 ? e->folds[0].from : -1;
     for (const int16_t* pc = e->code; pc <= e->code + e->last; pc++) {
+        if (pc - e->code == fold_at) {
+            // A constant part worked out at planning: its value, and on past its words.
+            push_scalar(d++, e->folds[fold].value);
+            pc = e->code + e->folds[fold].to;
+            fold++;
+            fold_at = fold < e->nfolds ? e->folds[fold].from : -1;
+            continue;
+        }
         int op = *pc;
         switch (op) {
         case OP_NUM_LIT: push_scalar(d++, g_expr.num_pool[*++pc - 1]); break;

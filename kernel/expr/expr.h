@@ -42,6 +42,15 @@ enum {
 
 // One compiled expression. The parse context owns two (the if-condition and
 // the =exp); other callers keep their own.
+// A constant part of an expression, worked out once when its block plan is
+// made: the code words from .. to give value at every observation.
+struct expr_fold {
+    int16_t from;  // index of the part's first code word
+    int16_t to;    // index of its last code word
+    double value;  // its value
+};
+enum { EXPR_FOLD_MAX = 8 };  // constant parts kept per expression
+
 struct compiled_expr {
     double running[EXPR_SUM_SLOTS];  // one accumulator per sum(), in compile order
     int16_t code[EXPR_CODE_MAX];     // opcodes, each followed by its operand words
@@ -59,6 +68,8 @@ struct compiled_expr {
     int32_t nnames;                  // during compilation only: its length
     int16_t block_plan;              // block evaluation: -1 not yet planned, 0 unsuitable, 1 suitable
     int16_t block_depth;             // block evaluation: deepest number stack of the code
+    int16_t nfolds;                  // block evaluation: constant parts in folds (valid once planned)
+    expr_fold folds[EXPR_FOLD_MAX];  // block evaluation: the constant parts, in code order
 };
 
 // The data that expressions read: variable names, storage types and cells.

@@ -222,6 +222,15 @@ bool expr_block_plan(compiled_expr* e);
 // need no copying (valid until the thread's next run). Returns where they are.
 const double* expr_block_run(compiled_expr* e, int64_t first, int count, double* out);
 enum { EXPR_BLOCK = 1024 };  // observations per block
+// The numbers that the opcode at pc pops when its value depends on those
+// arguments alone (no data, no state, nothing that changes within a command),
+// so that on literal arguments it is a constant; -1 for any other opcode.
+int expr_op_pure_pops(const int16_t* pc);
+// Works out the code words from .. to of e, a constant part that leaves one
+// number, with the one-observation machine: true with *value, false when the
+// run raised the error flag or met a pending opcode (the module's state is
+// left as it was either way).
+bool expr_fold_value(const compiled_expr* e, int from, int to, double* value);
 // Ends a matrix run with a return code through the evaluator's jump buffer
 // (matrix opcodes only; the entry drops the temporaries and returns rc).
 void expr_vm_fail(int rc);

@@ -965,6 +965,64 @@ void par_collect(void* arg, int part, int64_t first, int n, const double* v1, co
     }
 }
 
+// The constant parts of an expression are worked out once, when its block
+// plan is made, and give bit for bit what the one-observation machine gives,
+// also where a pure function the block machine has no loop for stands in them.
+// Whole-number variables are compared without mapping their values.
+TEST_F(ExprTest, ConstantPartsAreWorkedOutOnceAtPlanning)
+{
+    const int64_t n = 1000;
+    const double odd[] = {std::nan(""), INFINITY, -INFINITY, DOT * (1.0 + 1.0 / 8192), DOT, DOT_A,
+                          0.5, 1, 6};
+    data_.n = n;
+    data_.types[2] = 252;  // mpg: an int variable
+    for (int v : {0, 1, 2}) {
+        data_.num[v].resize(n);
+        for (int64_t i = 0; i < n; i++) {
+            double x = v == 2 ? (double)(i % 9) : std::sin((double)(i * (v + 3)));
+            if (v != 2 && i % 7 == 0) x = odd[(i / 7) % 9];
+            if (v == 2 && i % 11 == 0) x = missing_of((int)(i % 27));
+            data_.num[v][i] = x;
+        }
+    }
+    const struct {
+        const char* text;
+        int folds;  // constant parts worked out at planning
+    } cases[] = {
+        {"mpg == mod(5, 100) + 1", 1},
+        {"x > abs(-0.25) & mpg < max(3, 7, .) - sign(-2)", 2},
+        {"mpg == round(mdy(1, 2, 1960), 1) - 1", 1},
+        {"x + ln(comb(5, 2)) * y", 1},
+        {"mpg[mod(7, 3) + 1] + x", 1},
+        {"mod(5, 100)", 1},
+        {"x == 0.5 * 2 | y >= -(3)", 2},
+        {"cond(x > mod(5, 3), inrange(2, 1, 3), mpg)", 2},
+        {"x == mod(5, 0) | mpg == .a", 1},
+        {"mpg >= x & y != mpg", 0},
+    };
+    std::vector<double> block(n), one(n);
+    for (int version : {1210, 700}) {
+        kern_version = version;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            ASSERT_EQ(compile(c.text, EXPR_KIND_NUM), 0);
+            for (int64_t i = 0; i < n; i++) one[i] = expr_eval(nullptr, &e_, i + 1);
+            expr_eval_block(nullptr, &e_, 1, n, block.data());
+            ASSERT_TRUE(expr_block_plan(&e_));
+            EXPECT_EQ(e_.nfolds, c.folds);
+            for (int64_t i = 0; i < n; i++) ASSERT_EQ(bits(block[i]), bits(one[i])) << "obs " << i + 1;
+        }
+    }
+    // A pure function of the data, or a part holding a random draw, stays with
+    // the one-observation machine.
+    ASSERT_EQ(compile("mpg == mod(mpg, 3)", EXPR_KIND_NUM), 0);
+    EXPECT_FALSE(expr_block_plan(&e_));
+    expr_eval_block(nullptr, &e_, 1, n, block.data());
+    for (int64_t i = 0; i < n; i++) EXPECT_SAME(block[i], expr_eval(nullptr, &e_, i + 1));
+    ASSERT_EQ(compile("x == mod(5, 100) + runiform() * 0", EXPR_KIND_NUM), 0);
+    EXPECT_FALSE(expr_block_plan(&e_));
+}
+
 // A parallel run hands every observation over once, each part's runs in
 // order, with the values expr_eval gives; only expressions without effects
 // qualify for it.
