@@ -336,16 +336,18 @@ static int cmd_fallback()
 
 // The built-in row of a command word in normal mode. Which row takes a word
 // depends only on the word, the version and the regress setting (the guards),
-// so the rows of the last words looked up are kept: a loop body's commands
-// are matched against the table once.
+// so the answers for the last words looked up are kept, a word that no row
+// takes (a program's name) among them: a loop body's commands are matched
+// against the table once.
 [[gnu::always_inline]] static inline const cmd_row* builtin_row(const char* word)
 {
     enum { MEMO_SLOTS = 8 };
     struct memo {
-        char word[CMD_WORD_MAX + 1];  // the word; empty: unused
+        char word[CMD_WORD_MAX + 1];  // the word
+        bool used;                    // the slot holds an answer
         int version;                  // version in force
         uint8_t regress;              // regress setting in force
-        const cmd_row* row;           // the row that took the word
+        const cmd_row* row;           // the row that took the word; null: none does
     };
     static memo slots[MEMO_SLOTS];
     static int next;
@@ -353,7 +355,7 @@ static int cmd_fallback()
     for (int k = 0; k < MEMO_SLOTS; k++) {
         const int slot = k == 0 ? last : (k <= last ? k - 1 : k);
         const memo& m = slots[slot];
-        if (!m.row || m.version != kern_version || m.regress != g_set.regress) continue;
+        if (!m.used || m.version != kern_version || m.regress != g_set.regress) continue;
         // Words are short: a byte loop settles them sooner than a library call.
         int i = 0;
         while (m.word[i] && m.word[i] == word[i]) i++;
@@ -363,10 +365,12 @@ static int cmd_fallback()
         }
     }
     const cmd_row* r = cmd_group_find(cmd_table_group((unsigned char)word[0]), word);
-    if (r) {
+    if (strlen(word) <= CMD_WORD_MAX) {
         memo& m = slots[next];
+        last = next;
         next = (next + 1) % MEMO_SLOTS;
-        snprintf(m.word, sizeof m.word, "%s", word);
+        memcpy(m.word, word, strlen(word) + 1);
+        m.used = true;
         m.version = kern_version;
         m.regress = g_set.regress;
         m.row = r;
