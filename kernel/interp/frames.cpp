@@ -103,6 +103,7 @@ struct exec_frame {
     uint8_t buildfvinfo;            // the three estimation settings at entry
     uint8_t coeftabresults;
     uint8_t marginscmd;
+    int reader_slot;                // where the caller's program record is kept (prog_reader_keep)
 };
 
 // Open frames, innermost last (for frame_close_all).
@@ -319,6 +320,7 @@ int frame_open(exec_frame* f, int kind)
 
     f->reader = reader;
     f->prev_reader = g_frame.reader;
+    f->reader_slot = prog_reader_keep();
     f->tempname_mark = g_tempname.name_counter;
     f->tempfile_mark = g_tempname.file_counter;
     f->delimit = g_frame.delimit;
@@ -417,9 +419,13 @@ void frame_close(exec_frame* f, int keep_class_value)
         frame_profile_charge(1);  // the program's own time, and one call
         g_set.rmsg = f->rmsg;
         if (!f->running) {
-            void* rec = g_frame.class_program
-                            ? prog_find_sub(prog_cur_name, prog_cur_source, nullptr)
-                            : prog_find(prog_cur_name, PROG_FIND_PROGRAM, prog_cur_source);
+            // The line reader's record is the program's own while it is not freed.
+            void* rec = prog_reader_record();
+            if (!rec || nobj_head(rec)->kind != NK_PROGRAM ||
+                strcmp(nobj_head(rec)->name, prog_cur_name) != 0)
+                rec = g_frame.class_program
+                          ? prog_find_sub(prog_cur_name, prog_cur_source, nullptr)
+                          : prog_find(prog_cur_name, PROG_FIND_PROGRAM, prog_cur_source);
             if (rec) prog_rec(rec)->running = 0;
         }
     } else {
@@ -506,7 +512,7 @@ void frame_close(exec_frame* f, int keep_class_value)
 
     memcpy(prog_cur_name, f->prog_name, sizeof f->prog_name);
     memcpy(prog_cur_source, f->prog_source, sizeof f->prog_source);
-    prog_reader_reset(nullptr);
+    prog_reader_give_back(f->reader_slot);
     g_frame_depth--;
     g_stack_n--;
 

@@ -43,12 +43,15 @@ uint8_t prog_member_def = 0;
 
 namespace {
 
-// The record of the running program, cached for the line reader.
+// The record of the running program, cached for the line reader, and the
+// records of the callers of the frames now open.
 struct prog_reader_cache {
-    void* rec;         // the record, null when it must be looked up again
-    bool hook_set;     // the named-object store tells us when objects are freed
+    void* rec;                      // the record, null when it must be looked up again
+    bool hook_set;                  // the named-object store tells us when objects are freed
+    void* kept[FRAME_MAX_DEPTH];    // the callers' records (null: look it up)
+    int nkept;                      // slots taken (may pass FRAME_MAX_DEPTH: those keep nothing)
 };
-prog_reader_cache g_reader = {nullptr, false};
+prog_reader_cache g_reader = {nullptr, false, {}, 0};
 
 // The command separators with the period: names split at class.member.
 const char SEP_CMD_PERIOD[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}.";
@@ -195,6 +198,8 @@ void prog_on_free(void* obj)
 {
     if (nobj_head(obj)->kind == NK_PLUGIN) plugin_release(obj);
     if (obj == g_reader.rec) g_reader.rec = nullptr;
+    for (int i = 0; i < g_reader.nkept && i < FRAME_MAX_DEPTH; i++)
+        if (g_reader.kept[i] == obj) g_reader.kept[i] = nullptr;
     if (obj == prog_found) prog_found = nullptr;
 }
 
@@ -306,6 +311,24 @@ void prog_reader_reset(void* rec)
 {
     if (rec) ensure_hook();
     g_reader.rec = rec;
+}
+
+void* prog_reader_record()
+{
+    return g_reader.rec;
+}
+
+int prog_reader_keep()
+{
+    const int slot = g_reader.nkept++;
+    if (slot < FRAME_MAX_DEPTH) g_reader.kept[slot] = g_reader.rec;
+    return slot;
+}
+
+void prog_reader_give_back(int slot)
+{
+    g_reader.rec = slot >= 0 && slot < FRAME_MAX_DEPTH ? g_reader.kept[slot] : nullptr;
+    g_reader.nkept = slot >= 0 ? slot : 0;
 }
 
 int prog_properties(const char* name, const char** props)

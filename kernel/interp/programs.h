@@ -95,6 +95,14 @@ int prog_next_stored_line(char* buf, int cap);
 bool prog_next_line_closes(char* buf, int cap);
 // Forgets the cached record of the running program (frames change programs).
 void prog_reader_reset(void* rec);
+// The record the line reader reads, or null when it must be looked up again.
+void* prog_reader_record();
+// Keeps the reader's record while a frame runs: frame_open takes a slot and
+// frame_close gives it back, so that the caller's lines are read from its
+// record again without looking it up, unless the record was freed meanwhile
+// (then it is looked up by name, as after any change of program).
+int prog_reader_keep();
+void prog_reader_give_back(int slot);
 // Forgets a freed object the program store still points at (the base floor's
 // nobj_on_free hook).
 void prog_on_free(void* obj);
