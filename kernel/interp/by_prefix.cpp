@@ -13,6 +13,7 @@
 #include <new>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/nobj.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/sort.h"
 #include "kernel/data/vlab.h"
@@ -489,11 +490,23 @@ int cmd_bysort(int)
     return by_main(1);
 }
 
+// Whether a local of the current level could be one of the by-group locals
+// (`_byvars', `_byrc0', `_byindex'). A program just entered holds only its
+// arguments there, so one walk of that short list spares three lookups.
+static bool level_holds_by_locals()
+{
+    for (nobj_header* h = nobj_kind_first(g_macro.local_kind); h; h = h->knext)
+        if (strncmp(h->name, "__by", 4) == 0) return true;
+    return false;
+}
+
 void by_program_enter()
 {
-    macro_drop("__byvars");
-    macro_drop("__byrc0");
-    macro_drop("__byindex");
+    if (level_holds_by_locals()) {
+        macro_drop("__byvars");
+        macro_drop("__byrc0");
+        macro_drop("__byindex");
+    }
     if (!g_by.pending.mode) {
         std::memset(g_frame.by_state, 0, sizeof g_frame.by_state);
         return;
