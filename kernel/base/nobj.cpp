@@ -40,11 +40,22 @@
 
 namespace {
 
+// Freed blocks of small objects are kept, by their exact capacity, for the
+// next object of that capacity: the locals a program call makes and frees
+// (its arguments) take no allocation. Capacities stay exact, so the memory
+// report counts what it counted before.
+enum {
+    SPARE_CAPACITY = 64,  // largest capacity kept
+    SPARE_DEPTH = 16      // blocks kept of each capacity
+};
+
 struct nobj_store {
     nobj_header* bucket[NOBJ_BUCKETS];  // head of each hash chain
     nobj_header* kind[NOBJ_KINDS];      // head of each kind list
     bool write_failed;                  // sticky short-write flag of nobj_save_all
     uint64_t serial;                    // changes of which object a name and kind find
+    nobj_header* spare[SPARE_CAPACITY + 1];  // kept blocks of each capacity, chained by hnext
+    uint8_t spares[SPARE_CAPACITY + 1];      // blocks kept of each capacity
 };
 
 nobj_store g_nobj;
@@ -119,11 +130,28 @@ nobj_header* lookup(const char* name, int kind) {
     return nullptr;
 }
 
+// Gives an object's block back: kept when it is small, else freed.
+void release_block(nobj_header* h) {
+    const int cap = h->capacity;
+    if (cap >= 0 && cap <= SPARE_CAPACITY && g_nobj.spares[cap] < SPARE_DEPTH) {
+        h->hnext = g_nobj.spare[cap];
+        g_nobj.spare[cap] = h;
+        g_nobj.spares[cap]++;
+        return;
+    }
+    mem_free(h);
+}
+
 // Allocates and links one object; reports and returns null on failure.
 nobj_header* make_object(const char* name, int kind, int value, int size) {
     nobj_header* h = nullptr;
-    if (kind_ok(kind) && size >= 0)
+    if (kind_ok(kind) && size >= 0 && size <= SPARE_CAPACITY && g_nobj.spare[size]) {
+        h = g_nobj.spare[size];
+        g_nobj.spare[size] = h->hnext;
+        g_nobj.spares[size]--;
+    } else if (kind_ok(kind) && size >= 0) {
         h = (nobj_header*)mem_alloc(sizeof(nobj_header) + (size_t)size);
+    }
     if (!h) {
         if (g_base_hooks.nobj_on_no_memory) g_base_hooks.nobj_on_no_memory(name, kind);
         return nullptr;
@@ -320,7 +348,7 @@ void nobj_free(void* obj) {
     nobj_header* h = nobj_head(obj);
     unlink_bucket(h);
     unlink_kind(h);
-    mem_free(h);
+    release_block(h);
     g_nobj.serial++;
 }
 
@@ -379,7 +407,7 @@ void nobj_attach_chain(nobj_header* chain) {
         nobj_header* prev = h->kprev;
         if (lookup(h->name, h->kind)) {
             if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(nobj_data(h));
-            mem_free(h);
+            release_block(h);
         } else {
             link_bucket(h);
             link_kind(h);
@@ -392,7 +420,7 @@ void nobj_free_chain(nobj_header* chain) {
     for (nobj_header* h = chain; h;) {
         nobj_header* next = h->knext;
         if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(nobj_data(h));
-        mem_free(h);
+        release_block(h);
         h = next;
     }
 }
