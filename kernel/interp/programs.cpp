@@ -196,7 +196,10 @@ int collect_body(std::vector<body_line>* lines, const char* first_line, size_t* 
 // found, and a freed plug-in record releases its library.
 void prog_on_free(void* obj)
 {
-    if (nobj_head(obj)->kind == NK_PLUGIN) plugin_release(obj);
+    // Only program and plug-in records are ever kept here.
+    const int kind = nobj_head(obj)->kind;
+    if (kind != NK_PROGRAM && kind != NK_PLUGIN) return;
+    if (kind == NK_PLUGIN) plugin_release(obj);
     if (obj == g_reader.rec) g_reader.rec = nullptr;
     for (int i = 0; i < g_reader.nkept && i < FRAME_MAX_DEPTH; i++)
         if (g_reader.kept[i] == obj) g_reader.kept[i] = nullptr;
