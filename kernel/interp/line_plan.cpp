@@ -10,11 +10,15 @@
 // A line without references (no `$`, backquote or backslash) is what its
 // expansion would leave. Its plan is the state that reading its command
 // word left the first time and the row of the command table that took the
-// word: the line is dispatched to that row without expanding it or reading
-// the word again. A line whose references all follow its command word is
-// expanded on every pass, but expansion leaves the text before the first
-// reference as it was, and with it the word's reading: the expanded line
-// is dispatched to the row the same way.
+// word (none for a word that names a program): the line is dispatched to
+// that row, or to the program, without expanding it or reading the word
+// again. A line whose references all follow its command word is expanded
+// on every pass, but expansion leaves the text before the first reference
+// as it was, and with it the word's reading: the expanded line is
+// dispatched the same way. When those references are all plain local
+// references (`name', with no `$` or backslash in the line), the plan
+// expands them itself: each value that holds no `$`, backquote or
+// backslash is what expansion would put in its place and leave there.
 //
 // A line such as
 //
@@ -99,7 +103,8 @@ struct line_plan {
     int word_len;                     // its length
     int tok_start;                    // offsets in the line of the tokenizer's
     int tok_pos;                      // token start and position after the word
-    // PLAN_LOCAL
+    bool direct;                      // PLAN_WORD: its references are plain, expanded here
+    // PLAN_LOCAL (and the plain references of a direct PLAN_WORD)
     char target[MACRO_NAME_MAX + 2];  // stored name of the local it defines
     int nrefs;                        // its references, in text order
     plan_ref ref[PLAN_REFS];
@@ -202,6 +207,31 @@ void make_local_plan(line_plan* p, const char* line)
     p->kind = PLAN_LOCAL;
 }
 
+// The plain local references `name' of line from its first reference on
+// into p->ref; false when the line holds anything else that expansion would
+// change (a `$`, a backslash, another form of backquote).
+bool find_plain_refs(line_plan* p, const char* line)
+{
+    p->nrefs = 0;
+    for (const char* c = line + p->first_ref; *c; c++) {
+        if (*c == '$' || *c == '\\') return false;
+        if (*c != '`') continue;
+        const char* n = c + 1;
+        int k = 0;
+        while (is_name_char(n[k])) k++;
+        if (k == 0 || k > MACRO_NAME_MAX - 2 || n[k] != '\'' || p->nrefs == PLAN_REFS) return false;
+        plan_ref& r = p->ref[p->nrefs++];
+        r.stored[0] = '_';
+        memcpy(r.stored + 1, n, (size_t)k);
+        r.stored[k + 1] = '\0';
+        r.len = k + 1;
+        r.at = (int)(c - line);
+        r.width = k + 2;
+        c = n + k;
+    }
+    return true;
+}
+
 // Works out the plan of line (len bytes) into p.
 void make_plan(line_plan* p, const char* line, int len)
 {
@@ -215,6 +245,7 @@ void make_plan(line_plan* p, const char* line, int len)
     while (line[at] && line[at] != '$' && line[at] != '`' && line[at] != '\\') at++;
     p->first_ref = at;
     p->kind = PLAN_NONE;
+    p->direct = false;
     if (kern_version < VERSION_MODERN) return;
     if (at == len) {
         p->kind = PLAN_PENDING;
@@ -226,6 +257,7 @@ void make_plan(line_plan* p, const char* line, int len)
         // Expansion leaves the text before the first reference as it is, and
         // with it the reading of a command word that ends there.
         p->kind = PLAN_PENDING_WORD;
+        p->direct = find_plain_refs(p, line);
         g_pending = p;
     }
 }
@@ -401,6 +433,49 @@ void as_expanded()
     return true;
 }
 
+// Expands a direct PLAN_WORD line as expansion would: false, with nothing
+// done but looking the references up, when a value would be expanded
+// further, cut, or not fit where expansion puts it.
+[[gnu::noinline]] bool expand_direct(const line_plan* p)
+{
+    const char* value[PLAN_REFS];
+    int width[PLAN_REFS];
+    int total = p->len;
+    const int room = (g_scratch.macro_limit > 0 ? g_scratch.macro_limit : mem_macro_limit()) - 1;
+    // Expansion moves the line's rest through a work block it must be able to have.
+    if (!g_scratch.base || g_scratch.end - g_scratch.top < g_scratch.block) return false;
+    for (int i = 0; i < p->nrefs; i++) {
+        const plan_ref& r = p->ref[i];
+        const char* v = macro_local_value(r.stored, r.len);
+        if (!v) v = "";
+        // A value inside the line buffer would be overwritten by the line.
+        if (v >= kern_line_buf && v < kern_line_buf + kern_line_len) return false;
+        int n = 0;
+        for (char c; (c = v[n]) != '\0'; n++)
+            if (c == '$' || c == '`' || c == '\\') return false;
+        if (n > room) return false;
+        value[i] = v;
+        width[i] = n;
+        // The line as each replacement leaves it must fit.
+        total += n - r.width;
+        if (total >= kern_line_len || total + 1 > g_scratch.block) return false;
+    }
+    char* out = kern_line_buf;
+    int from = 0;
+    for (int i = 0; i < p->nrefs; i++) {
+        const plan_ref& r = p->ref[i];
+        memcpy(out, p->text + from, (size_t)(r.at - from));
+        out += r.at - from;
+        memcpy(out, value[i], (size_t)width[i]);
+        out += width[i];
+        from = r.at + r.width;
+    }
+    memcpy(out, p->text + from, (size_t)(p->len - from) + 1);
+    as_expanded();
+    tok_begin(&g_tok, kern_line_buf);
+    return true;
+}
+
 }  // namespace
 
 void line_plan_startup()
@@ -423,6 +498,10 @@ int line_plan_run(int* rc)
         g_pending = p;
         return LINE_PLAN_WAITS;
     case PLAN_WORD:
+        if (p->direct && expand_direct(p)) {
+            *rc = run_plain(p);
+            return LINE_PLAN_RAN;
+        }
         g_word_plan = p;
         g_word_generation = p->generation;
         g_word_count = cmd_counter;
@@ -446,8 +525,7 @@ void line_plan_word_read()
     // The text before the first reference is what expansion left of it.
     if (memcmp(p->text, kern_line_buf, (size_t)p->first_ref + (plain ? 1 : 0)) != 0) return;
     p->kind = PLAN_NONE;
-    // Words that name a built-in command and were read whole, from the line,
-    // before any reference.
+    // Words that were read whole, from the line, before any reference.
     const size_t n = strlen(cmd_word);
     if (cmd_word_cut || n == 0 || strcmp(g_tok.token, cmd_word) != 0 || g_tok.pushed ||
         g_tok.served || !g_tok.start || g_tok.start < kern_line_buf || g_tok.pos < g_tok.start ||
@@ -455,9 +533,9 @@ void line_plan_word_read()
         return;
     const char c = cmd_word[0];
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) return;
-    const cmd_row* row = cmd_builtin_row(cmd_word);
-    if (!row) return;
-    p->row = row;
+    // A word no row takes names a program: the dispatcher looks for it as it
+    // does on the general road.
+    p->row = cmd_builtin_row(cmd_word);
     memcpy(p->word, cmd_word, n + 1);
     p->word_len = (int)n;
     p->tok_start = (int)(g_tok.start - kern_line_buf);

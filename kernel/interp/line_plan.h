@@ -1,6 +1,8 @@
 // The short roads of a running program's lines met again: lines without
-// references, and `local name = exp` lines whose expression is arithmetic
-// on numbers and local references.
+// references or whose references follow the command word (a built-in
+// command's or a program's), plain local references expanded directly, and
+// `local name = exp` lines whose expression is arithmetic on numbers and
+// local references.
 #pragma once
 
 // What line_plan_run did with a line.

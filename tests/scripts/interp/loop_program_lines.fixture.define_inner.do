@@ -1,0 +1,4 @@
+program drop inner
+program define inner
+    c_local got `1'
+end

@@ -1,0 +1,3 @@
+program define su
+    error 459
+end
