@@ -307,7 +307,7 @@ int prog_autoload(const char* ext, int must_define)
 // A word that no built-in takes: a defined program or plugin, else an ado-file.
 static int cmd_fallback()
 {
-    void* rec = prog_find(cmd_word, PROG_FIND_EITHER, prog_cur_source);
+    void* rec = prog_find_kept(cmd_word, PROG_FIND_EITHER, prog_cur_source);
     if (rec) {
         nobj_header* h = nobj_head(rec);
         if (h->kind == NK_PLUGIN) {

@@ -304,6 +304,7 @@ int plugin_load(const char* file, const char* name, int pclass)
     std::snprintf(rec->path, sizeof rec->path, "%s", path);
     if (std::strcmp(prog_cur_source, name) != 0)
         std::snprintf(rec->source, sizeof rec->source, "%s", prog_cur_source);
+    prog_store_changed();
     return 0;
 }
 

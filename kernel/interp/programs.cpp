@@ -53,6 +53,18 @@ struct prog_reader_cache {
 };
 prog_reader_cache g_reader = {nullptr, false, {}, 0};
 
+// The last answer of prog_find_kept, valid while the store's generation
+// (records of programs and plug-ins made or freed) stands still.
+struct find_memo {
+    char name[PROG_NAME_MAX + 1];    // the name looked for; empty: none kept
+    char source[PROG_NAME_MAX + 1];  // the source it was looked for under
+    int mode;                        // the PROG_FIND_* mode
+    uint64_t generation;             // g_prog_generation then
+    void* rec;                       // the answer
+};
+find_memo g_find_memo = {};
+uint64_t g_prog_generation = 1;
+
 // The command separators with the period: names split at class.member.
 const char SEP_CMD_PERIOD[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}.";
 
@@ -199,6 +211,7 @@ void prog_on_free(void* obj)
     // Only program and plug-in records are ever kept here.
     const int kind = nobj_head(obj)->kind;
     if (kind != NK_PROGRAM && kind != NK_PLUGIN) return;
+    g_prog_generation++;
     if (kind == NK_PLUGIN) plugin_release(obj);
     if (obj == g_reader.rec) g_reader.rec = nullptr;
     for (int i = 0; i < g_reader.nkept && i < FRAME_MAX_DEPTH; i++)
@@ -245,6 +258,30 @@ void* prog_find(const char* name, int mode, const char* source)
     }
     prog_found = fallback;
     return fallback;
+}
+
+void prog_store_changed()
+{
+    g_prog_generation++;
+}
+
+void* prog_find_kept(const char* name, int mode, const char* source)
+{
+    find_memo& m = g_find_memo;
+    if (m.generation == g_prog_generation && m.mode == mode && m.name[0] &&
+        strcmp(m.name, name) == 0 && strcmp(m.source, source ? source : "") == 0) {
+        prog_found = m.rec;
+        return m.rec;
+    }
+    void* rec = prog_find(name, mode, source);
+    if (strlen(name) <= PROG_NAME_MAX && (!source || strlen(source) <= PROG_NAME_MAX)) {
+        snprintf(m.name, sizeof m.name, "%s", name);
+        snprintf(m.source, sizeof m.source, "%s", source ? source : "");
+        m.mode = mode;
+        m.generation = g_prog_generation;
+        m.rec = rec;
+    }
+    return rec;
 }
 
 void* prog_find_sub(const char* name, const char* source, int* found_global)
@@ -458,6 +495,7 @@ static int store_program(const char* name, const std::vector<body_line>& lines, 
         at += (int32_t)lines[i].text.size() + 2;
     }
     off[lines.size()] = at;
+    prog_store_changed();
     return 0;
 }
 

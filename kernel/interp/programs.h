@@ -51,6 +51,12 @@ extern uint8_t prog_member_def;   // 1 while a definition names a class member
 // Finds a program (mode 1), plugin (2) or either (3) of that name: the one
 // whose source equals source, else one without a source, else null.
 void* prog_find(const char* name, int mode, const char* source);
+// prog_find with the answer for the name, mode and source of its last call
+// kept while no program or plug-in record has been made or freed since (the
+// dispatcher's lookup of a program that a loop calls again and again).
+void* prog_find_kept(const char* name, int mode, const char* source);
+// A program or plug-in record was made (or finished): kept answers are void.
+void prog_store_changed();
 // name == source: the global program of that name; else the program of that
 // name defined by that source. When none is found, *found_global (may be
 // null) tells whether the global program named like the source exists.
