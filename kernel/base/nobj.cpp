@@ -73,14 +73,11 @@ bool kind_ok(int kind) {
 }
 
 void copy_name(char* dst, const char* src) {
-    size_t n = 0;
-    if (src) {
-        while (n < NOBJ_NAME_MAX && src[n]) {
-            dst[n] = src[n];
-            ++n;
-        }
-    }
-    memset(dst + n, 0, NOBJ_NAME_MAX + 1 - n);
+    // Made in a cleared field of fixed size and moved as a whole (a few
+    // stores); src may be dst itself.
+    char name[NOBJ_NAME_MAX + 1] = {};
+    for (size_t n = 0; src && n < NOBJ_NAME_MAX && src[n]; ++n) name[n] = src[n];
+    memcpy(dst, name, sizeof name);
 }
 
 void link_bucket(nobj_header* h) {

@@ -496,7 +496,8 @@ int cmd_bysort(int)
 static bool level_holds_by_locals()
 {
     for (nobj_header* h = nobj_kind_first(g_macro.local_kind); h; h = h->knext)
-        if (strncmp(h->name, "__by", 4) == 0) return true;
+        if (h->name[0] == '_' && h->name[1] == '_' && h->name[2] == 'b' && h->name[3] == 'y')
+            return true;
     return false;
 }
 

@@ -41,6 +41,7 @@
 // road before anything is done, and so do trace and versions below 8.
 #include "kernel/interp/line_plan.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -433,6 +434,19 @@ void as_expanded()
     return true;
 }
 
+// The end of a value, or a character that expansion would go on from.
+constexpr std::array<bool, 256> expansion_stops()
+{
+    std::array<bool, 256> t{};
+    t[0] = t['$'] = t['`'] = t['\\'] = true;
+    return t;
+}
+constexpr std::array<bool, 256> EXPANSION_STOPS = expansion_stops();
+inline bool stops_expansion(unsigned char c)
+{
+    return EXPANSION_STOPS[c];
+}
+
 // Expands a direct PLAN_WORD line as expansion would: false, with nothing
 // done but looking the references up, when a value would be expanded
 // further, cut, or not fit where expansion puts it.
@@ -451,8 +465,8 @@ void as_expanded()
         // A value inside the line buffer would be overwritten by the line.
         if (v >= kern_line_buf && v < kern_line_buf + kern_line_len) return false;
         int n = 0;
-        for (char c; (c = v[n]) != '\0'; n++)
-            if (c == '$' || c == '`' || c == '\\') return false;
+        while (!stops_expansion((unsigned char)v[n])) n++;
+        if (v[n]) return false;
         if (n > room) return false;
         value[i] = v;
         width[i] = n;
