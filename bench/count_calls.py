@@ -1,0 +1,239 @@
+#!/usr/bin/python3
+"""count if and the command-language loop beside their peers, in alternating rounds.
+
+Usage: /usr/bin/python3 bench/count_calls.py build/orvex [--other OTHER_ORVEX]
+           [--rounds N] [--cpus 8-14] [--obs N]
+
+Rows (the program's time, and the peer's in the same round):
+  count-xz    count if x > 0.5 & z < 0.2 over --obs observations (10,000,000),
+              ten counts under one timer, per count; pandas
+              ((d.x > 0.5) & (d.z < 0.2)).sum()
+  count-gk    count if g == `k' for k = 1/200 over the first 1,000,000
+              observations, per call; pandas (d.g == k).sum()
+  count-gmod  count if g == mod(5, 100) + 1, 200 calls, per call; pandas
+              (d.g == 5 % 100 + 1).sum()
+  local-add   forvalues i = 1/1000000 { local s = `s' + 1 }, the whole
+              process; Python s = s + 1 a million times
+  calls       a million calls of a one-line program (c_local s `1'), the
+              whole process; a million calls of a Python function that sets
+              a variable of its caller's
+  start-up    an empty job, the whole process (beside local-add and calls)
+
+The count rows are the program's own timers around the commands (the loading
+by `use` timed apart and left out). pandas keeps its data in one process for
+the whole run and times each row once per round when asked, so every round
+runs the program (and the second build, with --other) and then the peers,
+one after the other. --cpus pins this script and everything it starts (the
+figures are meant to be taken on the timing processors). The table gives
+medians and the fastest round, the ratio to the peer and, with --other, the
+ratio of the two builds (program / other); the load average is printed
+before and after. Each job checks its result, so a wrong build fails.
+"""
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+CALLS = 200      # calls of the per-call count rows
+COUNTS = 10      # counts of the count-xz row under one timer
+PASSES = 1000000  # passes of the loop rows
+
+MAKE_DO = """set obs {obs}
+set seed 20261217
+generate double x = runiform()
+generate double z = runiform()
+generate int g = floor(runiform() * 1000)
+save big, replace
+keep in 1/{small}
+save small, replace
+"""
+
+# Row: (data file, timed body, check after the timer, divisor).
+COUNT_ROWS = {
+    "count-xz": ("big", f"""forvalues r = 1/{COUNTS} {{
+    quietly count if x > 0.5 & z < 0.2
+}}
+""", "assert abs(r(N) / _N - 0.1) < 0.01\n", COUNTS),
+    "count-gk": ("small", f"""forvalues k = 1/{CALLS} {{
+    quietly count if g == `k'
+}}
+""", "assert r(N) > 0\n", CALLS),
+    "count-gmod": ("small", f"""forvalues k = 1/{CALLS} {{
+    quietly count if g == mod(5, 100) + 1
+}}
+""", "local n = r(N)\nquietly count if g == 6\nassert r(N) == `n'\n", CALLS),
+}
+LOOP_ROWS = {
+    "start-up": "",
+    "local-add": f"""local s = 0
+forvalues i = 1/{PASSES} {{
+    local s = `s' + 1
+}}
+if (`s' != {PASSES}) exit 9
+""",
+    "calls": f"""program define bump
+    c_local s `1'
+end
+forvalues i = 1/{PASSES} {{
+    bump `i'
+}}
+if (`s' != {PASSES}) exit 9
+""",
+}
+
+# The pandas peer: loads data of the same shape once, then times each count
+# row once for every line read from standard input.
+PANDAS = r"""
+import sys, time
+import numpy as np
+import pandas as pd
+obs, small, counts, calls = (int(a) for a in sys.argv[1:5])
+rng = np.random.default_rng(20261217)
+big = pd.DataFrame({"x": rng.random(obs), "z": rng.random(obs),
+                    "g": np.floor(rng.random(obs) * 1000).astype(np.int16)})
+sm = big.iloc[:small].copy()
+def timed(f, n):
+    a = time.perf_counter(); f(); return (time.perf_counter() - a) / n
+def xz():
+    for _ in range(counts): int(((big.x > 0.5) & (big.z < 0.2)).sum())
+def gk():
+    for k in range(1, calls + 1): int((sm.g == k).sum())
+def gmod():
+    for k in range(1, calls + 1): int((sm.g == 5 % 100 + 1).sum())
+print("ready", flush=True)
+for line in sys.stdin:
+    print(timed(xz, counts), timed(gk, calls), timed(gmod, calls), flush=True)
+"""
+
+# The Python peer of the loop rows, one process per round, timed inside.
+PYTHON_LOOPS = f"""import time
+def add():
+    s = 0
+    for i in range(1, {PASSES} + 1):
+        s = s + 1
+    assert s == {PASSES}
+out = {{}}
+def bump(x):
+    out["s"] = x
+def calls():
+    for i in range(1, {PASSES} + 1):
+        bump(str(i))
+    assert out["s"] == str({PASSES})
+t = time.perf_counter(); add(); a = time.perf_counter() - t
+t = time.perf_counter(); calls(); c = time.perf_counter() - t
+print(a, c)
+"""
+
+
+def env_for(work):
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"), ORVEXTMP=work)
+    env.pop("ORVEXDIR", None)
+    return env
+
+
+def run_job(program, work, name, text):
+    """Runs `orvex -q -b do NAME.do`; the whole process's seconds and the log."""
+    path = os.path.join(work, name + ".do")
+    with open(path, "w") as f:
+        f.write(text)
+    t0 = time.perf_counter()
+    r = subprocess.run([program, "-q", "-b", "do", name + ".do"], cwd=work, env=env_for(work),
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    dt = time.perf_counter() - t0
+    if r.returncode != 0:
+        sys.exit(f"{program}: {name}.do failed with status {r.returncode}; see {work}/{name}.log")
+    with open(os.path.join(work, name + ".log")) as f:
+        return dt, f.read()
+
+
+def count_row(program, work, name, data, body, check, divisor):
+    text = f"timer clear\nuse {data}, clear\ntimer on 2\n{body}timer off 2\n{check}timer list\n"
+    _, log = run_job(program, work, name, text)
+    m = re.search(r"^\s*2:\s+[\d.]+ /\s+\d+ =\s+([\d.]+)", log, flags=re.M)
+    if not m:
+        sys.exit(f"{name}: no timer in {work}/{name}.log")
+    return float(m.group(1)) / divisor
+
+
+def cpu_list(text):
+    cpus = set()
+    for part in text.split(","):
+        a, _, b = part.partition("-")
+        cpus.update(range(int(a), int(b or a) + 1))
+    return cpus
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("program")
+    ap.add_argument("--other", help="a second build, run beside the first in every round")
+    ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--cpus", help="processors to pin to, such as 8-14")
+    ap.add_argument("--obs", type=int, default=10000000)
+    args = ap.parse_args()
+    if args.cpus:
+        os.sched_setaffinity(0, cpu_list(args.cpus))
+    builds = [("program", os.path.abspath(args.program))]
+    if args.other:
+        builds.append(("other", os.path.abspath(args.other)))
+    small = min(args.obs, 1000000)
+    load0 = os.getloadavg()
+    times = {}  # (who, row) -> seconds per round
+
+    def note(who, row, v):
+        times.setdefault((who, row), []).append(v)
+
+    with tempfile.TemporaryDirectory(prefix="orvex-count-calls-") as work:
+        run_job(builds[0][1], work, "make", MAKE_DO.format(obs=args.obs, small=small))
+        peer = subprocess.Popen(["/usr/bin/python3", "-c", PANDAS, str(args.obs), str(small), str(COUNTS),
+                                 str(CALLS)], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        if peer.stdout.readline().strip() != "ready":
+            sys.exit("the pandas peer did not start")
+        for _ in range(args.rounds):
+            for who, program in builds:
+                for row, (data, body, check, divisor) in COUNT_ROWS.items():
+                    note(who, row, count_row(program, work, row, data, body, check, divisor))
+            peer.stdin.write("round\n")
+            peer.stdin.flush()
+            for row, v in zip(COUNT_ROWS, peer.stdout.readline().split()):
+                note("peer", row, float(v))
+            for who, program in builds:
+                for row, text in LOOP_ROWS.items():
+                    note(who, row, run_job(program, work, row, text)[0])
+            out = subprocess.run(["/usr/bin/python3", "-c", PYTHON_LOOPS], capture_output=True, text=True)
+            for row, v in zip(("local-add", "calls"), out.stdout.split()):
+                note("peer", row, float(v))
+        peer.stdin.close()
+        peer.wait()
+
+    pin = ",".join(str(c) for c in sorted(os.sched_getaffinity(0)))
+    print(f"{args.rounds} rounds; processors {pin}; load average before "
+          f"{load0[0]:.1f} {load0[1]:.1f} {load0[2]:.1f}, after "
+          f"{' '.join(f'{v:.1f}' for v in os.getloadavg())}")
+    print("seconds: median (fastest); count rows per command, loop rows per whole process")
+    head = f"{'row':<12}{'program':>20}"
+    if args.other:
+        head += f"{'other':>20}{'prog/other':>12}"
+    head += f"{'peer':>20}{'prog/peer':>11}"
+    print(head)
+
+    def cell(v):
+        return f"{statistics.median(v):9.4f} ({min(v):7.4f})" if v else f"{'':>20}"
+
+    for row in list(COUNT_ROWS) + list(LOOP_ROWS):
+        a = times.get(("program", row), [])
+        line = f"{row:<12}{cell(a):>20}"
+        if args.other:
+            b = times.get(("other", row), [])
+            line += f"{cell(b):>20}{statistics.median(a) / statistics.median(b):>12.2f}"
+        p = times.get(("peer", row), [])
+        line += f"{cell(p):>20}" + (f"{statistics.median(a) / statistics.median(p):>11.2f}" if p else "")
+        print(line)
+
+
+if __name__ == "__main__":
+    main()
