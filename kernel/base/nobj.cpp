@@ -54,6 +54,7 @@ struct nobj_store {
     nobj_header* kind[NOBJ_KINDS];      // head of each kind list
     bool write_failed;                  // sticky short-write flag of nobj_save_all
     uint64_t serial;                    // changes of which object a name and kind find
+    uint64_t kind_serial[NOBJ_KINDS];   // the same, kind by kind
     nobj_header* spare[SPARE_CAPACITY + 1];  // kept blocks of each capacity, chained by hnext
     uint8_t spares[SPARE_CAPACITY + 1];      // blocks kept of each capacity
 };
@@ -165,6 +166,7 @@ nobj_header* make_object(const char* name, int kind, int value, int size) {
     link_bucket(h);
     link_kind(h);
     g_nobj.serial++;
+    g_nobj.kind_serial[kind]++;
     return h;
 }
 
@@ -343,6 +345,7 @@ void nobj_free(void* obj) {
     if (!obj) return;
     if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(obj);
     nobj_header* h = nobj_head(obj);
+    g_nobj.kind_serial[h->kind]++;
     unlink_bucket(h);
     unlink_kind(h);
     release_block(h);
@@ -361,6 +364,8 @@ void nobj_free_all() {
 void nobj_set_kind(void* obj, int kind) {
     if (!obj || !kind_ok(kind)) return;
     nobj_header* h = nobj_head(obj);
+    g_nobj.kind_serial[h->kind]++;
+    g_nobj.kind_serial[kind]++;
     unlink_kind(h);
     h->kind = kind;
     link_kind(h);
@@ -382,6 +387,8 @@ void nobj_move_kind(int from, int to) {
     g_nobj.kind[to] = first;
     g_nobj.kind[from] = nullptr;
     g_nobj.serial++;
+    g_nobj.kind_serial[from]++;
+    g_nobj.kind_serial[to]++;
 }
 
 nobj_header* nobj_detach_kind(int kind) {
@@ -390,6 +397,7 @@ nobj_header* nobj_detach_kind(int kind) {
     for (nobj_header* h = first; h; h = h->knext) unlink_bucket(h);
     g_nobj.kind[kind] = nullptr;
     g_nobj.serial++;
+    g_nobj.kind_serial[kind]++;
     return first;
 }
 
@@ -402,6 +410,7 @@ void nobj_attach_chain(nobj_header* chain) {
     // first keeps the order the chain had.
     for (nobj_header* h = last; h;) {
         nobj_header* prev = h->kprev;
+        if (kind_ok(h->kind)) g_nobj.kind_serial[h->kind]++;
         if (lookup(h->name, h->kind)) {
             if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(nobj_data(h));
             release_block(h);
@@ -430,10 +439,15 @@ void nobj_rename(void* obj, const char* name) {
     h->bucket = (int32_t)(nobj_hash(h->name) % NOBJ_BUCKETS);
     link_bucket(h);
     g_nobj.serial++;
+    g_nobj.kind_serial[h->kind]++;
 }
 
 uint64_t nobj_serial() {
     return g_nobj.serial;
+}
+
+uint64_t nobj_kind_serial(int kind) {
+    return kind_ok(kind) ? g_nobj.kind_serial[kind] : g_nobj.serial;
 }
 
 void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop) {

@@ -86,6 +86,10 @@ void nobj_attach_chain(nobj_header* chain);
 // another kind: while it stands still, a name and kind find the same object
 // as before (whose content may have changed), so a lookup can be kept.
 uint64_t nobj_serial();
+// The same count for the objects of one kind: while it stands still, a name
+// finds the same object of that kind, whatever became of other kinds (a
+// program's argument locals come and go without moving its caller's).
+uint64_t nobj_kind_serial(int kind);
 // Frees the objects of a detached chain.
 void nobj_free_chain(nobj_header* chain);
 void nobj_rename(void* obj, const char* name);

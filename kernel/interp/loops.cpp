@@ -129,11 +129,11 @@ void text_add_one(char* text, int* len)
     ++*len;
 }
 
-// The loop local's object as last found: while the named-object store's
-// serial and the macro level stand still, the name still finds it.
+// The loop local's object as last found: while the macro level and the
+// named-object store's serial of its locals stand still, the name still finds it.
 struct loop_local_memo {
     void* obj;        // the local's object; null: look it up
-    uint64_t serial;  // nobj_serial() when it was found
+    uint64_t serial;  // nobj_kind_serial(kind) when it was found
     int kind;         // the local kind it was found under
 };
 
@@ -143,11 +143,11 @@ struct loop_local_memo {
 int set_loop_local(const char* name, const char* text, int len, loop_local_memo* memo)
 {
     void* obj = memo->obj;
-    if (!obj || memo->serial != nobj_serial() || memo->kind != g_macro.local_kind) {
+    if (!obj || memo->kind != g_macro.local_kind || memo->serial != nobj_kind_serial(memo->kind)) {
         obj = nobj_find_quiet(name, g_macro.local_kind);
         memo->obj = obj;
-        memo->serial = nobj_serial();
         memo->kind = g_macro.local_kind;
+        memo->serial = nobj_kind_serial(memo->kind);
     }
     if (obj && len > 0) {
         nobj_header* h = nobj_head(obj);

@@ -103,19 +103,21 @@ int kind_of(const char* name)
 }
 
 // The macro object a definition found last: while the named-object store's
-// serial stands still, no object was made, freed or renamed, so the object
-// of that name and kind is still the one found (a loop body defines the same
-// macro pass after pass).
+// serial of its kind stands still, no object of that kind was made, freed or
+// renamed, so the object of that name and kind is still the one found (a
+// loop body defines the same macro pass after pass, also when it calls a
+// program whose locals come and go at the next level).
 struct set_memo {
     void* obj;        // the object found; null: none kept
-    uint64_t serial;  // nobj_serial() then
+    int kind;         // the kind it was found under
+    uint64_t serial;  // nobj_kind_serial(kind) then
 };
 set_memo g_set_memo;
 
 void* find_for_set(const char* name, int kind)
 {
     set_memo& m = g_set_memo;
-    if (m.obj && m.serial == nobj_serial()) {
+    if (m.obj && m.kind == kind && m.serial == nobj_kind_serial(kind)) {
         const nobj_header* h = nobj_head(m.obj);
         if (h->kind == kind) {
             const char* a = h->name;
@@ -129,7 +131,8 @@ void* find_for_set(const char* name, int kind)
     }
     void* obj = nobj_find_quiet(name, kind);
     m.obj = obj;
-    m.serial = nobj_serial();
+    m.kind = kind;
+    m.serial = nobj_kind_serial(kind);
     return obj;
 }
 
