@@ -50,6 +50,7 @@
 #include "kernel/base/version.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/cmdtable.h"
+#include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
@@ -105,6 +106,8 @@ struct line_plan {
     int tok_start;                    // offsets in the line of the tokenizer's
     int tok_pos;                      // token start and position after the word
     bool direct;                      // PLAN_WORD: its references are plain, expanded here
+    int copy_mode;                    // a direct `local' (1) or `c_local' (7) copy; 0: none
+    int rest_at;                      // where the copied text starts in the line
     // PLAN_LOCAL (and the plain references of a direct PLAN_WORD)
     char target[MACRO_NAME_MAX + 2];  // stored name of the local it defines
     int nrefs;                        // its references, in text order
@@ -247,6 +250,7 @@ void make_plan(line_plan* p, const char* line, int len)
     p->first_ref = at;
     p->kind = PLAN_NONE;
     p->direct = false;
+    p->copy_mode = 0;
     if (kern_version < VERSION_MODERN) return;
     if (at == len) {
         p->kind = PLAN_PENDING;
@@ -490,6 +494,75 @@ inline bool stops_expansion(unsigned char c)
     return true;
 }
 
+// Runs an expanded direct copy line, `local name text' or `c_local name
+// text', as the command would: the text without the blanks around it goes
+// into the local. False, with nothing done, for any other form the expanded
+// text takes (empty, quoted, an expression, too long): the command reads it.
+[[gnu::noinline]] bool run_copy(const line_plan* p, int* rc)
+{
+    const char* s = kern_line_buf + p->rest_at;
+    while (*s == ' ') s++;
+    if (*s == '\0' || *s == '"' || *s == '=' || *s == ':' || (*s == '`' && s[1] == '"'))
+        return false;
+    const char* end = s + strlen(s);
+    const char* e = end;
+    while (e > s && e[-1] == ' ') e--;
+    const int len = (int)(e - s);
+    if (len > mem_macro_limit() - 1) return false;
+    memcpy(cmd_word, p->word, sizeof p->word);
+    cmd_word_cut = '\0';
+    // The command reads its line to the end.
+    tok_begin(&g_tok, end);
+    *rc = 0;
+    if (!cmd_dispatch_begin()) return true;
+    // The value ends where the line does, or is copied to a block that ends it.
+    char* mark = nullptr;
+    if (e != end) {
+        mark = mem_scratch_mark();
+        char* block = mem_scratch_take();
+        if (!block) {
+            *rc = SCRATCH_NO_BLOCK;
+            return true;
+        }
+        memcpy(block, s, (size_t)len);
+        block[len] = '\0';
+        s = block;
+    }
+    *rc = p->copy_mode == 7 ? macro_set_caller(p->target, s) : macro_set_n(p->target, s, len);
+    if (mark) mem_scratch_release(mark);
+    return true;
+}
+
+// The copy form of a direct line whose word was read for row: `local' or
+// `c_local', a name that the command accepts and a blank, then the text
+// with the references. Sets p->copy_mode, p->target and p->rest_at.
+void find_copy_form(line_plan* p, const cmd_row* row)
+{
+    p->copy_mode = 0;
+    if (!row || row->handler != cmd_local || (row->arg != 1 && row->arg != 7)) return;
+    const char* line = p->text;
+    int at = p->tok_pos;
+    if (line[at] != ' ') return;
+    while (line[at] == ' ') at++;
+    const int name_at = at;
+    while (is_name_char(line[at])) at++;
+    const int nlen = at - name_at;
+    if (nlen == 0 || nlen > MACRO_NAME_MAX || line[at] != ' ' || at >= p->first_ref) return;
+    while (line[at] == ' ') at++;
+    char word[MACRO_NAME_MAX + 1];
+    memcpy(word, line + name_at, (size_t)nlen);
+    word[nlen] = '\0';
+    // A name the command would refuse is refused there, with its message.
+    const uint8_t saved = out_threshold, saved_class = out_msg_class;
+    out_threshold = 0xff;
+    const int bad = local_macro_name(p->target, word);
+    out_threshold = saved;
+    out_msg_class = saved_class;
+    if (bad) return;
+    p->rest_at = at;
+    p->copy_mode = row->arg;
+}
+
 }  // namespace
 
 void line_plan_startup()
@@ -513,7 +586,7 @@ int line_plan_run(int* rc)
         return LINE_PLAN_WAITS;
     case PLAN_WORD:
         if (p->direct && expand_direct(p)) {
-            *rc = run_plain(p);
+            if (!p->copy_mode || !run_copy(p, rc)) *rc = run_plain(p);
             return LINE_PLAN_RAN;
         }
         g_word_plan = p;
@@ -555,6 +628,7 @@ void line_plan_word_read()
     p->tok_start = (int)(g_tok.start - kern_line_buf);
     p->tok_pos = (int)(g_tok.pos - kern_line_buf);
     p->kind = plain ? PLAN_PLAIN : PLAN_WORD;
+    if (!plain && p->direct) find_copy_form(p, p->row);
 }
 
 bool line_plan_dispatch_word(int* rc)

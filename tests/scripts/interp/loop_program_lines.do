@@ -33,6 +33,118 @@ forvalues i = 1/3 {
     assert "`h'" == "a\b"
 }
 
+* Copies into locals whose expanded text is quoted, an expression, an
+* extended function, blanks, or nothing; abbreviated, with text after a
+* quoted value, and into the caller's locals.
+local dq = char(34) + "x y" + char(34)
+local eq "=1+2"
+local col ": word 2 of a b c"
+local tb "x  "
+local em
+foreach v in plain dq eq col tb em gref {
+    forvalues i = 1/3 {
+        local a `v' ``v''
+        quietly local b `v' ``v''
+        assert `"`a'"' == `"`b'"'
+        local a ``v''
+        quietly local b ``v''
+        assert `"`a'"' == `"`b'"'
+        capture loc a ``v'' `i'
+        local r1 = _rc
+        capture quietly loc b ``v'' `i'
+        assert _rc == `r1'
+        if _rc == 0 assert `"`a'"' == `"`b'"'
+        capture c_local z ``v''
+        local r1 = _rc
+        capture quietly c_local z ``v''
+        assert _rc == `r1'
+    }
+}
+forvalues i = 1/3 {
+    local a `plain'
+    quietly local b `plain'
+    assert `"`a'"' == `"`b'"'
+    capture local a `plain' `i'
+    local r1 = _rc
+    capture quietly local b `plain' `i'
+    assert _rc == `r1'
+    if _rc == 0 assert `"`a'"' == `"`b'"'
+    local a `dq'
+    quietly local b `dq'
+    assert `"`a'"' == `"`b'"'
+    capture local a `dq' `i'
+    local r1 = _rc
+    capture quietly local b `dq' `i'
+    assert _rc == `r1'
+    if _rc == 0 assert `"`a'"' == `"`b'"'
+    local a `eq'
+    quietly local b `eq'
+    assert `"`a'"' == `"`b'"'
+    capture local a `eq' `i'
+    local r1 = _rc
+    capture quietly local b `eq' `i'
+    assert _rc == `r1'
+    if _rc == 0 assert `"`a'"' == `"`b'"'
+    local a `col'
+    quietly local b `col'
+    assert `"`a'"' == `"`b'"'
+    capture local a `col' `i'
+    local r1 = _rc
+    capture quietly local b `col' `i'
+    assert _rc == `r1'
+    if _rc == 0 assert `"`a'"' == `"`b'"'
+    local a `tb'
+    quietly local b `tb'
+    assert `"`a'"' == `"`b'"'
+    capture local a `tb' `i'
+    local r1 = _rc
+    capture quietly local b `tb' `i'
+    assert _rc == `r1'
+    if _rc == 0 assert `"`a'"' == `"`b'"'
+    local a `em'
+    quietly local b `em'
+    assert `"`a'"' == `"`b'"'
+    capture local a `em' `i'
+    local r1 = _rc
+    capture quietly local b `em' `i'
+    assert _rc == `r1'
+    if _rc == 0 assert `"`a'"' == `"`b'"'
+    local a `gref'
+    quietly local b `gref'
+    assert `"`a'"' == `"`b'"'
+    capture local a `gref' `i'
+    local r1 = _rc
+    capture quietly local b `gref' `i'
+    assert _rc == `r1'
+    if _rc == 0 assert `"`a'"' == `"`b'"'
+    local a `qref'
+    quietly local b `qref'
+    assert `"`a'"' == `"`b'"'
+    capture local a `qref' `i'
+    local r1 = _rc
+    capture quietly local b `qref' `i'
+    assert _rc == `r1'
+    if _rc == 0 assert `"`a'"' == `"`b'"'
+    local a `bs'
+    quietly local b `bs'
+    assert `"`a'"' == `"`b'"'
+    capture local a `bs' `i'
+    local r1 = _rc
+    capture quietly local b `bs' `i'
+    assert _rc == `r1'
+    if _rc == 0 assert `"`a'"' == `"`b'"'
+}
+local a `eq'
+assert `a' == 3
+local a `col'
+assert "`a'" == "b"
+local a `dq'
+assert "`a'" == "x y"
+local a `tb'
+assert "`a'" == "x"
+local a `em'
+assert "`a'" == ""
+
 * A value that puts a reference in place of the word, and one that holds a
 * reference of its own.
 local w `"`plain'"'
