@@ -116,13 +116,17 @@ const char* skip_blanks(const char* s)
     return s;
 }
 
-// Copies a name into a 33-byte name field (cut to 32 characters).
+// Copies a name field (cut to 32 characters) into another: both are whole
+// 33-byte fields, so they are copied as a whole and the last byte ended.
 void copy_name(char* dst, const char* src)
 {
-    size_t n = strnlen(src, PROG_NAME_MAX);
-    memcpy(dst, src, n);
-    dst[n] = '\0';
+    memcpy(dst, src, PROG_NAME_MAX + 1);
+    dst[PROG_NAME_MAX] = '\0';
 }
+static_assert(sizeof cmd_word == PROG_NAME_MAX + 1 && sizeof prog_cur_name == PROG_NAME_MAX + 1 &&
+                  sizeof prog_cur_source == PROG_NAME_MAX + 1 &&
+                  sizeof(prog_record::source) == PROG_NAME_MAX + 1,
+              "the name fields copy_name copies are 33 bytes");
 
 // Reads the file name after the command word: quoted (simple or compound
 // quotes) or up to a blank or comma. Leaves g_tok after it.
