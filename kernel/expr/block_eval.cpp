@@ -74,6 +74,19 @@ int op_pushes(int op)
     return op == OP_COEF_MARK ? 0 : op == OP_DUP ? 2 : 1;
 }
 
+// Whether an opcode the block machine runs gives a value that depends on the
+// numbers it pops alone: the operators and elementary functions do; reads of
+// data, running sums, results, selection and copies do not.
+bool block_op_pure(int op)
+{
+    switch (op) {
+    case OP_RESULT: case OP_SUM: case OP_NUM_VAR_SUB: case OP_DUP: case OP_COND:
+    case OP_COEF_MARK:
+        return false;
+    default: return true;
+    }
+}
+
 // The vector of entry d (filled from its scalar when needed).
 double* vec(int d, int n)
 {
@@ -220,12 +233,11 @@ bool expr_block_plan(compiled_expr* e)
         const int16_t last = (int16_t)(at + expr_op_operands(pc));
         int pops = op_pops(op, pc);
         const bool block_op = pops >= 0;
-        const int pure = expr_op_pure_pops(pc);
-        if (!block_op) pops = pure;
+        if (!block_op) pops = expr_pure_function_pops(pc);
         if (pops < 0 || depth < pops) return false;
         const int pushes = block_op ? op_pushes(op) : 1;
         const bool leaf = op == OP_NUM_LIT || op == OP_PUSH_ONE;
-        bool constant = leaf || (pure >= 0 && pops > 0 && pushes == 1);
+        bool constant = leaf || (pops > 0 && pushes == 1 && (!block_op || block_op_pure(op)));
         bool needs_fold = !block_op;
         for (int k = depth - pops; k < depth; k++) {
             constant = constant && st[k].constant;

@@ -1,5 +1,6 @@
-// Constant parts of an expression: which opcodes are functions of their
-// arguments alone, and the one run that works such a part out, so that a
+// Constant parts of an expression: which functions of the opcode families
+// depend on their arguments alone, and the one run that works such a part
+// out, so that a
 // condition over many observations computes mod(5, 100) + 1 once and not at
 // every observation.
 #include <cstring>
@@ -44,21 +45,8 @@ const pure_fn PURE_FUNCTIONS[] = {
 
 }  // namespace
 
-int expr_op_pure_pops(const int16_t* pc)
+int expr_pure_function_pops(const int16_t* pc)
 {
-    switch (*pc) {
-    case OP_OR: case OP_AND: case OP_EQ: case OP_NE: case OP_GE: case OP_LE: case OP_LT:
-    case OP_GT: case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_POW: case OP_ATAN2:
-        return 2;
-    case OP_NOT: case OP_NEG: case OP_LN: case OP_EXP: case OP_SQRT: case OP_ATAN: case OP_SIN:
-    case OP_COS: case OP_TAN: case OP_ASIN: case OP_ACOS: case OP_LOG10: case OP_INT:
-    case OP_FLOOR: case OP_CEIL: case OP_FLOAT: case OP_LOGIT: case OP_INVLOGIT:
-    case OP_CLOGLOG: case OP_INVCLOGLOG: case OP_TANH: case OP_ATANH: case OP_SINH:
-    case OP_COSH: case OP_ASINH: case OP_ACOSH:
-        return 1;
-    case OP_ROUND: return pc[1] == 2 ? 2 : 1;
-    default: break;
-    }
     for (const pure_fn& f : PURE_FUNCTIONS)
         if (f.opcode == *pc) return f.argc >= 0 ? f.argc : pc[1];
     return -1;

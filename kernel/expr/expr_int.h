@@ -222,10 +222,11 @@ bool expr_block_plan(compiled_expr* e);
 // need no copying (valid until the thread's next run). Returns where they are.
 const double* expr_block_run(compiled_expr* e, int64_t first, int count, double* out);
 enum { EXPR_BLOCK = 1024 };  // observations per block
-// The numbers that the opcode at pc pops when its value depends on those
-// arguments alone (no data, no state, nothing that changes within a command),
-// so that on literal arguments it is a constant; -1 for any other opcode.
-int expr_op_pure_pops(const int16_t* pc);
+// The numbers that the function opcode at pc pops when it is one of the
+// opcode families' functions whose value depends on those arguments alone
+// (no data, no state, nothing that changes within a command), so that on
+// literal arguments it is a constant; -1 for any other opcode.
+int expr_pure_function_pops(const int16_t* pc);
 // Works out the code words from .. to of e, a constant part that leaves one
 // number, with the one-observation machine: true with *value, false when the
 // run raised the error flag or met a pending opcode (the module's state is

@@ -378,6 +378,26 @@ void as_expanded()
     return cmd_dispatch_row(p->row);
 }
 
+// Writes the line of p into the line buffer as expansion leaves it, with
+// value[i] (width[i] bytes) in place of its reference i, and leaves the
+// expander's state as expanding it would.
+[[gnu::always_inline]] inline void write_expanded(const line_plan* p, const char* const* value,
+                                                const int* width)
+{
+    char* out = kern_line_buf;
+    int from = 0;
+    for (int i = 0; i < p->nrefs; i++) {
+        const plan_ref& r = p->ref[i];
+        memcpy(out, p->text + from, (size_t)(r.at - from));
+        out += r.at - from;
+        memcpy(out, value[i], (size_t)width[i]);
+        out += width[i];
+        from = r.at + r.width;
+    }
+    memcpy(out, p->text + from, (size_t)(p->len - from) + 1);
+    as_expanded();
+}
+
 // Runs a `local name = exp` line by its plan: false, with nothing done,
 // when a reference's value is not one number.
 [[gnu::noinline]] bool run_local(const line_plan* p, int* rc)
@@ -411,19 +431,7 @@ void as_expanded()
     if (total >= kern_line_len) return false;
     const double result = expr_arith_value(&p->arith, nums);
 
-    // The expanded line, as expansion would leave it.
-    char* out = kern_line_buf;
-    int from = 0;
-    for (int i = 0; i < p->nrefs; i++) {
-        const plan_ref& r = p->ref[i];
-        memcpy(out, p->text + from, (size_t)(r.at - from));
-        out += r.at - from;
-        memcpy(out, value[i], (size_t)width[i]);
-        out += width[i];
-        from = r.at + r.width;
-    }
-    memcpy(out, p->text + from, (size_t)(p->len - from) + 1);
-    as_expanded();
+    write_expanded(p, value, width);
 
     memcpy(cmd_word, "local", 6);
     cmd_word_cut = '\0';
@@ -478,18 +486,7 @@ inline bool stops_expansion(unsigned char c)
         total += n - r.width;
         if (total >= kern_line_len || total + 1 > g_scratch.block) return false;
     }
-    char* out = kern_line_buf;
-    int from = 0;
-    for (int i = 0; i < p->nrefs; i++) {
-        const plan_ref& r = p->ref[i];
-        memcpy(out, p->text + from, (size_t)(r.at - from));
-        out += r.at - from;
-        memcpy(out, value[i], (size_t)width[i]);
-        out += width[i];
-        from = r.at + r.width;
-    }
-    memcpy(out, p->text + from, (size_t)(p->len - from) + 1);
-    as_expanded();
+    write_expanded(p, value, width);
     tok_begin(&g_tok, kern_line_buf);
     return true;
 }
