@@ -143,6 +143,22 @@ bool separates(char c)
            c == ')';
 }
 
+// The stored name of the local named by the nlen characters at name into
+// p->target, found without a message: false when the command would refuse
+// the name (it is refused there, with its message).
+bool quiet_local_name(line_plan* p, const char* name, size_t nlen)
+{
+    char word[MACRO_NAME_MAX + 1];
+    memcpy(word, name, nlen);
+    word[nlen] = '\0';
+    const uint8_t saved = out_threshold, saved_class = out_msg_class;
+    out_threshold = 0xff;
+    const int bad = local_macro_name(p->target, word);
+    out_threshold = saved;
+    out_msg_class = saved_class;
+    return bad == 0;
+}
+
 // Works out the plan of a `local name = exp` line into p: PLAN_LOCAL, or
 // PLAN_NONE when it has none.
 void make_local_plan(line_plan* p, const char* line)
@@ -161,16 +177,7 @@ void make_local_plan(line_plan* p, const char* line)
     if (nlen == 0 || nlen > MACRO_NAME_MAX) return;
     while (*s == ' ') s++;
     if (*s != '=') return;
-    char word[MACRO_NAME_MAX + 1];
-    memcpy(word, name, nlen);
-    word[nlen] = '\0';
-    // A name the command would refuse is refused there, with its message.
-    const uint8_t saved = out_threshold, saved_class = out_msg_class;
-    out_threshold = 0xff;
-    const int bad = local_macro_name(p->target, word);
-    out_threshold = saved;
-    out_msg_class = saved_class;
-    if (bad) return;
+    if (!quiet_local_name(p, name, nlen)) return;
 
     // The expression with a 1 in place of each reference.
     const char* exp = s + 1;
@@ -546,16 +553,7 @@ void find_copy_form(line_plan* p, const cmd_row* row)
     const int nlen = at - name_at;
     if (nlen == 0 || nlen > MACRO_NAME_MAX || line[at] != ' ' || at >= p->first_ref) return;
     while (line[at] == ' ') at++;
-    char word[MACRO_NAME_MAX + 1];
-    memcpy(word, line + name_at, (size_t)nlen);
-    word[nlen] = '\0';
-    // A name the command would refuse is refused there, with its message.
-    const uint8_t saved = out_threshold, saved_class = out_msg_class;
-    out_threshold = 0xff;
-    const int bad = local_macro_name(p->target, word);
-    out_threshold = saved;
-    out_msg_class = saved_class;
-    if (bad) return;
+    if (!quiet_local_name(p, line + name_at, nlen)) return;
     p->rest_at = at;
     p->copy_mode = row->arg;
 }
