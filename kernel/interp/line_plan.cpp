@@ -159,6 +159,25 @@ bool quiet_local_name(line_plan* p, const char* name, size_t nlen)
     return bad == 0;
 }
 
+// Reads the reference `name' whose backquote is at c in line into p's next
+// reference slot (p->nrefs is left to the caller): the length of the name,
+// or 0 when c starts no plain reference or p has no slot left.
+int read_ref(line_plan* p, const char* line, const char* c)
+{
+    const char* n = c + 1;
+    int k = 0;
+    while (is_name_char(n[k])) k++;
+    if (k == 0 || k > MACRO_NAME_MAX - 2 || n[k] != '\'' || p->nrefs == PLAN_REFS) return 0;
+    plan_ref& r = p->ref[p->nrefs];
+    r.stored[0] = '_';
+    memcpy(r.stored + 1, n, (size_t)k);
+    r.stored[k + 1] = '\0';
+    r.len = k + 1;
+    r.at = (int)(c - line);
+    r.width = k + 2;
+    return k;
+}
+
 // Works out the plan of a `local name = exp` line into p: PLAN_LOCAL, or
 // PLAN_NONE when it has none.
 void make_local_plan(line_plan* p, const char* line)
@@ -190,21 +209,11 @@ void make_local_plan(line_plan* p, const char* line)
             probe[q++] = *c++;
             continue;
         }
-        const char* n = c + 1;
-        int k = 0;
-        while (is_name_char(n[k])) k++;
-        if (k == 0 || k > MACRO_NAME_MAX - 2 || n[k] != '\'' || p->nrefs == PLAN_REFS) return;
-        if (!separates(c == exp ? '\0' : c[-1]) || !separates(n[k + 1])) return;
-        plan_ref& r = p->ref[p->nrefs];
-        r.stored[0] = '_';
-        memcpy(r.stored + 1, n, (size_t)k);
-        r.stored[k + 1] = '\0';
-        r.len = k + 1;
-        r.at = (int)(c - line);
-        r.width = k + 2;
+        const int k = read_ref(p, line, c);
+        if (k == 0 || !separates(c == exp ? '\0' : c[-1]) || !separates(c[k + 2])) return;
         probe_at[p->nrefs++] = q;
         probe[q++] = '1';
-        c = n + k + 1;
+        c += k + 2;
     }
     probe[q] = '\0';
     int16_t num_at[EXPR_ARITH_NUMS];
@@ -227,18 +236,10 @@ bool find_plain_refs(line_plan* p, const char* line)
     for (const char* c = line + p->first_ref; *c; c++) {
         if (*c == '$' || *c == '\\') return false;
         if (*c != '`') continue;
-        const char* n = c + 1;
-        int k = 0;
-        while (is_name_char(n[k])) k++;
-        if (k == 0 || k > MACRO_NAME_MAX - 2 || n[k] != '\'' || p->nrefs == PLAN_REFS) return false;
-        plan_ref& r = p->ref[p->nrefs++];
-        r.stored[0] = '_';
-        memcpy(r.stored + 1, n, (size_t)k);
-        r.stored[k + 1] = '\0';
-        r.len = k + 1;
-        r.at = (int)(c - line);
-        r.width = k + 2;
-        c = n + k;
+        const int k = read_ref(p, line, c);
+        if (k == 0) return false;
+        p->nrefs++;
+        c += k + 1;
     }
     return true;
 }
