@@ -33,13 +33,25 @@ ORVEX_PACKAGES+=(libwmf-bin libreoffice-draw-nogui)
 # (the exit status stays the failure's). Each stage runs as a job of its own,
 # so that it keeps `set -e` and a stage in the background notes its time too.
 ORVEX_STAGES="$(mktemp)"
+# The processor time of the stage's processes (user and system, from the
+# shell's `times`) stands beside its wall time: on fewer processors a stage
+# takes about its processor time divided by their number.
+# (`times` runs in this shell: a subshell would count only its own.)
+children_cpu() {
+    times > "$ORVEX_STAGES.times"
+    awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%d", s }' \
+        "$ORVEX_STAGES.times"
+}
 stage() {
-    local name="$1" t0=$SECONDS rc=0
+    local name="$1" t0=$SECONDS rc=0 c0
     shift
+    children_cpu > "$ORVEX_STAGES.c0"
+    c0="$(cat "$ORVEX_STAGES.c0")"
     printf '%s\n' "$name" >> "$ORVEX_STAGES.started"
     "$@" &
     wait $! || rc=$?
-    printf '%s\t%s\t%s\n' "$name" "$((SECONDS - t0))" "$rc" >> "$ORVEX_STAGES"
+    children_cpu > "$ORVEX_STAGES.c1"
+    printf '%s\t%s\t%s\t%s\n' "$name" "$((SECONDS - t0))" "$rc" "$(( $(cat "$ORVEX_STAGES.c1") - c0 ))" >> "$ORVEX_STAGES"
     return "$rc"
 }
 stage_table() {
@@ -47,13 +59,14 @@ stage_table() {
     # Stages still running in the background end first and note their times.
     wait || true
     echo "== stage times"
-    printf '%-16s %8s\n' stage seconds
+    printf '%-16s %8s %8s\n' stage seconds cpu
     while IFS= read -r name; do
-        row="$(awk -F'\t' -v n="$name" '$1 == n { printf "%8s%s", $2, ($3 == 0 ? "" : "  failed (" $3 ")") }' "$ORVEX_STAGES")"
+        row="$(awk -F'\t' -v n="$name" '$1 == n { printf "%8s %8s%s", $2, $4, ($3 == 0 ? "" : "  failed (" $3 ")") }' "$ORVEX_STAGES")"
         printf '%-16s %s\n' "$name" "${row:-       -  not finished}"
     done < "$ORVEX_STAGES.started"
-    printf '%-16s %8s\n' "whole run" "$SECONDS"
-    rm -f "$ORVEX_STAGES" "$ORVEX_STAGES.started"
+    children_cpu > "$ORVEX_STAGES.c1"
+    printf '%-16s %8s %8s\n' "whole run" "$SECONDS" "$(cat "$ORVEX_STAGES.c1")"
+    rm -f "$ORVEX_STAGES" "$ORVEX_STAGES".*
     exit "$rc"
 }
 touch "$ORVEX_STAGES.started"
