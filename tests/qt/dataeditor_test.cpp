@@ -268,14 +268,20 @@ TEST_F(DataEditor, GridKeysScrollAndPaintOnlyWhatIsVisible)
     QTest::keyClick(v, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(g->top_row, 1);
 
-    // Dragging far below the grid scrolls a row every 10 ms.
+    // Dragging far below the grid scrolls a row every 10 ms: the timer's
+    // rate is read, and its ticks are waited for (each scrolls one row).
     const QPoint cell(grid_col_left(g, 1) + 5, grid_row_top(g, 2) + 3);
     QTest::mousePress(v->viewport(), Qt::LeftButton, {}, cell);
     QMouseEvent move(QEvent::MouseMove, QPointF(cell.x(), g->client_h + 40), v->viewport()->mapToGlobal(QPointF(cell.x(), g->client_h + 40)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(v->viewport(), &move);
-    QTest::qWait(120);
+    const QTimer* scroll = v->findChild<QTimer*>("gridAutoScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->isActive());
+    EXPECT_EQ(scroll->interval(), 10);
+    EXPECT_TRUE(QTest::qWaitFor([g] { return g->top_row >= 5; }));
     QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_FALSE(scroll->isActive());
     EXPECT_GE(g->top_row, 5);
     EXPECT_EQ(g->sel_mode, GRID_SEL_BLOCK);
     EXPECT_GT(std::max(g->sel_r1, g->sel_r2), g->visible_rows);

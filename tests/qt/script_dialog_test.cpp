@@ -19,6 +19,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/system/results.h"
 #include "menus_fixture.h"
+#include "when_shown.h"
 
 namespace {
 
@@ -77,9 +78,7 @@ TEST_F(ScriptDialogWindow, ControlsFollowTheirMacrosAndDoneClosesWith3000)
     define_controls();
     bool checked_start = true, third_start = false;
     std::string r_start, c_after, pick_after;
-    QTimer::singleShot(0, [&] {
-        QWidget* dlg = find_top("QvDialog");
-        ASSERT_NE(dlg, nullptr);
+    auto shown = when_shown("QvDialog", [&](QWidget* dlg) {
         auto* check = dlg->findChild<QCheckBox*>("control1");
         auto* third = dlg->findChild<QRadioButton*>("control4");
         auto* combo = dlg->findChild<QComboBox*>("control5");
@@ -120,9 +119,7 @@ TEST_F(ScriptDialogWindow, SimpleComboBoxesShowTheirListOpenUnderTheirEdit)
     QStringList items, texts;
     bool open = false, below = false;
     std::string typed, one_after, many_after;
-    QTimer::singleShot(0, [&] {
-        QWidget* dlg = find_top("QvDialog");
-        ASSERT_NE(dlg, nullptr);
+    auto shown = when_shown("QvDialog", [&](QWidget* dlg) {
         QWidget* one = dlg->findChild<QWidget*>("control0");
         QWidget* many = dlg->findChild<QWidget*>("control1");
         ASSERT_TRUE(one && many);
@@ -169,20 +166,21 @@ TEST_F(ScriptDialogWindow, FopenSetsTheMacroOrDropsItOnCancel)
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     write("pick.dta", "x");
     ASSERT_EQ(chdir(dir_.c_str()), 0);
-    QTimer::singleShot(0, [] {
-        auto* dlg = qobject_cast<QFileDialog*>(find_top("OrvexFileDialog"));
+    // The name is typed and the dialog accepted as Open does (a Return key
+    // would go to the name completer's popup when that is open first).
+    auto opened = when_shown("OrvexFileDialog", [](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dlg, nullptr);
         EXPECT_TRUE(dlg->testOption(QFileDialog::DontUseNativeDialog));
         auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(edit, nullptr);
         edit->setText("pick.dta");
-        QTest::keyClick(edit, Qt::Key_Return);
+        static_cast<QDialog*>(dlg)->accept();  // the Open button's slot
+        if (dlg->isVisible()) dlg->reject();  // a refused name fails the test, not hangs it
     });
     EXPECT_EQ(kern_exec_text("window fopen m \"Open\" \"Data|*.dta\""), 0);
     EXPECT_EQ(mac("m"), dir_ + "/pick.dta");
-    QTimer::singleShot(0, [] {
-        if (auto* dlg = qobject_cast<QFileDialog*>(find_top("OrvexFileDialog"))) dlg->reject();
-    });
+    auto cancelled = when_shown("OrvexFileDialog", [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_EQ(kern_exec_text("window fopen m \"Open\" \"Data|*.dta\""), 601);
     EXPECT_EQ(mac("m"), "<none>");
     ASSERT_EQ(chdir(cwd), 0);
@@ -196,9 +194,7 @@ TEST_F(ScriptDialogWindow, ScreenshotMatchesTheExpectedPicture)
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "only under Xvfb";
     define_controls();
     QImage shot;
-    QTimer::singleShot(200, [&] {
-        QWidget* dlg = find_top("QvDialog");
-        ASSERT_NE(dlg, nullptr);
+    auto shown = when_shown("QvDialog", [&](QWidget* dlg) {
         shot = dlg->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const char* out = getenv("ORVEX_SHOT_OUT");
         if (out && *out) shot.save(out);

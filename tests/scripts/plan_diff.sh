@@ -70,9 +70,18 @@ def files(top):
 # allocated before it, which the plans change; the same address in both runs
 # would be chance, so addresses are compared as one word.
 address = re.compile(rb"0x[0-9a-fA-F]{8,}")
+# A timer's seconds are read from the monotonic clock, which runs on: the
+# seconds of a "timer list" line and the r(tN) beside an r(ntN) are compared
+# as one word (the timer's number and count stay as they are).
+timer_line = re.compile(rb"^( +\d+:) +\d+\.\d\d /( +\d+) = +\d+\.\d{4}$", re.M)
+def timer_free(t):
+    t = timer_line.sub(rb"\1 SECONDS /\2 = SECONDS", t)
+    for n in set(re.findall(rb"r\(nt(\d+)\) = ", t)):
+        t = re.sub(rb"(r\(t" + n + rb"\) = +)\S+", rb"\1SECONDS", t)
+    return t
 def text(top, f):
     with open(os.path.join(top, f), "rb") as h:
-        return address.sub(b"0xADDRESS", h.read().replace(top.encode(), b"WORKDIR"))
+        return timer_free(address.sub(b"0xADDRESS", h.read().replace(top.encode(), b"WORKDIR")))
 a, b = files(on), files(off)
 bad = False
 for f in sorted(a ^ b):

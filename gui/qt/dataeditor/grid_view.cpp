@@ -102,6 +102,9 @@ qt_grid_view::qt_grid_view(grid_state* g, QWidget* parent) : QAbstractScrollArea
     ops_.message = [](grid_state*, const char* text) { gui_message_box_ask(text, "Orvex", GUI_BTN_OK, GUI_ICON_ERROR); };
     g_->win = &ops_;
     g_->window = this;
+    // A named child, so that the rate it scrolls at can be read.
+    auto_scroll_.setParent(this);
+    auto_scroll_.setObjectName("gridAutoScroll");
     auto_scroll_.setSingleShot(false);
     connect(&auto_scroll_, &QTimer::timeout, this, &qt_grid_view::auto_scroll_tick);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
