@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "kernel/base/changes.h"
-#include "kernel/base/rc.h"
 #include "kernel/data/vartab.h"
 
 namespace {
@@ -96,10 +95,9 @@ int ds_reload_end(ds_reload* r, int rc)
     if (!r->active) return rc;
     r->active = false;
     dataset* ds = ds_current;
-    // A reader that fails after reading observations keeps them, as without
-    // clear; a load that read none, and a load broken off at any point, give
-    // the old data back (Break never leaves a partial file in their place).
-    if (rc == 0 || (rc != RC_BREAK && ds->n > 0)) {
+    // A load that fails, wherever it fails, gives the old data back: the rows
+    // a reader read before its failure never take their place.
+    if (rc == 0) {
         dataset old = r->held;
         ds_release_data(&old);
         nobj_free_chain(r->value_labels);
