@@ -456,10 +456,7 @@ int haver_use()
     // With clear the data in memory are held aside and come back when the
     // load fails anywhere.
     ds_reload held{};
-    if ((ds->k > 0 || ds->n > 0) && parse_has_clear_opt(&g_tok)) {
-        const int rc = ds_reload_begin(&held, true);
-        if (rc) return rc;
-    }
-    if (ds->k > 0 || ds->n > 0) return rc_message(RC_START_EMPTY);
+    const int rc = ds_reload_require_empty(&held, parse_has_clear_opt(&g_tok));
+    if (rc) return rc;
     return ds_reload_end(&held, load_into_empty(ds));
 }

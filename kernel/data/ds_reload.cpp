@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "kernel/base/changes.h"
+#include "kernel/base/rc.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/data/vartab.h"
 
 namespace {
@@ -87,6 +89,18 @@ int ds_reload_begin(ds_reload* r, bool keep_value_labels)
     r->active = true;
     // The rest of what clear resets: the origin, the title and the marks.
     ds_clear(0);
+    return 0;
+}
+
+int ds_reload_require_empty(ds_reload* r, bool clear)
+{
+    r->active = false;
+    dataset* ds = ds_current;
+    if (clear && ds && (ds->k > 0 || ds->n > 0)) {
+        const int rc = ds_reload_begin(r, true);
+        if (rc) return rc;
+    }
+    if (ds && (ds->k > 0 || ds->n > 0)) return rc_message(RC_START_EMPTY);
     return 0;
 }
 

@@ -30,6 +30,10 @@ struct ds_reload {
 // 0 or the code of a failed start of the fresh storage (the data then stay
 // as they were).
 int ds_reload_begin(ds_reload* r, bool keep_value_labels);
+// The start of a loader that reads into an empty dataset: with clear, data in
+// memory are held aside (value labels staying in place); 0 when the dataset
+// is empty then, else 18 after its message, nothing held.
+int ds_reload_require_empty(ds_reload* r, bool clear);
 // Ends the load: on rc 0 the held data are freed; any failure (Break included)
 // gives them back in place of what the reader left. Returns rc.
 int ds_reload_end(ds_reload* r, int rc);
