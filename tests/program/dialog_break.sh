@@ -45,31 +45,10 @@ expect_in self.log "after selfcall"
 
 # The job marks its start just before the dialog's programs run.
 printf 'file open fh using started1, write\nfile close fh\n_dialog show longprog\nglobal NOT reached\n' >long.do
-"$orvex" -q -b do long.do </dev/null >out.txt 2>err.txt &
-pid=$!
-wait_for started1 && sleep 0.3
-kill -INT "$pid"
-wait_ended "$pid" 20 "a long dialog program was still running 20 s after Break"
-wait "$pid"
-status=$?
-[ "$status" = 1 ] || fail "batch job after Break exited $status, expected 1"
-expect_in long.log "--Break--"
+break_batch started1 long
 expect_not_in long.log "global NOT reached"
 
 # At the prompt: Break stops the dialog's programs and the next line runs.
-mkfifo in.fifo
-"$orvex" -q <in.fifo >out.txt 2>err.txt &
-pid=$!
-exec 3>in.fifo
-printf 'file open fh using started2, write\nfile close fh\n_dialog show longprog\n' >&3
-wait_for started2 && sleep 0.3
-kill -INT "$pid"
-sleep 0.3
-printf 'display "still here"\n' >&3
-exec 3>&-
-wait_ended "$pid" 20 "the interpreter was still running 20 s after Break and end of input"
-wait "$pid"
-expect_in out.txt "--Break--"
-expect_in out.txt "still here"
+break_at_prompt started2 'file open fh using started2, write' 'file close fh' '_dialog show longprog'
 
 finish
