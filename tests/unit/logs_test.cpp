@@ -525,6 +525,32 @@ TEST_F(LogsTest, FailedTranslationNamesItsFileAndLeavesTheLogsAlone)
     EXPECT_NE(slurp(path("mine.txt")).find("after the translations"), std::string::npos);
 }
 
+// A log whose closing block the device does not take: log close says so and
+// fails, and the log is gone all the same (once, without a second close).
+TEST_F(LogsTest, ACloseWhoseLastWriteFailsFails)
+{
+    for (const char* open : {"log using last.log, text", "log using last.qmrk", "log using n.log, text name(nl)"}) {
+        SCOPED_TRACE(open);
+        ASSERT_EQ(run(open), 0);
+        out_print_text("kept line\n");
+        out_ctx_flush(ctx_);
+        take();
+        const bool named = strstr(open, "name(") != nullptr;
+        plat_fault_device_room(0);
+        const int rc = kern_dispatch_line(named ? "log close nl" : "log close");
+        plat_fault_clear();
+        EXPECT_EQ(rc, 693);
+        int reports = 0;
+        for (const std::string& l : take())
+            if (l.find(OUT_LOG_FAILED_MSG) != std::string::npos) reports++;
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(count_named_logs(), 0);
+        EXPECT_EQ(run(named ? "log close nl" : "log close"), named ? 111 : 606);
+        take();
+    }
+    EXPECT_EQ(run("log close _all"), 0);
+}
+
 TEST_F(LogsTest, OldVersionsTreatNoprocAsCommandLog)
 {
     kern_version = 600;
