@@ -149,6 +149,15 @@ int podazazo_write_empty(post_head* p, int replace)
     return dta_write_error ? write_failed(p) : 0;
 }
 
+// Whether an open podazazo puts its rows in this file.
+bool file_of_open_podazazo(const char* file)
+{
+    char name[NOBJ_NAME_MAX + 1];
+    for (void* o = nobj_next(nullptr, name, NK_PODAZAZO, nullptr); o; o = nobj_next(o, name, NK_PODAZAZO, nullptr))
+        if (strcmp(static_cast<const post_head*>(o)->file, file) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- declaring ----
@@ -178,6 +187,9 @@ int post_declare(const char* handle, const char (*names)[POST_NAME_BYTES], const
         out_printf("podazazo %s already exists\n", handle);
         return RC_ALREADY_DEFINED;
     }
+    // The file of an open podazazo appears when that podazazo ends: without
+    // replace it counts as existing already, as a file written at once would.
+    if (!replace && file_of_open_podazazo(file)) return file_msg_rc(file, RC_FILE_EXISTS);
     auto* p = (post_head*)nobj_create(handle, NK_PODAZAZO, k, (int)block_size(k, every, (int)width));
     if (!p) return RC_NO_MEMORY;
     p->k = k;
