@@ -8,6 +8,7 @@
 #include "dialogs/dlg_launch.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_table.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/cmdline.h"
@@ -141,11 +142,13 @@ int discard()
 int dlg_cmd_dialog(int)
 {
     std::string sub = tok_next(&g_tok, TOK_SEP_CMD);
-    if (sub == "create") return create_or_show(false);
-    if (sub == "show") return create_or_show(true);
-    if (sub == "run") return run();
-    if (sub == "discard") return discard();
-    return RC_SYNTAX;
+    int rc = RC_SYNTAX;
+    if (sub == "create") rc = create_or_show(false);
+    else if (sub == "show") rc = create_or_show(true);
+    else if (sub == "run") rc = run();
+    else if (sub == "discard") rc = discard();
+    // A dialog program stopped by Break stops the command too.
+    return rc ? rc : g_break.pending;
 }
 
 int dlg_cmd_named(int arg)

@@ -74,5 +74,23 @@ int dlg_call_program(const char* name, cls_node* object, char* cmd, char* aux);
 // Nesting depth of scripts, event programs and program calls (0 at rest);
 // the program interpreter raises it around the programs it starts.
 extern int32_t g_dlg_depth;
+
+// A chain of scripts and programs, from the outermost dispatch or submission
+// down: a level refused at the depth limit, or Break, ends every level of it
+// at once with that code instead of returning to callers that make their
+// next call (k calls per level would otherwise make k^21 calls).
+struct dlg_chain_state {
+    int32_t entries;  // dispatches and submissions running, outermost first
+    int32_t end_rc;   // the code that ends the chain (DLG_RC_NESTED or Break), 0 while it runs on
+};
+extern dlg_chain_state g_dlg_chain;
+// Enter and leave one dispatch or submission; the outermost clears the code.
+void dlg_chain_enter();
+void dlg_chain_leave();
+// Ends the running chain with rc (the first code stays); nothing outside a chain.
+void dlg_chain_end(int rc);
+// One step of a chain's loop: polls for Break and ends the chain on it; the
+// code that ends the chain, 0 while it runs on.
+int dlg_chain_poll();
 // Prints a diagnostic line in the error class while debug is on.
 void dlg_debug_line(const char* text);

@@ -18,12 +18,14 @@
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 
 int32_t g_dlg_depth = 0;
+dlg_chain_state g_dlg_chain = {0, 0};
 
 namespace {
 
@@ -46,6 +48,12 @@ bool exact_class(cls_node* node, const char* class_name)
     cls_instance_classname(n, cn);
     return strcmp(cn, class_name) == 0;
 }
+
+// Enters and leaves a dispatch however it ends.
+struct chain_guard {
+    chain_guard() { dlg_chain_enter(); }
+    ~chain_guard() { dlg_chain_leave(); }
+};
 
 // The object a blob member points at (a key node followed to its object).
 cls_node* member_object(const char* name, cls_node* obj)
@@ -88,24 +96,31 @@ cls_node* single_member(cls_node* resource, int type)
     return m && cls_type(m) == type ? m : nullptr;
 }
 
+// A script or program refused at the depth limit ends its whole chain.
+bool refuse_nested()
+{
+    dlg_chain_end(DLG_RC_NESTED);
+    return false;
+}
+
 bool run_script(ctrlinfo* ci)
 {
-    if (g_dlg_depth >= DLG_DEPTH_MAX) return false;
+    if (g_dlg_depth >= DLG_DEPTH_MAX) return refuse_nested();
     cls_node* script = single_member(ci->resource, CLS_T_ARRAY);
     if (!script) return false;
     ++g_dlg_depth;
     int top = cls_array_maxdex(script);
-    for (int i = 0; i <= top; ++i) {
+    for (int i = 0; i <= top && !dlg_chain_poll(); ++i) {
         cls_node* line = cls_follow(cls_array_element(script, i));
         if (line && cls_type(line) == CLS_T_STRING) dlg_handle_message(ci, cls_get_string(line));
     }
     --g_dlg_depth;
-    return true;
+    return g_dlg_chain.end_rc == 0;
 }
 
 bool run_program(ctrlinfo* ci)
 {
-    if (g_dlg_depth >= DLG_DEPTH_MAX) return false;
+    if (g_dlg_depth >= DLG_DEPTH_MAX) return refuse_nested();
     cls_node* program = single_member(ci->resource, CLS_T_ARRAY);
     if (!program) return false;
     char cmd[DLG_CMD_CAP];
@@ -114,7 +129,7 @@ bool run_program(ctrlinfo* ci)
     ++g_dlg_depth;
     dlg_submit_command(cmd, DLG_CMD_CAP, program, cls_follow(ci->resource), 1, errname, 1);
     --g_dlg_depth;
-    return true;
+    return g_dlg_chain.end_rc == 0;
 }
 
 bool run_view(const char* rest)
@@ -129,6 +144,27 @@ bool run_view(const char* rest)
 void dlg_debug_line(const char* text)
 {
     if (g_set.debug) print_line(OUT_ERROR, text);
+}
+
+void dlg_chain_enter()
+{
+    if (g_dlg_chain.entries++ == 0) g_dlg_chain.end_rc = 0;
+}
+
+void dlg_chain_leave()
+{
+    if (g_dlg_chain.entries > 0 && --g_dlg_chain.entries == 0) g_dlg_chain.end_rc = 0;
+}
+
+void dlg_chain_end(int rc)
+{
+    if (g_dlg_chain.entries > 0 && g_dlg_chain.end_rc == 0) g_dlg_chain.end_rc = rc;
+}
+
+int dlg_chain_poll()
+{
+    if (!g_dlg_chain.end_rc && poll_step()) dlg_chain_end(g_break.pending);
+    return g_dlg_chain.end_rc;
 }
 
 void dlg_ctrlinfo_init(ctrlinfo* ci) { memset(ci, 0, sizeof *ci); }
@@ -272,6 +308,9 @@ bool dlg_handle_message(ctrlinfo* ci, const char* action)
     memcpy(text, action, n);
     text[n] = 0;
     if (!text[0]) return false;
+    // Nothing more runs in a chain that has ended.
+    if (g_dlg_chain.end_rc) return false;
+    chain_guard chain;
     if (g_set.debug) {
         out_msg_class = OUT_TEXT;
         out_print_text("handle_message { : ");
@@ -337,6 +376,7 @@ int dlg_call_program(const char* name, cls_node* object, char* cmd, char* aux)
     aux[0] = 0;
     if (g_dlg_depth > DLG_DEPTH_MAX - 1) {
         dlg_debug_line("program nested too deeply");
+        dlg_chain_end(DLG_RC_NESTED);
         return DLG_RC_NESTED;
     }
     cls_node* program = cls_follow(cls_member_node(cls_follow(object), name));

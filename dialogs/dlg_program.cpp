@@ -8,6 +8,7 @@
 
 #include "classes/cls_access.h"
 #include "dialogs/dlg_buttons.h"
+#include "dialogs/dlg_core.h"
 #include "dialogs/dlg_condition.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_resource.h"
@@ -1036,6 +1037,12 @@ bool dlg_prog_is_default(const dlg_prog_objref* ref)
 
 bool dlg_prog_record(dlg_prog_ctx* ctx, int rc)
 {
+    // A chain ended below this program (depth limit, Break) ends it too.
+    if (g_dlg_chain.end_rc) {
+        ctx->recorded_rc = g_dlg_chain.end_rc;
+        memcpy(ctx->recorded_err, ctx->errname, sizeof ctx->errname);
+        return true;
+    }
     if (rc == 0) {
         ctx->errname[0] = '\0';
         return false;
@@ -1087,6 +1094,7 @@ int dlg_prog_run(dlg_prog_ctx* ctx, int execute)
     if (g_set.debug) print_line(OUT_TEXT, ">> ", ctx->linebuf, nullptr);
     const char* w = tok_next(&ctx->tok, DLG_PROG_SEPS);
     if (!execute) return strcmp(w, "if") == 0 ? dlg_prog_if(ctx, 0) : 0;
+    if (int end = dlg_chain_poll()) return end;
     if (!w[0] || w[0] == '*') return 0;
     for (const statement& s : k_statements)
         if (!strcmp(s.word, w)) {

@@ -167,7 +167,9 @@ int dlg_submit_command(char* cmd, int cap, cls_node* program, cls_node* resource
     // The wrapper may be entered while another line is being read.
     tok_state saved;
     tok_save(&g_tok, &saved);
+    dlg_chain_enter();
     int rc = dlg_prog_interpret(cmd, cap, program, resource, stop, errname);
+    dlg_chain_leave();
     tok_restore(&g_tok, &saved);
     if (rc && g_set.debug) {
         uint8_t cls = out_msg_class;

@@ -19,6 +19,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_reload.h"
 #include "kernel/data/drop_keep.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
@@ -416,14 +417,11 @@ int finish(const use_run& u)
 
 }  // namespace
 
-int haver_use()
+namespace {
+
+// The load itself, into an empty dataset.
+int load_into_empty(dataset* ds)
 {
-    dataset* ds = ds_current;
-    if (!ds) return rc_message(RC_NO_DATASET);
-    if (ds->k > 0 || ds->n > 0) {
-        if (parse_has_clear_opt(&g_tok)) ds_clear(0);
-        if (ds->k > 0 || ds->n > 0) return rc_message(RC_START_EMPTY);
-    }
     use_run u;
     int rc = haver_read_target(&u.t);
     if (!rc) rc = parse_options(&u.o);
@@ -447,4 +445,18 @@ int haver_use()
     out_msg_class = OUT_TEXT;
     out_printf("(data from %s loaded)\n", p.find(' ') == std::string::npos ? p.c_str() : ("\"" + p + "\"").c_str());
     return 0;
+}
+
+}  // namespace
+
+int haver_use()
+{
+    dataset* ds = ds_current;
+    if (!ds) return rc_message(RC_NO_DATASET);
+    // With clear the data in memory are held aside and come back when the
+    // load fails anywhere.
+    ds_reload held{};
+    const int rc = ds_reload_require_empty(&held, parse_has_clear_opt(&g_tok));
+    if (rc) return rc;
+    return ds_reload_end(&held, load_into_empty(ds));
 }

@@ -14,6 +14,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_reload.h"
 #include "kernel/data/vartab.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
@@ -355,16 +356,9 @@ int load_rows(loader* L, const std::vector<list_item>& items, bool listed, const
     return odbc_release(L->h, 0);
 }
 
-}  // namespace
-
-int odbc_load(odbc_handles* h)
+// The load itself, into an empty dataset.
+int load_into_empty(odbc_handles* h)
 {
-    dataset* ds = ds_current;
-    if (!ds) return rc_message(RC_NO_DATASET);
-    if (ds->k > 0 || ds->n > 0) {
-        if (parse_has_clear_opt(&g_tok)) ds_clear(0);
-        if (ds->k > 0 || ds->n > 0) return rc_message(RC_START_EMPTY);
-    }
     // The extended variable list: name [= column] items up to a reserved word.
     std::vector<list_item> items;
     tok_state before;
@@ -441,4 +435,17 @@ int odbc_load(odbc_handles* h)
     SQLRETURN r = odbc_result(g_odbc_api.ExecDirect(h->stmt, (SQLCHAR*)stmt.data(), SQL_NTS));
     if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO) return odbc_fail_stmt(h, ODBC_RC_DRIVER);
     return load_rows(&L, items, !items.empty(), rest);
+}
+
+}  // namespace
+
+int odbc_load(odbc_handles* h)
+{
+    if (!ds_current) return rc_message(RC_NO_DATASET);
+    // With clear the data in memory are held aside and come back when the
+    // load fails anywhere, its options included.
+    ds_reload held{};
+    const int rc = ds_reload_require_empty(&held, parse_has_clear_opt(&g_tok));
+    if (rc) return rc;
+    return ds_reload_end(&held, load_into_empty(h));
 }

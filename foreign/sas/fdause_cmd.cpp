@@ -188,7 +188,8 @@ int read_label_file(const char* path)
     };
     for (int64_t n = 0;; n++) {
         if (n % 100 == 0 && poll_step()) return RC_BREAK;
-        if (xpt_read(r, 1, row.data(), width) != 0) break;
+        if ((rc = xpt_read(r, 1, row.data(), width)) > 0) return rc;  // a failed read
+        if (rc) break;
         std::string name = lowered(field(0));
         std::string start = field(1), text = field(2);
         if (at[3] >= 0 && field(3) != start) {
@@ -275,7 +276,8 @@ int load_member(xpt_reader* r, const char* member, int labels)
     char text[ST_STR_MAX + 1];
     for (int64_t n = 0;; n++) {
         if (n % 100 == 0 && poll_step()) return RC_BREAK;
-        if (xpt_read(r, 1, row.data(), width) != 0) break;
+        if ((rc = xpt_read(r, 1, row.data(), width)) > 0) return rc;  // a failed read
+        if (rc) break;
         rc = ds_add_obs(ds, 1, 1);
         if (rc) return rc;
         const int64_t obs = ds->n;  // observations are numbered from 1
@@ -362,7 +364,8 @@ int describe_member(xpt_reader* r, xpt_member_info* info, const char* path)
     int64_t n = 0;
     for (;; n++) {
         if (n % 100 == 0 && poll_step()) return RC_BREAK;
-        if (xpt_read(r, 1, row.data(), width) != 0) break;
+        if ((rc = xpt_read(r, 1, row.data(), width)) > 0) return rc;  // a failed read
+        if (rc) break;
     }
     int64_t w = 0;
     for (const xpt_var_info& v : vars) w += v.kind == XPT_CHAR ? std::min(v.length, (int)ST_STR_MAX) : 8;

@@ -65,12 +65,16 @@ void take_field(char* out, const uint8_t* p, int width, bool lower)
 void fill_ahead(xpt_reader* r, int data_mode)
 {
     long got = 0;
+    bool failed = false;
     while (got < XPT_RECORD) {
         long n = plat_read(r->fd, r->ahead + got, (unsigned long)(XPT_RECORD - got));
+        failed = n < 0;
         if (n <= 0) break;
         got += n;
     }
-    if (got == 0) r->ahead_state = XPT_EOF_FOLLOWS;
+    // A failed read is no end of the file, even between two records.
+    if (failed) r->ahead_state = XPT_READ_ERROR;
+    else if (got == 0) r->ahead_state = XPT_EOF_FOLLOWS;
     else if (got != XPT_RECORD) r->ahead_state = XPT_READ_ERROR;
     else if (data_mode && memcmp(r->ahead, kMemberHeader, kMemberCompare) == 0)
         r->ahead_state = XPT_MEMBER_FOLLOWS;
@@ -413,7 +417,9 @@ int xpt_read(xpt_reader* r, int data_mode, void* buffer, int n)
     while (n > 0) {
         if (r->pos >= XPT_RECORD) {
             if (!next_record(r, data_mode)) {
-                if (first && r->cur_state == XPT_READ_ERROR) {
+                // A read that failed, or a record cut short, also inside an
+                // observation: the file cannot be read on.
+                if (r->cur_state == XPT_READ_ERROR) {
                     out_msg_class = OUT_ERROR;
                     out_print_text("invalid .xpt file or I/O error\n");
                     return 459;

@@ -16,6 +16,7 @@ struct tok_state;
 
 enum {
     DCT_BUF = 524287,          // bytes of the read buffer and of the line buffer
+    DCT_NAME_BYTES = 500,      // a file name kept for messages
     DCT_LINE_MAX = 524277,     // longest text line; longer is "record too long"
     DCT_FREE_MAX = 262,        // characters kept of a free-format field, quote marker included
     DCT_LINE_NO_MAX = 32000,   // highest line of an observation
@@ -51,6 +52,8 @@ struct dct_dictionary {
 // The line reader of one command.
 struct dct_reader {
     int fd;              // the open file, -1 once used up or closed
+    uint8_t failed;      // a read of the file failed: its lines end there
+    char name[DCT_NAME_BYTES];  // the file's name, for the message of a failed read
     unsigned char* buf;  // read buffer (DCT_BUF bytes)
     int count;           // unread bytes in buf
     int pos;             // next byte in buf
@@ -63,12 +66,13 @@ struct dct_reader {
     uint8_t pushed;      // the next token request returns the current token again
 };
 
-// Opens a reader over fd (which it owns from now on): 0 or 909.
-int dct_reader_open(dct_reader* r, int fd);
+// Opens a reader over fd, the file name (which it owns from now on): 0 or 909.
+int dct_reader_open(dct_reader* r, int fd, const char* name);
 void dct_reader_close(dct_reader* r);
 // Reads the next line (record of lrecl bytes when lrecl > 0; EBCDIC line
 // ends and tabs with ebcdic): 0, -1 at the end of the data, or 611 after its
-// message when a line is too long.
+// message when a line is too long, 692 after its message when a read of the
+// file failed.
 int dct_read_line(dct_reader* r, int ebcdic, int lrecl);
 
 // Reads a dictionary from r (positioned at its first line): with infix set

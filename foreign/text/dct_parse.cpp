@@ -478,7 +478,7 @@ int dct_open_and_parse(const char* given, dct_reader* r, dct_dictionary* d, int 
     txt_file_name(given, "dct", name, sizeof name);
     const int fd = file_open(name, 0);
     if (fd < 0) return -fd;
-    int rc = dct_reader_open(r, fd);
+    int rc = dct_reader_open(r, fd, name);
     if (!rc) rc = dct_parse(r, d, infix);
     if (rc) {
         dct_reader_close(r);

@@ -40,6 +40,7 @@ int next_byte(dct_reader* r)
             const long want = std::min<long>(DCT_BUF - got, READ_PIECE);
             const long n = plat_read(r->fd, r->buf + got, (unsigned long)want);
             if (n > 0) got += n;
+            if (n < 0) r->failed = 1;
             if (n < want) {
                 file_close(r->fd);
                 r->fd = -1;
@@ -242,10 +243,11 @@ unsigned char dct_from_ebcdic(unsigned char c)
     return ffilter_ebcdic2ascii()[c];
 }
 
-int dct_reader_open(dct_reader* r, int fd)
+int dct_reader_open(dct_reader* r, int fd, const char* name)
 {
     std::memset(r, 0, sizeof *r);
     r->fd = fd;
+    std::snprintf(r->name, sizeof r->name, "%s", name);
     r->pending = -1;
     r->buf = (unsigned char*)mem_alloc(DCT_BUF);
     r->line = (char*)mem_alloc(DCT_BUF + 1);
@@ -273,7 +275,10 @@ void dct_reader_close(dct_reader* r)
 
 int dct_read_line(dct_reader* r, int ebcdic, int lrecl)
 {
-    const int rc = lrecl > 0 ? record_line(r, ebcdic, lrecl) : text_line(r, ebcdic);
+    int rc = lrecl > 0 ? record_line(r, ebcdic, lrecl) : text_line(r, ebcdic);
+    // A failed read is no end of the file: the line read before it is not
+    // taken, and the read fails.
+    if (r->failed && rc <= 0) rc = file_msg_rc(r->name, RC_IO_PASSWORD);
     if (rc == 0) {
         ++r->lines_read;
         if (r->echo) {
@@ -336,6 +341,8 @@ int dct_load(dct_reader* r, dct_dictionary* d, const char* using_name, int64_t f
         r->fd = fd;
         r->count = 0;
         r->pending = -1;
+        r->failed = 0;
+        std::snprintf(r->name, sizeof r->name, "%s", data);
     }
     for (dct_entry& e : d->entries) e.ebcdic = d->ebcdic;
 

@@ -80,6 +80,7 @@ int infile_free()
     }
     infile_free_job job{};
     job.fd = fd;
+    job.name = name;
     job.vt = &vt;
     job.automatic = automatic;
     job.byvar = byvar_given ? byvar : 0;

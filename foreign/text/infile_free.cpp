@@ -27,6 +27,7 @@ struct value_stream {
     int pushed;                      // a pushed-back character, or -2 for none
     int pending;                     // the byte read after a carriage return, or -2
     bool comma;                      // comma mode: on from the first comma
+    bool failed;                     // a read of the file failed: the data end there
     unsigned char buf[INFILE_BUF];   // bytes read
 };
 
@@ -35,6 +36,7 @@ int raw_byte(value_stream* s)
     if (s->count <= 0) {
         if (s->fd < 0) return CH_EOF;
         const long n = plat_read(s->fd, s->buf, INFILE_BUF);
+        if (n < 0) s->failed = true;
         if (n < INFILE_BUF) {
             file_close(s->fd);
             s->fd = -1;
@@ -250,8 +252,11 @@ int infile_free_read(infile_free_job* job)
     s.pushed = -2;
     s.pending = -2;
     s.comma = false;
-    const int rc = job->byvar > 0 ? read_by_variable(job, &s) : read_by_observation(job, &s);
+    s.failed = false;
+    int rc = job->byvar > 0 ? read_by_variable(job, &s) : read_by_observation(job, &s);
     if (s.fd >= 0) file_close(s.fd);
+    // A read that failed is no end of the file: the load fails.
+    if (!rc && s.failed) rc = file_msg_rc(job->name ? job->name : "", RC_IO_PASSWORD);
 
     dataset* ds = ds_current;
     if (ds->n > 0) {

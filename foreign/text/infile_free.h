@@ -17,6 +17,7 @@ enum {
 // What one free-format read works on.
 struct infile_free_job {
     int fd;               // the open data file (closed by the read)
+    const char* name;     // its name, for the message of a failed read
     txt_vartab* vt;       // variables per list position (-1: a skipped value)
     int automatic;        // add unreadable texts to value labels
     int32_t byvar;        // observations per variable with byvariable(#), else 0
@@ -27,6 +28,7 @@ struct infile_free_job {
 
 // Reads the data into the current dataset (its variables made, no
 // observations yet). Prints the end-of-file and count notes; when no
-// observation remains the variables are dropped too. 0, 1 after Break or the
-// store's code; what was read stays.
+// observation remains the variables are dropped too. 0, 1 after Break, 692
+// after its message when a read of the file fails, or the store's code; what
+// was read stays.
 int infile_free_read(infile_free_job* job);

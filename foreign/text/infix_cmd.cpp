@@ -71,7 +71,7 @@ int infix_run()
         txt_file_name(ctx->using_name, "raw", data, sizeof data);
         const int fd = file_open(data, 0);
         if (fd < 0) return spec_failed(&r, -fd);
-        rc = dct_reader_open(&r, fd);
+        rc = dct_reader_open(&r, fd, data);
         if (rc) return spec_failed(&r, rc);
         data[0] = '\0';
     }

@@ -129,13 +129,7 @@ void txt_file_name(const char* given, const char* ext, char* out, size_t size)
 
 int txt_require_empty(int clear, ds_reload* held)
 {
-    held->active = false;
-    if (clear && (ds_current->k > 0 || ds_current->n > 0)) {
-        const int rc = ds_reload_begin(held, true);
-        if (rc) return rc;
-    }
-    if (ds_current->k > 0 || ds_current->n > 0) return rc_message(RC_START_EMPTY);
-    return 0;
+    return ds_reload_require_empty(held, clear != 0);
 }
 
 void txt_note_changed()

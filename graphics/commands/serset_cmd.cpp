@@ -18,6 +18,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_reload.h"
 #include "kernel/data/summarize.h"
 #include "kernel/data/tsop_eval.h"
 #include "kernel/data/vartab.h"
@@ -362,31 +363,34 @@ int cmd_use()
     if ((rc = parse_opts_unused(&ts, &g_parse))) return rc;
     if (!g_ser.inuse) return no_serset();
     if (!clear && ds_change_counter > 0) return rc_message(RC_DATA_IN_MEMORY);
-    ds_clear(0);
+    // The data in memory are held aside and come back if the load fails.
+    ds_reload held{};
+    if ((rc = ds_reload_begin(&held, true))) return rc;
     int k0 = ds_current->k;
     for (int j = 0; j < g_ser.h.k; j++) {
         char name[40];
         use_name(g_ser.h.name[j], name);
         if ((rc = ds_add_var(ds_current, name, g_ser.h.type[j], g_ser.h.format[j]))) {
             ds_drop_vars_from(ds_current, k0, 1);
-            return rc;
+            return ds_reload_end(&held, rc);
         }
     }
     int64_t n = g_ser.h.N;
     if (n > 0 && (rc = ds_add_obs(ds_current, n, 0))) {
         ds_drop_vars_from(ds_current, k0, 1);
-        return rc;
+        return ds_reload_end(&held, rc);
     }
     for (int64_t i = 0; i < n; i++) {
         const unsigned char* row = ser_row(i);
         if (!row) {
             ds_clear(0);
-            return io_result(RC_IO) ? rc_message(RC_IO) : RC_IO;
+            return ds_reload_end(&held, io_result(RC_IO) ? rc_message(RC_IO) : RC_IO);
         }
         for (int j = 0; j < g_ser.h.k; j++)
             memcpy(ds_cell_addr(ds_current, i + 1, k0 + j + 1), row + g_ser.offset[j],
                    (size_t)ser_type_width(g_ser.h.type[j]));
     }
+    ds_reload_end(&held, 0);
     ds_kept_vars = ds_current->k;
     ds_note_data_changed();  // the data loaded are saved nowhere
     std::string list;

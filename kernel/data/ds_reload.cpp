@@ -8,6 +8,7 @@
 
 #include "kernel/base/changes.h"
 #include "kernel/base/rc.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/data/vartab.h"
 
 namespace {
@@ -91,15 +92,26 @@ int ds_reload_begin(ds_reload* r, bool keep_value_labels)
     return 0;
 }
 
+int ds_reload_require_empty(ds_reload* r, bool clear)
+{
+    r->active = false;
+    dataset* ds = ds_current;
+    if (clear && ds && (ds->k > 0 || ds->n > 0)) {
+        const int rc = ds_reload_begin(r, true);
+        if (rc) return rc;
+    }
+    if (ds && (ds->k > 0 || ds->n > 0)) return rc_message(RC_START_EMPTY);
+    return 0;
+}
+
 int ds_reload_end(ds_reload* r, int rc)
 {
     if (!r->active) return rc;
     r->active = false;
     dataset* ds = ds_current;
-    // A reader that fails after reading observations keeps them, as without
-    // clear; a load that read none, and a load broken off at any point, give
-    // the old data back (Break never leaves a partial file in their place).
-    if (rc == 0 || (rc != RC_BREAK && ds->n > 0)) {
+    // A load that fails, wherever it fails, gives the old data back: the rows
+    // a reader read before its failure never take their place.
+    if (rc == 0) {
         dataset old = r->held;
         ds_release_data(&old);
         nobj_free_chain(r->value_labels);

@@ -1,6 +1,6 @@
 // A load that replaces the dataset and can be undone: the data in memory are
 // moved aside before a reader fills a fresh dataset, and come back whole when
-// the read is broken off or fails before reading an observation.
+// the read fails or is broken off, wherever that happens.
 #pragma once
 
 #include <string>
@@ -30,7 +30,10 @@ struct ds_reload {
 // 0 or the code of a failed start of the fresh storage (the data then stay
 // as they were).
 int ds_reload_begin(ds_reload* r, bool keep_value_labels);
-// Ends the load: on rc 0, or a failure other than Break that left
-// observations read before it, the held data are freed; Break, and a failed
-// load that left no observations, give them back. Returns rc.
+// The start of a loader that reads into an empty dataset: with clear, data in
+// memory are held aside (value labels staying in place); 0 when the dataset
+// is empty then, else 18 after its message, nothing held.
+int ds_reload_require_empty(ds_reload* r, bool clear);
+// Ends the load: on rc 0 the held data are freed; any failure (Break included)
+// gives them back in place of what the reader left. Returns rc.
 int ds_reload_end(ds_reload* r, int rc);

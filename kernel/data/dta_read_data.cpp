@@ -17,6 +17,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_reload.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/changes.h"
@@ -456,14 +457,21 @@ int dta_restore_read(const char* path, int clear, int label, dta_select_fn selec
         dta_close(&f);
         return rc;
     }
-    ds_clear(1);
+    // The data in memory are held aside while the file is read and come back
+    // if the read fails anywhere; without data, a failure leaves none.
+    ds_reload held;
+    rc = ds_reload_begin(&held, false);
+    if (rc) {
+        dta_close(&f);
+        return rc;
+    }
     rc = load_whole(&f, label, select, work);
     dta_close(&f);
     if (rc) {
-        ds_clear(1);
-        return rc;
+        if (!held.active) ds_clear(1);
+        return ds_reload_end(&held, rc);
     }
-    return finish_read(path, &f.h, true);
+    return ds_reload_end(&held, finish_read(path, &f.h, true));
 }
 
 int dta_restore_guarded(const char* path, int clear, int label, dta_select_fn select)
@@ -486,13 +494,14 @@ int dta_use_file(const char* path, int label, dta_select_fn select)
         return -rc;
     }
     rc = file_check_dta(&f);
+    ds_reload held{};
+    if (!rc) rc = ds_reload_begin(&held, false);
     if (!rc) {
-        ds_clear(1);
         rc = load_subset(&f, label, select, work);
-        if (rc) ds_clear(1);
+        if (rc && !held.active) ds_clear(1);
     }
     dta_close(&f);
     mem_free(work);
-    if (rc) return rc;
-    return finish_read(path, &f.h, false);
+    if (rc) return ds_reload_end(&held, rc);
+    return ds_reload_end(&held, finish_read(path, &f.h, false));
 }

@@ -475,12 +475,12 @@ enum { BX_TLC, BX_TRC, BX_BLC, BX_BRC, BX_LT, BX_RT, BX_BAR };
 
 struct dipgm {
     std::vector<uint8_t> code;  // the steps
-    size_t cap = 0;             // size of the area
+    size_t cap = 0;             // size of the area; 0 while it grows as the layout needs
     bool overflow = false;
     void op(int step, int a = 0, int b = 0)
     {
         const size_t need = step == ST_NAME || step == ST_VALUE ? 5 : step == ST_BLANKS || step == ST_HLINE ? 3 : step == ST_BOX ? 2 : 1;
-        if (code.size() + need > cap) {
+        if (cap && code.size() + need > cap) {
             overflow = true;
             return;
         }
@@ -500,10 +500,13 @@ struct dipgm {
 // Packs the columns into groups and writes the steps of one block.
 int build_dipgm(const listing& L, const std::vector<list_col>& cols, bool names, dipgm* p)
 {
+    // The area is as large as the layout needs (at least the usual estimate),
+    // unless ALLOC2() fixes its size: the estimate falls short of the steps
+    // of many narrow columns, whose groups each add their own rules.
     size_t hl = 1;
     for (const list_col& c : cols) hl = std::max(hl, c.head.size());
-    p->cap = L.o.alloc2 > 0 ? (size_t)L.o.alloc2 : (hl + 2) * cols.size() * 9 + 510;
-    if (L.o.debug) out_printf("allocating %d to dipgm\n", (int)p->cap);
+    p->cap = L.o.alloc2 > 0 ? (size_t)L.o.alloc2 : 0;
+    const size_t estimate = (hl + 2) * cols.size() * 9 + 510;
     std::vector<std::pair<size_t, size_t>> groups;  // [first, end) column ranges
     const int limit = std::min(L.o.linesize, (int)BLOCK_MAX);
     for (size_t i = 0; i < cols.size();) {
@@ -554,6 +557,7 @@ int build_dipgm(const listing& L, const std::vector<list_col>& cols, bool names,
         p->op(ST_NEWLINE);
     }
     p->op(ST_END);
+    if (L.o.debug) out_printf("allocating %d to dipgm\n", (int)(p->cap ? p->cap : std::max(estimate, p->code.size())));
     if (p->overflow) {
         out_msg_class = OUT_ERROR;
         out_print_qmrk("{p}\n");

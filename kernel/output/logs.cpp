@@ -300,15 +300,33 @@ static int log_set_on(log_record* r, bool on)
     return 0;
 }
 
+// Whether the log's file is still attached to the main context.
+static bool attached(const log_record* r)
+{
+    const out_log_list* list = list_of(r->type);
+    for (int i = 0; list && i < list->count; i++)
+        if (list->fd[i] == r->handle) return true;
+    return false;
+}
+
 // Prints the closing block, detaches the log and closes its file; a named log's
-// object is freed.
-static void log_close(log_record* r)
+// object is freed. 0, or 693 when the file did not take the closing block:
+// the output engine has then detached the log and said so (and has closed it,
+// unless its list of failures was full).
+static int log_close(log_record* r)
 {
     log_status(r, "closed", RULE_TRAIL);
     flush_main();
-    if (r->on) attach(r, false);
-    file_close(r->handle);
     bool unnamed = strcmp(r->name, UNNAMED) == 0;
+    const bool lost = r->on && !attached(r);
+    if (lost) {
+        const bool known = unnamed ? is_open(&g_logs.unnamed) && g_logs.unnamed.handle == r->handle
+                                   : find_named(r->name) != nullptr;
+        if (!known) return RC_WRITE;
+    } else if (r->on) {
+        attach(r, false);
+    }
+    file_close(r->handle);
     clear_record(r);
     if (unnamed) {
         g_logs.unnamed = *r;
@@ -316,6 +334,7 @@ static void log_close(log_record* r)
     } else {
         nobj_free(find_named(r->name));
     }
+    return lost ? RC_WRITE : 0;
 }
 
 // Forgets a log without printing: detaches it (without writing the buffer out)
@@ -509,16 +528,17 @@ int log_query(const char* name, log_report* rep)
 
 static int log_close_all()
 {
+    int rc = 0;
     if (is_open(&g_logs.unnamed)) {
         log_record r = g_logs.unnamed;
-        log_close(&r);
+        rc = log_close(&r);
     }
     while (log_record* obj = static_cast<log_record*>(
                nobj_next(nullptr, nullptr, NK_NAMED_LOG, nullptr))) {
         log_record r = *obj;
-        log_close(&r);
+        if (const int failed = log_close(&r)) rc = failed;
     }
-    return g_break.pending;
+    return rc ? rc : g_break.pending;
 }
 
 int log_change(const char* name, int op, log_report* rep)
@@ -559,7 +579,7 @@ int log_change(const char* name, int op, log_report* rep)
         }
         break;
     case LOG_OP_CLOSE:
-        log_close(&r);
+        if ((rc = log_close(&r))) return rc;
         return g_break.pending;
     }
     store_record(&r);

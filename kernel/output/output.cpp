@@ -70,10 +70,14 @@ static bool log_write_fd(int fd, const char* data, int len)
 }
 
 // A failed log leaves its list at once; it is reported when no write is in progress.
+// A log of a context of its own (a translation's target) is its owner's alone:
+// the owner learns of the failure from the list and reports it with the file's
+// name, so no log of the user's is said to be closed.
 static void log_note_failure(out_log_list* list, int fd)
 {
     log_list_update(fd, 2, list);
-    if (g_out.failed_count >= MAX_FAILED) return;
+    const bool main_log = out_main_ctx && (list == &out_main_ctx->text_logs || list == &out_main_ctx->qmrk_logs);
+    if (!main_log || g_out.failed_count >= MAX_FAILED) return;
     out_failed_log& f = g_out.failed[g_out.failed_count++];
     f.fd = fd;
     f.qmrk = out_main_ctx && list == &out_main_ctx->qmrk_logs ? 1 : 0;

@@ -160,7 +160,8 @@ void log_buffer_put(out_log_list* list, out_log_buffer* buf, int len, const char
 // Puts a piece of rendered text; its lines end with LF, as text files do here.
 void log_text_put_line(int len, out_log_buffer* buf, const char* data, out_log_list* list);
 // Writes to every active log of the list. A log whose write fails is detached from the
-// list and reported once (see out_log_failed_hook).
+// list; a log of the main context is reported once (see out_log_failed_hook), one of
+// another context is left to that context's owner, who finds it gone from the list.
 void log_write_all(out_log_list* list, const char* data, int len);
 
 // Called once for each log detached because a write to it failed, at a point where no

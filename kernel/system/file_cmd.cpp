@@ -106,7 +106,9 @@ static int file_close_cmd()
     char name[NOBJ_NAME_MAX + 1];
     int rc = fh_lookup_next(&h, name);
     if (rc || (rc = fh_rest_empty())) return rc;
-    if (file_handle_close(h)) return fh_io_error();
+    // The handle is freed by the close: its name is kept for the message.
+    file_handle named = *h;
+    if (file_handle_close(h)) return fh_write_error(&named);
     return g_break.pending;
 }
 
@@ -223,7 +225,7 @@ static int file_classwrite_cmd()
     if ((rc = fh_rest_empty())) return rc;
     std::string text((size_t)mem_macro_limit(), '\0');
     if ((rc = g_sys_hooks.file_class_text(node, text.data(), (int)text.size()))) return rc;
-    if (fh_write_bytes(h, text.data(), (int64_t)strlen(text.data()))) return fh_io_error();
+    if (fh_write_bytes(h, text.data(), (int64_t)strlen(text.data()))) return fh_write_error(h);
     return 0;
 }
 

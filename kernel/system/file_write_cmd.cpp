@@ -142,7 +142,7 @@ struct text_writer {
 int put(text_writer* w, const std::string& bytes)
 {
     for (int i = 0; i < w->repeat; i++)
-        if (fh_write_bytes(w->h, bytes.data(), (int64_t)bytes.size())) return fh_io_error();
+        if (fh_write_bytes(w->h, bytes.data(), (int64_t)bytes.size())) return fh_write_error(w->h);
     w->repeat = 1;
     return 0;
 }
@@ -347,7 +347,7 @@ int write_pair(file_handle* h, int repeat)
         bytes.assign(reinterpret_cast<const char*>(b), (size_t)f.width);
     }
     for (int i = 0; i < repeat; i++)
-        if (fh_write_bytes(h, bytes.data(), (int64_t)bytes.size())) return fh_io_error();
+        if (fh_write_bytes(h, bytes.data(), (int64_t)bytes.size())) return fh_write_error(h);
     return 0;
 }
 

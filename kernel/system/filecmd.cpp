@@ -54,6 +54,7 @@ static bool fh_put_raw(file_handle* h, const unsigned char* p, int64_t n)
         long w = plat_write(h->fd, p, (unsigned long)n);
         if (w <= 0) {
             h->error = 1;
+            h->write_failed = 1;
             return true;
         }
         p += w;
@@ -215,7 +216,8 @@ int file_handle_count()
 
 bool file_handle_close(file_handle* h)
 {
-    bool failed = h->error ? false : fh_flush(h);
+    // Output lost to a failed write makes the close fail as well.
+    bool failed = h->error ? h->write_failed != 0 : fh_flush(h);
     if (file_close(h->fd) != 0 && h->output) failed = true;
     nobj_free(h);
     return failed;
@@ -262,6 +264,15 @@ void file_close_all_handles()
 int fh_io_error()
 {
     return rc_message(RC_IO);
+}
+
+int fh_write_error(const file_handle* h)
+{
+    uint8_t saved = out_msg_class;
+    out_msg_class = OUT_ERROR;
+    file_msg_standard(h->path, "I/O error on write");
+    out_msg_class = saved;
+    return RC_IO;
 }
 
 static int fh_error_text(const char* text, const char* name, int code)
@@ -336,6 +347,7 @@ int file_handle_open(const char* name, const char* using_name, bool reading, boo
     h->mode = (uint8_t)(reading && writing ? FH_MODE_RW : writing ? FH_MODE_WRITE : FH_MODE_READ);
     h->type = binary ? FH_TYPE_BINARY : FH_TYPE_TEXT;
     h->append = append ? 1 : 0;
+    snprintf(h->path, sizeof h->path, "%s", file);
     if (name[0] == '_' && name[1] == '_') fh_temp_handles = 1;
     // Handles still open when the process ends are closed then, so that
     // output waiting in their buffers reaches the files.

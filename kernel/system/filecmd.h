@@ -10,6 +10,7 @@
 
 enum {
     FH_BUF = 512,               // bytes of a handle's buffer
+    FH_PATH_BYTES = 500,        // the file's name kept for messages
     FH_MODE_READ = 1,           // mode: read
     FH_MODE_WRITE = 2,          // mode: write
     FH_MODE_RW = 3,             // mode: read and write
@@ -37,9 +38,11 @@ struct file_handle {
     uint8_t output;             // buf holds bytes to be written (the buffer serves writing)
     uint8_t eof;                // the end of the file was reached while reading
     uint8_t error;              // a read, write or seek failed: later operations give 691
+    uint8_t write_failed;       // a write to the file failed: closing gives 691 too
     uint8_t append;             // opened with `append`
     int32_t column;             // bytes written since the last _newline, _page or seek
     unsigned char buf[FH_BUF];  // the buffer
+    char path[FH_PATH_BYTES];   // the file's name (absolute unless a URL)
 };
 
 // Buffered operations on an open handle.
@@ -70,6 +73,9 @@ int fh_check_readable(file_handle* h, const char* name);
 int fh_check_writable(file_handle* h, const char* name);
 // Prints the I/O error message; returns 691.
 int fh_io_error();
+// A write to the handle's file failed (now or before): prints "file", its
+// name and "I/O error on write" in the error class; returns 691.
+int fh_write_error(const file_handle* h);
 
 // The handle of a name, or null.
 file_handle* file_handle_find(const char* name);

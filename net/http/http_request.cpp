@@ -135,8 +135,11 @@ int http_status_code(const char* line, int* code)
     const char* p = strchr(line, ' ');
     if (!p) return HTTP_ERR_RESPONSE;
     p++;
+    // The digits are counted to their end; only a code of three is kept, so
+    // a status line of any length cannot overflow the value.
     int n = 0, v = 0;
-    while (isdigit((unsigned char)p[n])) v = v * 10 + (p[n++] - '0');
+    for (; isdigit((unsigned char)p[n]); n++)
+        if (n < 3) v = v * 10 + (p[n] - '0');
     char after = p[n];
     if (n != 3 || (after != ' ' && after != '\n' && after != '\r' && after != '\0')) return HTTP_ERR_RESPONSE;
     *code = v;

@@ -40,6 +40,7 @@ RAW = {
     "nocode": b"HTTP/1.0 OK\r\n\r\nnot a file\n",
     "garbage": b"<html>garbage</html>\r\n\r\n",
     "code5": b"HTTP/1.0 20000 OK\r\n\r\nnot a file\n",
+    "code18": b"HTTP/1.0 200888888888888888 OK\r\nContent-Length: 3\r\n\r\nabc",
     "eol404": b"HTTP/1.1 404\r\n\r\nnot a file\n",
     "r301": b"HTTP/1.0 301 Moved\r\nLOCATION: http://127.0.0.1/New/Place.txt\r\n\r\n",
     "r302": b"HTTP/1.0 302 Found\r\nlocation:  /Temp/Place.txt\r\n\r\n",

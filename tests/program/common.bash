@@ -85,6 +85,49 @@ on_xvfb() {
     return "$status"
 }
 
+# break_batch MARKER NAME: runs the batch job NAME.do, which makes the file
+# MARKER just before its long work; sends Break (SIGINT) 0.3 s after the
+# marker appears; the job must end with code 1 and report the Break in NAME.log.
+break_batch() {
+    "$orvex" -q -b do "$2.do" </dev/null >out.txt 2>err.txt &
+    local pid=$!
+    wait_for "$1" && sleep 0.3
+    kill -INT "$pid"
+    wait_ended "$pid" 20 "the batch job $2 was still running 20 s after Break"
+    wait "$pid"
+    local status=$?
+    [ "$status" = 1 ] || fail "batch job $2 after Break exited $status, expected 1"
+    expect_in "$2.log" "--Break--"
+    expect_in "$2.log" "r(1);"
+}
+
+# break_at_prompt MARKER LINE...: types the lines at the prompt (one of them
+# makes the file MARKER just before the long work), sends Break 0.3 s after
+# the marker appears, then types a line that must still run. The interpreter
+# must report the Break and run that line.
+break_at_prompt() {
+    local marker="$1"
+    shift
+    rm -f in.fifo
+    mkfifo in.fifo
+    "$orvex" -q <in.fifo >out.txt 2>err.txt &
+    local pid=$!
+    exec 3>in.fifo
+    printf '%s\n' "$@" >&3
+    wait_for "$marker" && sleep 0.3
+    kill -INT "$pid"
+    sleep 0.3
+    printf 'display "still here"\n' >&3
+    exec 3>&-
+    # A Break that found no loop running would leave it spinning: give it 20 s
+    # to end, then stop it. The wait is a poll in this shell, so the test ends as
+    # soon as the program does and leaves nothing running behind it.
+    wait_ended "$pid" 20 "the interpreter was still running 20 s after Break and end of input"
+    wait "$pid"
+    expect_in out.txt "--Break--"
+    expect_in out.txt "still here"
+}
+
 finish() {
     echo "$failures failures"
     [ "$failures" -eq 0 ]

@@ -9,13 +9,18 @@
 #include "dialogs/dlg_core.h"
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/dlg_manager.h"
+#include "dialogs/dlg_submit.h"
 #include "dlg_fixture.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/cmdline.h"
 
 namespace {
+
+#define ONE(line) "  " line "\n"
+#define TEN(line) ONE(line) ONE(line) ONE(line) ONE(line) ONE(line) ONE(line) ONE(line) ONE(line) ONE(line) ONE(line)
 
 const char BOX[] =
     "VERSION 12.1\nPOSITION . . 300 200\nOK ok1\n"
@@ -25,7 +30,22 @@ const char BOX[] =
     "  TEXT     tx 10 70 200 20\n"
     "END\n"
     "SCRIPT loop\nBEGIN\n  gaction d.increment\n  script loop\nEND\n"
-    "SCRIPT two\nBEGIN\n  gaction d.increment\n  .\n  gaction d.increment\nEND\n";
+    "SCRIPT two\nBEGIN\n  gaction d.increment\n  .\n  gaction d.increment\nEND\n"
+    // Scripts and programs that call themselves twice per level: without
+    // an end at the limit they run 2^21 levels.
+    "SCRIPT fan\nBEGIN\n  gaction d.increment\n  script fan\n  script fan\n  gaction d.increment\nEND\n"
+    "PROGRAM pfan\nBEGIN\n  call gaction d.increment\n  call program pfan\n  call program pfan\n"
+    "  call gaction d.increment\nEND\n"
+    "PROGRAM putfan\nBEGIN\n  call gaction d.increment\n  put /program putfan\n  put /program putfan\nEND\n"
+    "PROGRAM first\nBEGIN\n  call program pfan\n  call gaction d.increment\nEND\n"
+    // A long chain of distinct programs (10^5 calls at depth 5) that
+    // never meets the limit; the probe raises Break at a chosen call.
+    "PROGRAM l1\nBEGIN\n" TEN("call program l2") "END\n"
+    "PROGRAM l2\nBEGIN\n" TEN("call program l3") "END\n"
+    "PROGRAM l3\nBEGIN\n" TEN("call program l4") "END\n"
+    "PROGRAM l4\nBEGIN\n" TEN("call program l5") "END\n"
+    "PROGRAM l5\nBEGIN\n" TEN("call gaction probe.tick") "END\n"
+    "SCRIPT s1\nBEGIN\n" TEN("program l2") "END\n";
 
 // A test class whose native programs change the busy flag and re-enter the
 // event guard from inside an event's own action.
@@ -36,6 +56,14 @@ double g_seen_count[4];
 int flip_busy()
 {
     g_busy.busy = (uint8_t)!g_busy.busy;
+    return 0;
+}
+
+// Counts its calls and raises Break as Ctrl+C does at the chosen one.
+long g_ticks = 0, g_break_at = 0;
+int tick()
+{
+    if (++g_ticks == g_break_at) kern_raise_break();
     return 0;
 }
 
@@ -52,6 +80,7 @@ int no_members(cls_node*) { return 0; }
 cls_member_fn probe_methods(const char* program)
 {
     if (!strcmp(program, "flip")) return flip_busy;
+    if (!strcmp(program, "tick")) return tick;
     if (!strcmp(program, "new") || !strcmp(program, "destructor")) return [] { return 0; };
     return nullptr;
 }
@@ -148,12 +177,71 @@ TEST_F(DlgDispatchTest, ActionRunsOnTheControlAndViewGoesToTheViewer)
     EXPECT_EQ(g_view_text, "");
 }
 
-TEST_F(DlgDispatchTest, ScriptsCallingThemselvesStopAtTheDepthLimit)
+// A level refused at the depth limit ends the whole chain at once: nothing
+// after the refused call runs at any level, and the outermost dispatch fails.
+TEST_F(DlgDispatchTest, ScriptsAndProgramsCallingThemselvesEndAtTheDepthLimit)
 {
-    ctrlinfo ci = for_resource();
-    EXPECT_TRUE(dlg_handle_message(&ci, "script loop"));
-    EXPECT_EQ(dbl("t1_dlg.d.value"), DLG_DEPTH_MAX);
-    EXPECT_EQ(g_dlg_depth, 0);
+    const struct {
+        const char* action;
+        double levels;  // increments made: one per level reached
+    } cases[] = {
+        {"script loop", DLG_DEPTH_MAX},
+        {"script fan", DLG_DEPTH_MAX},
+        {"program pfan", DLG_DEPTH_MAX},
+        {"program putfan", DLG_DEPTH_MAX},
+        {"program first", DLG_DEPTH_MAX - 1},  // its own increment never runs
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        ASSERT_EQ(cls_call_member("setvalue", obj("t1_dlg.d"), "0"), 0);
+        ctrlinfo ci = for_resource();
+        EXPECT_FALSE(dlg_handle_message(&ci, c.action));
+        EXPECT_EQ(dbl("t1_dlg.d.value"), c.levels);
+        EXPECT_EQ(g_dlg_depth, 0);
+        EXPECT_EQ(g_dlg_chain.entries, 0);
+        EXPECT_EQ(g_dlg_chain.end_rc, 0);
+        // The next dispatch starts afresh.
+        EXPECT_TRUE(dlg_handle_message(&ci, "gaction d.increment"));
+    }
+    // A submission of such a program returns the limit's code, and its
+    // command is not delivered.
+    char cmd[DLG_CMD_CAP], err[DLG_OBJNAME_CAP];
+    EXPECT_EQ(dlg_submit_command(cmd, DLG_CMD_CAP, cls_member_node(box, "pfan"), box, 1, err, 0),
+              DLG_RC_NESTED);
+    EXPECT_EQ(dlg_call_program("putfan", box, cmd, err), DLG_RC_NESTED);
+    EXPECT_EQ(g_dlg_chain.end_rc, 0);
+}
+
+// Break, raised as Ctrl+C raises it, stops a long chain of programs at the
+// next line: no later call runs at any level.
+TEST_F(DlgDispatchTest, BreakStopsALongChainOfPrograms)
+{
+    static const cls_builtin_class k[] = {{"dlgtest_probe", no_members, probe_methods}};
+    cls_register_builtins(k, 1);
+    cls_node* probe = nullptr;
+    ASSERT_EQ(cls_add_instance_member("probe", box, "dlgtest_probe", &probe), 0);
+    for (const char* action : {"program l1", "script s1"}) {
+        SCOPED_TRACE(action);
+        g_ticks = 0;
+        g_break_at = 1234;
+        ctrlinfo ci = for_resource();
+        EXPECT_FALSE(dlg_handle_message(&ci, action));
+        EXPECT_EQ(g_ticks, 1234);
+        EXPECT_EQ(g_break.pending, 1);
+        EXPECT_EQ(g_dlg_depth, 0);
+        kern_clear_break();
+    }
+    char cmd[DLG_CMD_CAP], err[DLG_OBJNAME_CAP];
+    g_ticks = 0;
+    g_break_at = 77;
+    EXPECT_EQ(dlg_submit_command(cmd, DLG_CMD_CAP, cls_member_node(box, "l1"), box, 1, err, 0), 1);
+    EXPECT_EQ(g_ticks, 77);
+    kern_clear_break();
+    // Without Break the chain runs whole.
+    g_ticks = 0;
+    g_break_at = 0;
+    EXPECT_EQ(dlg_submit_command(cmd, DLG_CMD_CAP, cls_member_node(box, "l1"), box, 1, err, 0), 0);
+    EXPECT_EQ(g_ticks, 100000);
 }
 
 TEST_F(DlgDispatchTest, ProgramCallsCountTowardsTheSameDepth)
@@ -166,6 +254,7 @@ TEST_F(DlgDispatchTest, ProgramCallsCountTowardsTheSameDepth)
     // A script is refused at the limit too.
     ctrlinfo ci = for_resource();
     EXPECT_FALSE(dlg_handle_message(&ci, "script two"));
+    EXPECT_FALSE(dlg_handle_message(&ci, "program first"));
     EXPECT_EQ(dbl("t1_dlg.d.value"), 0);
     g_dlg_depth = 0;
 }

@@ -358,8 +358,8 @@ TEST_F(DtaFileTest, Release107OldDoubleMissingClearsTheSortOrder)
 }
 
 // Every prefix of a valid file: a cut before the end of the data is refused
-// with 610 (the data in memory stay while the header is incomplete and are
-// gone once it was read); a cut inside the value labels only loses them.
+// with 610 and the data in memory stay as they were, wherever the cut lies; a
+// cut inside the value labels only loses them.
 TEST_F(DtaFileTest, TruncatedFilesAreRefusedNotReadPastTheirEnd)
 {
     add_var("v", ST_INT);
@@ -378,7 +378,8 @@ TEST_F(DtaFileTest, TruncatedFilesAreRefusedNotReadPastTheirEnd)
         int rc = use(path("cut") + ", clear");
         if (len < data_end) {
             EXPECT_EQ(rc, 610) << len;
-            EXPECT_EQ(ds_current->k, len < 109 ? 2 : 0) << len;
+            EXPECT_EQ(ds_current->k, 2) << len;
+            EXPECT_EQ(ds_current->n, 3) << len;
         } else {
             EXPECT_EQ(rc, 0) << len;
             EXPECT_EQ(vlab_find("vl"), nullptr) << len;

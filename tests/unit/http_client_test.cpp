@@ -126,6 +126,8 @@ TEST_F(HttpClientTest, StatusLines)
         {"HTTP/1.0 100 Continue\n", 0, 100, 0},
         {"HTTP/1.0 OK\n", HTTP_ERR_RESPONSE, 0, 0},
         {"HTTP/1.0 20000 OK\n", HTTP_ERR_RESPONSE, 0, 0},
+        {"HTTP/1.0 200888888888888888 OK\r\n", HTTP_ERR_RESPONSE, 0, 0},  // too many digits to hold
+        {"HTTP/1.0 99999999999999999999999999999999999999\n", HTTP_ERR_RESPONSE, 0, 0},
         {"HTTP/1.0 20 OK\n", HTTP_ERR_RESPONSE, 0, 0},
         {"HTTP/1.0 404x\n", HTTP_ERR_RESPONSE, 0, 0},
         {"<html>\n", HTTP_ERR_RESPONSE, 0, 0},

@@ -26,6 +26,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 #include "gui/console/console.h"
+#include "platform/fault.h"
 #include "tests/unit/capture.h"
 
 namespace {
@@ -489,6 +490,65 @@ TEST_F(LogsTest, FailedLogWriteIsReportedOnceAndClosesTheLog)
     out_ctx_flush(ctx_);
     EXPECT_EQ(count_named_logs(), 0);
     EXPECT_EQ(run("log using fine"), 0);
+}
+
+// A translation onto a full device fails with the target's name and keeps the
+// old target; it says nothing of the user's logs, which stay open and written.
+TEST_F(LogsTest, FailedTranslationNamesItsFileAndLeavesTheLogsAlone)
+{
+    ASSERT_EQ(run("log using src.qmrk"), 0);
+    for (int i = 0; i < 300; i++) out_printf("line %d of the source log\n", i);
+    ASSERT_EQ(run("log close"), 0);
+    ASSERT_EQ(run("log using mine.txt, text name(mine)"), 0);
+    ASSERT_EQ(run("log translate src.qmrk old.log"), 0);
+    const std::string old = slurp(path("old.log"));
+    ctx_->width = 255;  // each message on one line
+    take();
+    ASSERT_EQ(run("log query _all"), 0);
+    const Lines query = take();
+    for (long long room : {0LL, 2000LL}) {
+        SCOPED_TRACE(room);
+        // Only the translation writes while the device is full: the user's
+        // log takes its lines when the command has ended.
+        plat_fault_device_room(room);
+        const int rc = kern_dispatch_line("log translate src.qmrk old.log, replace");
+        plat_fault_clear();
+        EXPECT_EQ(rc, 693);
+        const Lines said = take();
+        EXPECT_EQ(said, Lines{"file " + path("old.log") + " I/O error on write"});
+        EXPECT_EQ(slurp(path("old.log")), old);
+        ASSERT_EQ(run("log query _all"), 0);
+        EXPECT_EQ(take(), query);
+    }
+    out_print_text("after the translations\n");
+    ASSERT_EQ(run("log close mine"), 0);
+    EXPECT_NE(slurp(path("mine.txt")).find("after the translations"), std::string::npos);
+}
+
+// A log whose closing block the device does not take: log close says so and
+// fails, and the log is gone all the same (once, without a second close).
+TEST_F(LogsTest, ACloseWhoseLastWriteFailsFails)
+{
+    for (const char* open : {"log using last.log, text", "log using last.qmrk", "log using n.log, text name(nl)"}) {
+        SCOPED_TRACE(open);
+        ASSERT_EQ(run(open), 0);
+        out_print_text("kept line\n");
+        out_ctx_flush(ctx_);
+        take();
+        const bool named = strstr(open, "name(") != nullptr;
+        plat_fault_device_room(0);
+        const int rc = kern_dispatch_line(named ? "log close nl" : "log close");
+        plat_fault_clear();
+        EXPECT_EQ(rc, 693);
+        int reports = 0;
+        for (const std::string& l : take())
+            if (l.find(OUT_LOG_FAILED_MSG) != std::string::npos) reports++;
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(count_named_logs(), 0);
+        EXPECT_EQ(run(named ? "log close nl" : "log close"), named ? 111 : 606);
+        take();
+    }
+    EXPECT_EQ(run("log close _all"), 0);
 }
 
 TEST_F(LogsTest, OldVersionsTreatNoprocAsCommandLog)

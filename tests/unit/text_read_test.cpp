@@ -31,7 +31,7 @@ TEST_F(TextReadTest, FreeFormatStopsAtBreak)
     ASSERT_GE(fd, 0);
     int32_t vars[2] = {1, 2};
     txt_vartab vt{vars, 2, nullptr};
-    infile_free_job job{fd, &vt, 0, 0, 1, INT64_MAX, nullptr};
+    infile_free_job job{fd, "brk.txt", &vt, 0, 0, 1, INT64_MAX, nullptr};
     g_set.pollrate = 1;
     g_break.pending = 1;
     EXPECT_EQ(infile_free_read(&job), 1);
@@ -54,7 +54,7 @@ TEST_F(TextReadTest, DictionaryDataStopsAtBreak)
     const int fd = file_open(write_file("brk.txt", "1\n2\n3\n").c_str(), 0);
     ASSERT_GE(fd, 0);
     dct_reader r;
-    ASSERT_EQ(dct_reader_open(&r, fd), 0);
+    ASSERT_EQ(dct_reader_open(&r, fd, "brk.txt"), 0);
     int32_t vars[1] = {1};
     txt_vartab vt{vars, 1, nullptr};
     dct_job job{&r, &d, &vt, 1, INT64_MAX, nullptr};

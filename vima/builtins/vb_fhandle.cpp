@@ -7,6 +7,7 @@
 #include "vima/builtins/vb_fitem.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "kernel/base/alloc.h"
@@ -24,7 +25,7 @@ namespace {
 // that reading a file line by line costs one system call per 64 KB; the
 // logical position is the same (the read-ahead is given back before every
 // seek, write and position query).
-enum { FH_BUF = 65536, FH_DIRECT_READ = 512 };
+enum { FH_BUF = 65536, FH_DIRECT_READ = 512, FH_NAME_BYTES = 500 };
 
 struct vb_fhandle {
     int fd;                 // descriptor of the open file
@@ -35,9 +36,11 @@ struct vb_fhandle {
     uint8_t autoclose;      // close when the statement of its level ends
     uint8_t at_eof;         // a read returned no bytes
     uint8_t io_error;       // a read or write failed
+    uint8_t write_failed;   // a write failed: closing fails too
     uint8_t readable;       // mode r or rw
     uint8_t writable;       // mode w, rw or a
     uint8_t append_only;    // mode a: seeking is refused
+    char name[FH_NAME_BYTES];      // the file's name as opened, for messages
     unsigned char buffer[FH_BUF];  // read buffer
 };
 
@@ -157,8 +160,21 @@ int vb_fh_open(const char* mode, const char* name, int is_public, int quiet)
     f->readable = (uint8_t)rd;
     f->writable = (uint8_t)wr;
     f->append_only = (uint8_t)ap;
+    std::snprintf(f->name, sizeof f->name, "%s", name);
     g_fh[slot] = f;
     return slot;
+}
+
+const char* vb_fh_name(int h)
+{
+    vb_fhandle* f = get(h);
+    return f ? f->name : "";
+}
+
+bool vb_fh_write_failed(int h)
+{
+    vb_fhandle* f = get(h);
+    return f && f->write_failed;
 }
 
 bool vb_fh_close(int h)
@@ -277,11 +293,13 @@ int64_t vb_fh_write(int h, int64_t n, const char* data)
     while (done < n) {
         long part = plat_write_chunked(f->fd, data + done,
                                        (long)(n - done > (1 << 30) ? (1 << 30) : n - done));
-        if (part < 0) {
+        // A write that takes no byte fails as one that reports an error:
+        // the rest would be lost without a word.
+        if (part <= 0) {
             f->io_error = 1;
+            f->write_failed = 1;
             return set_status(f, -691);
         }
-        if (part == 0) break;
         done += part;
     }
     return set_status(f, done);

@@ -22,6 +22,10 @@ int vb_fh_mode(const char* mode, int* readable, int* writable, int* append_only)
 int vb_fh_open(const char* mode, const char* name, int is_public, int quiet);
 // Closes a handle; true when it was not open.
 bool vb_fh_close(int h);
+// The name the handle's file was opened by ("" for no handle).
+const char* vb_fh_name(int h);
+// Whether a write to the handle's file failed.
+bool vb_fh_write_failed(int h);
 // The handle a real 1 x 1 value names (truncated), or -1 when it names no
 // open handle.
 int vb_fh_from_value(value_object* v);

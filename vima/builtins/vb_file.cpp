@@ -10,6 +10,7 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/data/fileutil.h"
+#include "kernel/output/output.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "platform/fs.h"
@@ -80,6 +81,13 @@ bool name_arg(value_object* v, std::string* out)
     return true;
 }
 
+// A write to handle h failed: the plain form names the file before its error.
+void tell_write_failed(int h, int64_t rc, bool underscore)
+{
+    if (rc != -691 || underscore) return;
+    out_print_error((std::string("file ") + vb_fh_name(h) + " I/O error on write\n").c_str());
+}
+
 // Ends a call whose operation answered rc: the plain form fails with |rc|
 // when it is negative; the underscore form returns it. A pending Break fails
 // either form.
@@ -123,8 +131,12 @@ void close_file(const char* tbname, int nargs, bool underscore)
     vb_enter(tbname);
     int h = handle_arg(nargs);
     if (h < 0) return;
+    // Closing a file whose writes failed fails as well: its contents are not
+    // what the program wrote.
+    const int64_t rc = vb_fh_write_failed(h) ? -691 : 0;
+    tell_write_failed(h, rc, underscore);
     vb_fh_close(h);
-    finish_code(nargs, 0, underscore, true);
+    finish_code(nargs, rc, underscore, true);
 }
 
 void get_line(const char* tbname, int nargs, bool trim, bool underscore)
@@ -169,6 +181,7 @@ void write_bytes(const char* tbname, int nargs, bool line_end, bool underscore)
     int64_t rc = vb_fh_write(h, (int64_t)s.size(), s.data());
     // Text lines end with LF alone, as every text file the system writes.
     if (rc >= 0 && line_end) rc = vb_fh_write(h, 1, "\n");
+    tell_write_failed(h, rc, underscore);
     finish_code(nargs, rc < 0 ? rc : 0, underscore, true);
 }
 
@@ -200,7 +213,9 @@ void put_matrix(const char* tbname, int nargs, bool underscore)
     if (h < 0) return;
     value_object* x = vb_arg(nargs, 1);
     if (vb_need_value(x)) return;
-    finish_code(nargs, vb_fh_putmatrix(h, x), underscore, true);
+    const int rc = vb_fh_putmatrix(h, x);
+    tell_write_failed(h, rc, underscore);
+    finish_code(nargs, rc, underscore, true);
 }
 
 void get_matrix(const char* tbname, int nargs, bool underscore)

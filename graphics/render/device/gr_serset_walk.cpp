@@ -9,6 +9,7 @@
 
 #include "classes/cls_access.h"
 #include "graphics/commands/serset.h"
+#include "graphics/render/device/gr_coord.h"
 #include "graphics/render/device/gr_transform.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
@@ -20,8 +21,9 @@ std::vector<cls_node*> g_label_objects;  // numbers of scatterlabel records, fro
 
 bool usable(double v) { return v < MISSING_DOT; }
 
-int trunc_x(graph_device_context* c, double u) { return (int)gr_user_to_device_x(u, c); }
-int trunc_y(graph_device_context* c, double u) { return (int)gr_user_to_device_y(u, c); }
+// Device points of user values; the transform comes from the graph's records.
+int trunc_x(graph_device_context* c, double u) { return gr_coord_trunc(gr_user_to_device_x(u, c)); }
+int trunc_y(graph_device_context* c, double u) { return gr_coord_trunc(gr_user_to_device_y(u, c)); }
 
 // Jitter bounds of the context in device units.
 struct jitter_box {
@@ -101,11 +103,11 @@ void walk_markers(graph_device_context* c, const gr_serset_ops* o, bool weighted
         if (weighted) {
             const double s = weight_scale(ser_value(i, r.weightvar));
             if (!usable(s)) continue;
-            z = (int)std::floor(size * s * r.weight_scale + 0.5);
+            z = gr_coord_round(size * s * r.weight_scale);  // the scale is the record's
         }
         double x = trunc_x(c, ux), y = trunc_y(c, uy);
         if (jitter) gr_jitter(&y, b.xlo, b.xhi, b.ylo, b.yhi, c->st.jitter, &state, &x);
-        o->marker(o->data, (int)x, (int)y, z);
+        o->marker(o->data, gr_coord_trunc(x), gr_coord_trunc(y), z);
         if (poll_step()) return;
     }
 }

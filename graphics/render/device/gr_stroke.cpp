@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/render/device/gr_coord.h"
 #include "graphics/render/device/gr_markup_line.h"
 
 gr_stroke_state g_stroke = {50, 290, 0, 0, 0, 29.0 / 57.0};
@@ -168,7 +169,8 @@ void build_font()
     g_font.built = true;
 }
 
-int dround(double v) { return (int)std::floor(v + 0.5); }
+// Rounded half up; sizes from a record are clamped as coordinates are.
+int dround(double v) { return gr_coord_round(v); }
 
 // The gap after each character for n characters across the graph.
 int gap_for(int n)
@@ -232,9 +234,11 @@ bool gr_stroke_text(int length, graph_device_context* c, int x, int y, const cha
     double dy = g_stroke.valign == 0 ? top : g_stroke.valign == 1 ? top / 2
                 : g_stroke.valign == 3 ? dround(g_stroke.k * 55.0 / 255) : 0;
     const double t = g_stroke.angle * 2 * M_PI / 3600, ct = std::cos(t), st = std::sin(t);
-    auto rot_x = [&](double a, double b) { return g_stroke.angle ? dround(a * ct - b * st) : (int)a; };
-    auto rot_y = [&](double a, double b) { return g_stroke.angle ? dround(a * st + b * ct) : (int)b; };
-    const int sx = x + rot_x(dx, dy), sy = y + rot_y(dx, dy);
+    // Offsets rotated in doubles; points summed in 64 bits and clamped, as the
+    // text's position and size come from the record.
+    auto rot_x = [&](double a, double b) { return gr_coord_round(g_stroke.angle ? a * ct - b * st : a); };
+    auto rot_y = [&](double a, double b) { return gr_coord_round(g_stroke.angle ? a * st + b * ct : b); };
+    const int sx = gr_coord_add(x, rot_x(dx, dy)), sy = gr_coord_add(y, rot_y(dx, dy));
     bool drew = false;
     long along = 0;
     for (int i = 0; i < length; i++) {
@@ -242,7 +246,7 @@ bool gr_stroke_text(int length, graph_device_context* c, int x, int y, const cha
         const unsigned char* p;
         gr_stroke_glyph((unsigned char)text[i], &w, &p, &n);
         const int a = scaled_width(w);
-        const int ox = sx + rot_x((double)along, 0), oy = sy + rot_y((double)along, 0);
+        const int ox = gr_coord_add(sx, rot_x((double)along, 0)), oy = gr_coord_add(sy, rot_y((double)along, 0));
         bool start = true;
         for (int j = 0; j < n; j++) {
             const int gx = p[2 * j], gy = p[2 * j + 1];
@@ -250,9 +254,9 @@ bool gr_stroke_text(int length, graph_device_context* c, int x, int y, const cha
                 start = true;
                 continue;
             }
-            const int px = dround((double)gx * a / 255);
-            const int py = dround((double)(GR_STROKE_BASELINE - gy) * g_stroke.k / 255);
-            const int X = ox + rot_x(px, py), Y = oy + rot_y(px, py);
+            const int px = gr_coord_round((double)gx * a / 255);
+            const int py = gr_coord_round((double)(GR_STROKE_BASELINE - gy) * g_stroke.k / 255);
+            const int X = gr_coord_add(ox, rot_x(px, py)), Y = gr_coord_add(oy, rot_y(px, py));
             if (start) {
                 c->rec.x1 = X;
                 c->rec.y1 = Y;

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "graphics/render/device/gr_coord.h"
 #include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_backend.h"
@@ -260,7 +261,8 @@ void rect_record(graph_device_context* c, bool ellipse)
     box(c, l, t, rr, b, ellipse);
 }
 
-int scaled(int z, int pct) { return (z * pct * 2 / 100 + 1) / 2; }
+// A marker size scaled by a percentage; the size comes from a record.
+int scaled(int z, int pct) { return gr_coord_clamp(((int64_t)z * pct * 2 / 100 + 1) / 2); }
 int dround(double v) { return (int)std::floor(v + 0.5); }
 
 void marker(graph_device_context* c, int x, int y, int sym, int z)
@@ -677,7 +679,12 @@ bool gr_screen_callback(void* data, int code)
     // offered to the window showing the context for its progressive copy
     if (code > GR_END && code < GR_CODE_START && code != GR_STATE) progress(c);
     switch (code) {
-    case GR_CODE_START: c->ended = 0; return false;
+    case GR_CODE_START:
+        // Every replay starts from the origin, never from where the last
+        // one stopped.
+        c->ended = 0;
+        s->cur_x = s->cur_y = 0;
+        return false;
     case GR_CODE_FINISH:
         if (!c->ended) end_graph(c);
         c->ended = 1;
@@ -689,6 +696,7 @@ bool gr_screen_callback(void* data, int code)
         ops(c).background(bdata(c), c->rect_r - c->rect_l, c->rect_b - c->rect_t, s->bg);
         s->in_path = false;
         s->figures.clear();
+        s->cur_x = s->cur_y = 0;
         s->be_x = s->be_y = INT32_MIN;
         s->obj_open = false;
         s->next_obj_id = 0;
@@ -710,12 +718,14 @@ bool gr_screen_callback(void* data, int code)
         object_segment_dev(c, s->cur_x, s->cur_y, r.x2, r.y2);
         line_to(c, r.x2, r.y2);
         break;
-    case GR_RLINETO:
-        object_segment_dev(c, s->cur_x, s->cur_y, s->cur_x + r.x1, s->cur_y + r.y1);
-        line_to(c, s->cur_x + r.x1, s->cur_y + r.y1);
+    case GR_RLINETO: {
+        const int x = gr_coord_add(s->cur_x, r.x1), y = gr_coord_add(s->cur_y, r.y1);
+        object_segment_dev(c, s->cur_x, s->cur_y, x, y);
+        line_to(c, x, y);
         break;
+    }
     case GR_MOVETO: start_line(c, r.x1, r.y1); break;
-    case GR_RMOVETO: start_line(c, s->cur_x + r.x1, s->cur_y + r.y1); break;
+    case GR_RMOVETO: start_line(c, gr_coord_add(s->cur_x, r.x1), gr_coord_add(s->cur_y, r.y1)); break;
     case GR_RECTANGLE: rect_record(c, false); break;
     case GR_OVAL: rect_record(c, true); break;
     case GR_POINT: marker(c, r.x1, r.y1, c->st.symbol, c->st.symbolsize); break;
@@ -750,8 +760,10 @@ bool gr_screen_callback(void* data, int code)
         break;
     case GR_CURVETO: case GR_RCURVETO: {
         const int ox = code == GR_RCURVETO ? s->cur_x : 0, oy = code == GR_RCURVETO ? s->cur_y : 0;
-        object_segment_dev(c, s->cur_x, s->cur_y, r.x4 + ox, r.y4 + oy);
-        bezier(c, s->cur_x, s->cur_y, r.x2 + ox, r.y2 + oy, r.x3 + ox, r.y3 + oy, r.x4 + ox, r.y4 + oy);
+        const int x4 = gr_coord_add(ox, r.x4), y4 = gr_coord_add(oy, r.y4);
+        object_segment_dev(c, s->cur_x, s->cur_y, x4, y4);
+        bezier(c, s->cur_x, s->cur_y, gr_coord_add(ox, r.x2), gr_coord_add(oy, r.y2), gr_coord_add(ox, r.x3),
+               gr_coord_add(oy, r.y3), x4, y4);
         break;
     }
     case GR_PIESLICE: pie(c); break;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/render/device/gr_coord.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_text_markup.h"
 #include "graphics/render/gdi/gr_windows.h"
@@ -66,12 +67,25 @@ FT_Face face_for(const char* file)
     return g_ft.face;
 }
 
-// Pixel height of the context's text size on its drawing rectangle.
-int font_pixels(const graph_device_context* c)
+// Text is never drawn taller than this many drawing heights: the text size
+// comes from a record and may be any double, and larger glyphs lie off the
+// picture anyway.
+constexpr double TEXT_HEIGHTS_MAX = 2;
+
+// The context's text size in pixels of its drawing rectangle, within those
+// heights (a size that is not a number stays one).
+double text_size_pixels(const graph_device_context* c)
 {
     const double H = c->rect_b - c->rect_t;
     const double hin = c->st.height > 0 ? c->st.height : 4;
-    int px = (int)std::floor(H * c->st.textsize / (hin * 72) + 0.5);
+    const double v = H * c->st.textsize / (hin * 72), limit = TEXT_HEIGHTS_MAX * std::max(H, 1.0);
+    return v > limit ? limit : v < -limit ? -limit : v;
+}
+
+// Pixel height of the context's text size on its drawing rectangle.
+int font_pixels(const graph_device_context* c)
+{
+    const int px = gr_coord_round(text_size_pixels(c));
     return px < 1 ? 1 : px;
 }
 
@@ -305,9 +319,7 @@ void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std:
 
 int gr_text_font_height(const graph_device_context* c)
 {
-    const double H = c->rect_b - c->rect_t;
-    const double hin = c->st.height > 0 ? c->st.height : 4;
-    const int h = (int)std::floor(-H * c->st.textsize / (hin * 72) + 0.5);
+    const int h = gr_coord_round(-text_size_pixels(c));
     return h == 0 ? -1 : h;
 }
 
@@ -332,8 +344,8 @@ void gr_text_markup_place(graph_device_context* c, int x, int y, const std::vect
     // and the runs hang from it
     if (va == 1) {
         const double h = gr_text_height(c);
-        x = (int)std::floor(x - sa * h * 0.5 + 0.5);
-        y = (int)std::floor(y + ca * h * 0.5 + 0.5);
+        x = gr_coord_round(x - sa * h * 0.5);
+        y = gr_coord_round(y + ca * h * 0.5);
     }
     const double x0 = gr_device_to_window_x(c, x), y0 = gr_device_to_window_y(c, y);
     const int base = gr_text_font_height(c);
@@ -344,8 +356,8 @@ void gr_text_markup_place(graph_device_context* c, int x, int y, const std::vect
         const double q = run_shift(t, k, rm.A, rm.D, va);
         const double qx = x0 + sa * q, qy = y0 + ca * q;
         gr_text_run_place p;
-        p.x = (int)std::floor(qx + ca * d + 0.5);
-        p.y = (int)std::floor(qy - sa * d + 0.5);
+        p.x = gr_coord_round(qx + ca * d);
+        p.y = gr_coord_round(qy - sa * d);
         p.height = base;
         if (t.super || t.sub) {
             p.height = (int)(0.583 * base);

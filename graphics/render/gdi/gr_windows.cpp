@@ -9,6 +9,7 @@
 
 #include "graphics/editor/ge_frame.h"
 #include "graphics/editor/ge_state.h"
+#include "graphics/render/device/gr_coord.h"
 #include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
@@ -256,28 +257,37 @@ int gr_rerender_window(graph_device_context* c, int w, int h)
     return rc;
 }
 
+// Device units to pixels: the scaled distance, worked out in 64 bits from a
+// coordinate first clamped to the device's range, so that any 32-bit value
+// of a record maps without overflow; the pixel is clamped too.
+namespace {
+
+long long scaled_distance(long long v, long long pixels, int extent)
+{
+    const long long e = extent ? extent : 1;
+    return (gr_coord_clamp(v) * (pixels - 1) * 2 / e + 1) / 2;
+}
+
+}  // namespace
+
 int gr_device_to_window_x(const graph_device_context* c, int x)
 {
-    const long long W = c->rect_r - c->rect_l, X = c->st.xextent ? c->st.xextent : 1;
-    return c->rect_l + (int)(((long long)x * (W - 1) * 2 / X + 1) / 2);
+    return gr_coord_clamp(c->rect_l + scaled_distance(x, (long long)c->rect_r - c->rect_l, c->st.xextent));
 }
 
 int gr_device_to_window_dx(const graph_device_context* c, int x)
 {
-    const long long W = c->rect_r - c->rect_l, X = c->st.xextent ? c->st.xextent : 1;
-    return (int)(((long long)x * (W - 1) * 2 / X + 1) / 2);
+    return gr_coord_clamp(scaled_distance(x, (long long)c->rect_r - c->rect_l, c->st.xextent));
 }
 
 int gr_device_to_window_y(const graph_device_context* c, int y)
 {
-    const long long H = c->rect_b - c->rect_t, Y = c->st.yextent ? c->st.yextent : 1;
-    return c->rect_b - (int)(((long long)y * (H - 1) * 2 / Y + 1) / 2);
+    return gr_coord_clamp(c->rect_b - scaled_distance(y, (long long)c->rect_b - c->rect_t, c->st.yextent));
 }
 
 int gr_device_to_window_dy(const graph_device_context* c, int y)
 {
-    const long long H = c->rect_b - c->rect_t, Y = c->st.yextent ? c->st.yextent : 1;
-    return (int)(((long long)y * (H - 1) * 2 / Y + 1) / 2);
+    return gr_coord_clamp(scaled_distance(y, (long long)c->rect_b - c->rect_t, c->st.yextent));
 }
 
 double gr_window_to_device_x(const graph_device_context* c, int px)

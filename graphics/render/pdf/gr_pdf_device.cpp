@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/render/device/gr_coord.h"
 #include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gprefs.h"
@@ -644,8 +645,8 @@ bool gr_pdf_device_callback(void* data, int code)
         break;
     case GR_LINETO: gr_pdf_lineto(d, r.x2, r.y2); break;
     case GR_MOVETO: gr_pdf_moveto(d, r.x1, r.y1); break;
-    case GR_RLINETO: gr_pdf_lineto(d, d->cur_x + r.x1, d->cur_y + r.y1); break;
-    case GR_RMOVETO: gr_pdf_moveto(d, d->cur_x + r.x1, d->cur_y + r.y1); break;
+    case GR_RLINETO: gr_pdf_lineto(d, gr_coord_add(d->cur_x, r.x1), gr_coord_add(d->cur_y, r.y1)); break;
+    case GR_RMOVETO: gr_pdf_moveto(d, gr_coord_add(d->cur_x, r.x1), gr_coord_add(d->cur_y, r.y1)); break;
     case GR_RECTANGLE: rectangle_record(d, r); break;
     case GR_OVAL: oval_record(d, r); break;
     case GR_BEZIER:
@@ -654,8 +655,9 @@ bool gr_pdf_device_callback(void* data, int code)
         break;
     case GR_CURVETO: case GR_RCURVETO: {
         const int ox = code == GR_RCURVETO ? d->cur_x : 0, oy = code == GR_RCURVETO ? d->cur_y : 0;
-        bezier_stroke(d, d->prev_x, d->prev_y, r.x2 + ox, r.y2 + oy, r.x3 + ox, r.y3 + oy,
-                      r.x4 + ox, r.y4 + oy);
+        bezier_stroke(d, d->prev_x, d->prev_y, gr_coord_add(ox, r.x2), gr_coord_add(oy, r.y2),
+                      gr_coord_add(ox, r.x3), gr_coord_add(oy, r.y3), gr_coord_add(ox, r.x4),
+                      gr_coord_add(oy, r.y4));
         break;
     }
     case GR_POLYBEGIN: poly_begin(d); break;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/render/device/gr_coord.h"
 #include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gprefs.h"
@@ -408,12 +409,15 @@ void dash_start(gr_ps_device_rec* d, int x, int y)
     gr_dashed_line_to(&d->dash_state, y, x);
 }
 
+// A curve through p2 and p3 to p4; a relative curve's points are offsets
+// from (ox, oy).
 void curve(gr_ps_device_rec* d, int ox, int oy, const gr_record& r, bool from_prev)
 {
     if (from_prev && !d->path_open) gr_ps_linef(d, "%d %d Qm", d->prev_x, d->prev_y);
-    gr_ps_linef(d, "%d %d %d %d %d %d Qcrv", r.x2 + ox, r.y2 + oy, r.x3 + ox, r.y3 + oy,
-                r.x4 + ox, r.y4 + oy);
-    set_points(d, r.x4 + ox, r.y4 + oy);
+    const int x4 = gr_coord_add(ox, r.x4), y4 = gr_coord_add(oy, r.y4);
+    gr_ps_linef(d, "%d %d %d %d %d %d Qcrv", gr_coord_add(ox, r.x2), gr_coord_add(oy, r.y2),
+                gr_coord_add(ox, r.x3), gr_coord_add(oy, r.y3), x4, y4);
+    set_points(d, x4, y4);
 }
 
 }  // namespace
@@ -589,9 +593,9 @@ bool gr_ps_device(void* data, int code)
         set_points(d, r.x2, r.y2);
         break;
     case GR_LINETO: gr_ps_lineto(d, r.x2, r.y2); break;
-    case GR_RLINETO: gr_ps_lineto(d, d->cur_x + r.x1, d->cur_y + r.y1); break;
+    case GR_RLINETO: gr_ps_lineto(d, gr_coord_add(d->cur_x, r.x1), gr_coord_add(d->cur_y, r.y1)); break;
     case GR_MOVETO: gr_ps_moveto(d, r.x1, r.y1); break;
-    case GR_RMOVETO: gr_ps_moveto(d, d->cur_x + r.x1, d->cur_y + r.y1); break;
+    case GR_RMOVETO: gr_ps_moveto(d, gr_coord_add(d->cur_x, r.x1), gr_coord_add(d->cur_y, r.y1)); break;
     case GR_RECTANGLE:
         gr_ps_linef(d, "%d %d %d %d %d Qrect", std::min(r.x1, r.x2), std::min(r.y1, r.y2),
                     std::max(r.x1, r.x2), std::max(r.y1, r.y2), d->fill);
@@ -600,7 +604,8 @@ bool gr_ps_device(void* data, int code)
         break;
     case GR_OVAL: {
         const int x0 = std::min(r.x1, r.x2), y0 = std::min(r.y1, r.y2);
-        const int rx = (std::max(r.x1, r.x2) - x0) / 2, ry = (std::max(r.y1, r.y2) - y0) / 2;
+        const int rx = (int)(((int64_t)std::max(r.x1, r.x2) - x0) / 2);
+        const int ry = (int)(((int64_t)std::max(r.y1, r.y2) - y0) / 2);
         gr_ps_linef(d, "%d %d %d %d %d Qellipse", x0 + rx, y0 + ry, rx, ry, d->fill);
         d->cur_x = r.x2;
         d->cur_y = r.y2;

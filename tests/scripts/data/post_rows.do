@@ -5,9 +5,10 @@ post sim ("first") (1.5) (0.25) (10)
 post sim ("second") (2.5) (.) (20)
 post sim ("a label too long") (3.5) (.b) (30)
 
-* between blocks the file holds the rows written so far
-use results, clear
-if !(_N == 2) error 9
+* the rows go to a temporary file beside it; the file itself is put in
+* place, whole, when the handle ends
+capture confirm file results.dta
+if !(_rc == 601) error 9
 postclose sim
 use results, clear
 if !(_N == 3) error 9

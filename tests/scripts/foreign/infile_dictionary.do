@@ -115,8 +115,9 @@ infile using auto, automatic clear
 assert x[1] == 1 & x[2] == 2 & x[3] == 1
 assert "`: label kind 2'" == "high"
 
-* A line longer than the line buffer is "record too long" (611); what was
-* read before it stays.
+* A line longer than the line buffer is "record too long" (611): into an
+* empty dataset what was read before it stays; with clear over data in
+* memory those data stay as they were.
 file open f using long.dct, write text
 file write f "dictionary {" _n "x %4.2f" _n "}" _n "1234" _n
 forvalues i = 1/110 {
@@ -124,7 +125,12 @@ forvalues i = 1/110 {
 }
 file write f _n "5678" _n
 file close f
+local n = _N
 capture infile using long, clear
+rc_is 611
+assert _N == `n' & _N != 1
+clear
+capture infile using long
 rc_is 611
 assert _N == 1 & x == float(12.34)
 

@@ -71,8 +71,11 @@ assert var0[1] == 7 & var1[1] == 5 & "`: variable label var1'" == "Bad name"
 * Series named time and t: the time variable falls back to t, then fails
 haver use time using db.dat, clear
 assert "`_dta[_TStvar]'" == "t" & time[2] == 2 & t[2] == tm(1990m2)
+* (a failed load with clear leaves the data in memory as they were)
+local n = c(N)
+local k = c(k)
 capture haver use time t using db.dat, clear
-if _rc == 0 | c(N) != 0 | c(k) != 0 error 9
+if _rc == 0 | c(N) != `n' | c(k) != `k' | time[2] != 2 error 9
 
 * Names match exactly; unmatched names are reported and the rest loads
 haver use ma MA nope using db.dat, clear

@@ -2,7 +2,7 @@
 * answer's message and return code, and no file left behind.
 local P : env ORVEX_HTTP_PORT
 local U http://127.0.0.1:`P'
-foreach c in s404 s400 s403 s401 s500 s503 r301 r302 r302bare r302long nocode garbage code5 eol404 short midline lenlong line2047 {
+foreach c in s404 s400 s403 s401 s500 s503 r301 r302 r302bare r302long nocode garbage code5 code18 eol404 short midline lenlong line2047 {
     capture noisily type `U'/raw/`c'
     display "`c': r(" _rc ")"
 }

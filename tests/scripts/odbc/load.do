@@ -17,8 +17,9 @@ assert missing(note[1]) & missing(note[3]) & id[3] == 3
 odbc load code = "Customer Code" tiny, table(kinds) clear
 confirm str8 variable code
 assert code[2] == "C2"
+* (a failed load with clear leaves the data in memory as they were)
 capture noisily odbc load x, table(kinds) clear
-if _rc != 683 | c(k) != 0 exit 9
+if _rc != 683 | code[2] != "C2" exit 9
 
 * sizes, BIGINT as text, widening, timestamps, labels, invalid names
 odbc load, table(kinds) clear
