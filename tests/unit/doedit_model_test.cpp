@@ -281,6 +281,8 @@ TEST(DoeditExec, RunLinesQuoteThePath)
     EXPECT_EQ(doedit_run_line("/w/a b.do", false), "do \"/w/a b.do\"");
     EXPECT_EQ(doedit_run_line("/w/a.do", true), "run \"/w/a.do\"");
     EXPECT_EQ(doedit_run_line("/w/$x\"y.do", false), "do `\"/w/\\$x\"y.do\"'");
+    // A line break would split the line: no line.
+    EXPECT_EQ(doedit_run_line("/w/a\nshell touch X\nb.do", false), "");
 }
 
 }  // namespace

@@ -106,6 +106,11 @@ void qt_doedit_frame::show_in_viewer()
     qt_modal_set(nullptr, false, true, false);
     // The request `view "path"` makes: the file in the current Viewer, or a
     // new one when none is open.
-    if (g_viewer_hooks.request)
-        g_viewer_hooks.request(gui_quote_file_name(v->path().toStdString()).c_str(), kViewParseFile);
+    const std::string file = v->path().toStdString();
+    const std::string quoted = gui_quote_file_name(file);
+    if (quoted.empty()) {
+        gui_message_box(0, gui_quote_refusal_text(file, "file name").c_str(), 0);
+        return;
+    }
+    if (g_viewer_hooks.request) g_viewer_hooks.request(quoted.c_str(), kViewParseFile);
 }

@@ -367,8 +367,12 @@ bool qt_graph_frame::save_modified(qt_graph_view* v)
 
 void qt_graph_frame::open_file(const QString& path)
 {
-    const std::string line = gph_use_line(path.toStdString(), gui_quote_file_name) + "\r";
-    gui_queue_push_string(line.c_str());
+    const std::string file = path.toStdString();
+    if (gui_quote_check(file) != GUI_QUOTE_OK) {
+        gui_message_box(0, gui_quote_refusal_text(file, "file name").c_str(), 0);
+        return;
+    }
+    gui_queue_push_line(gph_use_line(file, gui_quote_file_name).c_str(), 0);
 }
 
 void qt_graph_frame::refresh_titles()

@@ -104,7 +104,7 @@ bool qt_graph_save_as(qt_graph_frame* frame, qt_graph_view* v, bool as, qt_pictu
     // A name goes into a command line only for the formats the interpreter writes.
     const bool by_command = !gsave_command(format, c->name, "", false).empty();
     if (by_command && fcmd_name_refused(path)) {
-        error_box(frame, kFcmdRefusedText, path);
+        error_box(frame, fcmd_refused_text(), path);
         return false;
     }
     const bool exists = file_there(path);
