@@ -7,6 +7,7 @@
 
 #include "gui/models/shell/modal_state.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
+#include "gui/qt/shell/print_file.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/utilities.h"
@@ -60,8 +61,12 @@ void qt_doedit_frame::print_dialog()
     qt_modal_set(nullptr, true, true, false);
     const bool ok = dlg.exec() == QDialog::Accepted;
     qt_modal_set(nullptr, false, true, false);
-    if (ok && !v->print_to(p, static_cast<QPrinter*>(p)->printRange() == QPrinter::Selection))
-        gui_message_box(0, "The document could not be printed.", 0);
+    if (!ok) return;
+    qt_print_file out(p);
+    if (!out.ready()) return;
+    const bool printed = v->print_to(p, static_cast<QPrinter*>(p)->printRange() == QPrinter::Selection);
+    if (!printed) gui_message_box(0, "The document could not be printed.", 0);
+    out.finish(printed);
 }
 
 void qt_doedit_frame::print_preview()
