@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -455,28 +454,45 @@ const gui_writer_file kGuiWriterFiles[] = {
     {"gui/console/console_bridge.cpp", "the console's batch log, a log streamed as `log using` writes one"},
 };
 
+// Whether the code (comments taken out) opens a file for writing, writes
+// one, or makes or moves one.
+bool writes_a_file(const std::string& code)
+{
+    static const char* const calls[] = {
+        "ofstream", "QSaveFile", "QIODevice::WriteOnly", "QIODevice::ReadWrite", "QIODevice::Append",
+        "QIODevice::Truncate", "file_replace_open", "plat_replace_begin", "plat_replace_whole",
+        "plat_create_temp_beside", "setOutputFileName", "gr_png_write", "gr_tiff_write", "mkstemp", "creat(",
+        "QPdfWriter", "QImageWriter", "plat_rename", "plat_write(", "plat_write_full", "plat_write_chunked",
+        "fwrite("};
+    for (const char* c : calls)
+        if (code.find(c) != std::string::npos) return true;
+    // An open whose statement asks for writing.
+    auto opens_for_writing = [&](const char* call, std::initializer_list<const char*> modes) {
+        for (size_t at = code.find(call); at != std::string::npos; at = code.find(call, at + 1)) {
+            const std::string statement = code.substr(at, code.find(';', at) - at);
+            for (const char* m : modes)
+                if (statement.find(m) != std::string::npos) return true;
+        }
+        return false;
+    };
+    if (opens_for_writing("plat_open(", {"PLAT_O_WRITE", "PLAT_O_RDWR", "PLAT_O_CREATE", "PLAT_O_TRUNC", "PLAT_O_APPEND"}))
+        return true;
+    if (opens_for_writing("fopen(", {"\"w", "\"a", "\"r+"})) return true;
+    // A picture saved to a file (a painter's save() saves its state only).
+    return opens_for_writing(".save(", {".save(QString", ".save(path", ".save(file", ".save(name"});
+}
+
 TEST(GuiWriterFiles, EveryWriterUnderGuiIsListed)
 {
-    // Calls that open a file for writing, write one, or make or move one.
-    const std::regex writes(
-        "plat_open\\s*\\([^;]*PLAT_O_(WRITE|RDWR|CREATE|TRUNC|APPEND)|\\bfopen\\s*\\([^;]*\"[wa]|ofstream|QSaveFile|"
-        "QIODevice::(WriteOnly|ReadWrite|Append|Truncate)|\\bfile_replace_open\\b|\\bplat_replace_(begin|whole)\\b|"
-        "\\bplat_create_temp_beside\\b|setOutputFileName|\\bgr_(png|tiff)_write\\b|\\bmkstemp\\b|\\bcreat\\s*\\(|"
-        "QPdfWriter|QImageWriter|\\.save\\s*\\(\\s*(QString|QStringLiteral|path|file)|\\bplat_rename\\b|"
-        "\\bplat_write(_full|_chunked)?\\s*\\(|\\bfwrite\\s*\\(");
     std::set<std::string> found;
     const std::string root = ORVEX_TEST_SOURCE_DIR;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root + "gui")) {
-        const std::string path = e.path().string();
-        if (!e.is_regular_file() || (path.size() < 4 || (path.compare(path.size() - 4, 4, ".cpp") != 0 &&
-                                                          path.compare(path.size() - 2, 2, ".h") != 0)))
-            continue;
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        // Comments that name a call do not make it.
-        const std::string code = std::regex_replace(text.str(), std::regex("//[^\n]*"), "");
-        if (std::regex_search(code, writes)) found.insert(path.substr(root.size()));
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream in(e.path());
+        std::string code, line;
+        while (std::getline(in, line)) code += line.substr(0, line.find("//")) + "\n";
+        if (writes_a_file(code)) found.insert(e.path().string().substr(root.size()));
     }
     std::set<std::string> listed;
     for (const gui_writer_file& f : kGuiWriterFiles) listed.insert(f.file);
