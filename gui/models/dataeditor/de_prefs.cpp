@@ -35,6 +35,20 @@ void de_put_i32(uint8_t* p, int32_t v) { memcpy(p, &v, 4); }
 
 }  // namespace
 
+int de_font_pixel_height(const uint8_t f[DE_FONT_BYTES])
+{
+    int32_t stored;
+    memcpy(&stored, f, 4);
+    const long long h = stored < 0 ? -(long long)stored : stored;
+    return h > 0 && h <= DE_FONT_PIXELS_MAX ? (int)h : DE_FONT_PIXELS_DEFAULT;
+}
+
+std::string de_font_face(const uint8_t f[DE_FONT_BYTES])
+{
+    const char* face = (const char*)f + DE_FONT_FACE_AT;
+    return std::string(face, strnlen(face, DE_FONT_BYTES - DE_FONT_FACE_AT));
+}
+
 CDePrefManager::CDePrefManager() : CPrefManager(kSection)
 {
     default_font(96, font);

@@ -52,6 +52,10 @@ bool read_record(const char* section, const char* entry, doedit_style* out)
     if (!gui_profile_get_binary(section, entry, &bytes) || bytes.size() != DOEDIT_STYLE_BYTES)
         return false;
     std::memcpy(out, bytes.data(), DOEDIT_STYLE_BYTES);
+    // The record comes from the preference file: its text fields are ended
+    // within their width whatever the file holds.
+    out->name[DOEDIT_STYLE_NAME - 1] = 0;
+    out->face[DOEDIT_FACE_NAME - 1] = 0;
     return true;
 }
 

@@ -24,10 +24,7 @@ std::vector<void*> semprefs_frames()
 
 gui_window_placement semprefs_moved(gui_window_placement p, int by)
 {
-    p.left += by;
-    p.right += by;
-    p.top += by;
-    p.bottom += by;
+    gui_placement_shift(&p, by);
     return p;
 }
 

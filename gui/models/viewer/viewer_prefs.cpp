@@ -47,8 +47,7 @@ gui_window_placement CViewerPrefManager::next_placement(int open_viewers)
 {
     if (!have_loaded_) LoadPrefs();
     gui_window_placement p = loaded_;
-    const int d = VIEWER_CASCADE * open_viewers;
-    p.left += d, p.top += d, p.right += d, p.bottom += d;
+    gui_placement_shift(&p, (long long)VIEWER_CASCADE * open_viewers);
     return p;
 }
 
