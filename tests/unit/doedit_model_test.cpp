@@ -174,6 +174,20 @@ TEST_F(DoeditSettings, TextFieldsOfStoredRecordsAreEndedWithinTheirWidth)
     EXPECT_EQ(style_of(9)->fore, 0x123456u);  // the rest of the record is taken
 }
 
+// A save writes the file once, however many values it holds.
+TEST_F(DoeditSettings, ASaveIsOneWriteOfTheFile)
+{
+    gui_doedit_load_settings(&s_);
+    s_.tab_width = 5;
+    const long before = pref_write_count();
+    gui_doedit_save_settings(&s_);
+    EXPECT_EQ(pref_write_count() - before, 1);
+    pref_reload();
+    EXPECT_EQ(gui_profile_get_int("DoEditor", "TabWidth", 0), 5);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(gui_profile_get_binary("DoEditor/Style", "Style15", &bytes));
+}
+
 TEST_F(DoeditSettings, SaveAndLoadBackByteForByte)
 {
     gui_doedit_load_settings(&s_);

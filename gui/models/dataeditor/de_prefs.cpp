@@ -8,6 +8,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/utilities.h"
+#include "platform/prefs.h"
 
 const char DE_KEY_EDIT_MODE[] = "EditModeNoWarn";
 const char DE_KEY_PASTE_FILTER[] = "PasteFilterNoWarn";
@@ -104,6 +105,7 @@ void CDePrefManager::LoadPrefs()
 
 void CDePrefManager::SavePrefs()
 {
+    pref_batch batch;
     const gui_window_placement& p = placement();
     WriteBinary("WinPlacement", (const uint8_t*)&p, sizeof p);
     SaveFont("EditLogFont", font);

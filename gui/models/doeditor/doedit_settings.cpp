@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/base/frontend/prefs_sets.h"
+#include "platform/prefs.h"
 
 gui_recent_list g_doedit_recent{60006, "Recent_DoEditor", 16, {}};
 
@@ -171,6 +172,7 @@ void gui_doedit_clamp_placement(doedit_settings* s)
 
 void gui_doedit_save_settings(doedit_settings* s)
 {
+    pref_batch batch;  // dozens of values, one write
     const char* sec = s->section.c_str();
     gui_profile_set_int(sec, "TabWidth", s->tab_width);
     gui_profile_set_int(sec, "AutoIndent", s->auto_indent);

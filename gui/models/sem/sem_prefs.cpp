@@ -2,6 +2,7 @@
 #include "gui/models/sem/sem_prefs.h"
 
 #include "kernel/base/frontend/prefs_sets.h"
+#include "platform/prefs.h"
 
 semprefs_view g_semprefs_view;
 
@@ -77,6 +78,7 @@ void CSEM_BuilderPrefManager::LoadPrefs()
 
 void CSEM_BuilderPrefManager::SavePrefs()
 {
+    pref_batch batch;
     const std::vector<void*> frames = semprefs_frames();
     if (!frames.empty() && g_semprefs_view.read_placement)
         g_semprefs_view.read_placement(frames[0], &stored_);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernel/base/frontend/prefs_sets.h"
+#include "platform/prefs.h"
 
 gui_window_state g_gui_win = {};
 gui_window_switches g_gui_switches = {1, 0, 0, 0, 1, 1, 1, 0, 1};
@@ -202,6 +203,7 @@ void gui_placements_load()
 
 void gui_placements_save()
 {
+    pref_batch batch;
     gui_placement_save_main(g_gui_win.main_rect, g_gui_win.main_maximised);
     static const int kinds[] = {GUI_PLACE_TEXTF, GUI_PLACE_CMD, GUI_PLACE_REV, GUI_PLACE_VAR,
                                 GUI_PLACE_LOG,   GUI_PLACE_GPH, GUI_PLACE_GPHBRO, GUI_PLACE_DOE};
@@ -251,6 +253,7 @@ void gui_switches_load()
 
 int gui_switches_save()
 {
+    pref_batch batch;
     static const char* const bars[] = {"RmAll", "RmAll", "RmNone", "RmSel"};
     const gui_window_switches& s = g_gui_switches;
     int rc = gui_pref_set(bars[s.barflag >= 1 && s.barflag <= 3 ? s.barflag : 1], "Table", "Barflag");
@@ -259,6 +262,7 @@ int gui_switches_save()
         snprintf(buf, sizeof buf, "%d", s.*r.field);
         if (int e = gui_pref_set(buf, "set_w", r.key)) rc = e;
     }
+    if (!batch.end() && rc == 0) rc = GUI_PREF_WRITE_FAILED;
     return rc;
 }
 
@@ -297,6 +301,7 @@ static const font_key kFontKeys[] = {
 
 int gui_font_save(const char* section, const gui_font_record& f)
 {
+    pref_batch batch;
     int rc = gui_pref_set("Exists", section, "Exists");
     if (int e = gui_pref_set(f.facename.c_str(), section, "Facename")) rc = e;
     char buf[16];
@@ -304,6 +309,7 @@ int gui_font_save(const char* section, const gui_font_record& f)
         snprintf(buf, sizeof buf, "%d", f.*k.field);
         if (int e = gui_pref_set(buf, section, k.key)) rc = e;
     }
+    if (!batch.end() && rc == 0) rc = GUI_PREF_WRITE_FAILED;
     return rc;
 }
 

@@ -1,6 +1,8 @@
 // The Viewer's preference manager.
 #include "gui/models/viewer/viewer_prefs.h"
 
+#include "platform/prefs.h"
+
 CViewerPrefManager::CViewerPrefManager() : CPrefManager("Viewer") {}
 
 void CViewerPrefManager::GetDefaultPlacement(gui_window_placement* out)
@@ -28,6 +30,7 @@ void CViewerPrefManager::LoadPrefs()
 
 void CViewerPrefManager::SavePrefs()
 {
+    pref_batch batch;
     gui_window_placement p;
     if (!current_placement || !current_placement(&p)) return;
     loaded_ = p;

@@ -19,6 +19,7 @@
 #include "gui/qt/shell/qt_parts.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/settings.h"
+#include "platform/prefs.h"
 
 QByteArray qt_main_frame::layout_state() const { return saveState(); }
 
@@ -157,6 +158,7 @@ void qt_main_frame::load_window_prefs()
 
 void qt_main_frame::save_window_prefs()
 {
+    pref_batch batch;  // every window's part, one write of the file
     save_layout();
     note_main_placement(this);
     gui_placements_save();
@@ -174,7 +176,8 @@ void qt_main_frame::load_window_pref_set(const char* name)
 
 void qt_main_frame::save_window_pref_set(const char* name)
 {
-    // The whole set is replaced: its old keys go first.
+    // The whole set is replaced: its old keys go first; one write for all.
+    pref_batch batch;
     delete_window_pref_set(name);
     save_window_prefs();
     gui_pref_set_active(name);
