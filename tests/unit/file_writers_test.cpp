@@ -409,7 +409,9 @@ TEST_F(FileWritersTest, TheWindowsWritersKeepTheOldFileOnAFullDisk)
             plat_fault_clear();
             EXPECT_FALSE(wrote);
             EXPECT_EQ(entries(cfg + "/orvex"), was);
-            if (!w.fresh_only) EXPECT_TRUE(read_all(target) == before);
+            if (!w.fresh_only) {
+                EXPECT_TRUE(read_all(target) == before);
+            }
         };
         for (long n : std::vector<long>{1, (writes + 1) / 2, writes}) {
             SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes));

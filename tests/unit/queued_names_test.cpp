@@ -199,9 +199,10 @@ TEST_F(QueuedNames, EveryBuilderRefusesSuchANameWithAMessage)
             EXPECT_TRUE(gui_queue_empty());
             if (!b.says) continue;
             EXPECT_EQ(g_boxes.size(), 1u);
-            if (!g_boxes.empty())
+            if (!g_boxes.empty()) {
                 EXPECT_NE(g_boxes[0].find("holds a line break or another control character"), std::string::npos)
                     << g_boxes[0];
+            }
         }
     }
 }

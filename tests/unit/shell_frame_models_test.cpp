@@ -182,9 +182,13 @@ TEST(Placement, ExtremePlacementsEndOnTheScreen)
         EXPECT_LE(wp.right, screen.right);
         EXPECT_LE(wp.bottom, screen.bottom);
         // A rectangle that reached past the screen is on it now.
-        if (e[2] > screen.right) EXPECT_GE(wp.left, 0);
-        if (e[2] > screen.right) EXPECT_LE(wp.left, wp.right);
-        if (e[3] > screen.bottom) EXPECT_LE(wp.top, wp.bottom);
+        if (e[2] > screen.right) {
+            EXPECT_GE(wp.left, 0);
+            EXPECT_LE(wp.left, wp.right);
+        }
+        if (e[3] > screen.bottom) {
+            EXPECT_LE(wp.top, wp.bottom);
+        }
     }
     const gui_placement ps[] = {{1, hi, hi, hi, hi}, {1, lo, lo, hi, hi}, {1, hi - 10, 0, hi, 100}, {1, 0, 0, lo, lo}};
     for (const gui_placement& in : ps) {
