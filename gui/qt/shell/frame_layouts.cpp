@@ -79,7 +79,9 @@ void qt_main_frame::apply_layout(const char* name)
             return;
         }
     }
-    // No stored layout (the first start): build the built-in ones.
+    // No stored layout (the first start): build the built-in ones, kept in
+    // one write of the preference file.
+    pref_batch batch;
     gui_layout probe;
     if (!gui_layout_load(GUI_LAYOUT_COMPACT, &probe)) {
         build_compact_arrangement();
