@@ -660,7 +660,7 @@ TEST_F(GraphWindows, SaveAsPictureOnAFullDiskKeepsTheOldFile)
     EXPECT_FALSE(frame()->save(w, true));
     EXPECT_EQ(queued(), "");
     EXPECT_EQ(boxes(), "The file name holds a line break or another control character and cannot be used in a "
-                       "command.|");
+                       "command.\n" + target + "|");
     qt_graph_ask_save_path = saved_ask;
 }
 

@@ -449,6 +449,9 @@ struct gui_writer_file {
 const gui_writer_file kGuiWriterFiles[] = {
     {"gui/models/shell/file_save.cpp", "the windows' replace routine: the Do-file Editor's Save (table above)"},
     {"gui/models/graph/graph_doc.cpp", "Save As PNG and TIFF through the replace routine (table above)"},
+    {"gui/models/graph/graph_save.cpp", "Save As's check that a file can be made beside the target, removed at once"},
+    {"gui/qt/graph/graph_save.cpp",
+     "Save As as-is graphs and metafiles through the kernel's replace routine (the graph window tests)"},
     {"gui/models/panes/review_model.cpp", "the Review's Save through the kernel's replace routine (table above)"},
     {"gui/models/doeditor/doedit_exec.cpp", "temporary do-files: fresh names, exclusive create (table above)"},
     {"gui/qt/shell/print_file.cpp", "printing to a file: the printer writes the replace routine's temporary file"},

@@ -31,6 +31,7 @@ std::string gph_use_line(const std::string& path,
 // routine (the old file stays whole when it fails). Null when written, else
 // the error box's heading ("Insufficient disk space:", "Could not save PNG
 // file:" ...), which the box puts above the path.
+struct gr_raster;
 const char* gph_export_picture(const gr_raster* picture, const std::string& path, bool tiff);
 
 // The questions asked before a graph window closes.
