@@ -34,7 +34,9 @@ namespace {
 std::string g_file;
 volatile size_t g_sink;  // keeps what is read from being optimised away
 
-void use_text(const char* s) { g_sink += strlen(s); }
+void sink(size_t v) { g_sink = g_sink + v; }
+
+void use_text(const char* s) { sink(strlen(s)); }
 
 // A placement record as a window takes it: its size and its corners.
 void use_placement(const gui_window_placement& p)
@@ -42,7 +44,7 @@ void use_placement(const gui_window_placement& p)
     const gui_rect screen{0, 0, 1280, 1024};
     gui_window_placement c = p;
     gui_clamp_to_work_area(&c, screen);
-    g_sink += (size_t)((long long)c.right - c.left) + (size_t)((long long)c.bottom - c.top);
+    sink((size_t)((long long)c.right - c.left) + (size_t)((long long)c.bottom - c.top));
 }
 
 void use_manager(CPrefManager* m)
@@ -69,16 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gui_placements_load();
     for (int k = 0; k < GUI_PLACE_KINDS; k++) {
         const gui_placement p = gui_placement_get(k);
-        g_sink += (size_t)((long long)p.x + p.width) + (size_t)((long long)p.y + p.height);
+        sink((size_t)((long long)p.x + p.width) + (size_t)((long long)p.y + p.height));
     }
     gui_rect main;
     int maximised = 0;
-    if (gui_placement_read_main(&main, &maximised)) g_sink += (size_t)main.right + (size_t)main.bottom;
+    if (gui_placement_read_main(&main, &maximised)) sink((size_t)main.right + (size_t)main.bottom);
     gui_switches_load();
     static const char* const panes[] = {"Results", "Command", "Review", "Variables", "Viewer", "Properties"};
     for (const char* pane : panes) {
         gui_font_record f{};
-        if (gui_font_load(pane, &f) == 0) g_sink += gui_font_face_for_system(f.facename).size();
+        if (gui_font_load(pane, &f) == 0) sink(gui_font_face_for_system(f.facename).size());
     }
 
     // Recent files, layout sets and the Graph Editor's layouts.
@@ -87,15 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const gui_recent_item& it : gui_recent_menu(*dofiles, "/w")) use_text(it.text.c_str());
     gui_recent_list datasets = gui_recent_datasets();
     gui_recent_read(&datasets);
-    g_sink += gui_recent_menu(datasets, "/w").size();
+    sink(gui_recent_menu(datasets, "/w").size());
     for (const std::string& name : gui_pref_set_names()) {
         gui_layout lay;
-        if (gui_layout_load(name.c_str(), &lay)) g_sink += lay.state.size();
-        g_sink += (size_t)gui_layout_choice(name.c_str(), 3);
+        if (gui_layout_load(name.c_str(), &lay)) sink(lay.state.size());
+        sink((size_t)gui_layout_choice(name.c_str(), 3));
     }
     for (bool edit : {false, true}) {
         const gel_layout l = gel_load(edit);
-        g_sink += (size_t)((long long)l.width + l.height);
+        sink((size_t)((long long)l.width + l.height));
     }
 
     // The Do-file Editor: every text field of its style records as the
@@ -105,18 +107,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gui_doedit_load_settings(&s);
     for (const auto& r : s.styles) {
         use_text(r->name);
-        g_sink += gui_font_face_for_system(r->face).size();
+        sink(gui_font_face_for_system(r->face).size());
     }
     if (s.default_font) {
         use_text(s.default_font->name);
-        g_sink += gui_font_face_for_system(s.default_font->face).size();
+        sink(gui_font_face_for_system(s.default_font->face).size());
     }
     use_placement(s.placement);
 
     // The other windows' managers; the Data Editor's font record.
     CDePrefManager* de = gui_de_pref_manager();
     use_manager(de);
-    g_sink += de_font_face(de->font).size() + (size_t)de_font_pixel_height(de->font);
+    sink(de_font_face(de->font).size() + (size_t)de_font_pixel_height(de->font));
     use_manager(gui_ve_pref_manager());
     CViewerPrefManager* viewer = gui_viewer_pref_manager();
     use_manager(viewer);
