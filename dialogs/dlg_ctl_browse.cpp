@@ -149,6 +149,11 @@ void browse_choose(cls_node* c, dlgw_handle owner)
     bool several = dlg_member_double("multiselect", c) == 1 && dlg_member_double("directory", c) != 1;
     std::string result;
     for (const std::string& path : chosen) {
+        // A line break in the name would split the box's command.
+        if (gui_quote_check(path) == GUI_QUOTE_CONTROL) {
+            refuse(gui_quote_refusal_text(path, "file name").c_str());
+            return;
+        }
         if (!several) {
             result = path;
             break;

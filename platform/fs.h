@@ -174,6 +174,24 @@ void plat_ignore_file_size_signal();
 // (exclusive create, never through a link), readable by the user alone: the
 // descriptor read-write with *tmp its name, or -1 with *tmp empty.
 int plat_create_temp_beside(const char* path, std::string* tmp);
+// A file being replaced whole: its new contents are written to a temporary
+// file beside it, which takes its place only when complete.
+struct plat_replacing {
+    int fd = -1;         // descriptor of the temporary file, -1 when none is open
+    std::string tmp;     // its name
+    std::string target;  // the file it replaces (where a link leads)
+    int mode = 0;        // permission bits the new file gets
+    long long gid = -1;  // group the new file gets, -1 the user's own
+};
+// Opens the temporary file beside path (a symbolic link written through; a
+// read-only file or a directory refused): 0, or -1 with *why (may be null)
+// the PLAT_ERR_* class of the failure.
+int plat_replace_begin(const char* path, plat_replacing* r, int* why);
+// With ok set: forces the temporary file to the disk, gives it the old file's
+// mode (and group where the user may), closes it and renames it over the
+// target: 0. Otherwise, or when one of those fails (-1 with *why), the
+// temporary file is removed and the old file stays as it was.
+int plat_replace_end(plat_replacing* r, bool ok, int* why);
 // Writes n bytes of data as the whole new contents of path, quietly, as the
 // kernel's replace routine does: under a temporary name beside the file,
 // forced to the disk and renamed over it only when whole, keeping the old

@@ -124,53 +124,74 @@ int plat_create_temp_beside(const char* path, std::string* tmp)
     return -1;
 }
 
-int plat_replace_whole(const char* path, const void* data, unsigned long n, int* why)
+int plat_replace_begin(const char* path, plat_replacing* r, int* why)
 {
-    int err = PLAT_ERR_OTHER;
+    *r = plat_replacing{};
     auto fail = [&](int e) {
         if (why) *why = e;
         return -1;
     };
     // A link is written through to the file it leads to, which is replaced
     // in its own folder; the link stays.
-    std::string target = plat_is_link(path) ? plat_link_target(path) : std::string(path);
-    if (target.empty() || plat_is_dir(target.c_str())) return fail(PLAT_ERR_OTHER);
-    int mode = plat_umask_mode();
-    long long gid = -1;
+    r->target = plat_is_link(path) ? plat_link_target(path) : std::string(path);
+    if (r->target.empty() || plat_is_dir(r->target.c_str())) return fail(PLAT_ERR_OTHER);
+    r->mode = plat_umask_mode();
     plat_file_owner old;
-    if (plat_file_owner_of(target.c_str(), &old) == 0) {
+    if (plat_file_owner_of(r->target.c_str(), &old) == 0) {
         // A read-only file is not replaced behind the user's back.
-        int probe = plat_open(target.c_str(), PLAT_O_WRITE, 0);
+        int probe = plat_open(r->target.c_str(), PLAT_O_WRITE, 0);
         if (probe < 0) return fail(PLAT_ERR_ACCESS);
         plat_close(probe);
-        mode = old.mode;
-        gid = old.gid;
+        r->mode = old.mode;
+        r->gid = old.gid;
     }
-    std::string tmp;
-    int fd = plat_create_temp_beside(target.c_str(), &tmp);
-    if (fd < 0) return fail(plat_last_error());
-    bool ok = plat_write_full(fd, data, n) == n;
-    if (!ok) err = plat_last_error();
+    r->fd = plat_create_temp_beside(r->target.c_str(), &r->tmp);
+    if (r->fd < 0) return fail(plat_last_error());
+    return 0;
+}
+
+int plat_replace_end(plat_replacing* r, bool ok, int* why)
+{
+    if (r->fd < 0) {
+        if (why) *why = PLAT_ERR_OTHER;
+        return -1;
+    }
+    int err = PLAT_ERR_OTHER;
     // Every byte reaches the disk before the name moves, so a power loss
     // leaves either the old file or the whole new one.
-    if (ok && plat_fsync(fd) != 0) {
+    if (ok && plat_fsync(r->fd) != 0) {
         ok = false;
         err = plat_last_error();
     }
-    if (ok) plat_fd_set_owner(fd, mode, gid);
-    if (plat_close(fd) != 0 && ok) {
+    if (ok) plat_fd_set_owner(r->fd, r->mode, r->gid);
+    if (plat_close(r->fd) != 0 && ok) {
         ok = false;
         err = plat_last_error();
     }
-    if (ok && plat_rename(tmp.c_str(), target.c_str()) != 0) {
+    r->fd = -1;
+    if (ok && plat_rename(r->tmp.c_str(), r->target.c_str()) != 0) {
         ok = false;
         err = plat_last_error();
     }
     if (!ok) {
-        plat_unlink(tmp.c_str());
-        return fail(err);
+        plat_unlink(r->tmp.c_str());
+        if (why) *why = err;
+        return -1;
     }
     // The rename itself is made lasting; the new file is in place either way.
-    plat_fsync_dir(folder_of(target).c_str());
+    plat_fsync_dir(folder_of(r->target).c_str());
+    return 0;
+}
+
+int plat_replace_whole(const char* path, const void* data, unsigned long n, int* why)
+{
+    plat_replacing r;
+    if (plat_replace_begin(path, &r, why) != 0) return -1;
+    const bool ok = plat_write_full(r.fd, data, n) == n;
+    const int write_error = ok ? PLAT_ERR_OTHER : plat_last_error();
+    if (plat_replace_end(&r, ok, why) != 0) {
+        if (!ok && why) *why = write_error;
+        return -1;
+    }
     return 0;
 }

@@ -25,6 +25,7 @@ struct pref_state {
     std::string on_disk;  // the cache as text when it last matched the file
     bool dirty = false;   // a value changed since the cache last matched the file
     int batch = 0;        // open pref_batch_begin calls: writes wait for the last end
+    long writes = 0;      // times the file was put in place
 };
 static pref_state g_pref;
 
@@ -157,25 +158,27 @@ static bool make_dirs(const std::string& dir)
 }
 
 // Writes the whole store to a temporary file beside the preference file and
-// renames it into place.
+// renames it into place, through the file services of the rest of the
+// program: every write, the flush and the close are checked, and a failure
+// removes the temporary file and leaves the old file whole.
 static bool pref_write(const std::string& text)
 {
     std::string path = pref_file_path();
     std::string dir = path.substr(0, path.rfind('/'));
     if (!make_dirs(dir)) return false;
-    std::string tmp = path + ".tmpXXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
+    std::string tmp;
+    int fd = plat_create_temp_beside(path.c_str(), &tmp);
     if (fd < 0) return false;
-    bool ok = fchmod(fd, 0600) == 0;
-    ok = write(fd, text.data(), text.size()) == (ssize_t)text.size() && ok;
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(name.data(), path.c_str()) != 0) {
-        unlink(name.data());
+    // Private whatever the umask: the file may hold the proxy password.
+    bool ok = plat_fd_set_owner(fd, PLAT_MODE_PRIVATE, -1) == 0;
+    ok = plat_write_full(fd, text.data(), text.size()) == text.size() && ok;
+    ok = ok && plat_fsync(fd) == 0;
+    ok = plat_close(fd) == 0 && ok;
+    if (!ok || plat_rename(tmp.c_str(), path.c_str()) != 0) {
+        plat_unlink(tmp.c_str());
         return false;
     }
+    g_pref.writes++;
     return true;
 }
 
@@ -239,6 +242,11 @@ bool pref_delete_section(const char* section)
 void pref_batch_begin()
 {
     g_pref.batch++;
+}
+
+long pref_write_count()
+{
+    return g_pref.writes;
 }
 
 bool pref_batch_end()

@@ -17,6 +17,31 @@ bool pref_set(const char* section, const char* key, const char* value);
 // false when that write failed.
 void pref_batch_begin();
 bool pref_batch_end();
+// A batch for the length of a scope: a burst of saves (a window's, the
+// exit's) is one write of the file. end() closes it early and tells whether
+// that write went through.
+class pref_batch {
+public:
+    pref_batch() { pref_batch_begin(); }
+    ~pref_batch()
+    {
+        if (open_) pref_batch_end();
+    }
+    pref_batch(const pref_batch&) = delete;
+    pref_batch& operator=(const pref_batch&) = delete;
+    bool end()
+    {
+        if (!open_) return true;
+        open_ = false;
+        return pref_batch_end();
+    }
+
+private:
+    bool open_ = true;
+};
+// Times the file has been written since the program started (tests count
+// the writes of a session with it).
+long pref_write_count();
 // Names of all sections that hold a value.
 std::vector<std::string> pref_sections();
 // Names of the values of one section, in order.

@@ -21,7 +21,7 @@ export CCACHE_NOHASHDIR=1
 FUZZ_TARGETS=(dta_read_fuzz xpt_read_fuzz xml_read_fuzz xml_excel_fuzz vima_lex_fuzz vima_compile_fuzz
               vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz gph_read_fuzz gph_play_fuzz
               qmrk_render_fuzz class_file_fuzz dlg_parse_fuzz text_read_fuzz zip_read_fuzz
-              http_response_fuzz prefs_read_fuzz bcal_load_fuzz)
+              http_response_fuzz prefs_read_fuzz bcal_load_fuzz gui_prefs_fuzz)
 # ORVEX_FUZZ instruments every library for the fuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer (an overflow or a bad cast ends the walk as a
 # crash does). Line tables are enough for the reports' stack traces; the
@@ -160,6 +160,8 @@ fuzz_walk text_read_fuzz 6000
 fuzz_walk zip_read_fuzz 3000
 fuzz_walk http_response_fuzz 60000
 fuzz_walk prefs_read_fuzz 4000
+# The preference file as the windows' models read it.
+fuzz_walk gui_prefs_fuzz 3000
 fuzz_walk bcal_load_fuzz 15000
 wait
 

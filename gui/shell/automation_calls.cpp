@@ -38,6 +38,7 @@ enum {
     AUTO_COMMAND_MAX = 8192,   // longest command text the command methods take
     AUTO_RC_TOO_LONG = 1004,   // the code of a command text that is too long
     AUTO_RC_REFUSED = 10001,   // the code of a program definition or an input command
+    AUTO_RC_CONTROL = 198,     // the code of a queued text holding a line break or another control byte
     AUTO_CTEXT_MAX = 498,      // a c() text longer than this is cut
     AUTO_CTEXT_KEEP = 496      // to this many characters and ".."
 };
@@ -392,6 +393,12 @@ uint32_t auto_do_command_async(const av_value* a, av_value* out)
     std::string text = trim(a[0].s);
     if (text.size() > AUTO_COMMAND_MAX) {
         *out = av_i4(AUTO_RC_TOO_LONG);
+        return AV_E_INVALIDARG;
+    }
+    // One command is one line: a line break would make it two, and the
+    // ring refuses such a line (retrying would not help).
+    if (!gui_queue_line_ok(text.c_str())) {
+        *out = av_i4(AUTO_RC_CONTROL);
         return AV_E_INVALIDARG;
     }
     // The line goes in whole, echoed like a typed one, or not at all.

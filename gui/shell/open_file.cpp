@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "gui/shell/startup_args.h"
+#include "kernel/base/frontend/utilities.h"
 
 const char* const GUI_OPEN_FILTER =
     "Orvex Data (*.dta)|*.dta|Orvex Graph (*.gph)|*.gph|SEM Path Diagram (*.qvsem)|*.qvsem|"
@@ -32,8 +33,12 @@ bool gui_open_command(int kind, const std::string& path, std::string* line, std:
     static const char* const formats[] = {"doedit %s", "use %s, clear", "graph use %s, replace", "view %s",
                                           "sembuilder %s"};
     line->clear();
-    if (path.find("\"'") != std::string::npos) {
+    switch (gui_quote_check(path)) {
+    case GUI_QUOTE_CLOSING:
         *message = "the file name " + path + " holds \"' and cannot be given to a command";
+        return false;
+    case GUI_QUOTE_CONTROL:
+        *message = gui_quote_refusal_text(path, "file name");
         return false;
     }
     if (kind < 0 || kind > 4) return false;

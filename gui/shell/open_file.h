@@ -13,5 +13,6 @@ enum { GUI_OPEN_DOEDIT = 0, GUI_OPEN_USE = 1, GUI_OPEN_GRAPH = 2, GUI_OPEN_VIEW 
 int gui_open_kind(const std::string& path);
 // The command that opens the file as its kind, the name quoted so that no
 // character of it changes the command: false (and message set) for a name
-// that holds the closing compound quote "', which no quoting can carry.
+// that holds the closing compound quote "', which no quoting can carry, or a
+// line break or another control character, which would split the command.
 bool gui_open_command(int kind, const std::string& path, std::string* line, std::string* message);

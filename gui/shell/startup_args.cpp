@@ -58,7 +58,9 @@ void gui_parse_cmdline(int argc, char** argv, gui_cmdline* out)
             continue;
         }
         std::string t = a;
-        if (!out->no_auto_quote) {
+        // A name no quoting can carry is kept as written: one holding a line
+        // break is then refused whole by the start-up, never split.
+        if (!out->no_auto_quote && gui_quote_check(t) == GUI_QUOTE_OK) {
             if (needs_compound(t)) t = gui_quote_file_name(t);
             else if (t.find(' ') != std::string::npos) t = "\"" + t + "\"";
         }
@@ -142,7 +144,12 @@ bool gui_open_file_by_kind(int kind, const char* file)
     static const char* const kFormats[] = {"doedit %s", "use %s, clear", "graph use %s",
                                            "view %s", "sembuilder %s"};
     if (kind < 0 || kind > 4) return false;
+    const std::string quoted = gui_quote_file_name(file);
+    if (quoted.empty()) {
+        gui_message_box(0, gui_quote_refusal_text(file, "file name").c_str(), 0);
+        return false;
+    }
     std::string line = kFormats[kind];
-    line.replace(line.find("%s"), 2, gui_quote_file_name(file));
+    line.replace(line.find("%s"), 2, quoted);
     return gui_queue_push_line(line.c_str(), 0);
 }

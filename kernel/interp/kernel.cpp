@@ -13,6 +13,7 @@
 
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
+#include "kernel/base/frontend/ring.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/post.h"
 #include "kernel/data/preserve.h"
@@ -204,6 +205,13 @@ int kern_startup(int argc, char** argv)
     if ((int)cmd.size() >= line_len) {
         // Longer than any command line: refused rather than cut.
         gui_startup_message("the command given on the command line is too long");
+        gui_startup_message(nullptr);
+        return -1;
+    }
+    if (!gui_queue_line_ok(cmd.c_str())) {
+        // A file name holding a line break would run what follows the break
+        // as commands of its own: the command is refused whole.
+        gui_startup_message("the command given on the command line holds a line break or another control character");
         gui_startup_message(nullptr);
         return -1;
     }

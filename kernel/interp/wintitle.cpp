@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/frames.h"
 #include "kernel/lang/cmdline.h"
@@ -130,8 +131,12 @@ int wmenu_add_recentfiles()
 
 void gui_queue_use_file(const char* name)
 {
-    std::string line = std::string("use \"") + name + "\"";
-    gui_queue_push_line(line.c_str(), 0);
+    const std::string quoted = gui_quote_file_name(name);
+    if (quoted.empty()) {
+        gui_message_box(0, gui_quote_refusal_text(name, "file name").c_str(), 0);
+        return;
+    }
+    gui_queue_push_line(("use " + quoted).c_str(), 0);
 }
 
 void gui_save_recent_files()

@@ -41,7 +41,8 @@ void gui_recent_file_name(const char* name, char* dest);
 int gui_recent_file_add(int level, const char* name);
 // `window menu add_recentfiles` filename [, rlevel(#)]: reads the line.
 int wmenu_add_recentfiles();
-// Queues `use "name"` as the next command, echoed.
+// Queues `use "name"` as the next command, echoed (the name quoted by the
+// shell's rule; a name no quoting carries is refused with a message).
 void gui_queue_use_file(const char* name);
 // Writes the list to the preference section Recent_Files (keys "0" .. "19").
 void gui_save_recent_files();

@@ -11,6 +11,7 @@
 #include "kernel/output/scrollback.h"
 #include "kernel/system/settings.h"
 #include "platform/cp1252.h"
+#include "platform/prefs.h"
 
 namespace {
 
@@ -190,6 +191,7 @@ void gui_pane_load_colours(text_pane* pane)
 
 void gui_pane_save_colours(text_pane* pane)
 {
+    pref_batch batch;  // every scheme's colours, one write
     char buf[PREF_BUF];
     snprintf(buf, sizeof buf, "%d", pane->line_gap);
     gui_pref_set(buf, pane->section, "linegap");

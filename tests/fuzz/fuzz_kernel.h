@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "kernel/data/dataset.h"
 #include "kernel/data/ds_hooks.h"
@@ -17,6 +19,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/system/settings.h"
 #include "platform/os.h"
+#include "platform/prefs.h"
 
 // The system's table with the clock, the user, the machine and the times of
 // files pinned: the values the kernel reads from them reach the fuzzer's
@@ -156,6 +159,19 @@ inline std::string fuzz_enter_temp_dir(const char* name)
     if (kern_dispatch_line(("mkdir \"" + dir + "\"").c_str()) && access(dir.c_str(), F_OK) != 0) return "";
     if (kern_dispatch_line(("cd \"" + dir + "\"").c_str())) return "";
     return dir;
+}
+
+// Points the preference store at a configuration folder of the walk's own,
+// fuzz_temp_path(name, "") (made now), before the kernel opens: the
+// preference file's path, or "" when the folder could not be made.
+inline std::string fuzz_own_pref_file(const char* name)
+{
+    const std::string home = fuzz_temp_path(name, "");
+    std::error_code ec;
+    std::filesystem::create_directories(home + "/orvex", ec);
+    if (ec) return "";
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    return pref_file_path();
 }
 
 // Writes an input's bytes to a file: true when the whole input was written.

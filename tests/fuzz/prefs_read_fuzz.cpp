@@ -9,9 +9,7 @@
 // bounds or leak.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "fuzz_kernel.h"
@@ -31,13 +29,8 @@ std::string g_file;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::string home = fuzz_temp_path("prefs_read", "");
-    std::error_code ec;
-    std::filesystem::create_directories(home + "/orvex", ec);
-    if (ec) return 1;
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    g_file = pref_file_path();
-    return fuzz_open_kernel();
+    g_file = fuzz_own_pref_file("prefs_read");
+    return g_file.empty() ? 1 : fuzz_open_kernel();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

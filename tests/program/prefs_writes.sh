@@ -52,6 +52,39 @@ grep -qE "^ +linesize \| 100$" check.log || fail "translator linesize not kept: 
 [ "$(stat -c %a "$prefs")" = 600 ] || fail "mode under umask 000: $(stat -c %a "$prefs")"
 ls "$XDG_CONFIG_HOME/orvex" | grep -v '^orvex12\.prefs$' && fail "temporary files left behind"
 
+# The windowed program: a session that opens the windows saves all their
+# settings at the end in one write of the file (a window's own save is one
+# write too), not one per value.
+if ldd "$orvex" | grep -q libQt6Widgets; then
+    mkdir -p -m 700 runtime
+    cat >windows.do <<'END'
+file open fh using page.qmrk, write replace
+file write fh "{title:a page}" _n "{p}some {bf:text}{p_end}" _n
+file close fh
+set obs 5
+generate x = _n
+capture noisily doedit
+capture noisily edit
+capture noisily varmanage
+capture noisily view "page.qmrk"
+file open fh using marker.txt, write replace
+file close fh
+exit, clear ORVEX
+END
+    # The writes after the marker file: the exit's.
+    exit_renames() {
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=offscreen \
+            XDG_RUNTIME_DIR="$work/runtime" timeout 120 strace -f -qq -e trace=rename,renameat,renameat2,openat \
+            -o trace.txt "$orvex" windows.do </dev/null >out.txt 2>err.txt || echo "windowed run failed: $(cat err.txt)"
+        sed -n '/marker\.txt/,$p' trace.txt | grep -c 'rename.*orvex12\.prefs"'
+    }
+    n="$(exit_renames)"
+    [ "$n" -le 2 ] || fail "the windowed session's end wrote the preference file $n times"
+    [ "$(stat -c %a "$prefs")" = 600 ] || fail "mode after the windowed session $(stat -c %a "$prefs")"
+    grep -q '^\[DoEditor\]' "$prefs" || fail "the Do-file Editor's settings were not saved"
+    grep -q '^OrvexWin=' "$prefs" || fail "the main window's placement was not saved"
+fi
+
 # A store that cannot be written is still reported at exit.
 # The store's path is short (not in the work directory), so that the message
 # naming it fits one line whatever the checkout's path.

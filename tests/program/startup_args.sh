@@ -22,6 +22,20 @@ expect_in out.txt "odd ran"
 "$orvex" -q 'a`b.do' </dev/null >out.txt 2>err.txt
 expect_in out.txt "tick ran"
 
+# A file manager opening a file gives its name as the argument: a line break
+# (LF or CR) in the name would end the queued command there and run the rest
+# as commands of their own. The command is refused whole and nothing runs,
+# at the prompt and in batch mode.
+for name in $'a\nshell touch PWNED\nb.dta' $'a\rshell touch PWNED\rb.dta' $'g\nshell touch PWNED\nx.gph' \
+            $'j\r\nshell touch PWNED\r\nk.do'; do
+    printf 'shell touch ranafter\nexit, clear\n' | "$orvex" -q "$name" >out.txt 2>err.txt
+    [ $? = 255 ] || fail "a name holding a line break was not refused: $(cat -A out.txt err.txt)"
+    expect_in err.txt "the command given on the command line holds a line break or another control character"
+    expect_status 255 "$orvex" -q -b do "$name"
+done
+[ -e PWNED ] && fail "the text after a line break in a name ran"
+[ -e ranafter ] && fail "the session went on after the refused command"
+
 # Registering has nothing to do here: exit 0 without starting the interpreter.
 for sw in -Regserver -regserver /REGSERVER -Register -Unregserver /unregister; do
     XDG_CONFIG_HOME="$work/regcfg" expect_status 0 "$orvex" "$sw"

@@ -49,6 +49,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempfiles.h"
+#include "platform/fault.h"
 #include "platform/prefs.h"
 
 namespace {
@@ -186,6 +187,62 @@ TEST_F(DoEditor, TitleMarkFollowsTheSavedState)
     EXPECT_EQ(read_file(p), "xdisplay 1\n");
     v->undo();
     EXPECT_EQ(v->title(), "mine.do*");
+}
+
+int fake_box(int, const char* text, int)
+{
+    g_asked.push_back(text ? text : "");
+    return 0;
+}
+
+// Save on a full disk (none, or part of the new text's room left): Save says
+// so naming the file, the old file stays byte for byte, nothing else is left
+// in its folder, and the document keeps its modified mark. With room again
+// the same Save goes through and keeps the file's mode.
+TEST_F(DoEditor, SaveOnAFullDiskKeepsTheOldFileAndTheModifiedMark)
+{
+    fe_.message_box = fake_box;
+    const std::string p = write("mine.do", "display \"the old do-file\"\n");
+    ASSERT_EQ(chmod(p.c_str(), 0640), 0);
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->open_path(QString::fromStdString(p));
+    ASSERT_NE(v, nullptr);
+    std::string text;
+    for (int i = 0; text.size() < 9000; i++) text += "display \"line " + std::to_string(i) + " of the new text\"\n";
+    set_text(v, text.c_str());
+    for (long long room : {0LL, 4096LL}) {
+        SCOPED_TRACE(room);
+        g_asked.clear();
+        plat_fault_device_room(room);
+        EXPECT_FALSE(f->save_active());
+        plat_fault_clear();
+        EXPECT_EQ(read_file(p), "display \"the old do-file\"\n");
+        EXPECT_EQ(v->title(), "mine.do*");
+        EXPECT_TRUE(v->is_modified());
+        ASSERT_EQ(g_asked.size(), 1u);
+        EXPECT_EQ(g_asked[0], "Could not save the file " + p + ".\ninsufficient disk space");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
+    }
+    EXPECT_TRUE(f->save_active());
+    EXPECT_EQ(read_file(p), text);
+    EXPECT_EQ(v->title(), "mine.do");
+    struct stat st;
+    ASSERT_EQ(stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A do-file whose name holds a line break is never run by a split line.
+TEST_F(DoEditor, ADoFileWhoseNameHoldsALineBreakIsRefused)
+{
+    fe_.message_box = fake_box;
+    const std::string p = write("a\nshell touch X\nb.do", "display 1\n");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    ASSERT_NE(f->open_path(QString::fromStdString(p)), nullptr);
+    f->execute(false);
+    EXPECT_EQ(take_ring(), "");
+    ASSERT_EQ(g_asked.size(), 1u);
+    EXPECT_EQ(g_asked[0], "The file name holds a line break or another control character and cannot be used in a "
+                          "command.");
 }
 
 TEST_F(DoEditor, CleanDocumentRunsFromItsOwnFile)

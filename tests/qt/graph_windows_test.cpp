@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "classes/cls_access.h"
 #include "classes/cls_node.h"
@@ -595,7 +596,7 @@ TEST_F(GraphWindows, SaveAsFailuresAreBoxesNamingTheFileAndLeaveNoPartOfIt)
     boxes().clear();
     EXPECT_FALSE(qt_graph_save_as(frame(), v, true, [](graph_device_context*, const std::string& p, bool) {
         std::ofstream(p) << "half";
-        return false;
+        return "Could not save PNG file:";
     }));
     EXPECT_FALSE(std::filesystem::exists(name));
     EXPECT_EQ(boxes(), "Could not save PNG file:\n" + name + "|");
@@ -615,6 +616,51 @@ TEST_F(GraphWindows, SaveAsFailuresAreBoxesNamingTheFileAndLeaveNoPartOfIt)
     EXPECT_FALSE(frame()->save(v, true));
     c->graph_complete = 1;
     EXPECT_EQ(boxes(), "There is no current graph to save.|");
+    qt_graph_ask_save_path = saved_ask;
+}
+
+// Save As PNG or TIFF on a full disk: an error box names the file, the old
+// file stays byte for byte and nothing else is left beside it. A graph file
+// name holding a line break is refused: `graph save` is never split.
+TEST_F(GraphWindows, SaveAsPictureOnAFullDiskKeepsTheOldFile)
+{
+    graph_device_context* c = draw();
+    qt_graph_view* v = frame()->view_of(c);
+    auto saved_ask = qt_graph_ask_save_path;
+    std::string target;
+    int choose = 3;
+    qt_graph_ask_save_path = [&](QWidget*, const QString&, const QStringList&, const QString&, int* filter) {
+        *filter = choose;
+        return QString::fromStdString(target);
+    };
+    for (const char* name : {"pic.png", "pic.tif"}) {
+        SCOPED_TRACE(name);
+        target = dir_ + "/" + name;
+        choose = target.back() == 'g' ? 3 : 4;
+        std::ofstream(target) << "the old picture";
+        const auto files = std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator());
+        for (long long room : {0LL, 2000LL}) {
+            boxes().clear();
+            plat_fault_device_room(room);
+            EXPECT_FALSE(frame()->save(v, true));
+            plat_fault_clear();
+            std::ifstream in(target);
+            std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(held, "the old picture");
+            EXPECT_EQ(boxes(), "Insufficient disk space:\n" + target + "|");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()),
+                      files);
+        }
+    }
+    boxes().clear();
+    // A live graph is saved by a command line.
+    qt_graph_view* w = frame()->view_of(draw("g1"));
+    target = dir_ + "/a\nshell touch X\nb.gph";
+    choose = 0;
+    EXPECT_FALSE(frame()->save(w, true));
+    EXPECT_EQ(queued(), "");
+    EXPECT_EQ(boxes(), "The file name holds a line break or another control character and cannot be used in a "
+                       "command.\n" + target + "|");
     qt_graph_ask_save_path = saved_ask;
 }
 

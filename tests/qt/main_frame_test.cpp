@@ -1,7 +1,9 @@
 // The main frame: its default arrangement, and with its parts the fonts a
-// preference set keeps, the Results window's placements and its floating.
+// preference set keeps, the Results window's placements and its floating,
+// and the one write of every window's preferences at the end of a session.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
@@ -19,12 +21,16 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/placement.h"
+#include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_host.h"
 #include "gui/qt/results/results_view.h"
@@ -34,6 +40,7 @@
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/settings.h"
+#include "platform/fault.h"
 #include "platform/prefs.h"
 #include "tests/qt/menus_fixture.h"
 
@@ -244,6 +251,82 @@ TEST_F(MainFrameWindows, FloatResultsTheSettingTheArrangementsAndTheSetsGoThroug
     run_idle();
     EXPECT_FALSE(floats());
     EXPECT_EQ(frame_->results_child()->widget(), qt_results_host_get());
+}
+
+// ---- the preferences at the end of a session ----
+
+std::vector<std::string> g_end_boxes;  // the message boxes shown at the end
+
+int end_box(int, const char* text, int)
+{
+    g_end_boxes.push_back(text ? text : "");
+    return 0;
+}
+
+// The end's message boxes are caught, and a Do-file Editor is open, whose
+// settings are saved at the end too.
+class SessionEnd : public MainFrameWindows {
+protected:
+    void SetUp() override
+    {
+        MainFrameWindows::SetUp();
+        fe_ = *gui_frontend_current();
+        fe_.message_box = end_box;
+        gui_frontend_install(&fe_);
+        g_end_boxes.clear();
+        qt_doedit_frame* f = qt_doedit_new_frame();
+        ASSERT_NE(f, nullptr);
+        f->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        plat_fault_clear();
+        qt_doedit_close_all();
+        MainFrameWindows::TearDown();
+    }
+    static std::string read_file(const std::string& path)
+    {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    gui_frontend fe_{};
+};
+
+// Every window's settings are saved in one write of the preference file,
+// and nothing of them is lost.
+TEST_F(SessionEnd, EveryWindowsSettingsAreOneWrite)
+{
+    const long before = pref_write_count();
+    qt_front_stop();
+    EXPECT_EQ(pref_write_count() - before, 1);
+    EXPECT_TRUE(g_end_boxes.empty());
+    pref_reload();
+    std::string v;
+    EXPECT_TRUE(pref_get("Orvex", "OrvexWin", &v));
+    EXPECT_TRUE(pref_get("set_w", "dockable", &v));
+    EXPECT_TRUE(pref_get("Results", "Facename", &v));
+    EXPECT_TRUE(pref_get("DoEditor", "TabWidth", &v));
+    EXPECT_TRUE(pref_get("DoEditor/Style", "Style9", &v));
+}
+
+// A write that fails at the end is said, and the old file stays whole.
+TEST_F(SessionEnd, AFailedWriteIsSaidAndTheOldFileStays)
+{
+    pref_set("Kept", "key", "value");
+    const std::string path = pref_file_path();
+    const std::string old = read_file(path);
+    ASSERT_FALSE(old.empty());
+    const long before = pref_write_count();
+    plat_fault_device_room(0);
+    qt_front_stop();
+    plat_fault_clear();
+    EXPECT_EQ(pref_write_count(), before);
+    EXPECT_EQ(read_file(path), old);
+    ASSERT_EQ(g_end_boxes.size(), 1u);
+    EXPECT_EQ(g_end_boxes[0], "file " + path + " I/O error on write");
 }
 
 }  // namespace

@@ -413,6 +413,31 @@ TEST_F(QtFront, FileOpenQueuesTheCommandOfTheFilesKind)
     }
 }
 
+// A chosen file whose name holds a line break (LF, CR) is refused with a
+// message: the Open command is never split into lines that run.
+TEST_F(QtFront, FileOpenRefusesANameHoldingALineBreak)
+{
+    static std::string shown;
+    gui_frontend boxes = *gui_frontend_current();
+    boxes.message_box = [](int, const char* text, int) {
+        shown += text ? text : "";
+        return 0;
+    };
+    const gui_frontend* saved = gui_frontend_current();
+    gui_frontend_install(&boxes);
+    for (const char* name : {"a\nshell touch X\nb.dta", "a\rshell touch X\rb.dta"}) {
+        static const char* chosen;
+        chosen = name;
+        shown.clear();
+        gui_queue_clear();
+        EXPECT_FALSE(qt_file_open(frame_, [](QWidget*) { return chosen; }));
+        EXPECT_TRUE(gui_queue_empty());
+        EXPECT_EQ(shown, "The file name holds a line break or another control character and cannot be used in a "
+                         "command.");
+    }
+    gui_frontend_install(saved);
+}
+
 TEST_F(QtFront, WindowSettingsOfSetReachThePanesAfterTheCommand)
 {
     const uint8_t dockable = g_set.dockable, undock = (uint8_t)g_gui_switches.dock_undockable;

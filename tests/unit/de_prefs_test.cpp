@@ -2,6 +2,7 @@
 // stored colours and options, the font record and the no-warn questions.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -101,6 +102,28 @@ TEST_F(DePrefs, ValuesRoundTripAndMisSizedColoursAreIgnored)
     third.LoadPrefs();
     EXPECT_EQ(third.string_colour, 160u);
     EXPECT_EQ(third.vlabel_colour, 0x00FF00u);
+}
+
+// The grid font's record comes from the preference file: any height gives a
+// pixel size the grid can take (INT_MIN is not negated; past the largest
+// size, the default), and a face field without a NUL is read to its width.
+TEST_F(DePrefs, FontRecordsOfAnyValueGiveAUsableFont)
+{
+    struct {
+        int32_t height;
+        int pixels;
+    } cases[] = {{-13, 13},          {13, 13},          {0, DE_FONT_PIXELS_DEFAULT},
+                 {INT32_MIN, DE_FONT_PIXELS_DEFAULT},   {INT32_MAX, DE_FONT_PIXELS_DEFAULT},
+                 {-DE_FONT_PIXELS_MAX, DE_FONT_PIXELS_MAX}, {DE_FONT_PIXELS_MAX + 1, DE_FONT_PIXELS_DEFAULT}};
+    uint8_t font[DE_FONT_BYTES];
+    CDePrefManager::default_font(96, font);
+    for (const auto& c : cases) {
+        memcpy(font, &c.height, 4);
+        EXPECT_EQ(de_font_pixel_height(font), c.pixels) << c.height;
+    }
+    EXPECT_EQ(de_font_face(font), "Lucida Console");
+    memset(font + DE_FONT_FACE_AT, 'A', DE_FONT_BYTES - DE_FONT_FACE_AT);
+    EXPECT_EQ(de_font_face(font), std::string(32, 'A'));
 }
 
 TEST_F(DePrefs, TickedQuestionsAreAnsweredYesLater)

@@ -150,6 +150,44 @@ TEST_F(DoeditSettings, StoredRecordsOfTheRightSizeOnly)
     EXPECT_FALSE(gui_profile_get_binary("DoEditor/Style", "Style10", &bytes));
 }
 
+// The face and name fields come from the preference file: a record whose
+// fields hold no NUL byte is read with each field ended within its width.
+TEST_F(DoeditSettings, TextFieldsOfStoredRecordsAreEndedWithinTheirWidth)
+{
+    doedit_style f = doedit_default_font();
+    memset(f.face, 'A', sizeof f.face);
+    memset(f.name, 'B', sizeof f.name);
+    gui_profile_set_binary("DoEditor", "DEFAULTFONT", (const uint8_t*)&f, 108);
+    doedit_style k = doedit_default_style(0);
+    memset(k.face, 'C', sizeof k.face);
+    memset(k.name, 'D', sizeof k.name);
+    k.fore = 0x123456;
+    gui_profile_set_binary("DoEditor/Style", "Style9", (const uint8_t*)&k, 108);
+    gui_doedit_load_settings(&s_);
+    ASSERT_TRUE(s_.default_font);
+    for (const doedit_style* r : {(const doedit_style*)s_.default_font.get(), style_of(9)}) {
+        EXPECT_NE(memchr(r->face, 0, sizeof r->face), nullptr);
+        EXPECT_NE(memchr(r->name, 0, sizeof r->name), nullptr);
+    }
+    EXPECT_EQ(std::string(s_.default_font->face), std::string(31, 'A'));
+    EXPECT_EQ(std::string(style_of(9)->name), std::string(35, 'D'));
+    EXPECT_EQ(style_of(9)->fore, 0x123456u);  // the rest of the record is taken
+}
+
+// A save writes the file once, however many values it holds.
+TEST_F(DoeditSettings, ASaveIsOneWriteOfTheFile)
+{
+    gui_doedit_load_settings(&s_);
+    s_.tab_width = 5;
+    const long before = pref_write_count();
+    gui_doedit_save_settings(&s_);
+    EXPECT_EQ(pref_write_count() - before, 1);
+    pref_reload();
+    EXPECT_EQ(gui_profile_get_int("DoEditor", "TabWidth", 0), 5);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(gui_profile_get_binary("DoEditor/Style", "Style15", &bytes));
+}
+
 TEST_F(DoeditSettings, SaveAndLoadBackByteForByte)
 {
     gui_doedit_load_settings(&s_);
@@ -281,6 +319,8 @@ TEST(DoeditExec, RunLinesQuoteThePath)
     EXPECT_EQ(doedit_run_line("/w/a b.do", false), "do \"/w/a b.do\"");
     EXPECT_EQ(doedit_run_line("/w/a.do", true), "run \"/w/a.do\"");
     EXPECT_EQ(doedit_run_line("/w/$x\"y.do", false), "do `\"/w/\\$x\"y.do\"'");
+    // A line break would split the line: no line.
+    EXPECT_EQ(doedit_run_line("/w/a\nshell touch X\nb.do", false), "");
 }
 
 }  // namespace

@@ -326,6 +326,16 @@ TEST_F(ExcelImport, OkRefusesMissingInputAndUnquotableNames)
     write_book("fine.xlsx", SS_BOOK_XLSX, "it\"'s");
     load("fine.xlsx");
     EXPECT_EQ(ok(), "message: The worksheet name holds the characters \"' and cannot be used in a command.");
+    // A line break in a sheet's or a file's name would split the queued line
+    // and run what follows it: refused, never split.
+    write_book("lf.xls", SS_BOOK_XLS, "Data\nshell touch X\nrest");
+    load("lf.xls");
+    EXPECT_EQ(ok(), "message: The worksheet name holds a line break or another control character and cannot be "
+                    "used in a command.");
+    write_book("c\rr.xlsx");
+    load("c\rr.xlsx");
+    EXPECT_EQ(ok(), "message: The file name holds a line break or another control character and cannot be used "
+                    "in a command.");
     EXPECT_TRUE(g_asked.empty());
 }
 

@@ -5,7 +5,8 @@
 // writes through a symbolic link to its target, and gives a file new to its
 // name the mode the umask gives. A writer that updates a file in place is
 // held to the same: a failure leaves the file as it was before the command.
-// A writer added to the program joins the table.
+// A writer added to the program joins the table; the windows' writers have
+// a table of their own, and every file under gui/ that writes is listed.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -20,10 +22,18 @@
 #include <string>
 #include <vector>
 
+#include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "gui/models/doeditor/doedit_exec.h"
+#include "gui/models/graph/graph_doc.h"
+#include "gui/models/panes/review_model.h"
+#include "gui/models/shell/file_save.h"
 #include "kernel/interp/exec.h"
+#include "kernel/system/tempfiles.h"
 #include "platform/fault.h"
 #include "platform/fs.h"
+#include "platform/prefs.h"
+#include "test_paths.h"
 #include "vima/command/vima_state.h"
 
 namespace {
@@ -298,6 +308,208 @@ TEST_F(FileWritersTest, ALinkIsWrittenThroughToItsTarget)
         EXPECT_TRUE(plat_is_link(link.c_str()));
         EXPECT_TRUE(whole(real));
     }
+}
+
+// ---- the windows' writers ----
+
+// Every writer of the windows that runs without a window, each replacing a
+// file through the replace routine: the Do-file Editor's Save (the windows'
+// own replace routine, gui_save_bytes), the graph window's Save As PNG and
+// TIFF, the Review's Save, the preference store (placements, layouts, the
+// windows' settings), and the Do-file Editor's temporary do-files (fresh
+// names: a failure leaves no file). Each gives whether it wrote the file.
+struct gui_writer_case {
+    const char* name;                             // shown when a case fails
+    std::function<bool(const std::string&)> write;  // writes the file at the path
+    bool fresh_only = false;                      // writes only new files under names of its own
+};
+
+gr_raster test_picture()
+{
+    gr_raster r;
+    r.w = 400;
+    r.h = 300;
+    r.px.resize((size_t)r.w * r.h * 3);
+    for (size_t i = 0; i < r.px.size(); i++) r.px[i] = (unsigned char)((i * 7919) % 251);
+    return r;
+}
+
+std::string doedit_text()
+{
+    std::string t;
+    for (int i = 0; t.size() < 20000; i++) t += "display \"line " + std::to_string(i) + "\"\n";
+    return t;
+}
+
+std::vector<gui_writer_case> gui_writers()
+{
+    static const gr_raster picture = test_picture();
+    static const std::string text = doedit_text();
+    return {
+        {"Do-file Editor save",
+         [](const std::string& p) { return gui_save_bytes(p, text.data(), text.size()).stage == GUI_SAVE_OK; }},
+        {"graph Save As PNG", [](const std::string& p) { return gph_export_picture(&picture, p, false) == nullptr; }},
+        {"graph Save As TIFF", [](const std::string& p) { return gph_export_picture(&picture, p, true) == nullptr; }},
+        {"Review save",
+         [](const std::string& p) {
+             review_model* m = rv_create();
+             std::vector<int> rows;
+             for (int i = 0; i < 2000; i++) m->ops.rv_add_command(m, ("summarize x" + std::to_string(i)).c_str());
+             for (int i = 0; i < m->row_count; i++) rows.push_back(i);
+             const int rc = rv_save_rows(m, rows.data(), (int)rows.size(), p.c_str());
+             m->ops.rv_destroy(&m);
+             return rc == 0;
+         }},
+        {"preference store",
+         [](const std::string& p) {
+             // The store's file is the one named by the path's folder.
+             setenv("XDG_CONFIG_HOME", p.substr(0, p.rfind("/orvex/")).c_str(), 1);
+             pref_reload();
+             pref_batch batch;
+             for (int i = 0; i < 800; i++)
+                 pref_set("Windows", ("Key" + std::to_string(i)).c_str(), text.substr(0, 40).c_str());
+             // Every call changes a value, so every call writes the file.
+             static int calls = 0;
+             pref_set("Windows", "Call", std::to_string(++calls).c_str());
+             return batch.end();
+         }},
+        {"Do-file Editor temporary do-file",
+         [](const std::string& p) {
+             std::string made;
+             const bool ok = doedit_write_temp(text.data(), (int64_t)text.size(), &made) == 0;
+             if (ok) plat_rename(made.c_str(), p.c_str());
+             return ok;
+         },
+         true},
+    };
+}
+
+// A failing write at the first, a middle and the last write, and a device
+// that fills up at once or half way: the writer says it failed, the old file
+// is as it was and nothing else is left in its folder; without faults the
+// old file's mode is kept.
+TEST_F(FileWritersTest, TheWindowsWritersKeepTheOldFileOnAFullDisk)
+{
+    const std::string cfg = dir_ + "/cfg";
+    ASSERT_EQ(plat_mkdir(cfg.c_str()), 0);
+    ASSERT_EQ(plat_mkdir((cfg + "/orvex").c_str()), 0);
+    setenv("ORVEXTMP", (cfg + "/orvex").c_str(), 1);
+    file_temp_release();
+    for (const gui_writer_case& w : gui_writers()) {
+        SCOPED_TRACE(w.name);
+        // Each writes in the folder the store and the temporary files use.
+        const std::string target = cfg + "/orvex/" + (w.fresh_only ? "temp.do" : "orvex12.prefs");
+        plat_unlink(target.c_str());
+        ASSERT_TRUE(w.write(target));
+        plat_fault_arm(PLAT_FAULT_WRITE, 1L << 40, 0);
+        ASSERT_TRUE(w.write(target));
+        const long writes = plat_fault_calls(PLAT_FAULT_WRITE);
+        plat_fault_clear();
+        ASSERT_GE(writes, 1);
+        const std::string before = read_all(target);
+        const std::set<std::string> names = entries(cfg + "/orvex");
+        auto failed_cleanly = [&](const std::function<void()>& arm) {
+            if (w.fresh_only) plat_unlink(target.c_str());
+            const std::set<std::string> was = entries(cfg + "/orvex");
+            arm();
+            const bool wrote = w.write(target);
+            plat_fault_clear();
+            EXPECT_FALSE(wrote);
+            EXPECT_EQ(entries(cfg + "/orvex"), was);
+            if (!w.fresh_only) {
+                EXPECT_TRUE(read_all(target) == before);
+            }
+        };
+        for (long n : std::vector<long>{1, (writes + 1) / 2, writes}) {
+            SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes));
+            failed_cleanly([n] { plat_fault_arm(PLAT_FAULT_WRITE, n, 0); });
+        }
+        for (long long room : std::vector<long long>{0, (long long)before.size() / 2}) {
+            SCOPED_TRACE("room " + std::to_string(room));
+            failed_cleanly([room] { plat_fault_device_room(room); });
+        }
+        if (w.fresh_only) continue;
+        EXPECT_EQ(entries(cfg + "/orvex"), names);
+        // The store is private whatever the old file's mode; the others keep it.
+        const int mode = std::string(w.name) == "preference store" ? 0600 : 0640;
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        ASSERT_TRUE(w.write(target));
+        EXPECT_EQ(mode_of(target), mode);
+    }
+    file_temp_release();
+    unsetenv("ORVEXTMP");
+    unsetenv("XDG_CONFIG_HOME");
+    pref_reload();
+}
+
+// Every file under gui/ that writes a file, and how. A writer added later
+// must join this list (and the table above when it runs without a window):
+// the test reads the sources and fails on a file that writes and is not here,
+// and on a file here that no longer writes. Written elsewhere, not in gui/:
+// the windows' layouts, placements and settings (the preference store above),
+// the Data Editor's snapshots (`snapshot save`, a command), the graph
+// recorder's files (written by the graph's class programs through commands).
+struct gui_writer_file {
+    const char* file;  // under the tree's root
+    const char* how;   // what it writes and through what
+};
+const gui_writer_file kGuiWriterFiles[] = {
+    {"gui/models/shell/file_save.cpp", "the windows' replace routine: the Do-file Editor's Save (table above)"},
+    {"gui/models/graph/graph_doc.cpp", "Save As PNG and TIFF through the replace routine (table above)"},
+    {"gui/models/graph/graph_save.cpp", "Save As's check that a file can be made beside the target, removed at once"},
+    {"gui/qt/graph/graph_save.cpp",
+     "Save As as-is graphs and metafiles through the kernel's replace routine (the graph window tests)"},
+    {"gui/models/panes/review_model.cpp", "the Review's Save through the kernel's replace routine (table above)"},
+    {"gui/models/doeditor/doedit_exec.cpp", "temporary do-files: fresh names, exclusive create (table above)"},
+    {"gui/qt/shell/print_file.cpp", "printing to a file: the printer writes the replace routine's temporary file"},
+    {"gui/qt/results/results_view.cpp", "a picture of the Results into a buffer in memory, no file"},
+    {"gui/console/console_bridge.cpp", "the console's batch log, a log streamed as `log using` writes one"},
+};
+
+// Whether the code (comments taken out) opens a file for writing, writes
+// one, or makes or moves one.
+bool writes_a_file(const std::string& code)
+{
+    static const char* const calls[] = {
+        "ofstream", "QSaveFile", "QIODevice::WriteOnly", "QIODevice::ReadWrite", "QIODevice::Append",
+        "QIODevice::Truncate", "file_replace_open", "plat_replace_begin", "plat_replace_whole",
+        "plat_create_temp_beside", "setOutputFileName", "gr_png_write", "gr_tiff_write", "mkstemp", "creat(",
+        "QPdfWriter", "QImageWriter", "plat_rename", "plat_write(", "plat_write_full", "plat_write_chunked",
+        "fwrite("};
+    for (const char* c : calls)
+        if (code.find(c) != std::string::npos) return true;
+    // An open whose statement asks for writing.
+    auto opens_for_writing = [&](const char* call, std::initializer_list<const char*> modes) {
+        for (size_t at = code.find(call); at != std::string::npos; at = code.find(call, at + 1)) {
+            const std::string statement = code.substr(at, code.find(';', at) - at);
+            for (const char* m : modes)
+                if (statement.find(m) != std::string::npos) return true;
+        }
+        return false;
+    };
+    if (opens_for_writing("plat_open(", {"PLAT_O_WRITE", "PLAT_O_RDWR", "PLAT_O_CREATE", "PLAT_O_TRUNC", "PLAT_O_APPEND"}))
+        return true;
+    if (opens_for_writing("fopen(", {"\"w", "\"a", "\"r+"})) return true;
+    // A picture saved to a file (a painter's save() saves its state only).
+    return opens_for_writing(".save(", {".save(QString", ".save(path", ".save(file", ".save(name"});
+}
+
+TEST(GuiWriterFiles, EveryWriterUnderGuiIsListed)
+{
+    std::set<std::string> found;
+    const std::string root = ORVEX_TEST_SOURCE_DIR;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root + "gui")) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream in(e.path());
+        std::string code, line;
+        while (std::getline(in, line)) code += line.substr(0, line.find("//")) + "\n";
+        if (writes_a_file(code)) found.insert(e.path().string().substr(root.size()));
+    }
+    std::set<std::string> listed;
+    for (const gui_writer_file& f : kGuiWriterFiles) listed.insert(f.file);
+    for (const std::string& f : found) EXPECT_TRUE(listed.count(f)) << f << " writes a file and is not in the list";
+    for (const std::string& f : listed) EXPECT_TRUE(found.count(f)) << f << " is listed and writes no file";
 }
 
 }  // namespace

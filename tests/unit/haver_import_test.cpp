@@ -248,6 +248,26 @@ TEST_F(HaverImport, AnotherFolderIsSetFirstAndQuotedAgainstExpansion)
     EXPECT_EQ(g_boxes, (std::vector<std::string>{
                            "The folder name holds the characters \"' and cannot be used in a command."}));
     EXPECT_TRUE(queued().empty());
+    // A line break in the folder's name, or in a database's, would split
+    // the queued line: refused, never split.
+    const std::string lf = dir_.path + "/l\nshell touch X\nf";
+    ASSERT_EQ(mkdir(lf.c_str(), 0700), 0);
+    write("l\nshell touch X\nf/gdp.dat", "series Q1 30 901 902 0 0 0 0 0 0\n");
+    write("l\nshell touch X\nf/g\rdp.dat", "series Q1 30 901 902 0 0 0 0 0 0\n");
+    hvi_choose_folder(&st_, lf);
+    load({"gdp"});
+    hvi_check_all(&st_, true);
+    g_boxes.clear();
+    EXPECT_FALSE(hvi_ok(&st_));
+    EXPECT_EQ(g_boxes, (std::vector<std::string>{"The folder name holds a line break or another control character "
+                                                 "and cannot be used in a command."}));
+    load({"g\rdp"});
+    hvi_check_all(&st_, true);
+    g_boxes.clear();
+    EXPECT_FALSE(hvi_ok(&st_));
+    EXPECT_EQ(g_boxes, (std::vector<std::string>{"A Haver file name holds a line break or another control character "
+                                                 "and cannot be used in a command."}));
+    EXPECT_TRUE(queued().empty());
 }
 
 TEST_F(HaverImport, ClickOnARememberedSelectionSetsEveryRow)

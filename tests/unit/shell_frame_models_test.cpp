@@ -3,6 +3,7 @@
 // managers and the recent-file lists.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -163,6 +164,43 @@ TEST(Placement, ClampingKeepsWindowsOnTheScreens)
     EXPECT_EQ(wp.right, 500);
 }
 
+// Placements come from the preference file and may hold any integer: the
+// edges at INT_MIN and INT_MAX still give a rectangle on the screen, worked
+// out without overflow.
+TEST(Placement, ExtremePlacementsEndOnTheScreen)
+{
+    const gui_rect screen{0, 0, 1024, 768};
+    const int32_t lo = INT32_MIN, hi = INT32_MAX;
+    const int32_t edges[][4] = {{lo, lo, hi, hi}, {hi, hi, lo, lo}, {lo, 5, -5, hi}, {-5, -5, lo, lo},
+                                {hi - 1, 0, hi, 10}, {lo, lo, lo + 1, lo + 1}};
+    for (const auto& e : edges) {
+        SCOPED_TRACE(std::to_string(e[0]) + "," + std::to_string(e[1]) + "," + std::to_string(e[2]) + "," +
+                     std::to_string(e[3]));
+        gui_window_placement wp{};
+        wp.left = e[0], wp.top = e[1], wp.right = e[2], wp.bottom = e[3];
+        gui_clamp_to_work_area(&wp, screen);
+        EXPECT_LE(wp.right, screen.right);
+        EXPECT_LE(wp.bottom, screen.bottom);
+        // A rectangle that reached past the screen is on it now.
+        if (e[2] > screen.right) {
+            EXPECT_GE(wp.left, 0);
+            EXPECT_LE(wp.left, wp.right);
+        }
+        if (e[3] > screen.bottom) {
+            EXPECT_LE(wp.top, wp.bottom);
+        }
+    }
+    const gui_placement ps[] = {{1, hi, hi, hi, hi}, {1, lo, lo, hi, hi}, {1, hi - 10, 0, hi, 100}, {1, 0, 0, lo, lo}};
+    for (const gui_placement& in : ps) {
+        gui_placement p = in;
+        gui_placement_clamp(&p, screen);
+        EXPECT_GE(p.x, 0) << in.x << "," << in.width;
+        EXPECT_LE(p.x, screen.right) << in.x << "," << in.width;
+        EXPECT_GE(p.y, 0) << in.y << "," << in.height;
+        EXPECT_LE(p.y, screen.bottom) << in.y << "," << in.height;
+    }
+}
+
 TEST(Placement, FontPresetsGiveTheirPointSizesByScreen)
 {
     struct {
@@ -192,6 +230,18 @@ TEST_F(FramePrefsTest, PlacementsReadBackClampedAndAutomationKeepsGraphFramesAwa
     EXPECT_EQ(gui_placement_get(GUI_PLACE_GPH).width, 800);
     EXPECT_EQ(g_gui_win.main_rect.left, 10);
     EXPECT_EQ(g_gui_win.main_maximised, 1);
+    // Values past an int are read as the nearest int, the main window's
+    // corners worked out without overflow.
+    ASSERT_EQ(gui_pref_set("99999999999999999999,-99999999999999999999,2147483647,2147483647,0", "Orvex",
+                           "OrvexWin"), 0);
+    ASSERT_EQ(gui_pref_set("1,2147483647,2147483647,2147483647,2147483647", "Orvex", "DoeWin"), 0);
+    gui_placements_load();
+    EXPECT_GE(g_gui_win.main_rect.left, 0);
+    EXPECT_LE(g_gui_win.main_rect.left, g_gui_win.main_rect.right);
+    EXPECT_GE(gui_placement_get(GUI_PLACE_DOE).x, 0);
+    EXPECT_LE(gui_placement_get(GUI_PLACE_DOE).x, 1280);
+    ASSERT_EQ(gui_pref_set("10,20,800,600,1", "Orvex", "OrvexWin"), 0);
+    gui_placements_load();
     g_gui_win.automation = 1;
     EXPECT_EQ(gui_placement_get(GUI_PLACE_GPHBRO).x, -700);
     ASSERT_EQ(gui_pref_set("1,145,0,500,466", "Orvex", "GphBroWin"), 0);

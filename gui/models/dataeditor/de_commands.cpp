@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "dialogs/dlg_launch.h"
-#include "gui/models/varmanager/varprop_cmds.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/exec.h"
 
@@ -154,22 +154,31 @@ std::string de_value_box_typed(const char* text, bool* cut)
 
 // ---- dropped files ----
 
-std::vector<std::string> de_dropped_file_lines(const std::vector<std::string>& paths)
+std::vector<std::string> de_dropped_file_lines(const std::vector<std::string>& paths,
+                                               std::vector<std::string>* refused)
 {
     std::vector<std::string> lines;
     for (const std::string& p : paths) {
         if (!de_ends_with_dta(p)) continue;
         std::string path = p;
         if (path.back() == '"') path.pop_back();
-        if (!gui_varprop_text_quotable(path)) continue;
-        lines.push_back("use " + gui_varprop_quote_text(path));
+        // A name is never changed to fit a line: one that no quoting carries
+        // is left out, and named in *refused.
+        const std::string quoted = gui_quote_file_name(path);
+        if (quoted.empty()) {
+            if (refused) refused->push_back(path);
+            continue;
+        }
+        lines.push_back("use " + quoted);
     }
     return lines;
 }
 
 void de_drop_files(const std::vector<std::string>& paths)
 {
-    for (const std::string& line : de_dropped_file_lines(paths)) kern_type_command(line.c_str(), 1);
+    std::vector<std::string> refused;
+    for (const std::string& line : de_dropped_file_lines(paths, &refused)) kern_type_command(line.c_str(), 1);
+    if (!refused.empty()) gui_message_box(0, gui_quote_refusal_text(refused[0], "file name").c_str(), 0);
 }
 
 // ---- keep and drop ----

@@ -79,9 +79,12 @@ std::string de_value_box_typed(const char* text, bool* cut);
 
 // The lines that dropping the files queues: `use "PATH"` for each name
 // ending in ".dta" (or ".dta" and a double quote), in any case, in order;
-// other files, and paths that cannot be quoted, are left out.
-std::vector<std::string> de_dropped_file_lines(const std::vector<std::string>& paths);
-// Queues those lines echoed, straight to the type-ahead ring.
+// other files, and paths that cannot be quoted (added to *refused when it is
+// given), are left out.
+std::vector<std::string> de_dropped_file_lines(const std::vector<std::string>& paths,
+                                               std::vector<std::string>* refused = nullptr);
+// Queues those lines echoed, straight to the type-ahead ring; a refused name
+// is named in a message box.
 void de_drop_files(const std::vector<std::string>& paths);
 
 // ---- keep and drop of the selection ----

@@ -8,6 +8,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/utilities.h"
+#include "platform/prefs.h"
 
 const char DE_KEY_EDIT_MODE[] = "EditModeNoWarn";
 const char DE_KEY_PASTE_FILTER[] = "PasteFilterNoWarn";
@@ -34,6 +35,20 @@ void de_save_colour(CPrefManager* m, const char* name, uint32_t c)
 void de_put_i32(uint8_t* p, int32_t v) { memcpy(p, &v, 4); }
 
 }  // namespace
+
+int de_font_pixel_height(const uint8_t f[DE_FONT_BYTES])
+{
+    int32_t stored;
+    memcpy(&stored, f, 4);
+    const long long h = stored < 0 ? -(long long)stored : stored;
+    return h > 0 && h <= DE_FONT_PIXELS_MAX ? (int)h : DE_FONT_PIXELS_DEFAULT;
+}
+
+std::string de_font_face(const uint8_t f[DE_FONT_BYTES])
+{
+    const char* face = (const char*)f + DE_FONT_FACE_AT;
+    return std::string(face, strnlen(face, DE_FONT_BYTES - DE_FONT_FACE_AT));
+}
 
 CDePrefManager::CDePrefManager() : CPrefManager(kSection)
 {
@@ -90,6 +105,7 @@ void CDePrefManager::LoadPrefs()
 
 void CDePrefManager::SavePrefs()
 {
+    pref_batch batch;
     const gui_window_placement& p = placement();
     WriteBinary("WinPlacement", (const uint8_t*)&p, sizeof p);
     SaveFont("EditLogFont", font);

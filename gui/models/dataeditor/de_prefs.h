@@ -6,14 +6,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gui/models/shell/pref_manager.h"
 
 enum {
     DE_FONT_BYTES = 60,                 // the stored font record
+    DE_FONT_FACE_AT = 28,               // offset of its 32-byte face-name field
     DE_STRING_COLOUR = 160,             // default colour of string cells (0x00BBGGRR)
-    DE_VLABEL_COLOUR = 0xA00000         // default colour of value-labelled cells
+    DE_VLABEL_COLOUR = 0xA00000,        // default colour of value-labelled cells
+    DE_FONT_PIXELS_DEFAULT = 11,        // the grid font's pixel height when the record gives none
+    DE_FONT_PIXELS_MAX = 1000           // the largest pixel height taken from the record
 };
+
+// The grid font's pixel height from a font record: its height field in
+// either sign, DE_FONT_PIXELS_DEFAULT when that is 0 or larger than
+// DE_FONT_PIXELS_MAX (the record comes from the preference file and may
+// hold any value).
+int de_font_pixel_height(const uint8_t font[DE_FONT_BYTES]);
+// Its face name: the 32-byte field up to its first NUL, or all 32 bytes.
+std::string de_font_face(const uint8_t font[DE_FONT_BYTES]);
 
 class CDePrefManager : public CPrefManager {
 public:

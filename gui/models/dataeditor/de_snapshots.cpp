@@ -55,9 +55,12 @@ std::string de_snapshot_label_content(int number)
     return "Label for snapshot " + std::to_string(number) + ":";
 }
 
+// A label is a text: a line break or tab pasted into it becomes a blank.
 std::string de_snapshot_quote(const std::string& label)
 {
-    return gui_quote_file_name(label.substr(0, SNAPSHOT_LABEL_MAX));
+    std::string flat = label.substr(0, SNAPSHOT_LABEL_MAX);
+    gui_flatten_text(&flat);
+    return gui_quote_file_name(flat);
 }
 
 static bool snapshot_label_refused(const std::string& label)

@@ -22,7 +22,6 @@ namespace {
 
 // The kit's text that marks an exhausted memory.
 const char kMemoryFailure[] = "Memory Allocation Failure";
-const char kSheetRefusedText[] = "The worksheet name holds the characters \"' and cannot be used in a command.";
 // Characters of a preview cell's number text kept.
 constexpr int XLIMP_CELL_TEXT_MAX = 511;
 // Room for a string cell of the preview (str244 and its NUL).
@@ -369,8 +368,8 @@ int xlimp_ok(xlimp_state* st, const xlimp_inputs& in, std::string* cmd, std::str
     if (path.empty()) *message = "An Excel file has not been selected.";
     else if (!st->book) *message = "A valid Excel file has not been selected.";
     else if (!s) *message = "A workbook has not been selected.";
-    else if (fcmd_name_refused(path)) *message = kFcmdRefusedText;
-    else if (s->name.find("\"'") != std::string::npos) *message = kSheetRefusedText;
+    else if (fcmd_name_refused(path)) *message = fcmd_refused_text();
+    else if (gui_quote_check(s->name) != GUI_QUOTE_OK) *message = gui_quote_refusal_text(s->name, "worksheet name");
     if (!message->empty()) return XLIMP_OK_MESSAGE;
 
     std::string line = "import excel " + gui_quote_file_name(path);

@@ -46,8 +46,9 @@ constexpr size_t k_series_name_max = 10; // characters of a series name in the l
 const char k_status[] = "Series information:";
 const char k_no_memory_text[] = "Unable to allocate memory for series preview.";
 const char k_no_memory_caption[] = "Unable to allocate memory";
-const char k_refused_text[] = "The folder name holds the characters \"' and cannot be used in a command.";
 const char k_refused_db_text[] = "A Haver file name holds the characters \"' and cannot be used in a command.";
+const char k_control_db_text[] =
+    "A Haver file name holds a line break or another control character and cannot be used in a command.";
 
 std::string trim(const std::string& s)
 {
@@ -79,7 +80,15 @@ std::string line_word(const std::string& s)
     return s;
 }
 
-bool holds_closing_quote(const std::string& s) { return s.find("\"'") != std::string::npos; }
+// Why a database or series name cannot go into the line: null when it can.
+const char* db_refusal(const std::string& s)
+{
+    switch (gui_quote_check(s)) {
+    case GUI_QUOTE_CLOSING: return k_refused_db_text;
+    case GUI_QUOTE_CONTROL: return k_control_db_text;
+    default: return nullptr;
+    }
+}
 
 // The database name as the File variable keeps it.
 std::string stored_name(const std::string& name) { return name.substr(0, 33); }
@@ -374,8 +383,8 @@ std::string hvi_series_spec(hvi_state* st, std::string* message)
             return "";
         }
         const std::string dbname = db.substr(0, k_db_name_max);
-        if (holds_closing_quote(dbname)) {
-            *message = k_refused_db_text;
+        if (const char* why = db_refusal(dbname)) {
+            *message = why;
             return "";
         }
         std::string group;
@@ -384,8 +393,8 @@ std::string hvi_series_spec(hvi_state* st, std::string* message)
         } else {
             group = " (";
             for (size_t k = 0; k < names.size(); k++) {
-                if (holds_closing_quote(names[k])) {
-                    *message = k_refused_db_text;
+                if (const char* why = db_refusal(names[k])) {
+                    *message = why;
                     return "";
                 }
                 const std::string w = (k ? " " : "") + line_word(names[k]);
@@ -429,8 +438,8 @@ bool hvi_ok(hvi_state* st)
     }
     const std::string folder = trim(st->folder.substr(0, k_folder_max));
     const bool new_dir = st->folder.substr(0, k_folder_max) != g_set.haverdir;
-    if (new_dir && holds_closing_quote(folder)) {
-        error_box(k_refused_text);
+    if (new_dir && gui_quote_check(folder) != GUI_QUOTE_OK) {
+        error_box(gui_quote_refusal_text(folder, "folder name").c_str());
         hvi_refresh(st);
         return false;
     }

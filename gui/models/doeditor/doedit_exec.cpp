@@ -152,11 +152,18 @@ int doedit_write_temp(const char* text, int64_t len, std::string* path)
 
 std::string doedit_run_line(const std::string& path, bool run)
 {
-    return std::string(run ? "run " : "do ") + gui_quote_file_name(path);
+    const std::string quoted = gui_quote_file_name(path);
+    return quoted.empty() ? std::string() : std::string(run ? "run " : "do ") + quoted;
 }
 
-void gui_doedit_queue_run(const std::string& path, bool run)
+bool gui_doedit_queue_run(const std::string& path, bool run)
 {
+    const std::string line = doedit_run_line(path, run);
+    if (line.empty()) {
+        gui_message_box(0, gui_quote_refusal_text(path, "file name").c_str(), 0);
+        return false;
+    }
     if (g_key_wait.key_wait) g_key_wait.wait_interrupted = 1;
-    kern_type_command(doedit_run_line(path, run).c_str(), 1);
+    kern_type_command(line.c_str(), 1);
+    return true;
 }

@@ -50,8 +50,10 @@ bool doedit_needs_line_end(const char* text, int64_t len);
 int doedit_write_temp(const char* text, int64_t len, std::string* path);
 
 // The line that runs a file: do "path" or run "path", the path quoted so
-// that the interpreter reads back the name as it is.
+// that the interpreter reads back the name as it is; empty for a path no
+// quoting carries (a line break in it would split the line).
 std::string doedit_run_line(const std::string& path, bool run);
 // Queues that line visibly (echoed and kept in the Review), ending a key wait
-// that shows a prompt in the title first.
-void gui_doedit_queue_run(const std::string& path, bool run);
+// that shows a prompt in the title first: false, after a message box, when
+// the path is refused.
+bool gui_doedit_queue_run(const std::string& path, bool run);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/base/frontend/prefs_sets.h"
+#include "platform/prefs.h"
 
 gui_recent_list g_doedit_recent{60006, "Recent_DoEditor", 16, {}};
 
@@ -52,6 +53,10 @@ bool read_record(const char* section, const char* entry, doedit_style* out)
     if (!gui_profile_get_binary(section, entry, &bytes) || bytes.size() != DOEDIT_STYLE_BYTES)
         return false;
     std::memcpy(out, bytes.data(), DOEDIT_STYLE_BYTES);
+    // The record comes from the preference file: its text fields are ended
+    // within their width whatever the file holds.
+    out->name[DOEDIT_STYLE_NAME - 1] = 0;
+    out->face[DOEDIT_FACE_NAME - 1] = 0;
     return true;
 }
 
@@ -167,6 +172,7 @@ void gui_doedit_clamp_placement(doedit_settings* s)
 
 void gui_doedit_save_settings(doedit_settings* s)
 {
+    pref_batch batch;  // dozens of values, one write
     const char* sec = s->section.c_str();
     gui_profile_set_int(sec, "TabWidth", s->tab_width);
     gui_profile_set_int(sec, "AutoIndent", s->auto_indent);

@@ -85,16 +85,17 @@ void select_object(graph_device_context* w, const std::string& path)
 
 std::string gec_graph_use_line(const std::string& path)
 {
-    if (path.empty() || path.find("\"'") != std::string::npos) return std::string();
-    return "graph use " + gui_quote_file_name(path);
+    const std::string quoted = path.empty() ? std::string() : gui_quote_file_name(path);
+    return quoted.empty() ? std::string() : "graph use " + quoted;
 }
 
-std::vector<std::string> gec_open_lines(const std::vector<std::string>& paths)
+std::vector<std::string> gec_open_lines(const std::vector<std::string>& paths, std::vector<std::string>* refused)
 {
     std::vector<std::string> out;
     for (const std::string& p : paths) {
         std::string line = gec_graph_use_line(p);
         if (!line.empty()) out.push_back(line);
+        else if (refused && !p.empty()) refused->push_back(p);
     }
     return out;
 }

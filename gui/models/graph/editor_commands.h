@@ -39,8 +39,10 @@ enum {
 // empty when no quoting can carry the path.
 std::string gec_graph_use_line(const std::string& path);
 // The lines for the files chosen in the Open dialog (full paths), in the
-// dialog's order; paths no quoting can carry are left out.
-std::vector<std::string> gec_open_lines(const std::vector<std::string>& paths);
+// dialog's order; paths no quoting can carry are left out (and added to
+// *refused when it is given).
+std::vector<std::string> gec_open_lines(const std::vector<std::string>& paths,
+                                        std::vector<std::string>* refused = nullptr);
 // The files dropped on the frame that are graph files (".gph" in any case),
 // one line each, in drop order.
 std::vector<std::string> gec_drop_lines(const std::vector<std::string>& names);

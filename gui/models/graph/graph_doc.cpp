@@ -1,6 +1,14 @@
 // Titles, save paths and close questions of graph documents.
 #include "gui/models/graph/graph_doc.h"
 
+#include "graphics/render/gdi/gr_png.h"
+#include "graphics/render/gdi/gr_raster.h"
+#include "graphics/render/gdi/gr_tiff.h"
+#include "gui/models/graph/graph_save.h"
+#include "gui/models/shell/file_save.h"
+#include "platform/fs.h"
+#include "platform/os.h"
+
 namespace {
 
 std::string trim_blanks(const std::string& s)
@@ -52,6 +60,21 @@ std::string gph_use_line(const std::string& path,
                          const std::function<std::string(const std::string&)>& quote)
 {
     return "graph use " + quote(path) + ", replace";
+}
+
+const char* gph_export_picture(const gr_raster* picture, const std::string& path, bool tiff)
+{
+    const int format = tiff ? GSAVE_TIFF : GSAVE_PNG;
+    if (!picture || picture->w <= 0 || picture->h <= 0) return gsave_failure_text(format);
+    const gui_save_result r = gui_save_file(path, [&](int fd) {
+        return (tiff ? gr_tiff_write(fd, picture) : gr_png_write(fd, picture)) == 0;
+    });
+    if (r.stage == GUI_SAVE_OK) return nullptr;
+    if (r.why == PLAT_ERR_NOSPACE) return kGsaveDiskFull;
+    if (r.stage == GUI_SAVE_OPEN) {
+        if (const char* why = gsave_open_error(path)) return why;
+    }
+    return gsave_failure_text(format);
 }
 
 std::string gph_changes_text()

@@ -27,6 +27,13 @@ std::string gph_resolve_file(const std::string& filename, const std::string& dir
 std::string gph_use_line(const std::string& path,
                          const std::function<std::string(const std::string&)>& quote);
 
+// Save As PNG or TIFF: the picture written through the windows' replace
+// routine (the old file stays whole when it fails). Null when written, else
+// the error box's heading ("Insufficient disk space:", "Could not save PNG
+// file:" ...), which the box puts above the path.
+struct gr_raster;
+const char* gph_export_picture(const gr_raster* picture, const std::string& path, bool tiff);
+
 // The questions asked before a graph window closes.
 enum { GPH_ASK_RECORDING = 1, GPH_ASK_CHANGES = 2 };
 // Answers, as the standard dialog ids (GUI_ID_YES 6, GUI_ID_NO 7, GUI_ID_CANCEL 2).

@@ -54,13 +54,6 @@ std::string strip_slashes(std::string dir)
     return dir;
 }
 
-// A quoted path, or empty when no quoting can carry it.
-std::string quoted(const std::string& path)
-{
-    if (path.find("\"'") != std::string::npos) return std::string();
-    return gui_quote_file_name(path);
-}
-
 }  // namespace
 
 rec_ui g_rec_ui = {nullptr, default_yes_no, default_error, default_has_recording};
@@ -164,7 +157,7 @@ std::string rec_line_end(const char* graph, const std::string& path)
 {
     std::string s = gedi_line_member(graph, "RecorderEnd");
     if (s.empty() || path.empty()) return s;
-    const std::string q = quoted(path);
+    const std::string q = gui_quote_file_name(path);
     return q.empty() ? std::string() : s + " " + q;
 }
 
@@ -172,7 +165,7 @@ std::string rec_line_play(const char* graph, const std::string& path)
 {
     std::string s = gedi_line_member(graph, "RecorderPlay");
     if (s.empty() || path.empty()) return std::string();
-    const std::string q = quoted(path);
+    const std::string q = gui_quote_file_name(path);
     return q.empty() ? std::string() : s + " " + q;
 }
 
@@ -208,6 +201,11 @@ int rec_save_recording(graph_device_context* w)
             !g_rec_ui.ask_yes_no(l1.c_str(), " ", "Do you want to replace it?", ""))
             return 0;
     }
+    // A name no command can carry: the recording goes on, nothing is lost.
+    if (gui_quote_check(t.path) != GUI_QUOTE_OK) {
+        if (g_rec_ui.error) g_rec_ui.error("Error Saving Recording", gui_quote_refusal_text(t.path, "file name"));
+        return 0;
+    }
     const std::string line = rec_line_end(w->name, t.path);
     int rc = 0;
     const bool ran = !line.empty() && gedi_run_line(line, echo, &rc);
@@ -217,7 +215,7 @@ int rec_save_recording(graph_device_context* w)
         g_rec_last = t.last;
         return 1;
     }
-    // Not run (a path no quoting carries, a busy interpreter) counts as failed.
+    // Not run (no line for the graph, a busy interpreter) counts as failed.
     if (!ran && rc == 0) rc = line.empty() ? 198 : 1;
     if (g_rec_ui.error)
         g_rec_ui.error("Error Saving Recording", "An error occurred while saving the graph recording\n" +
@@ -228,6 +226,11 @@ int rec_save_recording(graph_device_context* w)
 static bool rec_play(graph_device_context* w, const std::string& path)
 {
     if (!w || !w->name[0]) return false;
+    // A recording whose name would split the play line is refused with a message.
+    if (gui_quote_check(path) != GUI_QUOTE_OK) {
+        if (g_rec_ui.error) g_rec_ui.error("Orvex", gui_quote_refusal_text(path, "file name"));
+        return false;
+    }
     return gedi_queue_line(rec_line_play(w->name, path), gedi_echo());
 }
 

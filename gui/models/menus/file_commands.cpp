@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/models/sem/sem_doc.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/output/logs.h"
 #include "kernel/system/files.h"
 
@@ -14,6 +15,8 @@ fcmd_env g_fcmd_env;
 
 const char kFcmdRefusedText[] =
     "The file name holds the characters \"' and cannot be used in a command.";
+const char kFcmdControlText[] =
+    "The file name holds a line break or another control character and cannot be used in a command.";
 const char kFcmdDataChangedText[] =
     "Data in memory have changed since last save. Do you want to continue and lose unsaved "
     "data?";
@@ -60,7 +63,15 @@ std::string extension_of(const std::string& path)
 
 bool fcmd_name_refused(const std::string& name)
 {
-    return name.find("\"'") != std::string::npos;
+    const int why = gui_quote_check(name);
+    if (why == GUI_QUOTE_OK) return false;
+    g_fcmd_env.refused = why == GUI_QUOTE_CONTROL ? kFcmdControlText : kFcmdRefusedText;
+    return true;
+}
+
+const char* fcmd_refused_text()
+{
+    return g_fcmd_env.refused ? g_fcmd_env.refused : kFcmdRefusedText;
 }
 
 std::string fcmd_quote(const std::string& name)

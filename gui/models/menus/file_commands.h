@@ -1,7 +1,8 @@
 // The command lines that the File and Log menus and dropped files give the
 // interpreter. Every file name is quoted by the shell's rule (the windowed
 // front end sets fcmd_env.quote to gui_quote_file_name), and a name holding
-// the closing compound quote `"'`, which no quoting can carry, is refused.
+// the closing compound quote `"'`, which no quoting can carry, or a line
+// break or another control character, which would split the line, is refused.
 #pragma once
 
 #include <string>
@@ -10,18 +11,23 @@
 struct fcmd_env {
     // Quotes a file name for a command line; null: plain double quotes.
     std::string (*quote)(const std::string& name);
+    const char* refused;  // the message of the name refused last (a text below)
 };
 extern fcmd_env g_fcmd_env;
 
 enum { FCMD_OK = 0, FCMD_REFUSED = 1, FCMD_ERROR = 2 };
 
-// The message shown for a refused name.
+// The messages shown for a refused name: one holding "', one holding a
+// control character.
 extern const char kFcmdRefusedText[];
+extern const char kFcmdControlText[];
 // The data-changed warning of Open, New and a dropped dataset.
 extern const char kFcmdDataChangedText[];
 
-// True when no quoting can carry the name into a command line.
+// True when no quoting can carry the name into a command line; the message
+// for it is then fcmd_refused_text().
 bool fcmd_name_refused(const std::string& name);
+const char* fcmd_refused_text();
 // The quoted name (the caller has checked it is not refused).
 std::string fcmd_quote(const std::string& name);
 

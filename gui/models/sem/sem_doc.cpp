@@ -280,7 +280,7 @@ void gui_sem_set_busy_all(int busy)
     if (g_semdoc_view.show_busy) g_semdoc_view.show_busy(busy ? 1 : 0);
 }
 
-bool semdoc_drop_line(const std::string& path, std::string* line)
+bool semdoc_drop_line(const std::string& path, std::string* line, bool* refused)
 {
     static const char k_ext[] = ".qvsem";
     const size_t n = sizeof k_ext - 1;
@@ -289,7 +289,10 @@ bool semdoc_drop_line(const std::string& path, std::string* line)
     if (name.size() < n) return false;
     for (size_t i = 0; i < n; i++)
         if (std::tolower((unsigned char)name[name.size() - n + i]) != k_ext[i]) return false;
-    if (fcmd_name_refused(name)) return false;
+    if (fcmd_name_refused(name)) {
+        if (refused) *refused = true;
+        return false;
+    }
     *line = "sembuilder " + fcmd_quote(name);
     return true;
 }
@@ -297,13 +300,15 @@ bool semdoc_drop_line(const std::string& path, std::string* line)
 int semdoc_queue_drops(const std::vector<std::string>& paths)
 {
     int queued = 0;
+    bool refused = false;
     for (const std::string& p : paths) {
         std::string line;
-        if (!semdoc_drop_line(p, &line)) continue;
+        if (!semdoc_drop_line(p, &line, &refused)) continue;
         if (!gui_queue_push_line(line.c_str(), 0)) continue;  // a full ring beeps
         semdoc_note_opened(p);
         queued++;
     }
+    if (refused) gui_message_box(0, fcmd_refused_text(), 0);
     return queued;
 }
 

@@ -121,10 +121,10 @@ void gui_sem_set_busy_all(int busy);
 // ---- files given to a SEM Builder frame ----
 // The line a dropped file queues: `sembuilder "path"` for a name ending in
 // ".qvsem" (any case, a closing double quote allowed after it); false for any
-// other file or a name no quoting can carry.
-bool semdoc_drop_line(const std::string& path, std::string* line);
+// other file or a name no quoting can carry (then *refused is set, when given).
+bool semdoc_drop_line(const std::string& path, std::string* line, bool* refused = nullptr);
 // Queues the lines of dropped files as typed input (echoed, in Review): the
-// number queued.
+// number queued; a refused name is named in a message box.
 int semdoc_queue_drops(const std::vector<std::string>& paths);
 // A path diagram file opened (given to the model to load): it joins the
 // recently used editor files that the Do-file Editor's Recent menu shows.

@@ -2,6 +2,7 @@
 #include "gui/models/sem/sem_prefs.h"
 
 #include "kernel/base/frontend/prefs_sets.h"
+#include "platform/prefs.h"
 
 semprefs_view g_semprefs_view;
 
@@ -24,10 +25,7 @@ std::vector<void*> semprefs_frames()
 
 gui_window_placement semprefs_moved(gui_window_placement p, int by)
 {
-    p.left += by;
-    p.right += by;
-    p.top += by;
-    p.bottom += by;
+    gui_placement_shift(&p, by);
     return p;
 }
 
@@ -80,6 +78,7 @@ void CSEM_BuilderPrefManager::LoadPrefs()
 
 void CSEM_BuilderPrefManager::SavePrefs()
 {
+    pref_batch batch;
     const std::vector<void*> frames = semprefs_frames();
     if (!frames.empty() && g_semprefs_view.read_placement)
         g_semprefs_view.read_placement(frames[0], &stored_);

@@ -2,11 +2,13 @@
 // preference store as text so that they read back on the next start.
 #include "gui/models/shell/placement.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "kernel/base/frontend/prefs_sets.h"
+#include "platform/prefs.h"
 
 gui_window_state g_gui_win = {};
 gui_window_switches g_gui_switches = {1, 0, 0, 0, 1, 1, 1, 0, 1};
@@ -35,11 +37,19 @@ gui_rect gui_virtual_screen(const std::vector<gui_rect>& screens)
     return u;
 }
 
+// Placements come from the preference file, which may hold any integer:
+// edges and sizes are added in 64 bits and the results brought back into
+// the range of an int.
+static int32_t fit_int(long long v)
+{
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v;
+}
+
 void gui_placement_clamp(gui_placement* p, const gui_rect& s)
 {
-    if (p->x + p->width >= s.right) p->x = s.right - p->width;
+    if ((long long)p->x + p->width >= s.right) p->x = fit_int((long long)s.right - p->width);
     if (p->x < s.left) p->x = 0;
-    if (p->y + p->height >= s.bottom) p->y = s.bottom - p->height;
+    if ((long long)p->y + p->height >= s.bottom) p->y = fit_int((long long)s.bottom - p->height);
     if (p->y < s.top) p->y = 0;
 }
 
@@ -47,19 +57,27 @@ void gui_clamp_to_work_area(gui_window_placement* p, const gui_rect& screen)
 {
     gui_rect s = screen;
     if (s.right == 0 && s.bottom == 0) s = gui_rect{0, 0, 1024, 768};
-    auto clamp_axis = [](int32_t* lo, int32_t* hi, int smin, int smax) {
-        if (*hi > smax) {
-            *lo += smax - *hi;
-            *hi = smax;
+    auto clamp_axis = [](int32_t* lo32, int32_t* hi32, int smin, int smax) {
+        long long lo = *lo32, hi = *hi32;
+        if (hi > smax) {
+            lo += smax - hi;
+            hi = smax;
         }
-        if (*lo < smin) {
-            int32_t extent = *hi - *lo;
-            *hi = extent < smax ? extent : smax;
-            *lo = 0;
+        if (lo < smin) {
+            const long long extent = hi - lo;
+            hi = extent < smax ? extent : smax;
+            lo = 0;
         }
+        *lo32 = fit_int(lo);
+        *hi32 = fit_int(hi);
     };
     clamp_axis(&p->left, &p->right, s.left, s.right);
     clamp_axis(&p->top, &p->bottom, s.top, s.bottom);
+}
+
+void gui_placement_shift(gui_window_placement* p, long long by)
+{
+    for (int32_t* v : {&p->left, &p->top, &p->right, &p->bottom}) *v = fit_int(*v + by);
 }
 
 int gui_placement_read(const char* name, int count, int* values)
@@ -72,7 +90,7 @@ int gui_placement_read(const char* name, int count, int* values)
         char* end = nullptr;
         long v = strtol(p, &end, 10);
         if (end == p) break;
-        values[n++] = (int)v;
+        values[n++] = fit_int(v);
         p = end;
         if (*p != ',') break;
         p++;
@@ -92,7 +110,7 @@ bool gui_placement_read_main(gui_rect* r, int* maximised)
     int v[5] = {0, 0, 0, 0, 0};
     int n = gui_placement_read(kMainName, 5, v);
     if (n < 4) return false;
-    *r = gui_rect{v[0], v[1], v[0] + v[2], v[1] + v[3]};
+    *r = gui_rect{v[0], v[1], fit_int((long long)v[0] + v[2]), fit_int((long long)v[1] + v[3])};
     *maximised = n >= 5 ? v[4] : 0;
     return true;
 }
@@ -100,8 +118,8 @@ bool gui_placement_read_main(gui_rect* r, int* maximised)
 int gui_placement_save_main(const gui_rect& r, int maximised)
 {
     char buf[96];
-    snprintf(buf, sizeof buf, "%d,%d,%d,%d,%d", r.left, r.top, r.right - r.left, r.bottom - r.top,
-             maximised);
+    snprintf(buf, sizeof buf, "%d,%d,%d,%d,%d", r.left, r.top, fit_int((long long)r.right - r.left),
+             fit_int((long long)r.bottom - r.top), maximised);
     return gui_pref_set(buf, kPlaceSection, kMainName);
 }
 
@@ -164,9 +182,11 @@ void gui_placements_load()
     gui_rect r;
     int maxed = 0;
     if (gui_placement_read_main(&r, &maxed)) {
-        gui_placement p = {1, r.left, r.top, r.right - r.left, r.bottom - r.top};
+        gui_placement p = {1, r.left, r.top, fit_int((long long)r.right - r.left),
+                           fit_int((long long)r.bottom - r.top)};
         gui_placement_clamp(&p, g_gui_win.screens);
-        g_gui_win.main_rect = gui_rect{p.x, p.y, p.x + p.width, p.y + p.height};
+        g_gui_win.main_rect =
+            gui_rect{p.x, p.y, fit_int((long long)p.x + p.width), fit_int((long long)p.y + p.height)};
         g_gui_win.main_maximised = maxed;
     }
     read_record(GUI_PLACE_TEXT, false);
@@ -183,6 +203,7 @@ void gui_placements_load()
 
 void gui_placements_save()
 {
+    pref_batch batch;
     gui_placement_save_main(g_gui_win.main_rect, g_gui_win.main_maximised);
     static const int kinds[] = {GUI_PLACE_TEXTF, GUI_PLACE_CMD, GUI_PLACE_REV, GUI_PLACE_VAR,
                                 GUI_PLACE_LOG,   GUI_PLACE_GPH, GUI_PLACE_GPHBRO, GUI_PLACE_DOE};
@@ -232,6 +253,7 @@ void gui_switches_load()
 
 int gui_switches_save()
 {
+    pref_batch batch;
     static const char* const bars[] = {"RmAll", "RmAll", "RmNone", "RmSel"};
     const gui_window_switches& s = g_gui_switches;
     int rc = gui_pref_set(bars[s.barflag >= 1 && s.barflag <= 3 ? s.barflag : 1], "Table", "Barflag");
@@ -240,6 +262,7 @@ int gui_switches_save()
         snprintf(buf, sizeof buf, "%d", s.*r.field);
         if (int e = gui_pref_set(buf, "set_w", r.key)) rc = e;
     }
+    if (!batch.end() && rc == 0) rc = GUI_PREF_WRITE_FAILED;
     return rc;
 }
 
@@ -278,6 +301,7 @@ static const font_key kFontKeys[] = {
 
 int gui_font_save(const char* section, const gui_font_record& f)
 {
+    pref_batch batch;
     int rc = gui_pref_set("Exists", section, "Exists");
     if (int e = gui_pref_set(f.facename.c_str(), section, "Facename")) rc = e;
     char buf[16];
@@ -285,6 +309,7 @@ int gui_font_save(const char* section, const gui_font_record& f)
         snprintf(buf, sizeof buf, "%d", f.*k.field);
         if (int e = gui_pref_set(buf, section, k.key)) rc = e;
     }
+    if (!batch.end() && rc == 0) rc = GUI_PREF_WRITE_FAILED;
     return rc;
 }
 

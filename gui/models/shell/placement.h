@@ -62,6 +62,9 @@ static_assert(sizeof(gui_window_placement) == 44, "the stored placement is 44 by
 // Clamps the normal rectangle to the screen (moving it, or keeping its width
 // up to the screen's right edge when it starts left of it).
 void gui_clamp_to_work_area(gui_window_placement* p, const gui_rect& screen);
+// The normal rectangle moved by (by, by), the sums kept within an int (a
+// placement read from the preference file may hold any value).
+void gui_placement_shift(gui_window_placement* p, long long by);
 
 // Reads up to count comma-separated integers of the value name in section
 // "Orvex" into values, stopping at the first empty field: the number read.

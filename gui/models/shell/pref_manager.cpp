@@ -220,6 +220,7 @@ void CMainPrefManager::LoadPrefs()
 
 void CMainPrefManager::SavePrefs()
 {
+    pref_batch batch;
     for (const main_pane_prefs& p : g_main_panes)
         if (p.save) p.save(this);
 }

@@ -54,8 +54,7 @@ bool vmn_text_ok(const std::string& text) { return text.find("\"'") == std::stri
 std::string vmn_text_arg(const std::string& text)
 {
     std::string flat = text;
-    for (char& c : flat)
-        if (c == '\n' || c == '\r') c = ' ';
+    gui_flatten_text(&flat);
     if (flat.find_first_of("\"$`") == std::string::npos) return flat;
     return gui_quote_file_name(flat);
 }

@@ -2,9 +2,9 @@
 // variable, or "_dta" for the data) read from its characteristics note0,
 // note1 ..., and the `notes` command lines the dialog queues. A note's text
 // goes into its line so that the interpreter stores it as typed: line breaks
-// become blanks, and a text holding a double quote, '$' or '`' is put in
-// compound quotes with '$' and '`' escaped (the `notes` program removes
-// those quotes again); a text holding a double quote directly followed by an
+// and other control characters become blanks, and a text holding a double
+// quote, '$' or '`' is put in compound quotes with '$' and '`' escaped (the
+// `notes` program removes those quotes again); a text holding a double quote directly followed by an
 // apostrophe cannot be carried and is refused.
 #pragma once
 

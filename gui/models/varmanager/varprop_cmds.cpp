@@ -66,8 +66,7 @@ bool gui_varprop_text_quotable(const std::string& text)
 std::string gui_varprop_quote_text(const std::string& text)
 {
     std::string flat = text;
-    for (char& c : flat)
-        if (c == '\n' || c == '\r') c = ' ';
+    gui_flatten_text(&flat);
     return gui_quote_file_name(flat);
 }
 

@@ -31,8 +31,9 @@ enum { VARPROP_CLASS_NUMERIC = 1, VARPROP_CLASS_STRING = 2, VARPROP_CLASS_ANY = 
 bool gui_varprop_text_quotable(const std::string& text);
 // The text as one quoted argument: in double quotes, or, when it holds a
 // double quote, '$' or '`', in compound quotes with '$' and '`' escaped, so
-// that macro expansion leaves it as typed. Line breaks become blanks so that
-// the text cannot end the line it stands in. Call only for a quotable text.
+// that macro expansion leaves it as typed. Line breaks and other control
+// characters become blanks so that the text cannot end the line it stands
+// in. Call only for a quotable text.
 std::string gui_varprop_quote_text(const std::string& text);
 // Shows the message for a text that cannot be quoted ("Label Error").
 void gui_varprop_refuse_text();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kernel/base/frontend/prefs_sets.h"
+#include "platform/prefs.h"
 
 ve_window_ops g_ve_window;
 
@@ -56,6 +57,7 @@ void CVePrefManager::LoadPrefs()
 
 void CVePrefManager::SavePrefs()
 {
+    pref_batch batch;
     if (g_ve_window.get_placement) {
         g_ve_window.get_placement(&current_);
         current_.length = VE_PLACEMENT_BYTES;

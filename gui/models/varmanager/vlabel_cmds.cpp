@@ -118,8 +118,7 @@ bool vmv_text_ok(const std::string& text) { return text.find("\"'") == std::stri
 std::string vmv_quote(const std::string& text)
 {
     std::string flat = text;
-    for (char& c : flat)
-        if (c == '\n' || c == '\r') c = ' ';
+    gui_flatten_text(&flat);
     return gui_quote_file_name(flat);
 }
 

@@ -1,6 +1,8 @@
 // The Viewer's preference manager.
 #include "gui/models/viewer/viewer_prefs.h"
 
+#include "platform/prefs.h"
+
 CViewerPrefManager::CViewerPrefManager() : CPrefManager("Viewer") {}
 
 void CViewerPrefManager::GetDefaultPlacement(gui_window_placement* out)
@@ -28,6 +30,7 @@ void CViewerPrefManager::LoadPrefs()
 
 void CViewerPrefManager::SavePrefs()
 {
+    pref_batch batch;
     gui_window_placement p;
     if (!current_placement || !current_placement(&p)) return;
     loaded_ = p;
@@ -47,8 +50,7 @@ gui_window_placement CViewerPrefManager::next_placement(int open_viewers)
 {
     if (!have_loaded_) LoadPrefs();
     gui_window_placement p = loaded_;
-    const int d = VIEWER_CASCADE * open_viewers;
-    p.left += d, p.top += d, p.right += d, p.bottom += d;
+    gui_placement_shift(&p, (long long)VIEWER_CASCADE * open_viewers);
     return p;
 }
 

@@ -47,19 +47,17 @@ int32_t get_i32(const uint8_t* p)
 // height.
 QFont font_from_record(const uint8_t* f)
 {
-    char face[33] = {};
-    memcpy(face, f + 28, 32);
+    const QString face = QString::fromLatin1(de_font_face(f).c_str());
     QFont font;
-    if (face[0] && QFontDatabase::families().contains(QString::fromLatin1(face))) {
-        font = QFont(QString::fromLatin1(face));
+    if (!face.isEmpty() && QFontDatabase::families().contains(face)) {
+        font = QFont(face);
     } else {
         font = QFont(QStringLiteral("DejaVu Sans Mono"));
         if (!QFontDatabase::families().contains(font.family())) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     }
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
-    const int h = std::abs(get_i32(f));
-    font.setPixelSize(h > 0 ? h : 11);
+    font.setPixelSize(de_font_pixel_height(f));
     const int weight = get_i32(f + 16);
     if (weight >= 600) font.setBold(true);
     if (f[20]) font.setItalic(true);

@@ -7,6 +7,7 @@
 
 #include "gui/models/shell/modal_state.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
+#include "gui/qt/shell/print_file.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/utilities.h"
@@ -60,8 +61,12 @@ void qt_doedit_frame::print_dialog()
     qt_modal_set(nullptr, true, true, false);
     const bool ok = dlg.exec() == QDialog::Accepted;
     qt_modal_set(nullptr, false, true, false);
-    if (ok && !v->print_to(p, static_cast<QPrinter*>(p)->printRange() == QPrinter::Selection))
-        gui_message_box(0, "The document could not be printed.", 0);
+    if (!ok) return;
+    qt_print_file out(p);
+    if (!out.ready()) return;
+    const bool printed = v->print_to(p, static_cast<QPrinter*>(p)->printRange() == QPrinter::Selection);
+    if (!printed) gui_message_box(0, "The document could not be printed.", 0);
+    out.finish(printed);
 }
 
 void qt_doedit_frame::print_preview()
@@ -106,6 +111,11 @@ void qt_doedit_frame::show_in_viewer()
     qt_modal_set(nullptr, false, true, false);
     // The request `view "path"` makes: the file in the current Viewer, or a
     // new one when none is open.
-    if (g_viewer_hooks.request)
-        g_viewer_hooks.request(gui_quote_file_name(v->path().toStdString()).c_str(), kViewParseFile);
+    const std::string file = v->path().toStdString();
+    const std::string quoted = gui_quote_file_name(file);
+    if (quoted.empty()) {
+        gui_message_box(0, gui_quote_refusal_text(file, "file name").c_str(), 0);
+        return;
+    }
+    if (g_viewer_hooks.request) g_viewer_hooks.request(quoted.c_str(), kViewParseFile);
 }

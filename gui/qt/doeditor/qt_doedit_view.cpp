@@ -15,11 +15,13 @@
 
 #include "gui/models/doeditor/doedit_exec.h"
 #include "gui/models/doeditor/doedit_settings.h"
+#include "gui/models/shell/file_save.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/doeditor/qt_do_lexer.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/shell/time_notes.h"
 #include "kernel/base/frontend/bridge.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -204,13 +206,16 @@ bool qt_doedit_view::save_file(const QString& file)
         const char* end = eol == SC_EOL_CRLF ? "\r\n" : eol == SC_EOL_CR ? "\r" : "\n";
         SendScintilla(SCI_APPENDTEXT, (unsigned long)std::strlen(end), end);
     }
-    QFile f(file);
+    // The file is replaced whole or not at all: on a full disk the old file
+    // stays as it was and the document keeps its modified mark.
     const QByteArray out = bytes();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out) != out.size()) {
-        gui_message_box(0, ("Could not save the file " + file.toStdString() + ".").c_str(), 0);
+    const gui_save_result r = gui_save_bytes(file.toStdString(), out.constData(), (size_t)out.size());
+    if (r.stage != GUI_SAVE_OK) {
+        std::string text = "Could not save the file " + file.toStdString() + ".";
+        if (r.why == PLAT_ERR_NOSPACE) text += "\ninsufficient disk space";
+        gui_message_box(0, text.c_str(), 0);
         return false;
     }
-    f.close();
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_SETREADONLY, 0);
     forced_modified_ = false;

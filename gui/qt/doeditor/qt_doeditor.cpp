@@ -41,6 +41,7 @@
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "net/viewer/viewer_hooks.h"
+#include "platform/prefs.h"
 
 namespace {
 
@@ -790,6 +791,7 @@ bool qt_doedit_close_all()
 
 void qt_doedit_save_prefs()
 {
+    pref_batch batch;
     gui_doedit_save_settings(gui_doedit_settings());
     gui_recent_write(g_doedit_recent);
     const char* set = gui_pref_active();

@@ -21,6 +21,8 @@
 #include "gui/qt/graph/editor_view.h"
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/recorder_ui.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/utilities.h"
 
 namespace {
 
@@ -364,8 +366,10 @@ void qt_ge_frame_editor::open_graphs(const QStringList& paths)
 {
     std::vector<std::string> list;
     for (const QString& p : paths) list.push_back(p.toStdString());
-    for (const std::string& line : gec_open_lines(list))
+    std::vector<std::string> refused;
+    for (const std::string& line : gec_open_lines(list, &refused))
         if (g_gedi_io.type_command) g_gedi_io.type_command(line.c_str(), 1);
+    if (!refused.empty()) gui_message_box(0, gui_quote_refusal_text(refused[0], "file name").c_str(), 0);
 }
 
 void qt_ge_frame_editor::open_dialog()

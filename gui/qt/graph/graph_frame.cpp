@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -22,9 +21,7 @@
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/gdi/gr_metafile.h"
-#include "graphics/render/gdi/gr_png.h"
 #include "graphics/render/gdi/gr_raster.h"
-#include "graphics/render/gdi/gr_tiff.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
@@ -65,15 +62,11 @@ const char k_not_live_why[] =
     "scatter and the others), which Orvex does not ship. The graphs Orvex draws itself "
     "(graph7, gdi) can be saved, copied and printed, but not edited.";
 
-// Writes the picture of the record's back buffer as PNG or TIFF.
-bool export_picture(graph_device_context* c, const std::string& path, bool tiff)
+// Writes the picture of the record's back buffer as PNG or TIFF through the
+// replace routine: the old file stays whole when it fails.
+const char* export_picture(graph_device_context* c, const std::string& path, bool tiff)
 {
-    if (!c->back || c->back->w <= 0) return false;
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const int rc = tiff ? gr_tiff_write(f.handle(), c->back) : gr_png_write(f.handle(), c->back);
-    f.close();
-    return rc == 0;
+    return gph_export_picture(c->back, path, tiff);
 }
 
 }  // namespace
@@ -367,8 +360,12 @@ bool qt_graph_frame::save_modified(qt_graph_view* v)
 
 void qt_graph_frame::open_file(const QString& path)
 {
-    const std::string line = gph_use_line(path.toStdString(), gui_quote_file_name) + "\r";
-    gui_queue_push_string(line.c_str());
+    const std::string file = path.toStdString();
+    if (gui_quote_check(file) != GUI_QUOTE_OK) {
+        gui_message_box(0, gui_quote_refusal_text(file, "file name").c_str(), 0);
+        return;
+    }
+    gui_queue_push_line(gph_use_line(file, gui_quote_file_name).c_str(), 0);
 }
 
 void qt_graph_frame::refresh_titles()

@@ -104,7 +104,7 @@ bool qt_graph_save_as(qt_graph_frame* frame, qt_graph_view* v, bool as, qt_pictu
     // A name goes into a command line only for the formats the interpreter writes.
     const bool by_command = !gsave_command(format, c->name, "", false).empty();
     if (by_command && fcmd_name_refused(path)) {
-        error_box(frame, kFcmdRefusedText, path);
+        error_box(frame, fcmd_refused_text(), path);
         return false;
     }
     const bool exists = file_there(path);
@@ -134,12 +134,12 @@ bool qt_graph_save_as(qt_graph_frame* frame, qt_graph_view* v, bool as, qt_pictu
             return false;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool ok = picture(c, path, format == GSAVE_TIFF);
+        const char* why = picture(c, path, format == GSAVE_TIFF);
         QApplication::restoreOverrideCursor();
-        if (!ok) {
+        if (why) {
             // A file the save made and could not finish does not stay.
             if (!exists) plat_unlink(path.c_str());
-            error_box(frame, gsave_failure_text(format), path);
+            error_box(frame, why, path);
         }
         return false;
     }

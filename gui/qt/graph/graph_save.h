@@ -11,9 +11,9 @@ struct graph_device_context;
 class qt_graph_frame;
 class qt_graph_view;
 
-// Writes the window's picture of c as PNG (tiff false) or TIFF to path: true
-// when the file was written.
-using qt_picture_writer = bool (*)(graph_device_context* c, const std::string& path, bool tiff);
+// Writes the window's picture of c as PNG (tiff false) or TIFF to path: null
+// when the file was written, else the heading of the error box.
+using qt_picture_writer = const char* (*)(graph_device_context* c, const std::string& path, bool tiff);
 
 // Saves the view's graph (as: Save As, the dialog always; else the
 // remembered file when it is there). True when the graph went to a graph

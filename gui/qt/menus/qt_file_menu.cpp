@@ -57,7 +57,7 @@ int box(const char* title, const std::string& text, int icon, int buttons)
 
 void queue(int rc, const std::string& cmd)
 {
-    if (rc == FCMD_REFUSED) box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+    if (rc == FCMD_REFUSED) box("Orvex", fcmd_refused_text(), GUI_ICON_ERROR, GUI_BTN_OK);
     else if (rc == FCMD_OK) gui_queue_push_line(cmd.c_str(), 0);
 }
 
@@ -83,7 +83,7 @@ std::string file_dialog(bool save, const char* title, const QStringList& filters
 // A line for the caller to submit, or queued when there is no place for it.
 bool fm_give_line(int rc, const std::string& cmd, std::string* line)
 {
-    if (rc == FCMD_REFUSED) box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+    if (rc == FCMD_REFUSED) box("Orvex", fcmd_refused_text(), GUI_ICON_ERROR, GUI_BTN_OK);
     if (rc != FCMD_OK) return false;
     if (line) {
         *line = cmd;
@@ -123,7 +123,7 @@ void insert_filename()
     if (path.empty()) return;
     std::string text;
     if (fcmd_insert_filename(path, &text) == FCMD_REFUSED) {
-        box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+        box("Orvex", fcmd_refused_text(), GUI_ICON_ERROR, GUI_BTN_OK);
         return;
     }
     gui_cmdwin_insert_text(text.c_str());
@@ -170,7 +170,7 @@ void view_file(const std::string& path)
 {
     std::string request;
     int rc = fcmd_view(path, &request);
-    if (rc == FCMD_REFUSED) box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+    if (rc == FCMD_REFUSED) box("Orvex", fcmd_refused_text(), GUI_ICON_ERROR, GUI_BTN_OK);
     else if (g_gui_tools.viewer_new) g_gui_tools.viewer_new(request.c_str());
 }
 
@@ -248,7 +248,7 @@ void translate_dialog()
             return;  // the dialog stays open
         }
         if (rc == FCMD_REFUSED) {
-            box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+            box("Orvex", fcmd_refused_text(), GUI_ICON_ERROR, GUI_BTN_OK);
             return;
         }
         g_set.linesize = width->text().toInt();
@@ -342,7 +342,7 @@ protected:
                           data_changed(), ask_lose_data, &refused);
             for (const std::string& line : lines)
                 if (!gui_queue_push_line(line.c_str(), 0)) break;
-            if (!refused.empty()) box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+            if (!refused.empty()) box("Orvex", fcmd_refused_text(), GUI_ICON_ERROR, GUI_BTN_OK);
             d->acceptProposedAction();
             return true;
         }

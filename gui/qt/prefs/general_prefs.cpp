@@ -22,6 +22,7 @@
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/settings.h"
+#include "platform/prefs.h"
 
 namespace {
 
@@ -505,6 +506,7 @@ void gui_prefs_save()
 {
     qt_main_frame* f = qt_frame();
     if (f && f->isMinimized()) return;
+    pref_batch batch;  // the sheet's many values, one write of the file
     gui_pref_set("yes", "Overall", "Prefsave");
     gui_placements_save();
     set_prefs_save_print();

@@ -42,11 +42,14 @@ void cmdwin_replace_entry(const char* text)
     else gui_queue_push_string(text);
 }
 
-// Queues a line whole (with its CR) or not at all with one beep.
+// Queues what the user typed, with its CR, whole or not at all with one
+// beep. Lines pasted into the window run one after the other, as if typed
+// one by one; the ring's line push would refuse them as one command.
 void queue_line(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    gui_queue_push_line(bytes.constData(), 0);
+    QByteArray bytes = text.toUtf8();
+    bytes.append((char)RING_CR);
+    gui_queue_push_bytes((const unsigned char*)bytes.constData(), (size_t)bytes.size());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "gui/qt/results/pane_paint.h"
+#include "gui/qt/shell/print_file.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/output/paged.h"
@@ -124,8 +125,8 @@ int job_start(print_job* job, print_context* pc, output_context* hooked)
 
 }  // namespace
 
-int qt_print_pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, bool selection_only,
-                      QWidget* progress_owner)
+static int pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, bool selection_only,
+                    QWidget* progress_owner)
 {
     std::unique_ptr<QProgressDialog> progress;
     if (progress_owner) {
@@ -162,7 +163,7 @@ int qt_print_pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, boo
     return job.failed ? 1 : 0;
 }
 
-int qt_print_file_job(const QString& path, bool plain_text, QPrinter* printer, print_scheme* rec)
+static int file_job(const QString& path, bool plain_text, QPrinter* printer, print_scheme* rec)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return 1;
@@ -190,9 +191,26 @@ int qt_print_file_job(const QString& path, bool plain_text, QPrinter* printer, p
     print_finish(&pc);
     out_ctx_close(ctx);
     if (job.painter.isActive()) job.painter.end();
-    if (job.failed && printer->outputFormat() == QPrinter::PdfFormat)
-        QFile::remove(printer->outputFileName());
     return job.failed ? 1 : 0;
+}
+
+// A job printed to a file goes through the windows' replace routine: a
+// failed or stopped job leaves the file that was there as it was.
+int qt_print_pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, bool selection_only,
+                      QWidget* progress_owner)
+{
+    qt_print_file out(printer);
+    if (!out.ready()) return 1;
+    const int rc = pane_job(pane, printer, rec, selection_only, progress_owner);
+    return out.finish(rc == 0) ? 0 : 1;
+}
+
+int qt_print_file_job(const QString& path, bool plain_text, QPrinter* printer, print_scheme* rec)
+{
+    qt_print_file out(printer);
+    if (!out.ready()) return 1;
+    const int rc = file_job(path, plain_text, printer, rec);
+    return out.finish(rc == 0) ? 0 : 1;
 }
 
 void qt_print_pane(text_pane* pane, QWidget* parent)

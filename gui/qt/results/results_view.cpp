@@ -40,6 +40,7 @@
 #include "kernel/output/scrollback.h"
 #include "kernel/system/settings.h"
 #include "net/viewer/print_scheme.h"
+#include "platform/prefs.h"
 
 namespace {
 
@@ -656,6 +657,7 @@ void qt_table_copy_options(QWidget* parent)
 
 void qt_results_save_prefs()
 {
+    pref_batch batch;
     gui_pane_save_colours(&g_results_pane);
     gui_table_option_save();
 }

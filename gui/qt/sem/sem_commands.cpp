@@ -22,6 +22,7 @@
 #include "gui/models/sem/sem_hit.h"
 #include "gui/models/sem/sem_zoom.h"
 #include "gui/qt/sem/sem_context_bar.h"
+#include "gui/qt/shell/print_file.h"
 #include "gui/qt/sem/sem_doc.h"
 #include "gui/qt/sem/sem_view.h"
 
@@ -256,12 +257,19 @@ void qt_sem_frame::print_diagram()
     QPrinter printer;
     QPrintDialog dlg(&printer, this);
     if (dlg.exec() != QDialog::Accepted) return;
+    qt_print_file out(&printer);
+    if (!out.ready()) return;
     const QImage img(r->back->px.data(), r->back->w, r->back->h, r->back->w * 3, QImage::Format_RGB888);
-    QPainter p(&printer);
+    QPainter p;
+    if (!p.begin(&printer)) {
+        out.finish(false);
+        return;
+    }
     const QRect page = p.viewport();
     QSize size = img.size();
     size.scale(page.size(), Qt::KeepAspectRatio);
     p.setViewport(page.x(), page.y(), size.width(), size.height());
     p.setWindow(img.rect());
     p.drawImage(0, 0, img);
+    out.finish(p.end());
 }

@@ -19,6 +19,7 @@
 #include "gui/qt/shell/qt_parts.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/settings.h"
+#include "platform/prefs.h"
 
 QByteArray qt_main_frame::layout_state() const { return saveState(); }
 
@@ -78,7 +79,9 @@ void qt_main_frame::apply_layout(const char* name)
             return;
         }
     }
-    // No stored layout (the first start): build the built-in ones.
+    // No stored layout (the first start): build the built-in ones, kept in
+    // one write of the preference file.
+    pref_batch batch;
     gui_layout probe;
     if (!gui_layout_load(GUI_LAYOUT_COMPACT, &probe)) {
         build_compact_arrangement();
@@ -157,6 +160,7 @@ void qt_main_frame::load_window_prefs()
 
 void qt_main_frame::save_window_prefs()
 {
+    pref_batch batch;  // every window's part, one write of the file
     save_layout();
     note_main_placement(this);
     gui_placements_save();
@@ -174,7 +178,8 @@ void qt_main_frame::load_window_pref_set(const char* name)
 
 void qt_main_frame::save_window_pref_set(const char* name)
 {
-    // The whole set is replaced: its old keys go first.
+    // The whole set is replaced: its old keys go first; one write for all.
+    pref_batch batch;
     delete_window_pref_set(name);
     save_window_prefs();
     gui_pref_set_active(name);

@@ -44,6 +44,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/data/vartab.h"
 #include "kernel/interp/wintitle.h"
+#include "platform/prefs.h"
 
 namespace {
 
@@ -332,6 +333,7 @@ void qt_frame_font_preset(int preset)
 
 void qt_frame_save_parts_prefs()
 {
+    pref_batch batch;
     qt_doedit_save_prefs();
     if (qt_results_view* v = qt_results()) gui_font_save("Results", record_of(v->fonts().variant[0]));
     if (qt_command_window* c = qt_cmdwin()) gui_font_save("Command", record_of(c->font()));

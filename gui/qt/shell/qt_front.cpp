@@ -57,6 +57,7 @@
 #include "kernel/system/settings.h"
 #include "platform/dl.h"
 #include "platform/fs.h"
+#include "platform/prefs.h"
 #include "platform/terminal.h"
 
 gui_frontend g_qt_frontend = {};
@@ -719,7 +720,10 @@ int qt_front_start(int argc, char** argv)
 void qt_front_stop()
 {
     // The save of all preferences at exit: the arrangement (unless a close
-    // already kept it), then the program counts as exiting, then the rest.
+    // already kept it), then the program counts as exiting, then the rest,
+    // all in one write of the file; a failed write is said before the
+    // windows go.
+    pref_batch batch;
     if (g_main) {
         g_main->save_layout();
         wclose_set_closing();
@@ -730,6 +734,10 @@ void qt_front_stop()
     }
     gui_recent_write(*gui_recent_dofiles());
     gui_save_recent_files();
+    if (!batch.end()) {
+        const std::string text = "file " + pref_file_path() + " I/O error on write";
+        gui_message_box(0, text.c_str(), 0);
+    }
     delete g_watch_notifier;
     g_watch_notifier = nullptr;
     g_watch_fd = -1;

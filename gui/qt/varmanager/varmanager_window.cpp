@@ -29,6 +29,7 @@
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/varmanager/ve_prefs.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/print_file.h"
 #include "gui/qt/shell/time_notes.h"
 #include "gui/qt/varmanager/notes_dialog.h"
 #include "gui/qt/varmanager/vm_columns.h"
@@ -208,7 +209,11 @@ qt_varmanager_window::qt_varmanager_window() : QMainWindow(nullptr)
     file->addAction("Print...", this, [this] {
         QPrinter printer;
         QPrintDialog d(&printer, this);
-        if (d.exec() == QDialog::Accepted) print_to(&printer);
+        if (d.exec() != QDialog::Accepted) return;
+        qt_print_file out(&printer);
+        if (!out.ready()) return;
+        print_to(&printer);
+        out.finish(true);
     });
     file->addAction("Print Preview", this, [this] {
         QPrintPreviewDialog d(this);

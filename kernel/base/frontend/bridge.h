@@ -33,7 +33,8 @@ void gui_signal_break();
 int gui_read_line(char* buf, int limit, int flags, int pass_through);
 // Type-ahead ring (ring.cpp). A single byte is stored or dropped with a beep;
 // a text or a line (with its CR, and the byte 0xFF first when hidden) is
-// stored whole, or not at all with one beep.
+// stored whole, or not at all with one beep. A line holding CR, LF or the
+// function-key byte is refused whole, so that one command never becomes two.
 bool gui_queue_push_byte(unsigned char c);
 bool gui_queue_push_string(const char* text);
 bool gui_queue_push_line(const char* text, int hidden);

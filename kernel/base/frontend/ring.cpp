@@ -128,8 +128,21 @@ bool gui_queue_push_string(const char* text)
     return gui_queue_push_bytes((const unsigned char*)text, strlen(text));
 }
 
+bool gui_queue_line_ok(const char* text)
+{
+    return !strpbrk(text, "\r\n\x06");
+}
+
 bool gui_queue_push_line(const char* text, int hidden)
 {
+    // One command is one line: a line break inside it would end the line
+    // there and run the rest as a command of its own, and a function-key byte
+    // would expand to a macro that may do the same. Such a line is refused
+    // whole, with one beep, as a line that does not fit is.
+    if (!gui_queue_line_ok(text)) {
+        gui_beep();
+        return false;
+    }
     size_t n = strlen(text);
     std::vector<unsigned char> line;
     line.reserve(n + 2);

@@ -46,6 +46,10 @@ int gui_queue_take();
 int gui_queue_peek(uint32_t i);
 // True when a complete line (up to CR or LF) is queued.
 bool gui_queue_has_line();
+// True when the text can be queued as one command line: it holds no byte
+// that would make it more than one, neither CR nor LF (which end a line) nor
+// the function-key byte (whose macro may end one).
+bool gui_queue_line_ok(const char* text);
 // Pushes a block of bytes whole, or nothing with one beep when they do not
 // all fit: a command must never be stored in part, or its first half would
 // run when the next line's CR arrives.

@@ -199,8 +199,39 @@ int gui_start_unelevated(const char* program, const char* parameters)
     return 0;
 }
 
+// A byte that a name cannot hold in a command line: CR and LF would end the
+// line, and the other C0 control bytes and DEL reach the line reader as keys
+// (or, a tab, come back as blanks), so the name would not come back as it is.
+static bool quote_control_byte(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+int gui_quote_check(const std::string& text)
+{
+    for (char c : text)
+        if (quote_control_byte((unsigned char)c)) return GUI_QUOTE_CONTROL;
+    return text.find("\"'") == std::string::npos ? GUI_QUOTE_OK : GUI_QUOTE_CLOSING;
+}
+
+std::string gui_quote_refusal_text(const std::string& text, const char* what)
+{
+    switch (gui_quote_check(text)) {
+    case GUI_QUOTE_CLOSING:
+        return std::string("The ") + what + " holds the characters \"' and cannot be used in a command.";
+    case GUI_QUOTE_CONTROL:
+        return std::string("The ") + what +
+               " holds a line break or another control character and cannot be used in a command.";
+    default: return std::string();
+    }
+}
+
+void gui_flatten_text(std::string* text)
+{
+    for (char& c : *text)
+        if (quote_control_byte((unsigned char)c)) c = ' ';
+}
+
 std::string gui_quote_file_name(const std::string& name)
 {
+    if (gui_quote_check(name) != GUI_QUOTE_OK) return std::string();
     if (name.find_first_of("\"$`") == std::string::npos) return "\"" + name + "\"";
     std::string q = "`\"";
     for (char c : name) {

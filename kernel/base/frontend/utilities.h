@@ -9,10 +9,31 @@
 
 #include "kernel/base/frontend/bridge.h"
 
+// Whether a text can be carried whole as one quoted argument of a command
+// line. A text holding the closing compound quote "' cannot be carried by any
+// quoting; one holding CR or LF would end the queued line there and run the
+// rest as a command of its own, and the other control bytes (TAB and DEL
+// among them) are keys to the line reader or come back as blanks.
+enum {
+    GUI_QUOTE_OK = 0,       // it can be quoted
+    GUI_QUOTE_CLOSING = 1,  // it holds "'
+    GUI_QUOTE_CONTROL = 2,  // it holds CR, LF or another control byte
+};
+int gui_quote_check(const std::string& text);
+// Why the text is refused, for what it is ("file name", "worksheet name"
+// ...): "The file name holds the characters "' and cannot be used in a
+// command." or "The file name holds a line break or another control
+// character and cannot be used in a command."; empty when it can be quoted.
+std::string gui_quote_refusal_text(const std::string& text, const char* what);
+// A text typed into a window (a label, a note) made one line: each control
+// byte, line breaks and tabs among them, becomes a blank. Names are never
+// changed so; they are refused.
+void gui_flatten_text(std::string* text);
 // A file name as one argument of a command: in double quotes, or, when it
 // holds a double quote, '$' or '`', in compound quotes with '$' and '`'
-// escaped so that macro expansion leaves the name as it is. A name holding
-// the closing compound quote "' cannot be carried by any quoting.
+// escaped so that macro expansion leaves the name as it is. Empty when
+// gui_quote_check refuses the name: every builder of a command line from
+// outside text passes it here and gives up on an empty answer.
 std::string gui_quote_file_name(const std::string& name);
 
 // A rectangle in screen pixels.
