@@ -163,8 +163,12 @@ static int exec_line()
         return 0;
     }
     // A stale Break ends nothing; one parked under nobreak waits for Break
-    // to be allowed again.
-    g_break.pending = 0;
+    // to be allowed again. Stale means left from before a typed (or queued)
+    // line: a Break that came while a command ran, between two lines of its
+    // program, loop or do-file, is kept for the next poll, or a Break that
+    // the signal delivered between the last poll and this line would be lost
+    // and a runaway loop would go on.
+    if (!busy) g_break.pending = 0;
     g_busy.exit_requested = 0;
 
     kern_timing timing;

@@ -141,6 +141,28 @@ std::string name_or_null(const char* s)
 
 // ---- the table ----
 
+// A Break left pending before a typed line is stale and the line drops it;
+// one that came while a command ran (between two lines of its program or
+// loop) is kept by the next line for the poll that ends the command.
+TEST_F(DispatchTest, ABreakBetweenTheLinesOfARunningCommandIsKept)
+{
+    struct Case {
+        uint8_t busy;
+        int32_t left;
+    } cases[] = {{0, 0}, {1, 1}};
+    for (const Case& c : cases) {
+        g_busy = busy_state{};
+        g_busy.busy = c.busy;
+        g_break.pending = 1;
+        std::snprintf(kern_line_buf, (size_t)kern_line_len, "%s", "scalar s = 1");
+        kern_point_tok_at_line();
+        kern_exec_line();
+        EXPECT_EQ(g_break.pending, c.left) << "busy " << (int)c.busy;
+        EXPECT_EQ(g_busy.busy, c.busy);
+    }
+    g_break.pending = 0;
+}
+
 TEST_F(DispatchTest, AbbreviationsFollowTheOrderOfTheirGroup)
 {
     struct Case {
