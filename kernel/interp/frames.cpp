@@ -261,9 +261,14 @@ int frame_open(exec_frame* f, int kind)
     // Locals of level L live in kind 5179 + L, and the level after 63 has no kinds of its own.
     if (kind != FRAME_INCLUDE && g_macro.local_kind >= NK_LOCAL_BASE + FRAME_MAX_LOCAL_LEVEL)
         return rc_message(RC_LIMIT);
-    memset(f, 0, sizeof *f);
+    // Every field is written below before the frame is used, so the frame is
+    // not cleared first (a call of a short program pays for each store); the
+    // program-only fields start at zero for the file kinds.
     f->kind = kind;
     f->stop = 1;
+    f->rmsg = 0;
+    f->running = 0;
+    f->own_class = 0;
 
     void* rec = nullptr;
     text_reader* reader = nullptr;
