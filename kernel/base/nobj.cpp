@@ -111,20 +111,11 @@ void unlink_kind(nobj_header* h) {
     h->kprev = h->knext = nullptr;
 }
 
-// Whether two names are the same. Names are short, and a byte loop settles
-// them sooner than the library's call would.
-bool same_name(const char* a, const char* b) {
-    while (*a && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
 
 nobj_header* lookup(const char* name, int kind) {
     if (!name) return nullptr;
     for (nobj_header* h = g_nobj.bucket[nobj_hash(name) % NOBJ_BUCKETS]; h; h = h->hnext)
-        if (h->kind == kind && same_name(h->name, name)) return h;
+        if (h->kind == kind && nobj_same_name(h->name, name)) return h;
     return nullptr;
 }
 

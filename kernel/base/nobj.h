@@ -67,6 +67,18 @@ void* nobj_reuse(const char* name, int kind, int size, int value, int tag1, int 
 // nobj_find_quiet(name, kind) gave (null: none).
 void* nobj_reuse_found(void* found, const char* name, int kind, int size, int value, int tag1,
                        int tag2);
+
+// Whether two names are the same. Names are short, and a byte loop settles
+// them sooner than the library's call would.
+inline bool nobj_same_name(const char* a, const char* b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 void* nobj_find(const char* name, int kind, int* value);
 void* nobj_find_quiet(const char* name, int kind);
 void* nobj_find_any(const char* name);

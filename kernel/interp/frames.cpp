@@ -261,9 +261,14 @@ int frame_open(exec_frame* f, int kind)
     // Locals of level L live in kind 5179 + L, and the level after 63 has no kinds of its own.
     if (kind != FRAME_INCLUDE && g_macro.local_kind >= NK_LOCAL_BASE + FRAME_MAX_LOCAL_LEVEL)
         return rc_message(RC_LIMIT);
-    memset(f, 0, sizeof *f);
+    // Every field is written below before the frame is used, so the frame is
+    // not cleared first (a call of a short program pays for each store); the
+    // program-only fields start at zero for the file kinds.
     f->kind = kind;
     f->stop = 1;
+    f->rmsg = 0;
+    f->running = 0;
+    f->own_class = 0;
 
     void* rec = nullptr;
     text_reader* reader = nullptr;
@@ -273,7 +278,7 @@ int frame_open(exec_frame* f, int kind)
         // The dispatcher has just looked the word up; its answer is reused.
         rec = prog_handover;
         if (!rec && prog_found && nobj_head(prog_found)->kind == NK_PROGRAM &&
-            strcmp(nobj_head(prog_found)->name, cmd_word) == 0)
+            nobj_same_name(nobj_head(prog_found)->name, cmd_word))
             rec = prog_found;
         if (!rec) rec = prog_find(cmd_word, PROG_FIND_PROGRAM, prog_cur_source);
         prog_handover = nullptr;
@@ -426,7 +431,7 @@ void frame_close(exec_frame* f, int keep_class_value)
             // The line reader's record is the program's own while it is not freed.
             void* rec = prog_reader_record();
             if (!rec || nobj_head(rec)->kind != NK_PROGRAM ||
-                strcmp(nobj_head(rec)->name, prog_cur_name) != 0)
+                !nobj_same_name(nobj_head(rec)->name, prog_cur_name))
                 rec = g_frame.class_program
                           ? prog_find_sub(prog_cur_name, prog_cur_source, nullptr)
                           : prog_find(prog_cur_name, PROG_FIND_PROGRAM, prog_cur_source);

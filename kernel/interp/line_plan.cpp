@@ -411,8 +411,9 @@ void as_expanded()
 [[gnu::noinline]] bool run_local(const line_plan* p, int* rc)
 {
     // The references' values, each one number.
+    // The whole array: a copy of fixed size needs no call.
     double nums[EXPR_ARITH_NUMS];
-    for (int i = 0; i < p->arith.nnums; i++) nums[i] = p->nums[i];
+    memcpy(nums, p->nums, sizeof nums);
     const char* value[PLAN_REFS];
     int width[PLAN_REFS];
     int total = p->len;
