@@ -712,7 +712,10 @@ int cmd_exit(int arg)
     if (strncmp(e, "in", 2) == 0 && (e[2] == ' ' || e[2] == '\0')) return rc_not_allowed("in range");
 
     bool leaving = orvex || (!frame_dofile_open() && !prog_running);
-    if (leaving && ds_change_counter != 0 && !clear) return rc_message(4);
+    // A nonzero code is returned without an exit request, so nothing is left
+    // and the data are not at risk: the code is taken before the check of
+    // changed data (a dialog button's "exit 3000" typed at the prompt closes
+    // its dialog whatever the data).
     if (*e) {
         compiled_expr ce;
         expr_reset_all(nullptr);
@@ -725,6 +728,7 @@ int cmd_exit(int arg)
         int code = t >= 2147483647.0 ? 2147483647 : t <= -2147483647.0 ? -2147483647 : (int)t;
         if (code && !(g_frame.by_state[0] && (code == 2000 || code == 2001))) return code;
     }
+    if (leaving && ds_change_counter != 0 && !clear) return rc_message(4);
     // Modified Do-file Editor documents (each asks Save, Don't Save or
     // Cancel) and SEM Builder diagrams with unsaved changes: the user may stay.
     if (leaving && !gui_doedit_close_all()) return 1;

@@ -75,6 +75,10 @@ protected:
     }
     void TearDown() override
     {
+        // The data a test made go with it, so that the next test in the
+        // process starts from unchanged data, as these tests do.
+        run("clear");
+        settle();
         gui_queue_clear();
         gui_frontend_install(prev_);
     }

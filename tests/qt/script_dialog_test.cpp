@@ -15,8 +15,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "gui/models/menus/tool_windows.h"
+#include "gui/qt/dataeditor/de_frame.h"
+#include "gui/qt/dataeditor/grid_view.h"
 #include "gui/qt/shell/qt_front.h"
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/system/results.h"
 #include "menus_fixture.h"
 #include "when_shown.h"
@@ -104,6 +108,45 @@ TEST_F(ScriptDialogWindow, ControlsFollowTheirMacrosAndDoneClosesWith3000)
     EXPECT_TRUE(res_r_scalar("x", &x));
     EXPECT_GE(x, 0);
     EXPECT_EQ(find_top("QvDialog"), nullptr);
+}
+
+// Changed data, the Data Editor opened, scrolled and closed, then a dialog
+// run from the prompt: its Done button ("exit 3000") still closes it, since
+// an exit with a code leaves nothing and so puts no data at risk.
+TEST_F(ScriptDialogWindow, DoneClosesWith3000AfterTheDataEditorOnChangedData)
+{
+    const gui_hooks saved_hooks = g_gui_hooks;
+    const gui_tool_windows saved_tools = g_gui_tools;
+    qt_data_editor_install();
+    for (const char* l : {"clear", "set obs 200", "generate x = _n"}) ASSERT_EQ(kern_exec_text(l), 0) << l;
+    ASSERT_EQ(kern_exec_text("edit"), 0);
+    QApplication::processEvents();
+    qt_data_editor* ed = gui_find_data_editor();
+    ASSERT_NE(ed, nullptr);
+    ed->view()->setFocus();
+    QTest::keyClick(ed->view(), Qt::Key_PageDown);
+    EXPECT_GT(ed->grid()->top_row, 1);
+    ed->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gui_find_data_editor(), nullptr);
+
+    define_controls();
+    bool closed_by_done = false;
+    auto shown = when_shown("QvDialog", [&](QWidget* dlg) {
+        QTest::mouseClick(dlg->findChild<QPushButton*>("control7"), Qt::LeftButton);
+        closed_by_done = !dlg->isVisible();
+        if (dlg->isVisible()) dlg->close();  // a Done that fails fails the test, not hangs it
+    });
+    EXPECT_EQ(kern_exec_text("window dialog \"Options\" . . 200 100"), 3000);
+    EXPECT_TRUE(closed_by_done);
+    EXPECT_EQ(find_top("QvDialog"), nullptr);
+    // A typed exit with a code returns it whatever the data; a plain one
+    // still refuses to lose them.
+    EXPECT_EQ(kern_exec_text("exit 3001"), 3001);
+    EXPECT_EQ(kern_exec_text("exit"), 4);
+    EXPECT_EQ(kern_exec_text("clear"), 0);
+    g_gui_hooks = saved_hooks;
+    g_gui_tools = saved_tools;
 }
 
 TEST_F(ScriptDialogWindow, SimpleComboBoxesShowTheirListOpenUnderTheirEdit)
