@@ -125,7 +125,9 @@ stage ctest run_tests "$ORVEX_ROOT/build"
 # the unit tests (the toolkit-free window models among them), the window
 # tests on the offscreen platform, and the script and program tests with the
 # instrumented program. The pictures of whole windows on Xvfb are compared
-# by the normal stage alone. Qt and the system libraries it loads are not
+# by the normal stage alone, and so are the runs with and without the loop
+# line plans (plandiff.*): the instrumented script tests already run every
+# case once with its plans, and the two runs' sameness is no memory question. Qt and the system libraries it loads are not
 # instrumented; the few leaks of theirs that the leak checker sees are
 # suppressed, with the reason, in scripts/sanitizer/lsan.supp.
 # Line tables are enough for the reports' stack traces. Every unit test is a
@@ -144,7 +146,7 @@ stage "asan build" build_tree "$ORVEX_ROOT/build-asan" orvex_unit orvex orvex_sy
 stage "asan ctest" run_tests "$ORVEX_ROOT/build-asan" \
     env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         LSAN_OPTIONS="suppressions=$ORVEX_ROOT/scripts/sanitizer/lsan.supp:print_suppressions=0" \
-    -- -E '^(qt\.)?xvfb\.'
+    -- -E '^(qt\.)?xvfb\.|^plandiff\.'
 
 # The file readers under libFuzzer (scripts/fuzz.sh, which runs alone too).
 export ORVEX_FUZZ_CMAKE_ARGS="${ORVEX_COLD[*]+${ORVEX_COLD[*]}}"
