@@ -24,8 +24,10 @@ bool qt_dock_guard::request_floating(bool on)
 bool qt_dock_guard::eventFilter(QObject* o, QEvent* e)
 {
     // A double click on the caption (it reaches the pane from its caption)
-    // would float or dock the pane: asked first.
-    if (o == dock_ && e->type() == QEvent::MouseButtonDblClick) {
+    // would float or dock the pane: asked first. The event's type is read
+    // before the pane's pointer, which must not be read while the pane is
+    // being destroyed (its children's removal passes through this filter).
+    if (e->type() == QEvent::MouseButtonDblClick && o == dock_) {
         const QWidget* caption = dock_->titleBarWidget();
         const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
         if (caption ? caption->geometry().contains(at) : dock_->widget() && at.y() < dock_->widget()->y()) {
