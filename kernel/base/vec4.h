@@ -10,28 +10,33 @@
 
 typedef double vec4d __attribute__((vector_size(32)));
 // A vector is passed in registers by code built for AVX and in memory by
-// other code, so no call may pass one between the two: every helper here is
-// inlined always, into each instruction set's copy of its caller (an
-// unoptimised or sanitizer build would otherwise call one shared copy with
-// the other convention). With that, the note on the calling convention
-// without AVX does not apply.
+// other code, so no call may pass one between the two (one compiler refuses
+// such a call outright, the other, without optimisation, calls one shared
+// copy with the other convention). The helpers that take or give a vector
+// are therefore expressions, expanded in place in each instruction set's
+// copy of their caller, never functions.
 #pragma GCC diagnostic ignored "-Wpsabi"
-#define VEC4_INLINE inline __attribute__((always_inline))
 
-VEC4_INLINE vec4d vec4_load(const double* p)
-{
-    vec4d v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
+// The four doubles at p, unaligned.
+#define vec4_load(p)                                                                               \
+    ({                                                                                             \
+        vec4d vec4_v_;                                                                             \
+        memcpy(&vec4_v_, (p), sizeof vec4_v_);                                                     \
+        vec4_v_;                                                                                   \
+    })
 
-VEC4_INLINE void vec4_store(double* p, vec4d v) { memcpy(p, &v, sizeof v); }
+// Stores the four doubles of v at p, unaligned.
+#define vec4_store(p, v)                                                                           \
+    do {                                                                                           \
+        const vec4d vec4_s_ = (v);                                                                 \
+        memcpy((p), &vec4_s_, sizeof vec4_s_);                                                     \
+    } while (0)
 
 // The vector of four copies of x.
-VEC4_INLINE vec4d vec4_splat(double x) { return vec4d{x, x, x, x}; }
+#define vec4_splat(x) (vec4d{(x), (x), (x), (x)})
 
 // y[j] -= a * x[j] for j < n: each element as the scalar statement rounds it.
-VEC4_INLINE void vec4_sub_scaled(double* __restrict y, double a, const double* __restrict x, int64_t n)
+inline void vec4_sub_scaled(double* __restrict y, double a, const double* __restrict x, int64_t n)
 {
     const vec4d av = vec4_splat(a);
     int64_t j = 0;
