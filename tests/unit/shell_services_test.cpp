@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -325,13 +326,21 @@ pid_t start_copy(const std::string& prog, const std::string& display, uid_t uid)
     _exit(1);
 }
 
+// The copy runs the program with its new environment: the program's path
+// and the environment the count reads are both those of the new image (the
+// path can show the new program a moment before the environment follows).
 bool runs(pid_t pid, const std::string& prog)
 {
     for (int i = 0; i < 1000; i++) {
         char link[64], buf[4096];
         snprintf(link, sizeof link, "/proc/%d/exe", (int)pid);
         const ssize_t n = readlink(link, buf, sizeof buf - 1);
-        if (n > 0 && std::string(buf, (size_t)n) == prog) return true;
+        if (n > 0 && std::string(buf, (size_t)n) == prog) {
+            snprintf(link, sizeof link, "/proc/%d/environ", (int)pid);
+            std::ifstream env(link, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(env)), std::istreambuf_iterator<char>());
+            if (text.rfind("DISPLAY=", 0) == 0) return true;
+        }
         usleep(10000);
     }
     return false;
