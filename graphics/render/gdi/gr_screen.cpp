@@ -263,7 +263,8 @@ void rect_record(graph_device_context* c, bool ellipse)
 
 // A marker size scaled by a percentage; the size comes from a record.
 int scaled(int z, int pct) { return gr_coord_clamp(((int64_t)z * pct * 2 / 100 + 1) / 2); }
-int dround(double v) { return (int)std::floor(v + 0.5); }
+// Rounded half up, held to the device range (a crafted record can ask for any size).
+int dround(double v) { return gr_coord_round(v); }
 
 void marker(graph_device_context* c, int x, int y, int sym, int z)
 {
