@@ -13,10 +13,15 @@
 
 class ClsTest : public ::testing::Test {
 protected:
-    void SetUp() override { cls_clear_all(); }
+    void SetUp() override
+    {
+        saved_run_member_ = g_cls_hooks.run_member;
+        cls_clear_all();
+    }
+    // A test may put its own member runner in place; the program's own comes back.
     void TearDown() override
     {
-        g_cls_hooks.run_member = nullptr;
+        g_cls_hooks.run_member = saved_run_member_;
         cls_clear_all();
     }
 
@@ -122,4 +127,7 @@ protected:
         cls_element_text(i, array, buf, sizeof buf);
         return buf;
     }
+
+private:
+    int (*saved_run_member_)(const char*, cls_node*) = nullptr;
 };

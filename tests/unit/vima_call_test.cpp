@@ -330,11 +330,12 @@ protected:
     {
         VimaCompilerFixture::SetUp();
         saved_version_ = kern_version;
+        saved_struct_member_ = g_vc_hooks.struct_member;
     }
     void TearDown() override
     {
         kern_version = saved_version_;
-        g_vc_hooks.struct_member = nullptr;
+        g_vc_hooks.struct_member = saved_struct_member_;
         VimaCompilerFixture::TearDown();
     }
 
@@ -401,6 +402,7 @@ protected:
 
 private:
     int saved_version_ = 0;
+    int (*saved_struct_member_)(const char*, const char*, vc_struct_member_info*) = nullptr;
 };
 
 constexpr uint32_t kPushVar = OP_PUSH_VAR;
