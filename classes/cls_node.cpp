@@ -449,6 +449,9 @@ void cls_clear_all()
     g_cls.last_index = -1;
     g_cls.offhash = 0;
     g_cls.temp_objects = 0;
+    // The destructors run above look for their programs and may take holds:
+    // what they recorded names classes and nodes that are gone now.
+    cls_member_reset();
     cls_init();
 }
 
