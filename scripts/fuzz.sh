@@ -14,10 +14,13 @@ export CCACHE_NOHASHDIR=1
 # a crash, a leak or a sanitizer report fails the run. Every walk starts from
 # a fresh corpus of committed seed files (tests/fuzz/seeds/TARGET/ and the
 # fixtures named below) with a fixed seed and stops after a fixed number of
-# runs (about a minute or less each), so the walk is the same on every
-# machine and a failure is a failure of the code; one target is walked twice
-# to show it. The time limit is only a safety net far above the expected
-# time. Longer searches with other seeds are run by hand.
+# runs (about half a minute or less each on one processor of a desktop
+# machine: the walks are a net for faults come back, and the whole stage
+# must fit the test run's time on two processors), so the walk is the same
+# on every machine and a failure is a failure of the code; one target is
+# walked twice to show it. The time limit is only a safety net far above the
+# expected time. Longer searches with other seeds are run by hand
+# (ORVEX_FUZZ_RUNS_SCALE multiplies every walk's runs).
 FUZZ_TARGETS=(dta_read_fuzz xpt_read_fuzz xml_read_fuzz xml_excel_fuzz vima_lex_fuzz vima_compile_fuzz
               vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz gph_read_fuzz gph_play_fuzz
               qmrk_render_fuzz class_file_fuzz dlg_parse_fuzz text_read_fuzz zip_read_fuzz
@@ -115,7 +118,7 @@ FUZZ_REPEAT=vlib_read_fuzz
 # TARGET.rc (the second walk of FUZZ_REPEAT to TARGET.again.*). At most nproc
 # walks (ORVEX_FUZZ_JOBS) run at once.
 fuzz_walk() {
-    local target="$1" runs="$2"
+    local target="$1" runs="$(( $2 * ${ORVEX_FUZZ_RUNS_SCALE:-1} ))"
     shift 2
     while [ "$(jobs -rp | wc -l)" -ge "${ORVEX_FUZZ_JOBS:-$(nproc)}" ]; do wait -n || true; done
     echo "$runs" > "$FUZZ_OUT/$target.runs"
@@ -133,28 +136,28 @@ echo "== fuzzing the file readers (${#FUZZ_TARGETS[@]} targets, ${ORVEX_FUZZ_JOB
 FIX="$ORVEX_ROOT/tests/scripts"
 # Dataset files of both formats, a transport file with value labels, both
 # XML document kinds and the workbooks of the script tests.
-fuzz_walk dta_read_fuzz 120000
-fuzz_walk xpt_read_fuzz 60000
-fuzz_walk xml_read_fuzz 12000 "$FIX"/xml/*.fixture.*.xml
-fuzz_walk xml_excel_fuzz 8000 "$FIX"/xml/excel_*.fixture.*.xml
+fuzz_walk dta_read_fuzz 24000
+fuzz_walk xpt_read_fuzz 18000
+fuzz_walk xml_read_fuzz 6000 "$FIX"/xml/*.fixture.*.xml
+fuzz_walk xml_excel_fuzz 6000 "$FIX"/xml/excel_*.fixture.*.xml
 # Vima source: the lexer, and the compiler (compiled, never run).
-fuzz_walk vima_lex_fuzz 200000 "$ORVEX_ROOT/tests/fuzz/vima_lex_seeds"
+fuzz_walk vima_lex_fuzz 80000 "$ORVEX_ROOT/tests/fuzz/vima_lex_seeds"
 fuzz_walk vima_compile_fuzz 100000 "$ORVEX_ROOT/tests/fuzz/vima_lex_seeds"
 # A library and a .vo file, and two serset blocks of every storage type.
 fuzz_walk vlib_read_fuzz 10000
-fuzz_walk serset_read_fuzz 60000
+fuzz_walk serset_read_fuzz 24000
 # Workbooks of both kinds.
 fuzz_walk xlsx_read_fuzz 20000 "$FIX"/foreign/xl_*.fixture.*.xlsx
 fuzz_walk xls_read_fuzz 5000 "$FIX"/foreign/xl_*.fixture.*.xls
 # Graph streams of both byte orders, replayed into a small raster, and .gph
 # files (an old-format recording, an as-is file, a version-1 file of every
 # record kind) replayed embedded and whole.
-fuzz_walk gph_read_fuzz 20000 "$ORVEX_ROOT/tests/fuzz/gph_seeds"
-fuzz_walk gph_play_fuzz 20000 "$ORVEX_ROOT"/tests/fuzz/gph_seeds/crash-*.gph
+fuzz_walk gph_read_fuzz 16000 "$ORVEX_ROOT/tests/fuzz/gph_seeds"
+fuzz_walk gph_play_fuzz 3000 "$ORVEX_ROOT"/tests/fuzz/gph_seeds/crash-*.gph
 # QMRK text, class files, dialog files, text data with dictionaries, zip
 # archives, HTTP responses, preference files and business calendars.
-fuzz_walk qmrk_render_fuzz 8000
-fuzz_walk class_file_fuzz 50000
+fuzz_walk qmrk_render_fuzz 4000
+fuzz_walk class_file_fuzz 30000
 fuzz_walk dlg_parse_fuzz 12000
 fuzz_walk text_read_fuzz 6000
 fuzz_walk zip_read_fuzz 3000
