@@ -4,9 +4,14 @@
 #   fuzz.sh          builds the targets, then walks them
 #   fuzz.sh build    only builds them (ORVEX_FUZZ_CMAKE_ARGS: more configure arguments)
 #   fuzz.sh run      only walks the targets built before
+# ORVEX_FUZZ_TREE names a tree configured with ORVEX_FUZZ already (the
+# sanitizer tree of scripts/test.sh, which holds the targets beside the
+# tests): then the targets are built and walked there, and the tree is left
+# as it was configured. Without it, fuzz.sh configures build-fuzz itself.
 set -euo pipefail
 FUZZ_STEP="${1:-all}"
 ORVEX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+FUZZ_TREE="${ORVEX_FUZZ_TREE:-$ORVEX_ROOT/build-fuzz}"
 export CCACHE_BASEDIR="$ORVEX_ROOT"
 export CCACHE_NOHASHDIR=1
 
@@ -30,22 +35,27 @@ FUZZ_TARGETS=(dta_read_fuzz xpt_read_fuzz xml_read_fuzz xml_excel_fuzz vima_lex_
 # crash does). Line tables are enough for the reports' stack traces; the
 # floors' link probes belong to the normal build.
 if [ "$FUZZ_STEP" != run ]; then
-    CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja \
-          -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-          -DORVEX_FUZZ=ON -DORVEX_FLOOR_PROBES=OFF ${ORVEX_FUZZ_CMAKE_ARGS:-} \
-          -DCMAKE_CXX_FLAGS=-O1 >/dev/null
+    if [ -z "${ORVEX_FUZZ_TREE:-}" ]; then
+        CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$FUZZ_TREE" -G Ninja \
+              -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+              -DORVEX_FUZZ=ON -DORVEX_FLOOR_PROBES=OFF ${ORVEX_FUZZ_CMAKE_ARGS:-} \
+              -DCMAKE_CXX_FLAGS=-O1 >/dev/null
+    elif ! grep -q '^ORVEX_FUZZ:BOOL=ON' "$FUZZ_TREE/CMakeCache.txt" 2>/dev/null; then
+        echo "$FUZZ_TREE is no tree configured with ORVEX_FUZZ" >&2
+        exit 1
+    fi
     # A batched build (ORVEX_UNITY) that fails is built again file by file, as
     # in scripts/test.sh: two files of a batch may spell a file-local name alike.
-    if ! cmake --build "$ORVEX_ROOT/build-fuzz" -j "${ORVEX_JOBS:-$(nproc)}" --target "${FUZZ_TARGETS[@]}"; then
-        grep -q '^ORVEX_UNITY:BOOL=ON' "$ORVEX_ROOT/build-fuzz/CMakeCache.txt" || exit 1
-        echo "== the batched build of build-fuzz failed; building it file by file"
-        cmake -DORVEX_UNITY=OFF "$ORVEX_ROOT/build-fuzz" >/dev/null
-        cmake --build "$ORVEX_ROOT/build-fuzz" -j "${ORVEX_JOBS:-$(nproc)}" --target "${FUZZ_TARGETS[@]}"
+    if ! cmake --build "$FUZZ_TREE" -j "${ORVEX_JOBS:-$(nproc)}" --target "${FUZZ_TARGETS[@]}"; then
+        grep -q '^ORVEX_UNITY:BOOL=ON' "$FUZZ_TREE/CMakeCache.txt" || exit 1
+        echo "== the batched build of $FUZZ_TREE failed; building it file by file"
+        cmake -DORVEX_UNITY=OFF "$FUZZ_TREE" >/dev/null
+        cmake --build "$FUZZ_TREE" -j "${ORVEX_JOBS:-$(nproc)}" --target "${FUZZ_TARGETS[@]}"
     fi
 fi
 [ "$FUZZ_STEP" != build ] || exit 0
 
-FUZZ_OUT="$ORVEX_ROOT/build-fuzz/fuzz-results"
+FUZZ_OUT="$FUZZ_TREE/fuzz-results"
 rm -rf "$FUZZ_OUT"
 mkdir -p "$FUZZ_OUT"
 
@@ -86,9 +96,9 @@ walk_once() {
     local target="$1" runs="$2" corpus="$3" log="$4"
     shift 4
     local walk="$FUZZ_WALKS/$target" own="$FUZZ_HOME/$target"
-    rm -rf "$walk" "$own" "$corpus" "$ORVEX_ROOT/build-fuzz/$target"-{crash,leak,timeout,oom,slow-unit}-*
+    rm -rf "$walk" "$own" "$corpus" "$FUZZ_TREE/$target"-{crash,leak,timeout,oom,slow-unit}-*
     mkdir -p "$walk/corpus" "$own"
-    ln -s "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" "$walk/$target"
+    ln -s "$FUZZ_TREE/tests/fuzz/$target" "$walk/$target"
     local seeds
     for seeds in "$ORVEX_ROOT/tests/fuzz/seeds/$target" "$@"; do
         if [ -d "$seeds" ]; then cp "$seeds"/* "$walk/corpus/"; elif [ -e "$seeds" ]; then cp "$seeds" "$walk/corpus/"; fi
@@ -104,7 +114,7 @@ walk_once() {
     rm "$walk/$target"
     local found
     for found in "$walk"/*; do
-        [ -e "$found" ] && mv "$found" "$ORVEX_ROOT/build-fuzz/$target-${found##*/}"
+        [ -e "$found" ] && mv "$found" "$FUZZ_TREE/$target-${found##*/}"
     done
     return "$rc"
 }
@@ -123,11 +133,11 @@ fuzz_walk() {
     while [ "$(jobs -rp | wc -l)" -ge "${ORVEX_FUZZ_JOBS:-$(nproc)}" ]; do wait -n || true; done
     echo "$runs" > "$FUZZ_OUT/$target.runs"
     (set +e
-     walk_once "$target" "$runs" "$ORVEX_ROOT/build-fuzz/$target-corpus" "$FUZZ_OUT/$target.log" "$@"
+     walk_once "$target" "$runs" "$FUZZ_TREE/$target-corpus" "$FUZZ_OUT/$target.log" "$@"
      rc=$?
      echo "$rc" > "$FUZZ_OUT/$target.rc"
      if [ "$target" = "$FUZZ_REPEAT" ] && [ "$rc" = 0 ]; then
-         walk_once "$target" "$runs" "$ORVEX_ROOT/build-fuzz/$target-corpus-again" "$FUZZ_OUT/$target.again.log" "$@"
+         walk_once "$target" "$runs" "$FUZZ_TREE/$target-corpus-again" "$FUZZ_OUT/$target.again.log" "$@"
          echo $? > "$FUZZ_OUT/$target.again.rc"
      fi) &
 }
@@ -183,7 +193,7 @@ for target in "${FUZZ_TARGETS[@]}"; do
     else
         echo "== $target failed ($rc)"
         tail -n 200 "$FUZZ_OUT/$target.log"
-        echo "== kept as: $(cd "$ORVEX_ROOT/build-fuzz" && ls -d "$target"-{crash,leak,timeout,oom,slow-unit}-* 2>/dev/null | tr '\n' ' ')"
+        echo "== kept as: $(cd "$FUZZ_TREE" && ls -d "$target"-{crash,leak,timeout,oom,slow-unit}-* 2>/dev/null | tr '\n' ' ')"
         fuzz_failed=1
     fi
 done
@@ -197,7 +207,7 @@ walk_trace() {
 corpus_sums() { (cd "$1" && sha1sum -- * | sort -k 2); }
 if [ "$(cat "$FUZZ_OUT/$FUZZ_REPEAT.rc" 2>/dev/null)" = 0 ]; then
     again="$FUZZ_OUT/$FUZZ_REPEAT.again"
-    first_corpus="$ORVEX_ROOT/build-fuzz/$FUZZ_REPEAT-corpus"
+    first_corpus="$FUZZ_TREE/$FUZZ_REPEAT-corpus"
     if [ "$(cat "$again.rc" 2>/dev/null || echo missing)" != 0 ]; then
         echo "== $FUZZ_REPEAT failed when walked again ($(cat "$again.rc" 2>/dev/null || echo missing))"
         tail -n 200 "$again.log"

@@ -121,46 +121,63 @@ stage ctest run_tests "$ORVEX_ROOT/build"
 
 # Every test once more under AddressSanitizer (leak detection on: memory the
 # program loses fails the test) and UndefinedBehaviorSanitizer, in one tree
-# with the windowed front end, so that the kernel is compiled once for both:
-# the unit tests (the toolkit-free window models among them), the window
-# tests on the offscreen platform, and the script and program tests with the
-# instrumented program. The pictures of whole windows on Xvfb are compared
-# by the normal stage alone, and so are the runs with and without the loop
-# line plans (plandiff.*): the instrumented script tests already run every
-# case once with its plans, and the two runs' sameness is no memory question. Qt and the system libraries it loads are not
-# instrumented; the few leaks of theirs that the leak checker sees are
-# suppressed, with the reason, in scripts/sanitizer/lsan.supp.
-# Line tables are enough for the reports' stack traces. Every unit test is a
-# process of its own, and an instrumented position-independent program spends
-# a third of a short test relocating itself: these programs are linked at a
-# fixed address. The floors' link probes of the normal build already checked
-# what they would check here.
-echo "== all tests under AddressSanitizer"
+# made with clang that also holds the libFuzzer targets, so that the code is
+# compiled once for the three: the unit tests (the toolkit-free window models
+# among them), the window tests on the offscreen platform, the script and
+# program tests with the instrumented program, and the fuzz walks. The
+# libraries carry the fuzzer's coverage too, which the tests do not use. The
+# pictures of whole windows on Xvfb are compared by the normal stage alone,
+# and so are the runs with and without the loop line plans (plandiff.*): the
+# instrumented script tests already run every case once with its plans, and
+# the two runs' sameness is no memory question. Qt and the system libraries
+# it loads are not instrumented; the few leaks of theirs that the leak
+# checker sees are suppressed, with the reason, in
+# scripts/sanitizer/lsan.supp. The code is optimised a little (the fuzz walks
+# and the instrumented tests run about twice as fast as without), and line
+# tables are enough for the reports' stack traces. Every unit test suite is
+# a process of its own, and an instrumented position-independent program
+# spends a third of a short run relocating itself: these programs are linked
+# at a fixed address. The floors' link probes of the normal build already
+# checked what they would check here.
+echo "== all tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 asan_configure() {
-    cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-          -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_EXE_LINKER_FLAGS=-no-pie \
-          -DORVEX_SANITIZE=ON -DORVEX_GUI=ON -DORVEX_FLOOR_PROBES=OFF ${ORVEX_COLD[@]+"${ORVEX_COLD[@]}"} >/dev/null
+    CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+          -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+          -DCMAKE_EXE_LINKER_FLAGS=-no-pie -DORVEX_SANITIZE=ON -DORVEX_FUZZ=ON -DORVEX_GUI=ON \
+          -DORVEX_FLOOR_PROBES=OFF ${ORVEX_COLD[@]+"${ORVEX_COLD[@]}"} >/dev/null
 }
 stage "asan configure" asan_configure
 stage "asan build" build_tree "$ORVEX_ROOT/build-asan" orvex_unit orvex orvex_system orvex_qt_tests
 stage "asan ctest" run_tests "$ORVEX_ROOT/build-asan" \
     env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         LSAN_OPTIONS="suppressions=$ORVEX_ROOT/scripts/sanitizer/lsan.supp:print_suppressions=0" \
-    -- -E '^(qt\.)?xvfb\.|^plandiff\.'
+    -- -E '^(qt\.)?xvfb\.'
 
-# The file readers under libFuzzer (scripts/fuzz.sh, which runs alone too).
-export ORVEX_FUZZ_CMAKE_ARGS="${ORVEX_COLD[*]+${ORVEX_COLD[*]}}"
+# The file readers under libFuzzer (scripts/fuzz.sh, which runs alone too,
+# in a tree of its own), in the sanitizer tree.
+export ORVEX_FUZZ_TREE="$ORVEX_ROOT/build-asan"
 stage "fuzz build" bash "$ORVEX_ROOT/scripts/fuzz.sh" build
 
-# The fuzz tree is configured without ORVEX_GUI, as plain CMake is: the
-# console program built there must link no Qt library.
+# A build without ORVEX_GUI, as plain CMake makes it, must link no Qt
+# library: its configuration names none for the program, and the console
+# program of the normal tree (main without the windowed front end, over the
+# floors below the windows, the objects that build would compile alike)
+# links none.
 console_links_no_qt() {
-    build_tree "$ORVEX_ROOT/build-fuzz" orvex
-    if ldd "$ORVEX_ROOT/build-fuzz/orvex" | grep -i 'libqt'; then
+    cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-console" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    if grep -q '^ORVEX_GUI:BOOL=ON' "$ORVEX_ROOT/build-console/CMakeCache.txt"; then
+        echo "plain CMake configured the windowed front end" >&2
+        return 1
+    fi
+    if ninja -C "$ORVEX_ROOT/build-console" -t commands orvex | tail -n 1 | grep -io '[^ ]*qt[0-9a-z_]*\.so[^ ]*\|-lQt[^ ]*'; then
         echo "a build without ORVEX_GUI links Qt" >&2
         return 1
     fi
-    ! grep -q '^ORVEX_GUI:BOOL=ON' "$ORVEX_ROOT/build-fuzz/CMakeCache.txt"
+    build_tree "$ORVEX_ROOT/build" orvex_console
+    if ldd "$ORVEX_ROOT/build/orvex_console" | grep -i 'libqt'; then
+        echo "the console program links Qt" >&2
+        return 1
+    fi
 }
 stage "console no Qt" console_links_no_qt
 stage "fuzz runs" bash "$ORVEX_ROOT/scripts/fuzz.sh" run

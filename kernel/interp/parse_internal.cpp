@@ -122,50 +122,63 @@ bool opens_item(const std::string& s, size_t i)
     return c == '"' || c == '(' || c == '[' || (c == '`' && i + 1 < s.size() && s[i + 1] == '"');
 }
 
-// From an opener at i (a quote, "(" or "["), the position just after its
-// closer; npos with *u set when there is none.
-size_t skip_item(const std::string& s, size_t i, unbalance* u)
+// From a quote at i (a plain '"' or a compound '`"'), the position just
+// after its closing quote; npos when there is none.
+size_t skip_quoted(const std::string& s, size_t i)
 {
-    size_t n = s.size();
     if (s[i] == '"') {
         size_t j = s.find('"', i + 1);
-        if (j == std::string::npos) {
-            *u = BAL_QUOTES;
-            return j;
-        }
-        return j + 1;
+        return j == std::string::npos ? j : j + 1;
     }
-    if (s[i] == '`') {
-        int depth = 1;
-        size_t j = i + 2;
-        while (j + 1 < n && depth) {
-            if (s[j] == '`' && s[j + 1] == '"') depth++, j += 2;
-            else if (s[j] == '"' && s[j + 1] == '\'') depth--, j += 2;
-            else j++;
-        }
-        if (depth) {
-            *u = BAL_QUOTES;
-            return std::string::npos;
-        }
+    size_t n = s.size();
+    int depth = 1;
+    size_t j = i + 2;
+    while (j + 1 < n && depth) {
+        if (s[j] == '`' && s[j + 1] == '"') depth++, j += 2;
+        else if (s[j] == '"' && s[j + 1] == '\'') depth--, j += 2;
+        else j++;
+    }
+    return depth ? std::string::npos : j;
+}
+
+// From an opener at i (a quote, "(" or "["), the position just after its
+// closer; npos with *u set when there is none (the quotes when a quote is
+// left open, else the kind of the opener at i). The closers awaited are kept
+// in a list, not on the call stack: a line may nest as deep as it is long.
+size_t skip_item(const std::string& s, size_t i, unbalance* u)
+{
+    if (s[i] == '"' || s[i] == '`') {
+        size_t j = skip_quoted(s, i);
+        if (j == std::string::npos) *u = BAL_QUOTES;
         return j;
     }
-    char close = s[i] == '(' ? ')' : ']';
-    unbalance mine = s[i] == '(' ? BAL_PARENS : BAL_BRACKETS;
+    const unbalance outer = s[i] == '(' ? BAL_PARENS : BAL_BRACKETS;
+    std::string awaited(1, s[i] == '(' ? ')' : ']');
+    size_t n = s.size();
     size_t j = i + 1;
     while (j < n) {
-        if (s[j] == close) return j + 1;
+        if (s[j] == awaited.back()) {
+            awaited.pop_back();
+            j++;
+            if (awaited.empty()) return j;
+            continue;
+        }
+        if (s[j] == '(' || s[j] == '[') {
+            awaited.push_back(s[j] == '(' ? ')' : ']');
+            j++;
+            continue;
+        }
         if (opens_item(s, j)) {
-            unbalance inner = BAL_OK;
-            j = skip_item(s, j, &inner);
+            j = skip_quoted(s, j);
             if (j == std::string::npos) {
-                *u = inner == BAL_QUOTES ? BAL_QUOTES : mine;
+                *u = BAL_QUOTES;
                 return j;
             }
             continue;
         }
         j++;
     }
-    *u = mine;
+    *u = outer;
     return std::string::npos;
 }
 

@@ -345,11 +345,12 @@ void qt_data_editor::restore_toolbars(const std::string& state)
         at = end + 1;
         if (std::sscanf(line.c_str(), "%63s %d %d", name, &area, &hidden) != 3) continue;
         QToolBar* tb = findChild<QToolBar*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
-        const Qt::ToolBarArea a = (Qt::ToolBarArea)area;
-        if (!tb || (a != Qt::TopToolBarArea && a != Qt::BottomToolBarArea && a != Qt::LeftToolBarArea &&
-                    a != Qt::RightToolBarArea))
+        // The number is compared before it becomes an area: a number that
+        // names no area is no value of the type.
+        if (!tb || (area != Qt::TopToolBarArea && area != Qt::BottomToolBarArea && area != Qt::LeftToolBarArea &&
+                    area != Qt::RightToolBarArea))
             continue;
-        addToolBar(a, tb);
+        addToolBar((Qt::ToolBarArea)area, tb);
         tb->setVisible(hidden == 0);
     }
 }
