@@ -4,6 +4,7 @@
 #   fuzz.sh          builds the targets, then walks them
 #   fuzz.sh build    only builds them (ORVEX_FUZZ_CMAKE_ARGS: more configure arguments)
 #   fuzz.sh run      only walks the targets built before
+#   fuzz.sh list     prints the targets' names
 # ORVEX_FUZZ_TREE names a tree configured with ORVEX_FUZZ already (the
 # sanitizer tree of scripts/test.sh, which holds the targets beside the
 # tests): then the targets are built and walked there, and the tree is left
@@ -34,6 +35,10 @@ FUZZ_TARGETS=(dta_read_fuzz xpt_read_fuzz xml_read_fuzz xml_excel_fuzz vima_lex_
 # UndefinedBehaviorSanitizer (an overflow or a bad cast ends the walk as a
 # crash does). Line tables are enough for the reports' stack traces; the
 # floors' link probes belong to the normal build.
+if [ "$FUZZ_STEP" = list ]; then
+    printf '%s\n' "${FUZZ_TARGETS[@]}"
+    exit 0
+fi
 if [ "$FUZZ_STEP" != run ]; then
     if [ -z "${ORVEX_FUZZ_TREE:-}" ]; then
         CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$FUZZ_TREE" -G Ninja \

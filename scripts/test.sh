@@ -117,7 +117,6 @@ run_tests() {
     [ $# -eq 0 ] || shift
     ${prefix[@]+"${prefix[@]}"} bash "$ORVEX_ROOT/scripts/ctest_report.sh" -j "$(( 2 * $(nproc) ))" "$@"
 }
-stage ctest run_tests "$ORVEX_ROOT/build"
 
 # Every test once more under AddressSanitizer (leak detection on: memory the
 # program loses fails the test) and UndefinedBehaviorSanitizer, in one tree
@@ -147,16 +146,25 @@ asan_configure() {
           -DORVEX_FLOOR_PROBES=OFF ${ORVEX_COLD[@]+"${ORVEX_COLD[@]}"} >/dev/null
 }
 stage "asan configure" asan_configure
-stage "asan build" build_tree "$ORVEX_ROOT/build-asan" orvex_unit orvex orvex_system orvex_qt_tests
+# The instrumented tree, fuzz targets included, is built while the normal
+# tree's tests run: many of those wait on the programs they start, and the
+# build takes the processors they leave (on two processors the two stages
+# together take some minutes less than one after the other). Its output goes
+# to build-asan/build.log, shown when it fails.
+mapfile -t fuzz_targets < <(bash "$ORVEX_ROOT/scripts/fuzz.sh" list)
+stage "asan build" build_tree "$ORVEX_ROOT/build-asan" orvex_unit orvex orvex_system orvex_qt_tests \
+    "${fuzz_targets[@]}" > "$ORVEX_ROOT/build-asan/build.log" 2>&1 &
+asan_build=$!
+stage ctest run_tests "$ORVEX_ROOT/build"
+if ! wait "$asan_build"; then
+    echo "== the sanitizer build failed:"
+    tail -n 150 "$ORVEX_ROOT/build-asan/build.log"
+    exit 1
+fi
 stage "asan ctest" run_tests "$ORVEX_ROOT/build-asan" \
     env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         LSAN_OPTIONS="suppressions=$ORVEX_ROOT/scripts/sanitizer/lsan.supp:print_suppressions=0" \
     -- -E '^(qt\.)?xvfb\.'
-
-# The file readers under libFuzzer (scripts/fuzz.sh, which runs alone too,
-# in a tree of its own), in the sanitizer tree.
-export ORVEX_FUZZ_TREE="$ORVEX_ROOT/build-asan"
-stage "fuzz build" bash "$ORVEX_ROOT/scripts/fuzz.sh" build
 
 # A build without ORVEX_GUI, as plain CMake makes it, must link no Qt
 # library: its configuration names none for the program, and the console
@@ -180,4 +188,6 @@ console_links_no_qt() {
     fi
 }
 stage "console no Qt" console_links_no_qt
-stage "fuzz runs" bash "$ORVEX_ROOT/scripts/fuzz.sh" run
+# The file readers under libFuzzer (scripts/fuzz.sh, which runs alone too,
+# in a tree of its own), walked in the sanitizer tree.
+stage "fuzz runs" env ORVEX_FUZZ_TREE="$ORVEX_ROOT/build-asan" bash "$ORVEX_ROOT/scripts/fuzz.sh" run
