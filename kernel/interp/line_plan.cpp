@@ -54,6 +54,8 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/interp/programs.h"
+#include "kernel/interp/exec.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/name_report.h"
@@ -123,6 +125,24 @@ uint8_t g_older[PLAN_SETS];      // the way of each set used less recently
 enum { HINTS = 64 };
 line_plan* g_hint[HINTS];
 line_plan* g_pending = nullptr;  // the plan waiting for its line's command word
+// A block's line bound to the index a read started from (modulo the table's
+// size): the program record it was read from, the program store's
+// generation then (while it stands the record's lines are the same), the
+// index of the line itself and its plan, with the plan's generation (while
+// it stands the plan is of that line's text).
+struct bound_line {
+    const void* rec;           // null: unused
+    uint64_t store_generation;
+    int32_t from;              // where the read started
+    int32_t next;              // the line index after the line
+    line_plan* plan;
+    uint64_t plan_generation;
+};
+bound_line g_bound[HINTS];
+// The line just read, noted by line_plan_note_read for the next line_plan_run.
+bound_line g_read;
+// The plan of the line line_plan_read_bound put in the buffer.
+line_plan* g_bound_plan;
 bool g_plans_off;                // no line runs by a plan (line_plan_startup)
 uint64_t g_generation;           // plans made so far
 // The PLAN_WORD plan of the line being expanded, its generation and the
@@ -568,14 +588,61 @@ void line_plan_startup()
     g_plans_off = off && *off;
 }
 
+void line_plan_note_read(int from, int read_at)
+{
+    g_bound_plan = nullptr;
+    g_read.rec = g_plans_off ? nullptr : prog_reader_record();
+    g_read.store_generation = prog_store_generation();
+    g_read.from = from;
+    g_read.next = read_at + 1;
+}
+
+bool line_plan_read_bound(int from)
+{
+    const bound_line& b = g_bound[(unsigned)from % HINTS];
+    const line_plan* p = b.plan;
+    if (!b.rec || b.from != from || kern_line_len <= PLAN_TEXT_MAX + 8 ||
+        b.rec != prog_reader_record() ||
+        b.store_generation != prog_store_generation() || p->generation != b.plan_generation ||
+        p->version != kern_version || p->regress != g_set.regress)
+        return false;
+    memcpy(kern_line_buf, p->text, (size_t)p->len + 1);
+    g_frame.line_index = b.next;
+    kern_point_tok_at_line();
+    g_read.rec = nullptr;
+    g_bound_plan = b.plan;
+    return true;
+}
+
+void line_plan_forget_read()
+{
+    g_read.rec = nullptr;
+    g_bound_plan = nullptr;
+}
+
 int line_plan_run(int* rc)
 {
     g_pending = nullptr;
     g_word_plan = nullptr;
+    // The line's plan when it was read by its index, and the read to bind
+    // the plan found to.
+    line_plan* p = g_bound_plan;
+    g_bound_plan = nullptr;
+    const bound_line read = g_read;
+    g_read.rec = nullptr;
     if (g_plans_off || kern_line_len <= PLAN_TEXT_MAX + 8 || g_set.trace || !g_macro.expand_on)
         return LINE_PLAN_GENERAL;
-    line_plan* p = plan_of_line(kern_line_buf);
-    if (!p) return LINE_PLAN_GENERAL;
+    if (!p) {
+        p = plan_of_line(kern_line_buf);
+        if (!p) return LINE_PLAN_GENERAL;
+        if (read.rec && read.next == g_frame.line_index &&
+            read.store_generation == prog_store_generation()) {
+            bound_line& b = g_bound[(unsigned)read.from % HINTS];
+            b = read;
+            b.plan = p;
+            b.plan_generation = p->generation;
+        }
+    }
     switch (p->kind) {
     case PLAN_PENDING:
     case PLAN_PENDING_WORD:

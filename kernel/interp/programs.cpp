@@ -265,6 +265,11 @@ void prog_store_changed()
     g_prog_generation++;
 }
 
+uint64_t prog_store_generation()
+{
+    return g_prog_generation;
+}
+
 void* prog_find_kept(const char* name, int mode, const char* source)
 {
     find_memo& m = g_find_memo;
@@ -325,6 +330,16 @@ int prog_next_stored_line(char* buf, int cap)
     return 0;
 }
 
+// The close-brace lines prog_next_line_closes found last, by the parity of
+// their index (a loop in a loop meets two): a loop meets the same one on
+// every pass, and its text need not be scanned again while the record stands.
+struct close_memo {
+    const void* rec;      // the record; null: none kept
+    uint64_t generation;  // g_prog_generation then
+    int32_t index;        // the line's index
+};
+static close_memo g_close_memo[2];
+
 bool prog_next_line_closes(char* buf, int cap)
 {
     void* rec = g_reader.rec ? g_reader.rec : reader_record_lookup();
@@ -335,12 +350,18 @@ bool prog_next_line_closes(char* buf, int cap)
     if (n < 2 || n > cap) return false;
     // The text after the indentation byte, up to its terminating NUL.
     const char* text = (const char*)rec + off[i];
-    int k = 1;
-    while (k < n - 1 && text[k] == ' ') k++;
-    if (k >= n - 1 || text[k] != '}') return false;
-    for (k++; k < n - 1; k++)
-        if (text[k] != ' ') return false;
-    for (k = 1; k < n - 1; k++) buf[k] = text[k];
+    close_memo& m = g_close_memo[i & 1];
+    if (m.rec != rec || m.index != i || m.generation != g_prog_generation) {
+        int k = 1;
+        while (k < n - 1 && text[k] == ' ') k++;
+        if (k >= n - 1 || text[k] != '}') return false;
+        for (k++; k < n - 1; k++)
+            if (text[k] != ' ') return false;
+        m.rec = rec;
+        m.index = i;
+        m.generation = g_prog_generation;
+    }
+    memcpy(buf + 1, text + 1, (size_t)n - 2);
     buf[0] = ' ';
     buf[n - 1] = '\0';
     g_frame.line_index = i + 1;
