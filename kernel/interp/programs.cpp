@@ -273,8 +273,9 @@ uint64_t prog_store_generation()
 void* prog_find_kept(const char* name, int mode, const char* source)
 {
     find_memo& m = g_find_memo;
+    // Names are short: byte loops settle them sooner than library calls.
     if (m.generation == g_prog_generation && m.mode == mode && m.name[0] &&
-        strcmp(m.name, name) == 0 && strcmp(m.source, source ? source : "") == 0) {
+        nobj_same_name(m.name, name) && nobj_same_name(m.source, source ? source : "")) {
         prog_found = m.rec;
         return m.rec;
     }
