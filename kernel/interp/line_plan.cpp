@@ -90,6 +90,7 @@ struct plan_ref {
     int at;                           // offset of its backquote in the line
     int width;                        // its length in the line, quotes included
     int num;                          // index of its number among the expression's
+    macro_local_memo memo;            // where PLAN_LOCAL found it last
 };
 
 struct line_plan {
@@ -112,6 +113,7 @@ struct line_plan {
     int rest_at;                      // where the copied text starts in the line
     // PLAN_LOCAL (and the plain references of a direct PLAN_WORD)
     char target[MACRO_NAME_MAX + 2];  // stored name of the local it defines
+    macro_local_memo target_memo;     // where PLAN_LOCAL stored it last
     int nrefs;                        // its references, in text order
     plan_ref ref[PLAN_REFS];
     expr_arith arith;                 // its expression's code
@@ -195,6 +197,7 @@ int read_ref(line_plan* p, const char* line, const char* c)
     r.len = k + 1;
     r.at = (int)(c - line);
     r.width = k + 2;
+    r.memo.obj = nullptr;
     return k;
 }
 
@@ -204,6 +207,7 @@ void make_local_plan(line_plan* p, const char* line)
 {
     p->kind = PLAN_NONE;
     p->nrefs = 0;
+    p->target_memo.obj = nullptr;
     if (kern_version < VERSION_MODERN) return;
     const char* s = line;
     while (*s == ' ') s++;
@@ -428,7 +432,7 @@ void as_expanded()
 
 // Runs a `local name = exp` line by its plan: false, with nothing done,
 // when a reference's value is not one number.
-[[gnu::noinline]] bool run_local(const line_plan* p, int* rc)
+[[gnu::noinline]] bool run_local(line_plan* p, int* rc)
 {
     // The references' values, each one number.
     // The whole array: a copy of fixed size needs no call.
@@ -438,8 +442,8 @@ void as_expanded()
     int width[PLAN_REFS];
     int total = p->len;
     for (int i = 0; i < p->nrefs; i++) {
-        const plan_ref& r = p->ref[i];
-        const char* v = macro_local_value(r.stored, r.len);
+        plan_ref& r = p->ref[i];
+        const char* v = macro_local_value_kept(r.stored, r.len, &r.memo);
         // A value inside the line buffer would be overwritten by the line.
         if (!v || (v >= kern_line_buf && v < kern_line_buf + kern_line_len)) return false;
         // Up to 15 digits are the number they spell, as the expression
@@ -471,7 +475,7 @@ void as_expanded()
 
     char text[VALUE_TEXT];
     const int n = macro_value_text_n(result, text, (int)sizeof text);
-    *rc = macro_set_n(p->target, text, n);
+    *rc = macro_set_local_kept(p->target, text, n, &p->target_memo);
     return true;
 }
 
