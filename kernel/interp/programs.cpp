@@ -338,21 +338,24 @@ struct close_memo {
     const void* rec;      // the record; null: none kept
     uint64_t generation;  // g_prog_generation then
     int32_t index;        // the line's index
+    int32_t n;            // its length with the NUL
+    const char* text;     // its text in the record
 };
 static close_memo g_close_memo[2];
 
 bool prog_next_line_closes(char* buf, int cap)
 {
-    void* rec = g_reader.rec ? g_reader.rec : reader_record_lookup();
     const int i = g_frame.line_index;
-    if (!rec || i < 0 || i >= nobj_head(rec)->value) return false;
-    const int32_t* off = offsets_of(rec);
-    const int n = off[i + 1] - off[i];
-    if (n < 2 || n > cap) return false;
-    // The text after the indentation byte, up to its terminating NUL.
-    const char* text = (const char*)rec + off[i];
     close_memo& m = g_close_memo[i & 1];
-    if (m.rec != rec || m.index != i || m.generation != g_prog_generation) {
+    void* rec = g_reader.rec;
+    if (!rec || m.rec != rec || m.index != i || m.generation != g_prog_generation || m.n > cap) {
+        if (!rec) rec = reader_record_lookup();
+        if (!rec || i < 0 || i >= nobj_head(rec)->value) return false;
+        const int32_t* off = offsets_of(rec);
+        const int n = off[i + 1] - off[i];
+        if (n < 2 || n > cap) return false;
+        // The text after the indentation byte, up to its terminating NUL.
+        const char* text = (const char*)rec + off[i];
         int k = 1;
         while (k < n - 1 && text[k] == ' ') k++;
         if (k >= n - 1 || text[k] != '}') return false;
@@ -361,8 +364,12 @@ bool prog_next_line_closes(char* buf, int cap)
         m.rec = rec;
         m.index = i;
         m.generation = g_prog_generation;
+        m.n = n;
+        m.text = text;
     }
-    memcpy(buf + 1, text + 1, (size_t)n - 2);
+    // A close-brace line is short: a byte loop copies it sooner than a call.
+    const int n = m.n;
+    for (int k = 1; k < n - 1; k++) buf[k] = m.text[k];
     buf[0] = ' ';
     buf[n - 1] = '\0';
     g_frame.line_index = i + 1;

@@ -71,3 +71,17 @@ forvalues i = 1/6 {
     local w = `w' + `v'
 }
 assert `w' == 1 + 1 + 1.5 + 1.5 + 2 + 2
+
+* The local a planned line defines, given a longer value by a program the
+* loop calls, dropped and defined again between passes.
+program define setbig
+    c_local s 1000000000000
+end
+local s 0
+forvalues i = 1/6 {
+    if `i' == 2 setbig
+    if `i' == 4 local s
+    if `i' == 5 local s 7
+    local s = `s' + 1
+}
+assert `s' == 9
