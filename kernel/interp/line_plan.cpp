@@ -90,7 +90,7 @@ struct plan_ref {
     int at;                           // offset of its backquote in the line
     int width;                        // its length in the line, quotes included
     int num;                          // index of its number among the expression's
-    macro_local_memo memo;            // where PLAN_LOCAL found it last
+    macro_local_memo memo;            // where it was found last
 };
 
 struct line_plan {
@@ -495,7 +495,7 @@ inline bool stops_expansion(unsigned char c)
 // Expands a direct PLAN_WORD line as expansion would: false, with nothing
 // done but looking the references up, when a value would be expanded
 // further, cut, or not fit where expansion puts it.
-[[gnu::noinline]] bool expand_direct(const line_plan* p)
+[[gnu::noinline]] bool expand_direct(line_plan* p)
 {
     const char* value[PLAN_REFS];
     int width[PLAN_REFS];
@@ -504,8 +504,8 @@ inline bool stops_expansion(unsigned char c)
     // Expansion moves the line's rest through a work block it must be able to have.
     if (!g_scratch.base || g_scratch.end - g_scratch.top < g_scratch.block) return false;
     for (int i = 0; i < p->nrefs; i++) {
-        const plan_ref& r = p->ref[i];
-        const char* v = macro_local_value(r.stored, r.len);
+        plan_ref& r = p->ref[i];
+        const char* v = macro_local_value_kept(r.stored, r.len, &r.memo);
         if (!v) v = "";
         // A value inside the line buffer would be overwritten by the line.
         if (v >= kern_line_buf && v < kern_line_buf + kern_line_len) return false;
