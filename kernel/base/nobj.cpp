@@ -134,10 +134,14 @@ void release_block(nobj_header* h) {
 // Allocates and links one object; reports and returns null on failure.
 nobj_header* make_object(const char* name, int kind, int value, int size) {
     nobj_header* h = nullptr;
+    bool named = false;
     if (kind_ok(kind) && size >= 0 && size <= SPARE_CAPACITY && g_nobj.spare[size]) {
         h = g_nobj.spare[size];
         g_nobj.spare[size] = h->hnext;
         g_nobj.spares[size]--;
+        // A kept block keeps its name and bucket: the locals of a program
+        // called again (its arguments) come back under the names they had.
+        named = name && nobj_same_name(h->name, name);
     } else if (kind_ok(kind) && size >= 0) {
         h = (nobj_header*)mem_alloc(sizeof(nobj_header) + (size_t)size);
     }
@@ -145,10 +149,12 @@ nobj_header* make_object(const char* name, int kind, int value, int size) {
         if (g_base_hooks.nobj_on_no_memory) g_base_hooks.nobj_on_no_memory(name, kind);
         return nullptr;
     }
-    copy_name(h->name, name);
+    if (!named) {
+        copy_name(h->name, name);
+        h->bucket = (int32_t)(nobj_hash(h->name) % NOBJ_BUCKETS);
+    }
     h->capacity = size;
     h->size = size;
-    h->bucket = (int32_t)(nobj_hash(h->name) % NOBJ_BUCKETS);
     h->kind = kind;
     h->value = value;
     h->tag1 = -1;
@@ -343,9 +349,15 @@ void nobj_free(void* obj) {
     g_nobj.serial++;
 }
 
-void nobj_free_kind(int kind) {
-    if (!kind_ok(kind)) return;
+// Frees the objects of a kind that has some.
+[[gnu::noinline]] static void free_kind_objects(int kind) {
     while (g_nobj.kind[kind]) nobj_free(nobj_data(g_nobj.kind[kind]));
+}
+
+void nobj_free_kind(int kind) {
+    // Most kinds a frame's end clears are empty: they cost a test, not a
+    // loop's setting up.
+    if (kind_ok(kind) && g_nobj.kind[kind]) free_kind_objects(kind);
 }
 
 void nobj_free_all() {

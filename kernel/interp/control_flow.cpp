@@ -22,6 +22,7 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
+#include "kernel/interp/line_plan.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
@@ -184,28 +185,35 @@ int brace_block()
             kern_point_tok_at_line();
             break;
         }
-        if (kern_next_line(1, 0)) {
-            if (broke || g_break.pending) {
-                rc = 1;
+        // A line of a running program's block met before is put in place by
+        // its index, with its plan, without reading it again; with trace on
+        // the general line path shows it.
+        const bool planned = prog_running && blk_executing && !g_set.trace;
+        if (!planned || !line_plan_read_bound(at)) {
+            if (kern_next_line(1, 0)) {
+                if (broke || g_break.pending) {
+                    rc = 1;
+                    break;
+                }
+                out_msg_class = OUT_ERROR;
+                out_print_text("program error:  matching close brace not found");
+                out_newline();
+                rc = RC_SYNTAX;
                 break;
             }
-            out_msg_class = OUT_ERROR;
-            out_print_text("program error:  matching close brace not found");
-            out_newline();
-            rc = RC_SYNTAX;
-            break;
-        }
-        const char* p = ctl_skip_blanks(kern_line_buf);
-        if (*p == '}') {
-            if (*ctl_skip_blanks(p + 1)) {
-                rc = code_follows("close");
-            } else if (prog_running && at != g_close_seen[0]) {
-                g_close_seen[1] = g_close_seen[0];
-                g_close_seen[0] = at;
+            const char* p = ctl_skip_blanks(kern_line_buf);
+            if (*p == '}') {
+                if (*ctl_skip_blanks(p + 1)) {
+                    rc = code_follows("close");
+                } else if (prog_running && at != g_close_seen[0]) {
+                    g_close_seen[1] = g_close_seen[0];
+                    g_close_seen[0] = at;
+                }
+                break;
             }
-            break;
+            if (!*p) continue;
+            if (planned) line_plan_note_read(at, g_frame.line_index - 1);
         }
-        if (!*p) continue;
         // A Break that came while the line was read would be cleared by the
         // executor: take it now (the line is then only skipped).
         if (g_break.pending) {
@@ -214,7 +222,9 @@ int brace_block()
             broke = true;
         }
         // Lines read in skip mode outside programs stay unexpanded.
-        if (!ctl_run_line(blk_executing || prog_running)) {
+        const int go_on = ctl_run_line(blk_executing || prog_running);
+        line_plan_forget_read();
+        if (!go_on) {
             g_ctl.last_if = saved_last_if;
             g_busy.exit_requested = 1;
             blk_executing = saved_exec;

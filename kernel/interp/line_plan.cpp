@@ -54,6 +54,8 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/interp/programs.h"
+#include "kernel/interp/exec.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/name_report.h"
@@ -88,6 +90,7 @@ struct plan_ref {
     int at;                           // offset of its backquote in the line
     int width;                        // its length in the line, quotes included
     int num;                          // index of its number among the expression's
+    macro_local_memo memo;            // where it was found last
 };
 
 struct line_plan {
@@ -110,6 +113,7 @@ struct line_plan {
     int rest_at;                      // where the copied text starts in the line
     // PLAN_LOCAL (and the plain references of a direct PLAN_WORD)
     char target[MACRO_NAME_MAX + 2];  // stored name of the local it defines
+    macro_local_memo target_memo;     // where PLAN_LOCAL stored it last
     int nrefs;                        // its references, in text order
     plan_ref ref[PLAN_REFS];
     expr_arith arith;                 // its expression's code
@@ -123,6 +127,24 @@ uint8_t g_older[PLAN_SETS];      // the way of each set used less recently
 enum { HINTS = 64 };
 line_plan* g_hint[HINTS];
 line_plan* g_pending = nullptr;  // the plan waiting for its line's command word
+// A block's line bound to the index a read started from (modulo the table's
+// size): the program record it was read from, the program store's
+// generation then (while it stands the record's lines are the same), the
+// index of the line itself and its plan, with the plan's generation (while
+// it stands the plan is of that line's text).
+struct bound_line {
+    const void* rec;           // null: unused
+    uint64_t store_generation;
+    int32_t from;              // where the read started
+    int32_t next;              // the line index after the line
+    line_plan* plan;
+    uint64_t plan_generation;
+};
+bound_line g_bound[HINTS];
+// The line just read, noted by line_plan_note_read for the next line_plan_run.
+bound_line g_read;
+// The plan of the line line_plan_read_bound put in the buffer.
+line_plan* g_bound_plan;
 bool g_plans_off;                // no line runs by a plan (line_plan_startup)
 uint64_t g_generation;           // plans made so far
 // The PLAN_WORD plan of the line being expanded, its generation and the
@@ -175,6 +197,7 @@ int read_ref(line_plan* p, const char* line, const char* c)
     r.len = k + 1;
     r.at = (int)(c - line);
     r.width = k + 2;
+    r.memo.obj = nullptr;
     return k;
 }
 
@@ -184,6 +207,7 @@ void make_local_plan(line_plan* p, const char* line)
 {
     p->kind = PLAN_NONE;
     p->nrefs = 0;
+    p->target_memo.obj = nullptr;
     if (kern_version < VERSION_MODERN) return;
     const char* s = line;
     while (*s == ' ') s++;
@@ -408,7 +432,7 @@ void as_expanded()
 
 // Runs a `local name = exp` line by its plan: false, with nothing done,
 // when a reference's value is not one number.
-[[gnu::noinline]] bool run_local(const line_plan* p, int* rc)
+[[gnu::noinline]] bool run_local(line_plan* p, int* rc)
 {
     // The references' values, each one number.
     // The whole array: a copy of fixed size needs no call.
@@ -418,8 +442,8 @@ void as_expanded()
     int width[PLAN_REFS];
     int total = p->len;
     for (int i = 0; i < p->nrefs; i++) {
-        const plan_ref& r = p->ref[i];
-        const char* v = macro_local_value(r.stored, r.len);
+        plan_ref& r = p->ref[i];
+        const char* v = macro_local_value_kept(r.stored, r.len, &r.memo);
         // A value inside the line buffer would be overwritten by the line.
         if (!v || (v >= kern_line_buf && v < kern_line_buf + kern_line_len)) return false;
         // Up to 15 digits are the number they spell, as the expression
@@ -451,7 +475,7 @@ void as_expanded()
 
     char text[VALUE_TEXT];
     const int n = macro_value_text_n(result, text, (int)sizeof text);
-    *rc = macro_set_n(p->target, text, n);
+    *rc = macro_set_local_kept(p->target, text, n, &p->target_memo);
     return true;
 }
 
@@ -471,7 +495,7 @@ inline bool stops_expansion(unsigned char c)
 // Expands a direct PLAN_WORD line as expansion would: false, with nothing
 // done but looking the references up, when a value would be expanded
 // further, cut, or not fit where expansion puts it.
-[[gnu::noinline]] bool expand_direct(const line_plan* p)
+[[gnu::noinline]] bool expand_direct(line_plan* p)
 {
     const char* value[PLAN_REFS];
     int width[PLAN_REFS];
@@ -480,8 +504,8 @@ inline bool stops_expansion(unsigned char c)
     // Expansion moves the line's rest through a work block it must be able to have.
     if (!g_scratch.base || g_scratch.end - g_scratch.top < g_scratch.block) return false;
     for (int i = 0; i < p->nrefs; i++) {
-        const plan_ref& r = p->ref[i];
-        const char* v = macro_local_value(r.stored, r.len);
+        plan_ref& r = p->ref[i];
+        const char* v = macro_local_value_kept(r.stored, r.len, &r.memo);
         if (!v) v = "";
         // A value inside the line buffer would be overwritten by the line.
         if (v >= kern_line_buf && v < kern_line_buf + kern_line_len) return false;
@@ -568,14 +592,61 @@ void line_plan_startup()
     g_plans_off = off && *off;
 }
 
+void line_plan_note_read(int from, int read_at)
+{
+    g_bound_plan = nullptr;
+    g_read.rec = g_plans_off ? nullptr : prog_reader_record();
+    g_read.store_generation = prog_store_generation();
+    g_read.from = from;
+    g_read.next = read_at + 1;
+}
+
+bool line_plan_read_bound(int from)
+{
+    const bound_line& b = g_bound[(unsigned)from % HINTS];
+    const line_plan* p = b.plan;
+    if (!b.rec || b.from != from || kern_line_len <= PLAN_TEXT_MAX + 8 ||
+        b.rec != prog_reader_record() ||
+        b.store_generation != prog_store_generation() || p->generation != b.plan_generation ||
+        p->version != kern_version || p->regress != g_set.regress)
+        return false;
+    memcpy(kern_line_buf, p->text, (size_t)p->len + 1);
+    g_frame.line_index = b.next;
+    kern_point_tok_at_line();
+    g_read.rec = nullptr;
+    g_bound_plan = b.plan;
+    return true;
+}
+
+void line_plan_forget_read()
+{
+    g_read.rec = nullptr;
+    g_bound_plan = nullptr;
+}
+
 int line_plan_run(int* rc)
 {
     g_pending = nullptr;
     g_word_plan = nullptr;
+    // The line's plan when it was read by its index, and the read to bind
+    // the plan found to.
+    line_plan* p = g_bound_plan;
+    g_bound_plan = nullptr;
+    const bound_line read = g_read;
+    g_read.rec = nullptr;
     if (g_plans_off || kern_line_len <= PLAN_TEXT_MAX + 8 || g_set.trace || !g_macro.expand_on)
         return LINE_PLAN_GENERAL;
-    line_plan* p = plan_of_line(kern_line_buf);
-    if (!p) return LINE_PLAN_GENERAL;
+    if (!p) {
+        p = plan_of_line(kern_line_buf);
+        if (!p) return LINE_PLAN_GENERAL;
+        if (read.rec && read.next == g_frame.line_index &&
+            read.store_generation == prog_store_generation()) {
+            bound_line& b = g_bound[(unsigned)read.from % HINTS];
+            b = read;
+            b.plan = p;
+            b.plan_generation = p->generation;
+        }
+    }
     switch (p->kind) {
     case PLAN_PENDING:
     case PLAN_PENDING_WORD:

@@ -26,6 +26,20 @@ void line_plan_startup();
 // general road would see; LINE_PLAN_WAITS asks to be told how the line's
 // command word was read.
 int line_plan_run(int* rc);
+// A block's line read again by its index: brace_block tells, right after
+// reading the running program's stored line at read_at (looking from index
+// from on, over blank and comment lines), that the buffer holds it as read;
+// the plan the line then finds is bound to the index from.
+void line_plan_note_read(int from, int read_at);
+// Puts the line bound to index from of the running program in the buffer,
+// with the line index past it and the tokenizer at its start, as reading it
+// would, when that line was read there before and its plan still stands;
+// its plan then runs without being looked up. False, with nothing done,
+// otherwise.
+bool line_plan_read_bound(int from);
+// Forgets a read noted and a line put in place that no line_plan_run took
+// (the line ran without its plan being asked for).
+void line_plan_forget_read();
 // Tells the plan of the line being run how the line's command word was read
 // (the tokenizer's state and cmd_word).
 void line_plan_word_read();

@@ -265,11 +265,17 @@ void prog_store_changed()
     g_prog_generation++;
 }
 
+uint64_t prog_store_generation()
+{
+    return g_prog_generation;
+}
+
 void* prog_find_kept(const char* name, int mode, const char* source)
 {
     find_memo& m = g_find_memo;
+    // Names are short: byte loops settle them sooner than library calls.
     if (m.generation == g_prog_generation && m.mode == mode && m.name[0] &&
-        strcmp(m.name, name) == 0 && strcmp(m.source, source ? source : "") == 0) {
+        nobj_same_name(m.name, name) && nobj_same_name(m.source, source ? source : "")) {
         prog_found = m.rec;
         return m.rec;
     }
@@ -325,22 +331,45 @@ int prog_next_stored_line(char* buf, int cap)
     return 0;
 }
 
+// The close-brace lines prog_next_line_closes found last, by the parity of
+// their index (a loop in a loop meets two): a loop meets the same one on
+// every pass, and its text need not be scanned again while the record stands.
+struct close_memo {
+    const void* rec;      // the record; null: none kept
+    uint64_t generation;  // g_prog_generation then
+    int32_t index;        // the line's index
+    int32_t n;            // its length with the NUL
+    const char* text;     // its text in the record
+};
+static close_memo g_close_memo[2];
+
 bool prog_next_line_closes(char* buf, int cap)
 {
-    void* rec = g_reader.rec ? g_reader.rec : reader_record_lookup();
     const int i = g_frame.line_index;
-    if (!rec || i < 0 || i >= nobj_head(rec)->value) return false;
-    const int32_t* off = offsets_of(rec);
-    const int n = off[i + 1] - off[i];
-    if (n < 2 || n > cap) return false;
-    // The text after the indentation byte, up to its terminating NUL.
-    const char* text = (const char*)rec + off[i];
-    int k = 1;
-    while (k < n - 1 && text[k] == ' ') k++;
-    if (k >= n - 1 || text[k] != '}') return false;
-    for (k++; k < n - 1; k++)
-        if (text[k] != ' ') return false;
-    for (k = 1; k < n - 1; k++) buf[k] = text[k];
+    close_memo& m = g_close_memo[i & 1];
+    void* rec = g_reader.rec;
+    if (!rec || m.rec != rec || m.index != i || m.generation != g_prog_generation || m.n > cap) {
+        if (!rec) rec = reader_record_lookup();
+        if (!rec || i < 0 || i >= nobj_head(rec)->value) return false;
+        const int32_t* off = offsets_of(rec);
+        const int n = off[i + 1] - off[i];
+        if (n < 2 || n > cap) return false;
+        // The text after the indentation byte, up to its terminating NUL.
+        const char* text = (const char*)rec + off[i];
+        int k = 1;
+        while (k < n - 1 && text[k] == ' ') k++;
+        if (k >= n - 1 || text[k] != '}') return false;
+        for (k++; k < n - 1; k++)
+            if (text[k] != ' ') return false;
+        m.rec = rec;
+        m.index = i;
+        m.generation = g_prog_generation;
+        m.n = n;
+        m.text = text;
+    }
+    // A close-brace line is short: a byte loop copies it sooner than a call.
+    const int n = m.n;
+    for (int k = 1; k < n - 1; k++) buf[k] = m.text[k];
     buf[0] = ' ';
     buf[n - 1] = '\0';
     g_frame.line_index = i + 1;

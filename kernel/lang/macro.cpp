@@ -1053,6 +1053,54 @@ const char* macro_local_value(const char* stored, int len)
     return find_local_ref(stored, len);
 }
 
+const char* macro_local_value_kept(const char* stored, int len, macro_local_memo* memo)
+{
+    (void)len;
+    const int kind = g_macro.local_kind;
+    if (memo->obj && memo->kind == kind && memo->serial == nobj_kind_serial(kind)) {
+        // As nobj_find counts a lookup, and moves the object up its bucket
+        // when the count is due.
+        nobj_header* h = nobj_head(memo->obj);
+        if (h->hits < 10) {
+            h->hits++;
+            return (const char*)memo->obj;
+        }
+        return (const char*)nobj_find(stored, kind, nullptr);
+    }
+    void* obj = nobj_find(stored, kind, nullptr);
+    memo->obj = obj;
+    memo->kind = kind;
+    memo->serial = nobj_kind_serial(kind);
+    return (const char*)obj;
+}
+
+int macro_set_local_kept(const char* stored, const char* text, int len, macro_local_memo* memo)
+{
+    const int kind = g_macro.local_kind;
+    void* old = memo->obj;
+    if (len > 0 && old && memo->kind == kind && memo->serial == nobj_kind_serial(kind)) {
+        // The text is not the old value's (set_in_kind copies such a text first).
+        const nobj_header* h = nobj_head(old);
+        const char* lo = (const char*)old;
+        if (!(text >= lo && text < lo + h->capacity)) {
+            void* obj = nobj_reuse_found(old, stored, kind, len + 1, len + 1, -1, -1);
+            if (!obj) {
+                memo->obj = nullptr;
+                return RC_NO_MEMORY;
+            }
+            memcpy(obj, text, (size_t)len + 1);
+            memo->obj = obj;
+            memo->serial = nobj_kind_serial(kind);
+            return 0;
+        }
+    }
+    const int rc = set_in_kind(stored, text, len, kind);
+    memo->obj = nobj_find_quiet(stored, kind);
+    memo->kind = kind;
+    memo->serial = nobj_kind_serial(kind);
+    return rc;
+}
+
 int macro_eval_exp(const char* text, char* out, int size, int version_below_22)
 {
     int len = 0;

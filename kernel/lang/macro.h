@@ -88,6 +88,20 @@ int macro_value_text_n(double value, char* out, int size);
 // The value of the local of a stored name (len bytes, its underscore first),
 // found as expanding a reference to it finds it; null when it is not defined.
 const char* macro_local_value(const char* stored, int len);
+// A line run again and again keeps where its locals were found: the object,
+// the local kind and the named-object store's serial of that kind then.
+// While the serial stands still the same stored name finds the same object.
+struct macro_local_memo {
+    void* obj;        // null: look the local up
+    int32_t kind;
+    uint64_t serial;
+};
+// macro_local_value through a memo of the caller's (the lookup counted as
+// that routine counts it).
+const char* macro_local_value_kept(const char* stored, int len, macro_local_memo* memo);
+// macro_set_n of a local's stored name through a memo of the caller's: a
+// value that its kept object takes is stored there as macro_set_n would.
+int macro_set_local_kept(const char* stored, const char* text, int len, macro_local_memo* memo);
 // Formats x by the best-fit "%w.0g" rule into out (at least 40 bytes),
 // without leading or trailing blanks.
 char* macro_fmt_g(double x, int width, char* out);

@@ -144,6 +144,35 @@ TEST_F(NobjTest, CreateFindAndFree) {
     EXPECT_EQ(g_freed, 1);
 }
 
+// A freed small block is kept for the next object of its capacity, which
+// may bear its old name or another: either way the object is found under
+// its own name only, in the bucket of that name, with its name field made
+// as a new one's (the saved image writes the whole field).
+TEST_F(NobjTest, KeptBlocksTakeTheirNewObjectsName) {
+    const std::string long_name(40, 'n');
+    struct Case {
+        const char* first;
+        const char* second;
+    } cases[] = {{"_1", "_1"}, {"_1", "_2"}, {"_10", "_1"}, {long_name.c_str(), long_name.c_str()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        void* a = nobj_create(c.first, NK_LOCAL_BASE + 1, 7, 7);
+        ASSERT_NE(a, nullptr);
+        nobj_free(a);
+        void* b = nobj_create(c.second, NK_LOCAL_BASE + 1, 7, 7);
+        ASSERT_EQ(b, a);  // the kept block
+        nobj_header* h = nobj_head(b);
+        char expect[NOBJ_NAME_MAX + 1] = {};
+        strncpy(expect, c.second, NOBJ_NAME_MAX);
+        EXPECT_EQ(memcmp(h->name, expect, sizeof expect), 0);
+        EXPECT_EQ(h->bucket, (int)(nobj_hash(expect) % NOBJ_BUCKETS));
+        EXPECT_EQ(nobj_find_quiet(expect, NK_LOCAL_BASE + 1), b);
+        if (strcmp(c.first, c.second) != 0)
+            EXPECT_EQ(nobj_find_quiet(c.first, NK_LOCAL_BASE + 1), nullptr);
+        nobj_free(b);
+    }
+}
+
 TEST_F(NobjTest, SameNameObjectsAreSteppedThrough) {
     void* a = nobj_create("x", NK_CHAR, 1, 4);
     void* b = nobj_create("x", NK_GLOBAL, 2, 4);
