@@ -84,6 +84,9 @@ ORVEX_CMAKE_ARGS+=(${ORVEX_COLD[@]+"${ORVEX_COLD[@]}"})
 # (offscreen, and the pictures on Xvfb); so does the sanitizer build, while
 # the fuzz build stays without it.
 ORVEX_CMAKE_ARGS+=(-DORVEX_GUI=ON)
+# Each test suite of the unit and window test programs runs in one process
+# (a build configured by hand runs each test in one of its own).
+ORVEX_CMAKE_ARGS+=(-DORVEX_TESTS_BY_SUITE=ON)
 
 # build_tree DIR [TARGET...]: builds a configured tree. A batch of a batched
 # build also fails when two of its files each define a file-local name of the
@@ -128,7 +131,8 @@ run_tests() {
 # pictures of whole windows on Xvfb are compared by the normal stage alone,
 # and so are the runs with and without the loop line plans (plandiff.*): the
 # instrumented script tests already run every case once with its plans, and
-# the two runs' sameness is no memory question. Qt and the system libraries
+# the two runs' sameness is no memory question; the floors' checks read the
+# sources and the objects, and run there too. Qt and the system libraries
 # it loads are not instrumented; the few leaks of theirs that the leak
 # checker sees are suppressed, with the reason, in
 # scripts/sanitizer/lsan.supp. The code is optimised a little (the fuzz walks
@@ -164,7 +168,7 @@ fi
 stage "asan ctest" run_tests "$ORVEX_ROOT/build-asan" \
     env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         LSAN_OPTIONS="suppressions=$ORVEX_ROOT/scripts/sanitizer/lsan.supp:print_suppressions=0" \
-    -- -E '^(qt\.)?xvfb\.'
+    -- -E '^(qt\.)?xvfb\.|^floors\.'
 
 # A build without ORVEX_GUI, as plain CMake makes it, must link no Qt
 # library: its configuration names none for the program, and the console
