@@ -91,7 +91,9 @@ protected:
         kern_version = VERSION_DEFAULT;
         blk_executing = 1;
         g_busy = busy_state{};
-        kern_review_free();
+        // The line buffer is laid out again as the opened kernel keeps it: a
+        // later test of this process runs its lines there.
+        EXPECT_FALSE(kern_review_init());
         nobj_free_all();
         if (had_s_ado_) setenv("S_ADO", saved_s_ado_.c_str(), 1);
         else unsetenv("S_ADO");

@@ -40,7 +40,9 @@ protected:
         g_expr_pos = saved_pos_;
         g_break.pending = 0;
         macro_reset();
-        kern_review_free();
+        // The line buffer is laid out again as the opened kernel keeps it: a
+        // later test of this process runs its lines there.
+        EXPECT_FALSE(kern_review_init());
         mem_scratch_free();
         DataTest::TearDown();
     }

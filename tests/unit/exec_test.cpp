@@ -23,7 +23,9 @@ struct ExecFixture : ::testing::Test {
         ASSERT_FALSE(kern_review_init());
         g_busy = busy_state{};
     }
-    void TearDown() override { kern_review_free(); }
+    // The line buffer is laid out again as the opened kernel keeps it: a
+    // later test of this process runs its lines there.
+    void TearDown() override { EXPECT_FALSE(kern_review_init()); }
 };
 
 TEST_F(ExecFixture, ReviewRingStartsWithOneBlankEntry)

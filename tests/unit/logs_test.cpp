@@ -123,7 +123,9 @@ protected:
         g_break.pending = 0;
         g_set = saved_set_;
         kern_version = VERSION_DEFAULT;
-        kern_review_free();
+        // The line buffer is laid out again as the opened kernel keeps it: a
+        // later test of this process runs its lines there.
+        EXPECT_FALSE(kern_review_init());
         nobj_free_all();
         res_clear_r();
         ASSERT_EQ(chdir(saved_cwd_.c_str()), 0);

@@ -168,7 +168,9 @@ TEST_F(OutputFixture, HiddenQueuedLineIsNeitherEchoedNorReviewed)
     EXPECT_STREQ(buf, "shown");
     ASSERT_EQ(g_lines.size(), 1u);
     EXPECT_EQ(g_lines[0], "shown");  // no prompt after a hidden line
-    kern_review_free();
+    // The line buffer is laid out again as the opened kernel keeps it: a
+    // later test of this process runs its lines there.
+    EXPECT_FALSE(kern_review_init());
 }
 
 }  // namespace

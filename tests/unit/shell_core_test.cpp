@@ -51,7 +51,9 @@ struct ShellCore : ::testing::Test {
     {
         gui_frontend_install(saved_);
         g_break = {1, 0, 0, 0};
-        kern_review_free();
+        // The line buffer is laid out again as the opened kernel keeps it: a
+        // later test of this process runs its lines there.
+        EXPECT_FALSE(kern_review_init());
         macro_drop("F3");
         macro_drop("F10");
     }

@@ -46,7 +46,9 @@ protected:
         parse_ctx_free(&g_parse);
         g_parse = parse_ctx{};
         g_parse_run = parse_state{};
-        kern_review_free();
+        // The line buffer is laid out again as the opened kernel keeps it: a
+        // later test of this process runs its lines there.
+        EXPECT_FALSE(kern_review_init());
         mem_scratch_free();
         DataTest::TearDown();
     }

@@ -40,7 +40,9 @@ protected:
         nobj_free_all();
         macro_reset();
         mem_scratch_free();
-        kern_review_free();
+        // The line buffer is laid out again as the opened kernel keeps it: a
+        // later test of this process runs its lines there.
+        EXPECT_FALSE(kern_review_init());
         console_reset();
         PrintFixture::TearDown();
     }
