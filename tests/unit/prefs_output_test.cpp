@@ -155,6 +155,9 @@ TEST_F(OutputFixture, HiddenQueuedLineIsNeitherEchoedNorReviewed)
     g_set.maxvar = 2048;
     console_reset();
     ASSERT_FALSE(kern_review_init());
+    // The prompt is left out after a hidden line only when the line before
+    // succeeded; a test run earlier in this process may have failed one.
+    kern_last_rc = 0;
     kern_type_command("secret", 0);
     kern_type_command("shown", 1);
     char buf[64];
