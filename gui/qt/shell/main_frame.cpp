@@ -329,7 +329,9 @@ qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
     middle_ = new QMdiArea(this);
     middle_->setObjectName("OrvexResultsArea");
     setCentralWidget(middle_);
-    auto* child = new qt_results_child(middle_);
+    // Made without a parent: addSubWindow parents it to the area, which a
+    // child made inside the area would already have had done once.
+    auto* child = new qt_results_child(nullptr);
     results_child_ = child;
     new qt_corner_style_filter(this, child->caption_style());
     auto* room = new QWidget(results_child_);
