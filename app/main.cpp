@@ -1,16 +1,15 @@
-// The orvex program: installs the console front end, serves an automation
-// client when started by one, takes the application's own switches from the
-// command line and hands the rest to the interpreter.
+// The orvex program: starts the windows when they are wanted (loading the
+// windowed front end's module then) or installs the console front end,
+// serves an automation client when started by one, takes the application's
+// own switches from the command line and hands the rest to the interpreter.
 #include <string>
 #include <vector>
 
 #include "gui/shell/automation_server.h"
 #include "gui/console/console.h"
-#ifdef ORVEX_WINDOWED
-#include "gui/qt/shell/qt_front.h"
-#endif
 #include "gui/shell/startup_args.h"
 #include "gui/shell/startup_windows.h"
+#include "gui/shell/windows_module.h"
 #include "platform/fs.h"
 #include "kernel/interp/kernel.h"
 #include "net/update/update_exe.h"
@@ -25,8 +24,11 @@ int main(int argc, char** argv)
     plat_ignore_file_size_signal();
 #ifdef ORVEX_WINDOWED
     // Windows when there is a display and no batch switch; the console
-    // program otherwise.
-    const bool windowed = qt_front_wanted(argc, argv) && qt_front_start(argc, argv) == 0;
+    // program otherwise, and when the windows' module cannot be loaded or
+    // the display cannot be opened. Only then is the toolkit loaded.
+    const gui_windows_entry* windows = nullptr;
+    if (gui_windows_wanted(argc, argv)) windows = gui_windows_load();
+    const bool windowed = windows && windows->start(argc, argv) == 0;
     if (!windowed) console_install();
 #else
     console_install();
@@ -47,7 +49,7 @@ int main(int argc, char** argv)
     args.push_back(nullptr);
     const int status = kern_main((int)cl.args.size(), args.data());
 #ifdef ORVEX_WINDOWED
-    if (windowed) qt_front_stop();
+    if (windowed) windows->stop();
 #endif
     upd_relaunch_exec(original);
     return status;

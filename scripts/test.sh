@@ -171,10 +171,9 @@ stage "asan ctest" run_tests "$ORVEX_ROOT/build-asan" \
     -- -E '^(qt\.)?xvfb\.|^floors\.'
 
 # A build without ORVEX_GUI, as plain CMake makes it, must link no Qt
-# library: its configuration names none for the program, and the console
-# program of the normal tree (main without the windowed front end, over the
-# floors below the windows, the objects that build would compile alike)
-# links none.
+# library: its configuration names none for the program. The windowed
+# program of the normal tree links none either: its windows are a module
+# that it loads only when they are wanted.
 console_links_no_qt() {
     cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-console" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     if grep -q '^ORVEX_GUI:BOOL=ON' "$ORVEX_ROOT/build-console/CMakeCache.txt"; then
@@ -185,9 +184,8 @@ console_links_no_qt() {
         echo "a build without ORVEX_GUI links Qt" >&2
         return 1
     fi
-    build_tree "$ORVEX_ROOT/build" orvex_console
-    if ldd "$ORVEX_ROOT/build/orvex_console" | grep -i 'libqt'; then
-        echo "the console program links Qt" >&2
+    if ldd "$ORVEX_ROOT/build/orvex" | grep -i 'libqt'; then
+        echo "the program links Qt" >&2
         return 1
     fi
 }

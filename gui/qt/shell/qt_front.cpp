@@ -5,7 +5,6 @@
 // client's connection is served from the event loop.
 #include "gui/qt/shell/qt_front.h"
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -69,27 +68,6 @@ static bool g_quit = false;
 static QSocketNotifier* g_watch_notifier = nullptr;
 static int g_watch_fd = -1;
 static std::vector<int (*)(int)> g_idle_handlers;
-
-// A switch is written with a dash, or with a slash when it holds no further
-// slash, as the interpreter reads its start-up switches.
-static bool is_batch_switch(const char* arg)
-{
-    bool sw = (arg[0] == '-' && arg[1]) || (arg[0] == '/' && arg[1] && !strchr(arg + 1, '/'));
-    if (!sw) return false;
-    const int c = std::tolower((unsigned char)arg[1]);
-    return c == 'b' || c == 'e' || c == 's' || c == 'i';
-}
-
-bool qt_front_wanted(int argc, char** argv)
-{
-    for (int i = 1; i < argc; i++)
-        if (is_batch_switch(argv[i])) return false;
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
 
 // ---- the display ----
 

@@ -1,14 +1,10 @@
 // The windowed front end: the Qt application behind the front-end table.
-// app/main.cpp starts it when the program was built with the windowed front
-// end, a display is there and no batch switch is given.
+// The program loads it as a module (gui/qt/shell/windows_entry.cpp) when a
+// display is there and no batch switch is given (gui/shell/windows_module.h).
 #pragma once
 
 #include "kernel/base/frontend/frontend.h"
 
-// True when the command line and the environment ask for windows: a display
-// (DISPLAY, WAYLAND_DISPLAY or an explicit QT_QPA_PLATFORM) and none of the
-// batch switches -b, -e, -s, -i, -q -b forms included.
-bool qt_front_wanted(int argc, char** argv);
 // Creates the application, the main frame and its parts, and installs the
 // table. 0, or 1 when the display cannot be opened (the caller then installs
 // the console front end and says so).
