@@ -5,7 +5,7 @@
 # server; a console-only build has no window to check.
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if ! ldd "$orvex" | grep -q libQt6Widgets; then
+if ! windowed_build; then
     echo "console-only build: no main window to check"
     finish
     exit $?

@@ -12,6 +12,12 @@ unset ORVEXDIR S_ADO
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 failures=0
 
+# windowed_build: the program was built with the windowed front end, whose
+# module lies beside it (the program itself links no Qt library).
+windowed_build() {
+    [ -f "$(dirname "$orvex")/orvex_windows.so" ]
+}
+
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))

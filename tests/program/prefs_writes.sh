@@ -55,7 +55,7 @@ ls "$XDG_CONFIG_HOME/orvex" | grep -v '^orvex12\.prefs$' && fail "temporary file
 # The windowed program: a session that opens the windows saves all their
 # settings at the end in one write of the file (a window's own save is one
 # write too), not one per value.
-if ldd "$orvex" | grep -q libQt6Widgets; then
+if windowed_build; then
     mkdir -p -m 700 runtime
     cat >windows.do <<'END'
 file open fh using page.qmrk, write replace
