@@ -14,6 +14,26 @@
 #include "kernel/interp/kernel.h"
 #include "net/update/update_exe.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEX_ADDRESS_SANITIZER 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define ORVEX_ADDRESS_SANITIZER 1
+#endif
+#ifdef ORVEX_ADDRESS_SANITIZER
+// The instrumented build: the leak checker's runtime of this toolchain
+// misreads the bounds of a thread-local block that a library loaded with
+// dlopen (the windows' module and the Qt it brings) gets from
+// __tls_get_addr, and its scan at exit then faults. Untracked, those blocks
+// are still scanned, reached through the thread's vector of thread-local
+// blocks, itself a heap block. Options given in ASAN_OPTIONS still apply.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     // An update that replaced the program starts the new one with the
