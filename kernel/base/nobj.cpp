@@ -54,7 +54,9 @@ struct nobj_store {
     nobj_header* kind[NOBJ_KINDS];      // head of each kind list
     bool write_failed;                  // sticky short-write flag of nobj_save_all
     uint64_t serial;                    // changes of which object a name and kind find
-    uint64_t kind_serial[NOBJ_KINDS];   // the same, kind by kind
+    uint64_t kind_serial[NOBJ_KINDS];   // the same, kind by kind: each change gives a
+                                        // value no kind had before (see touch_kind)
+    uint64_t stamp;                     // the last value touch_kind gave
     nobj_header* spare[SPARE_CAPACITY + 1];  // kept blocks of each capacity, chained by hnext
     uint8_t spares[SPARE_CAPACITY + 1];      // blocks kept of each capacity
 };
@@ -71,6 +73,13 @@ constexpr int kFvLast = NOBJ_KINDS - 1;                                         
 
 bool kind_ok(int kind) {
     return kind >= 0 && kind < NOBJ_KINDS;
+}
+
+// Marks a change of which objects a kind's names find. The kind's serial
+// takes a value never used before, so that a serial set back to an earlier
+// value (nobj_kind_serial_set_back) can never be mistaken for a later state.
+inline void touch_kind(int kind) {
+    g_nobj.kind_serial[kind] = ++g_nobj.stamp;
 }
 
 void copy_name(char* dst, const char* src) {
@@ -163,7 +172,7 @@ nobj_header* make_object(const char* name, int kind, int value, int size) {
     link_bucket(h);
     link_kind(h);
     g_nobj.serial++;
-    g_nobj.kind_serial[kind]++;
+    touch_kind(kind);
     return h;
 }
 
@@ -342,7 +351,7 @@ void nobj_free(void* obj) {
     if (!obj) return;
     if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(obj);
     nobj_header* h = nobj_head(obj);
-    g_nobj.kind_serial[h->kind]++;
+    touch_kind(h->kind);
     unlink_bucket(h);
     unlink_kind(h);
     release_block(h);
@@ -367,8 +376,8 @@ void nobj_free_all() {
 void nobj_set_kind(void* obj, int kind) {
     if (!obj || !kind_ok(kind)) return;
     nobj_header* h = nobj_head(obj);
-    g_nobj.kind_serial[h->kind]++;
-    g_nobj.kind_serial[kind]++;
+    touch_kind(h->kind);
+    touch_kind(kind);
     unlink_kind(h);
     h->kind = kind;
     link_kind(h);
@@ -390,8 +399,8 @@ void nobj_move_kind(int from, int to) {
     g_nobj.kind[to] = first;
     g_nobj.kind[from] = nullptr;
     g_nobj.serial++;
-    g_nobj.kind_serial[from]++;
-    g_nobj.kind_serial[to]++;
+    touch_kind(from);
+    touch_kind(to);
 }
 
 nobj_header* nobj_detach_kind(int kind) {
@@ -400,7 +409,7 @@ nobj_header* nobj_detach_kind(int kind) {
     for (nobj_header* h = first; h; h = h->knext) unlink_bucket(h);
     g_nobj.kind[kind] = nullptr;
     g_nobj.serial++;
-    g_nobj.kind_serial[kind]++;
+    touch_kind(kind);
     return first;
 }
 
@@ -413,7 +422,7 @@ void nobj_attach_chain(nobj_header* chain) {
     // first keeps the order the chain had.
     for (nobj_header* h = last; h;) {
         nobj_header* prev = h->kprev;
-        if (kind_ok(h->kind)) g_nobj.kind_serial[h->kind]++;
+        if (kind_ok(h->kind)) touch_kind(h->kind);
         if (lookup(h->name, h->kind)) {
             if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(nobj_data(h));
             release_block(h);
@@ -423,6 +432,18 @@ void nobj_attach_chain(nobj_header* chain) {
         }
         h = prev;
     }
+}
+
+void nobj_relink(nobj_header* h) {
+    h->hits = 0;
+    link_bucket(h);
+    link_kind(h);
+    g_nobj.serial++;
+    touch_kind(h->kind);
+}
+
+void nobj_kind_serial_set_back(int kind, uint64_t serial) {
+    if (kind_ok(kind) && serial <= g_nobj.stamp) g_nobj.kind_serial[kind] = serial;
 }
 
 void nobj_free_chain(nobj_header* chain) {
@@ -442,7 +463,7 @@ void nobj_rename(void* obj, const char* name) {
     h->bucket = (int32_t)(nobj_hash(h->name) % NOBJ_BUCKETS);
     link_bucket(h);
     g_nobj.serial++;
-    g_nobj.kind_serial[h->kind]++;
+    touch_kind(h->kind);
 }
 
 uint64_t nobj_serial() {

@@ -102,6 +102,16 @@ uint64_t nobj_serial();
 // finds the same object of that kind, whatever became of other kinds (a
 // program's argument locals come and go without moving its caller's).
 uint64_t nobj_kind_serial(int kind);
+// Links one object of a detached chain back under its name and kind, as if
+// it were made anew (its data, size, value and tags are the caller's); the
+// caller knows that no object of that name and kind is in the store.
+void nobj_relink(nobj_header* h);
+// Sets a kind's serial back to a value it had, for a caller that has just
+// put back exactly the objects the kind held then (the same blocks under the
+// same names, no other): lookups kept at that value hold again. Every other
+// change gives the kind a value never used before, so no later state is
+// taken for that one.
+void nobj_kind_serial_set_back(int kind, uint64_t serial);
 // Frees the objects of a detached chain.
 void nobj_free_chain(nobj_header* chain);
 void nobj_rename(void* obj, const char* name);

@@ -239,6 +239,150 @@ int put_arg_local(const char* name, const char* text, size_t len)
     return 0;
 }
 
+// The argument locals of the last frame that ended at each level, when they
+// were all its level held: taken out of the store (no lookup, listing or
+// command sees them) but kept allocated, so that the next frame at that
+// level fills them in place. When it takes every one of them back under its
+// own arguments (each as long as before), the level holds exactly what it
+// held then, so the level's serial is set back and the lookups that lines
+// kept of those locals (a program's `1' run call after call) hold again.
+enum { ARGS_KEPT_MAX = 10 };  // argument locals kept at one level (_0 to _9)
+
+struct args_kept {
+    nobj_header* obj[ARGS_KEPT_MAX];  // _0, _1, ... as they were made
+    int n;                            // objects kept (0: none)
+    uint64_t serial_full;             // the level's serial while they were all it held
+    uint64_t serial_empty;            // its serial just after they were taken out
+};
+
+struct args_keep_state {
+    args_kept level[FRAME_MAX_LOCAL_LEVEL + 1];  // by level of locals
+    int made[FRAME_MAX_LOCAL_LEVEL + 1];         // locals prog_set_args made there (-1: none known)
+    uint64_t made_serial[FRAME_MAX_LOCAL_LEVEL + 1];  // the level's serial just after
+};
+args_keep_state g_args_keep = {};
+
+// The level of the current locals, or -1 beyond the levels kept.
+int args_level()
+{
+    const int lvl = g_macro.local_kind - NK_LOCAL_BASE;
+    return lvl >= 0 && lvl <= FRAME_MAX_LOCAL_LEVEL ? lvl : -1;
+}
+
+// Frees the kept locals not taken back, and empties the slot.
+void args_free_kept(args_kept* k)
+{
+    for (int i = 0; i < k->n; i++) {
+        if (!k->obj[i]) continue;
+        k->obj[i]->knext = nullptr;
+        nobj_free_chain(k->obj[i]);
+    }
+    k->n = 0;
+}
+
+// At a frame's end: when the level holds just the argument locals that
+// prog_set_args made (its serial has not moved since), takes them out of the
+// store and keeps them for the next frame at this level.
+void args_keep_at_end()
+{
+    const int lvl = args_level();
+    if (lvl < 0) return;
+    const int made = g_args_keep.made[lvl];
+    g_args_keep.made[lvl] = -1;
+    if (made <= 0 || made > ARGS_KEPT_MAX) return;
+    const int kind = g_macro.local_kind;
+    if (nobj_kind_serial(kind) != g_args_keep.made_serial[lvl]) return;
+    args_kept* k = &g_args_keep.level[lvl];
+    args_free_kept(k);
+    nobj_header* chain = nobj_detach_kind(kind);
+    // The kind list runs from the newest: _0, made first, is last.
+    int n = 0;
+    for (nobj_header* h = chain; h; h = h->knext) n++;
+    if (n != made) {
+        nobj_free_chain(chain);
+        return;
+    }
+    for (nobj_header* h = chain; h; h = h->knext) k->obj[--n] = h;
+    k->n = made;
+    k->serial_full = g_args_keep.made_serial[lvl];
+    k->serial_empty = nobj_kind_serial(kind);
+}
+
+// The argument locals being made by one prog_set_args.
+struct args_fill {
+    args_kept* kept;  // what the level kept (a slot of its own when there is no level)
+    int made;         // locals made so far
+    int reused;       // of them, kept ones filled in place
+};
+
+// Makes argument local i from text (len bytes): in the kept block of the
+// same local when it has the same capacity, else anew.
+int put_arg(args_fill* f, int i, const char* text, size_t len)
+{
+    f->made++;
+    if (i < f->kept->n && f->kept->obj[i]) {
+        nobj_header* h = f->kept->obj[i];
+        f->kept->obj[i] = nullptr;
+        if (h->capacity == (int32_t)len + 1) {
+            char* data = (char*)nobj_data(h);
+            memcpy(data, text, len);
+            data[len] = '\0';
+            h->size = (int32_t)len + 1;
+            h->value = (int32_t)len + 1;
+            h->tag1 = -1;
+            h->tag2 = -1;
+            nobj_relink(h);
+            f->reused++;
+            return 0;
+        }
+        h->knext = nullptr;
+        nobj_free_chain(h);
+    }
+    char name[16];
+    arg_name(name, i);
+    return put_arg_local(name, text, len);
+}
+
+// Defines the argument locals of text at the current level; 0 or the code
+// after its message.
+int set_args_from(args_fill* f, const char* text)
+{
+    text = skip_blanks(text);
+    size_t limit = (size_t)mem_macro_limit();
+    size_t total = strlen(text);
+    if (total == 0) return 0;
+    if (total >= limit) return rc_message(RC_COMMAND_TOO_LONG);
+    int rc = put_arg(f, 0, text, total);
+    if (rc) return rc_message(rc);
+    const char* p = text;
+    for (int i = 1;; i++) {
+        p = skip_blanks(p);
+        if (!*p) break;
+        const char* start;
+        size_t len;
+        if (*p == '"') {
+            start = p + 1;
+            const char* q = strchr(start, '"');
+            len = q ? (size_t)(q - start) : strlen(start);
+            p = q ? q + 1 : start + len;
+        } else if (p[0] == '`' && p[1] == '"') {
+            int left = 0;
+            const char* after = tok_skip_compound_quote(p, &left);
+            start = p + 2;
+            len = left ? strlen(start) : (size_t)(after - 2 - start);
+            p = after;
+        } else {
+            start = p;
+            while (*p && *p != ' ' && *p != '"' && !(p[0] == '`' && p[1] == '"')) p++;
+            len = (size_t)(p - start);
+        }
+        if (len >= limit) return rc_message(RC_SYNTAX);
+        rc = put_arg(f, i, start, len);
+        if (rc) return rc_message(rc);
+    }
+    return 0;
+}
+
 // Opens the frame: the numbered steps of a frame's opening.
 // The program profiler's mark: milliseconds of the clock at the last charge.
 static long long g_profile_mark = 0;
@@ -501,6 +645,7 @@ void frame_close(exec_frame* f, int keep_class_value)
             if (rc) kern_last_rc = rc;
         }
         g_frame.temp_objects = f->temp_objects;
+        args_keep_at_end();
         res_level_end(f->tempname_mark, f->own_class);
         g_tempname.name_counter = f->tempname_mark;
         g_set.buildfvinfo = f->buildfvinfo ? 1 : 0;
@@ -596,41 +741,22 @@ int prog_run(int kind, int keep_class_value)
 
 int prog_set_args(const char* text)
 {
-    text = skip_blanks(text);
-    size_t limit = (size_t)mem_macro_limit();
-    size_t total = strlen(text);
-    if (total == 0) return 0;
-    if (total >= limit) return rc_message(RC_COMMAND_TOO_LONG);
-    int rc = put_arg_local("_0", text, total);
-    if (rc) return rc_message(rc);
-    const char* p = text;
-    for (int i = 1;; i++) {
-        p = skip_blanks(p);
-        if (!*p) break;
-        const char* start;
-        size_t len;
-        if (*p == '"') {
-            start = p + 1;
-            const char* q = strchr(start, '"');
-            len = q ? (size_t)(q - start) : strlen(start);
-            p = q ? q + 1 : start + len;
-        } else if (p[0] == '`' && p[1] == '"') {
-            int left = 0;
-            const char* after = tok_skip_compound_quote(p, &left);
-            start = p + 2;
-            len = left ? strlen(start) : (size_t)(after - 2 - start);
-            p = after;
-        } else {
-            start = p;
-            while (*p && *p != ' ' && *p != '"' && !(p[0] == '`' && p[1] == '"')) p++;
-            len = (size_t)(p - start);
-        }
-        if (len >= limit) return rc_message(RC_SYNTAX);
-        char name[16];
-        arg_name(name, i);
-        rc = put_arg_local(name, start, len);
-        if (rc) return rc_message(rc);
-    }
+    const int lvl = args_level();
+    const int kind = g_macro.local_kind;
+    args_kept none = {};
+    args_fill f = {lvl >= 0 ? &g_args_keep.level[lvl] : &none, 0, 0};
+    if (lvl >= 0) g_args_keep.made[lvl] = -1;
+    // The kept locals stand for the level's state only while nothing was
+    // made there since they were taken out.
+    const int kept = f.kept->n;
+    const bool untouched = kept > 0 && nobj_kind_serial(kind) == f.kept->serial_empty;
+    int rc = set_args_from(&f, text);
+    args_free_kept(f.kept);
+    if (rc || lvl < 0) return rc;
+    if (untouched && f.reused == kept && f.made == kept)
+        nobj_kind_serial_set_back(kind, f.kept->serial_full);
+    g_args_keep.made[lvl] = f.made;
+    g_args_keep.made_serial[lvl] = nobj_kind_serial(kind);
     return 0;
 }
 
