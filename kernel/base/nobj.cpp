@@ -369,6 +369,11 @@ void nobj_free_kind(int kind) {
     if (kind_ok(kind) && g_nobj.kind[kind]) free_kind_objects(kind);
 }
 
+void nobj_free_kinds_stepped(int first, int step, int count) {
+    for (int i = 0, k = first; i < count; ++i, k += step)
+        if (kind_ok(k) && g_nobj.kind[k]) free_kind_objects(k);
+}
+
 void nobj_free_all() {
     for (int k = 0; k < NOBJ_KINDS; ++k) nobj_free_kind(k);
 }
@@ -470,9 +475,7 @@ uint64_t nobj_serial() {
     return g_nobj.serial;
 }
 
-uint64_t nobj_kind_serial(int kind) {
-    return kind_ok(kind) ? g_nobj.kind_serial[kind] : g_nobj.serial;
-}
+const uint64_t* const nobj_kind_serials = g_nobj.kind_serial;
 
 void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop) {
     void* src = nobj_find(src_name, src_kind, nullptr);

@@ -85,6 +85,9 @@ void* nobj_find_any(const char* name);
 void* nobj_find_next_same_name(void* obj, int kind);
 void nobj_free(void* obj);
 void nobj_free_kind(int kind);
+// Frees the objects of count kinds: first, first + step, ... (a level's
+// result kinds), each empty one at the cost of a test.
+void nobj_free_kinds_stepped(int first, int step, int count);
 void nobj_free_all();
 void nobj_set_kind(void* obj, int kind);
 void nobj_move_kind(int from, int to);
@@ -101,7 +104,12 @@ uint64_t nobj_serial();
 // The same count for the objects of one kind: while it stands still, a name
 // finds the same object of that kind, whatever became of other kinds (a
 // program's argument locals come and go without moving its caller's).
-uint64_t nobj_kind_serial(int kind);
+// (Read in line: the lines run again and again test it on every pass.)
+extern const uint64_t* const nobj_kind_serials;  // the serials, by kind
+inline uint64_t nobj_kind_serial(int kind)
+{
+    return (unsigned)kind < (unsigned)NOBJ_KINDS ? nobj_kind_serials[kind] : nobj_serial();
+}
 // Links one object of a detached chain back under its name and kind, as if
 // it were made anew (its data, size, value and tags are the caller's); the
 // caller knows that no object of that name and kind is in the store.

@@ -317,7 +317,7 @@ struct args_fill {
 
 // Makes argument local i from text (len bytes): in the kept block of the
 // same local when it has the same capacity, else anew.
-int put_arg(args_fill* f, int i, const char* text, size_t len)
+inline int put_arg(args_fill* f, int i, const char* text, size_t len)
 {
     f->made++;
     if (i < f->kept->n && f->kept->obj[i]) {

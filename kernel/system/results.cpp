@@ -703,9 +703,7 @@ void res_level_end(int32_t start_counter, int prog_class)
     }
     // Whatever the level still holds ends with it, so that no later program
     // at this level sees it.
-    for (int off : {RES_LEVEL_SCALAR, RES_LEVEL_MACRO, RES_LEVEL_MATRIX, RES_LEVEL_ROWS,
-                    RES_LEVEL_COLS, RES_LEVEL_ROW_PARTS, RES_LEVEL_COL_PARTS})
-        nobj_free_kind(L + off);
+    nobj_free_kinds_stepped(L + RES_LEVEL_SCALAR, RES_LEVEL_STEP, RES_LEVEL_KINDS);
     if (g_tempname.name_counter != start_counter) {
         for (int k : {(int)NK_PODAZAZO, (int)NK_MATRIX, (int)NK_MATRIX_COLS, (int)NK_MATRIX_ROWS,
                       (int)NK_MATRIX_COL_PARTS, (int)NK_MATRIX_ROW_PARTS, (int)NK_SCALAR,

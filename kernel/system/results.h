@@ -29,8 +29,14 @@ enum {
 // Offsets of the level-result kinds from the level's local-macro kind L.
 enum {
     RES_LEVEL_SCALAR = 64, RES_LEVEL_MACRO = 128, RES_LEVEL_MATRIX = 192, RES_LEVEL_ROWS = 256,
-    RES_LEVEL_COLS = 320, RES_LEVEL_ROW_PARTS = 384, RES_LEVEL_COL_PARTS = 448
+    RES_LEVEL_COLS = 320, RES_LEVEL_ROW_PARTS = 384, RES_LEVEL_COL_PARTS = 448,
+    RES_LEVEL_STEP = 64,  // from one of those kinds to the next
+    RES_LEVEL_KINDS = 7   // how many there are
 };
+static_assert(RES_LEVEL_SCALAR + (RES_LEVEL_KINDS - 1) * RES_LEVEL_STEP == RES_LEVEL_COL_PARTS &&
+                  RES_LEVEL_MACRO == RES_LEVEL_SCALAR + RES_LEVEL_STEP &&
+                  RES_LEVEL_ROWS == RES_LEVEL_MATRIX + RES_LEVEL_STEP,
+              "the level-result kinds are evenly spaced");
 
 // Kinds of the stripe part records of r() and e() matrices and of the estimation stripes.
 enum {
