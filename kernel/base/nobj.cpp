@@ -57,6 +57,9 @@ struct nobj_store {
     uint64_t kind_serial[NOBJ_KINDS];   // the same, kind by kind: each change gives a
                                         // value no kind had before (see touch_kind)
     uint64_t stamp;                     // the last value touch_kind gave
+    int64_t returned;                   // objects in the kinds of results being returned
+                                        // at a level (5243-5690), so that a frame's end
+                                        // that finds none skips their kinds at one test
     nobj_header* spare[SPARE_CAPACITY + 1];  // kept blocks of each capacity, chained by hnext
     uint8_t spares[SPARE_CAPACITY + 1];      // blocks kept of each capacity
 };
@@ -73,6 +76,11 @@ constexpr int kFvLast = NOBJ_KINDS - 1;                                         
 
 bool kind_ok(int kind) {
     return kind >= 0 && kind < NOBJ_KINDS;
+}
+
+// Whether a kind is one of the kinds of results being returned at a level.
+inline bool returned_kind(int kind) {
+    return (unsigned)(kind - NK_RET_SCALAR_BASE) < (unsigned)(NK_RETURN_HOLD_BASE - NK_RET_SCALAR_BASE);
 }
 
 // Marks a change of which objects a kind's names find. The kind's serial
@@ -111,6 +119,7 @@ void link_kind(nobj_header* h) {
     h->knext = head;
     if (head) head->kprev = h;
     head = h;
+    if (returned_kind(h->kind)) g_nobj.returned++;
 }
 
 void unlink_kind(nobj_header* h) {
@@ -118,6 +127,7 @@ void unlink_kind(nobj_header* h) {
     else g_nobj.kind[h->kind] = h->knext;
     if (h->knext) h->knext->kprev = h->kprev;
     h->kprev = h->knext = nullptr;
+    if (returned_kind(h->kind)) g_nobj.returned--;
 }
 
 
@@ -370,6 +380,8 @@ void nobj_free_kind(int kind) {
 }
 
 void nobj_free_kinds_stepped(int first, int step, int count) {
+    const int last = first + step * (count - 1);
+    if (g_nobj.returned == 0 && count > 0 && returned_kind(first) && returned_kind(last)) return;
     for (int i = 0, k = first; i < count; ++i, k += step)
         if (kind_ok(k) && g_nobj.kind[k]) free_kind_objects(k);
 }
@@ -394,10 +406,14 @@ void nobj_move_kind(int from, int to) {
     nobj_header* first = g_nobj.kind[from];
     if (!first) return;
     nobj_header* last = first;
+    int64_t n = 0;
     for (nobj_header* h = first; h; h = h->knext) {
         h->kind = to;
         last = h;
+        n++;
     }
+    if (returned_kind(from)) g_nobj.returned -= n;
+    if (returned_kind(to)) g_nobj.returned += n;
     nobj_header* old = g_nobj.kind[to];
     last->knext = old;
     if (old) old->kprev = last;
@@ -411,7 +427,12 @@ void nobj_move_kind(int from, int to) {
 nobj_header* nobj_detach_kind(int kind) {
     if (!kind_ok(kind)) return nullptr;
     nobj_header* first = g_nobj.kind[kind];
-    for (nobj_header* h = first; h; h = h->knext) unlink_bucket(h);
+    int64_t n = 0;
+    for (nobj_header* h = first; h; h = h->knext) {
+        unlink_bucket(h);
+        n++;
+    }
+    if (returned_kind(kind)) g_nobj.returned -= n;
     g_nobj.kind[kind] = nullptr;
     g_nobj.serial++;
     touch_kind(kind);

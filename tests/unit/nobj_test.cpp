@@ -363,6 +363,84 @@ TEST_F(NobjTest, SerialMovesWhenANameMayFindAnotherObject) {
     }
 }
 
+TEST_F(NobjTest, KindSerialSetBackOnlyStandsForTheStateItHad) {
+    const int kind = NK_LOCAL_BASE + 2;
+    void* a = nobj_create("_0", kind, 2, 2);
+    void* b = nobj_create("_1", kind, 2, 2);
+    ASSERT_TRUE(a && b);
+    const uint64_t full = nobj_kind_serial(kind);
+    nobj_header* chain = nobj_detach_kind(kind);
+    const uint64_t empty = nobj_kind_serial(kind);
+    EXPECT_NE(empty, full);
+    EXPECT_EQ(nobj_find_quiet("_0", kind), nullptr);
+    // Put back as made: _0 first; the kind list runs from the newest.
+    nobj_header* first = chain->knext;
+    nobj_header* second = chain;
+    first->knext = second->knext = nullptr;
+    nobj_relink(first);
+    nobj_relink(second);
+    EXPECT_EQ(nobj_find_quiet("_0", kind), a);
+    EXPECT_EQ(nobj_find_quiet("_1", kind), b);
+    EXPECT_EQ(nobj_kind_first(kind), nobj_head(b));
+    EXPECT_NE(nobj_kind_serial(kind), full);
+    nobj_kind_serial_set_back(kind, full);
+    EXPECT_EQ(nobj_kind_serial(kind), full);
+    // Any later change gives a value that neither state had.
+    nobj_free(b);
+    EXPECT_NE(nobj_kind_serial(kind), full);
+    EXPECT_NE(nobj_kind_serial(kind), empty);
+    const uint64_t after_free = nobj_kind_serial(kind);
+    nobj_create("_9", NK_GLOBAL, 0, 2);
+    nobj_create("_1", kind, 2, 2);
+    EXPECT_NE(nobj_kind_serial(kind), after_free);
+    EXPECT_NE(nobj_kind_serial(kind), full);
+    nobj_free_kind(kind);
+}
+
+// A level's result kinds are skipped at one test when none holds an object:
+// every way an object enters or leaves those kinds keeps that count true.
+TEST_F(NobjTest, SteppedFreeFindsResultsHoweverTheyCame) {
+    const int level = NK_RET_SCALAR_BASE + 3;  // a level's first result kind
+    const int step = 64;
+    struct Case {
+        const char* what;
+        std::function<void()> put;  // leaves one object named "r" in a result kind
+    };
+    const Case cases[] = {
+        {"made there", [&] { nobj_create("r", level + step, 0, 8); }},
+        {"moved in by kind", [&] {
+             nobj_create("r", NK_SCALAR, 0, 8);
+             nobj_move_kind(NK_SCALAR, level + 2 * step);
+         }},
+        {"set to the kind", [&] { nobj_set_kind(nobj_create("r", NK_SCALAR, 0, 8), level); }},
+        {"detached and attached", [&] {
+             nobj_create("r", level + 6 * step, 0, 8);
+             nobj_attach_chain(nobj_detach_kind(level + 6 * step));
+         }},
+        {"two made, one moved out", [&] {
+             nobj_create("r", level, 0, 8);
+             nobj_create("q", level + step, 0, 8);
+             nobj_move_kind(level + step, NK_SCALAR);
+         }},
+        {"one freed of two", [&] {
+             nobj_create("r", level + 3 * step, 0, 8);
+             nobj_free(nobj_create("q", level + 3 * step, 0, 8));
+         }},
+    };
+    for (const Case& c : cases) {
+        c.put();
+        nobj_free_kinds_stepped(level, step, 7);
+        for (int k = 0; k < 7; k++)
+            EXPECT_EQ(nobj_find_quiet("r", level + k * step), nullptr) << c.what << " kind " << k;
+        nobj_free_kind(NK_SCALAR);
+    }
+    // With the kinds empty again, an object elsewhere is left alone.
+    nobj_create("r", level - 1, 0, 8);
+    nobj_free_kinds_stepped(level, step, 7);
+    EXPECT_NE(nobj_find_quiet("r", level - 1), nullptr);
+    nobj_free_kind(level - 1);
+}
+
 TEST_F(NobjTest, NextVisitsEveryObjectOnceInKindOrder) {
     struct { const char* name; int kind; } objs[] = {
         {"g1", NK_GLOBAL}, {"g2", NK_GLOBAL}, {"p", NK_PROGRAM}, {"z", 0},
