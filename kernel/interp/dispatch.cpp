@@ -316,7 +316,10 @@ static int cmd_fallback()
                                             (const unsigned char*)rec + h->size);
             return plugin_call(1, copy.data());
         }
-        if (h->kind == NK_PROGRAM) return prog_run(FRAME_PROGRAM);
+        if (h->kind == NK_PROGRAM) {
+            prog_handover = rec;  // found under cmd_word just now
+            return prog_run(FRAME_PROGRAM);
+        }
     }
     // An abbreviation of an estimation command runs the program of its full name, when
     // that program is defined or found along the ado-path.

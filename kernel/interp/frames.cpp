@@ -104,6 +104,7 @@ struct exec_frame {
     uint8_t coeftabresults;
     uint8_t marginscmd;
     int reader_slot;                // where the caller's program record is kept (prog_reader_keep)
+    void* rec;                      // the program's record (program kind)
 };
 
 // Open frames, innermost last (for frame_close_all).
@@ -401,6 +402,9 @@ static void frame_profile_charge(int count)
 
 int frame_open(exec_frame* f, int kind)
 {
+    // A record handed over is for this call only, whatever becomes of it.
+    void* handed = prog_handover;
+    prog_handover = nullptr;
     if (g_frame_depth >= FRAME_MAX_DEPTH) return rc_message(RC_LIMIT);
     // Locals of level L live in kind 5179 + L, and the level after 63 has no kinds of its own.
     if (kind != FRAME_INCLUDE && g_macro.local_kind >= NK_LOCAL_BASE + FRAME_MAX_LOCAL_LEVEL)
@@ -420,12 +424,11 @@ int frame_open(exec_frame* f, int kind)
     char* args = nullptr;
     if (kind == FRAME_PROGRAM) {
         // The dispatcher has just looked the word up; its answer is reused.
-        rec = prog_handover;
+        rec = handed;
         if (!rec && prog_found && nobj_head(prog_found)->kind == NK_PROGRAM &&
             nobj_same_name(nobj_head(prog_found)->name, cmd_word))
             rec = prog_found;
         if (!rec) rec = prog_find(cmd_word, PROG_FIND_PROGRAM, prog_cur_source);
-        prog_handover = nullptr;
         if (!rec) return rc_message(RC_UNRECOGNIZED);
         frame_profile_charge(0);  // the caller's time until now
     } else {
@@ -474,6 +477,7 @@ int frame_open(exec_frame* f, int kind)
     f->reader = reader;
     f->prev_reader = g_frame.reader;
     f->reader_slot = prog_reader_keep();
+    f->rec = rec;
     f->tempname_mark = g_tempname.name_counter;
     f->tempfile_mark = g_tempname.file_counter;
     f->delimit = g_frame.delimit;
@@ -572,10 +576,13 @@ void frame_close(exec_frame* f, int keep_class_value)
         frame_profile_charge(1);  // the program's own time, and one call
         g_set.rmsg = f->rmsg;
         if (!f->running) {
-            // The line reader's record is the program's own while it is not freed.
+            // The line reader's record is the program's own while it is not
+            // freed (a freed record leaves the reader without one, and a
+            // record found again is found under the program's name).
             void* rec = prog_reader_record();
-            if (!rec || nobj_head(rec)->kind != NK_PROGRAM ||
-                !nobj_same_name(nobj_head(rec)->name, prog_cur_name))
+            if ((rec != f->rec || g_frame.class_program) &&
+                (!rec || nobj_head(rec)->kind != NK_PROGRAM ||
+                 !nobj_same_name(nobj_head(rec)->name, prog_cur_name)))
                 rec = g_frame.class_program
                           ? prog_find_sub(prog_cur_name, prog_cur_source, nullptr)
                           : prog_find(prog_cur_name, PROG_FIND_PROGRAM, prog_cur_source);
@@ -595,7 +602,9 @@ void frame_close(exec_frame* f, int keep_class_value)
         // stays set so that the caller closes them when it ends.
         if (fh_temp_handles) file_handle_status(f->tempname_mark);
         fh_temp_handles = f->temp_handles | fh_temp_handles;
-        if (kern_version >= VERSION_TMPFILES) file_erase_tempfiles(f->tempfile_mark);
+        // No temporary file was named in the frame while the counter stands still.
+        if (kern_version >= VERSION_TMPFILES && g_tempname.file_counter != f->tempfile_mark)
+            file_erase_tempfiles(f->tempfile_mark);
         g_tempname.file_counter = f->tempfile_mark;
         g_set.trace_base = f->trace_base;
         g_set.trace = f->trace;
@@ -743,7 +752,7 @@ int prog_set_args(const char* text)
 {
     const int lvl = args_level();
     const int kind = g_macro.local_kind;
-    args_kept none = {};
+    static args_kept none;  // stays empty: nothing is kept beyond the levels
     args_fill f = {lvl >= 0 ? &g_args_keep.level[lvl] : &none, 0, 0};
     if (lvl >= 0) g_args_keep.made[lvl] = -1;
     // The kept locals stand for the level's state only while nothing was

@@ -13,6 +13,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/prog_state.h"
+#include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/version.h"
 #include "tests/unit/print_fixture.h"
@@ -82,6 +83,19 @@ TEST_F(FramesTest, PositionalArguments)
     std::string huge((size_t)mem_macro_limit(), 'x');
     args(huge.c_str());
     EXPECT_EQ(rc_, 1004);
+}
+
+// A program record handed over for a call that cannot open (too many frames)
+// is not left for the next call, which would run that program instead.
+TEST_F(FramesTest, HandedOverRecordEndsWithTheCallThatFailed)
+{
+    int record = 0;
+    const int depth = g_frame_depth;
+    g_frame_depth = FRAME_MAX_DEPTH;
+    prog_handover = &record;
+    EXPECT_EQ(prog_run(FRAME_PROGRAM), RC_LIMIT);
+    EXPECT_EQ(prog_handover, nullptr);
+    g_frame_depth = depth;
 }
 
 TEST_F(FramesTest, BraceHelpers)
