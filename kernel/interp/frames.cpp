@@ -297,13 +297,18 @@ void args_keep_at_end()
     args_free_kept(k);
     nobj_header* chain = nobj_detach_kind(kind);
     // The kind list runs from the newest: _0, made first, is last.
-    int n = 0;
-    for (nobj_header* h = chain; h; h = h->knext) n++;
-    if (n != made) {
+    int n = made;
+    for (nobj_header* h = chain; h; h = h->knext) {
+        if (n == 0) {
+            n = -1;
+            break;
+        }
+        k->obj[--n] = h;
+    }
+    if (n != 0) {
         nobj_free_chain(chain);
         return;
     }
-    for (nobj_header* h = chain; h; h = h->knext) k->obj[--n] = h;
     k->n = made;
     k->serial_full = g_args_keep.made_serial[lvl];
     k->serial_empty = nobj_kind_serial(kind);
