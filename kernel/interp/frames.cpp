@@ -247,7 +247,10 @@ int put_arg_local(const char* name, const char* text, size_t len)
 // own arguments (each as long as before), the level holds exactly what it
 // held then, so the level's serial is set back and the lookups that lines
 // kept of those locals (a program's `1' run call after call) hold again.
-enum { ARGS_KEPT_MAX = 10 };  // argument locals kept at one level (_0 to _9)
+enum {
+    ARGS_KEPT_MAX = 10,       // argument locals kept at one level (_0 to _9)
+    ARGS_KEPT_CAPACITY = 64,  // largest block kept; larger ones are freed at the frame's end
+};
 
 struct args_kept {
     nobj_header* obj[ARGS_KEPT_MAX];  // _0, _1, ... as they were made
@@ -299,7 +302,7 @@ void args_keep_at_end()
     // The kind list runs from the newest: _0, made first, is last.
     int n = made;
     for (nobj_header* h = chain; h; h = h->knext) {
-        if (n == 0) {
+        if (n == 0 || h->capacity > ARGS_KEPT_CAPACITY) {
             n = -1;
             break;
         }

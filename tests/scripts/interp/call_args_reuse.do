@@ -32,6 +32,15 @@ forvalues i = 1/30 {
     else assert "`a2'" == "z`i'"
 }
 
+* Long arguments (their blocks are not kept) beside short ones.
+local long : display _dup(150) "a"
+forvalues i = 1/3 {
+    keep2 `long'`i' s`i'
+    assert "`a1'" == "`long'`i'" & "`a2'" == "s`i'"
+    keep2 s`i' `long'
+    assert "`a1'" == "s`i'" & "`a2'" == "`long'"
+}
+
 * An empty quoted argument exists; `*' and the tenth argument.
 program define many
     c_local star `*'
