@@ -189,7 +189,8 @@ int brace_block()
         // its index, with its plan, without reading it again; with trace on
         // the general line path shows it.
         const bool planned = prog_running && blk_executing && !g_set.trace;
-        if (!planned || !line_plan_read_bound(at)) {
+        const bool bound = planned && line_plan_read_bound(at);
+        if (!bound) {
             if (kern_next_line(1, 0)) {
                 if (broke || g_break.pending) {
                     rc = 1;
@@ -221,8 +222,12 @@ int brace_block()
             rc = 1;
             broke = true;
         }
-        // Lines read in skip mode outside programs stay unexpanded.
-        const int go_on = ctl_run_line(blk_executing || prog_running);
+        // Lines read in skip mode outside programs stay unexpanded. A line put
+        // in place by its index, still to be executed, needs none of the
+        // executor's tests of where it runs.
+        const int go_on = bound && blk_executing && g_macro.expand_on
+                              ? kern_exec_bound_line()
+                              : ctl_run_line(blk_executing || prog_running);
         line_plan_forget_read();
         if (!go_on) {
             g_ctl.last_if = saved_last_if;

@@ -94,6 +94,10 @@ int kern_next_line(int from_program, int pass_through)
     }
 }
 
+// A running program's line whose plan its block found by the line's index
+// (kern_exec_bound_line): it is known to be a program line, expanded.
+enum exec_road { EXEC_ANY, EXEC_BOUND };
+template <exec_road road>
 static int exec_line();
 
 // The command words of the last lines executed: a loop body's lines begin
@@ -147,12 +151,34 @@ static void read_command_word()
 int kern_exec_line()
 {
     g_exec_depth++;
-    int go_on = exec_line();
+    int go_on = exec_line<EXEC_ANY>();
     exec_line_ended();
     return go_on;
 }
 
-static int exec_line()
+int kern_exec_bound_line()
+{
+    g_exec_depth++;
+    int go_on = exec_line<EXEC_BOUND>();
+    exec_line_ended();
+    return go_on;
+}
+
+// What a program's line reports: nothing, without rmsg.
+[[gnu::always_inline]] static inline void report_rc(kern_timing* t)
+{
+    if (prog_running && !g_set.rmsg) {
+        out_msg_class = OUT_INPUT;
+        return;
+    }
+    kern_report_rc(t);
+}
+
+// The two roads are one text: the bound road only leaves out the tests
+// whose answer its caller already knows (a running program, a block that
+// executes, macros expanded), so every step a line takes is the same.
+template <exec_road road>
+[[gnu::always_inline]] static inline int exec_line()
 {
     uint8_t busy = g_busy.busy;
     g_busy.busy = 1;
@@ -184,7 +210,8 @@ static int exec_line()
     // expanded.
     int rc = 0;
     bool expand = true;
-    if (!prog_running) {
+    if (road == EXEC_BOUND) {
+    } else if (!prog_running) {
         kern_point_tok_at_line();
         g_exec_not_loop_line = !cmd_is_loop_line(&g_tok);
         expand = g_exec_not_loop_line;
@@ -194,7 +221,7 @@ static int exec_line()
     // A program's line met again may run by its plan, which does all that
     // expanding and dispatching it would (line_plan.cpp).
     int plan = LINE_PLAN_GENERAL;
-    if (expand && prog_running) {
+    if (road == EXEC_BOUND || (expand && prog_running)) {
         kern_last_rc = 0;
         plan = line_plan_run(&rc);
     }
@@ -223,7 +250,7 @@ static int exec_line()
             return 0;
         }
     }
-    kern_report_rc(&timing);
+    report_rc(&timing);
     g_busy.busy = busy;
     return 1;
 }

@@ -23,6 +23,10 @@ extern uint8_t g_exec_not_loop_line;  // 0 when the line being run starts a loop
 
 int kern_next_line(int from_program, int pass_through);
 int kern_exec_line();
+// kern_exec_line for a running program's line that its block put in place by
+// the line's index while the block executes (line_plan_read_bound), with
+// macros expanded: the same steps, less the tests whose answers are known.
+int kern_exec_bound_line();
 void kern_report_rc(kern_timing* t);
 int kern_exec_text(const char* text);
 void kern_type_command(const char* text, int visible);

@@ -632,11 +632,15 @@ int line_plan_run(int* rc)
     // the plan found to.
     line_plan* p = g_bound_plan;
     g_bound_plan = nullptr;
-    const bound_line read = g_read;
-    g_read.rec = nullptr;
-    if (g_plans_off || kern_line_len <= PLAN_TEXT_MAX + 8 || g_set.trace || !g_macro.expand_on)
-        return LINE_PLAN_GENERAL;
-    if (!p) {
+    // A line put in place by its index was checked for the plans' being on
+    // and the buffer's size then, and left no read noted.
+    if (p) {
+        if (g_set.trace || !g_macro.expand_on) return LINE_PLAN_GENERAL;
+    } else {
+        const bound_line read = g_read;
+        g_read.rec = nullptr;
+        if (g_plans_off || kern_line_len <= PLAN_TEXT_MAX + 8 || g_set.trace || !g_macro.expand_on)
+            return LINE_PLAN_GENERAL;
         p = plan_of_line(kern_line_buf);
         if (!p) return LINE_PLAN_GENERAL;
         if (read.rec && read.next == g_frame.line_index &&
