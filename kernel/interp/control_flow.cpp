@@ -225,9 +225,11 @@ int brace_block()
         // Lines read in skip mode outside programs stay unexpanded. A line put
         // in place by its index, still to be executed, needs none of the
         // executor's tests of where it runs.
-        const int go_on = bound && blk_executing && g_macro.expand_on
-                              ? kern_exec_bound_line()
-                              : ctl_run_line(blk_executing || prog_running);
+        const bool bound_road = bound && blk_executing && g_macro.expand_on;
+        // Any other road reads the line's text.
+        if (bound && !bound_road) line_plan_forget_read();
+        const int go_on =
+            bound_road ? kern_exec_bound_line() : ctl_run_line(blk_executing || prog_running);
         line_plan_forget_read();
         if (!go_on) {
             g_ctl.last_if = saved_last_if;

@@ -145,6 +145,10 @@ bound_line g_bound[HINTS];
 bound_line g_read;
 // The plan of the line line_plan_read_bound put in the buffer.
 line_plan* g_bound_plan;
+// A `local name = exp` line put in place by its index is written into the
+// buffer expanded by its plan; its text as read goes there only when
+// something else is to read it (put_bound_text).
+const line_plan* g_unwritten;
 bool g_plans_off;                // no line runs by a plan (line_plan_startup)
 uint64_t g_generation;           // plans made so far
 // The PLAN_WORD plan of the line being expanded, its generation and the
@@ -394,6 +398,17 @@ void as_expanded()
     g_macro.skip = 0;
 }
 
+// Puts the text of the line line_plan_read_bound left unwritten in the
+// buffer, with the tokenizer at its start, as reading it would have.
+void put_bound_text()
+{
+    const line_plan* p = g_unwritten;
+    if (!p) return;
+    g_unwritten = nullptr;
+    memcpy(kern_line_buf, p->text, (size_t)p->len + 1);
+    kern_point_tok_at_line();
+}
+
 // Runs a line without references by its plan.
 [[gnu::noinline]] int run_plain(const line_plan* p)
 {
@@ -465,6 +480,7 @@ void as_expanded()
     const double result = expr_arith_value(&p->arith, nums);
 
     write_expanded(p, value, width);
+    g_unwritten = nullptr;
 
     memcpy(cmd_word, "local", 6);
     cmd_word_cut = '\0';
@@ -610,16 +626,21 @@ bool line_plan_read_bound(int from)
         b.store_generation != prog_store_generation() || p->generation != b.plan_generation ||
         p->version != kern_version || p->regress != g_set.regress)
         return false;
-    memcpy(kern_line_buf, p->text, (size_t)p->len + 1);
     g_frame.line_index = b.next;
-    kern_point_tok_at_line();
     g_read.rec = nullptr;
     g_bound_plan = b.plan;
+    if (p->kind == PLAN_LOCAL) {
+        g_unwritten = p;
+        return true;
+    }
+    memcpy(kern_line_buf, p->text, (size_t)p->len + 1);
+    kern_point_tok_at_line();
     return true;
 }
 
 void line_plan_forget_read()
 {
+    put_bound_text();
     g_read.rec = nullptr;
     g_bound_plan = nullptr;
 }
@@ -635,7 +656,10 @@ int line_plan_run(int* rc)
     // A line put in place by its index was checked for the plans' being on
     // and the buffer's size then, and left no read noted.
     if (p) {
-        if (g_set.trace || !g_macro.expand_on) return LINE_PLAN_GENERAL;
+        if (g_set.trace || !g_macro.expand_on) {
+            put_bound_text();
+            return LINE_PLAN_GENERAL;
+        }
     } else {
         const bound_line read = g_read;
         g_read.rec = nullptr;
@@ -669,7 +693,9 @@ int line_plan_run(int* rc)
         *rc = run_plain(p);
         return LINE_PLAN_RAN;
     case PLAN_LOCAL:
-        return run_local(p, rc) ? LINE_PLAN_RAN : LINE_PLAN_GENERAL;
+        if (run_local(p, rc)) return LINE_PLAN_RAN;
+        put_bound_text();
+        return LINE_PLAN_GENERAL;
     default:
         return LINE_PLAN_GENERAL;
     }

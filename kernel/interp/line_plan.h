@@ -35,10 +35,13 @@ void line_plan_note_read(int from, int read_at);
 // with the line index past it and the tokenizer at its start, as reading it
 // would, when that line was read there before and its plan still stands;
 // its plan then runs without being looked up. False, with nothing done,
-// otherwise.
+// otherwise. A `local name = exp` line is written by its plan, expanded:
+// its text as read reaches the buffer only when the plan does not run
+// (line_plan_run goes the general road, or line_plan_forget_read).
 bool line_plan_read_bound(int from);
 // Forgets a read noted and a line put in place that no line_plan_run took
-// (the line ran without its plan being asked for).
+// (the line ran without its plan being asked for), writing the text of one
+// left unwritten; called before any other road reads such a line.
 void line_plan_forget_read();
 // Tells the plan of the line being run how the line's command word was read
 // (the tokenizer's state and cmd_word).
