@@ -190,14 +190,6 @@ void read_token(tok_state* ts, tok_out& o, const char* seps, bool whole, bool ke
 
 }  // namespace
 
-void tok_begin(tok_state* ts, const char* text) {
-    ts->pos = text;
-    ts->start = nullptr;
-    ts->pushed = 0;
-    ts->served = 0;
-    ts->token[0] = '\0';
-}
-
 char* tok_next(tok_state* ts, const char* seps) {
     if (ts->pushed) {
         ts->pushed = 0;

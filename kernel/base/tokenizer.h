@@ -79,8 +79,16 @@ bool tok_list_next(const char** pp, tok_item* item);
 
 void tok_save(const tok_state* ts, tok_state* saved);
 void tok_restore(tok_state* ts, const tok_state* saved);
-// Points a state at a text with no token pending.
-void tok_begin(tok_state* ts, const char* text);
+// Points a state at a text with no token pending (inline: every line run
+// begins with it).
+inline void tok_begin(tok_state* ts, const char* text)
+{
+    ts->pos = text;
+    ts->start = nullptr;
+    ts->pushed = 0;
+    ts->served = 0;
+    ts->token[0] = '\0';
+}
 
 // Reads "[blanks][+|-]digits[blanks])" at p, the text just after an opening
 // parenthesis: 0 with *value (the magnitude stops growing once above

@@ -46,6 +46,7 @@
 #include <cstring>
 
 #include "kernel/base/scratch.h"
+#include "kernel/base/short_copy.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/expr/expr.h"
@@ -435,13 +436,13 @@ void put_bound_text()
     int from = 0;
     for (int i = 0; i < p->nrefs; i++) {
         const plan_ref& r = p->ref[i];
-        memcpy(out, p->text + from, (size_t)(r.at - from));
+        short_copy(out, p->text + from, (size_t)(r.at - from));
         out += r.at - from;
-        memcpy(out, value[i], (size_t)width[i]);
+        short_copy(out, value[i], (size_t)width[i]);
         out += width[i];
         from = r.at + r.width;
     }
-    memcpy(out, p->text + from, (size_t)(p->len - from) + 1);
+    short_copy(out, p->text + from, (size_t)(p->len - from) + 1);
     as_expanded();
 }
 
@@ -450,9 +451,13 @@ void put_bound_text()
 [[gnu::noinline]] bool run_local(line_plan* p, int* rc)
 {
     // The references' values, each one number.
-    // The whole array: a copy of fixed size needs no call.
+    // The first few whole (a copy of fixed size needs no call), the rest
+    // one by one.
+    enum { FEW_NUMS = 4 };
+    static_assert(EXPR_ARITH_NUMS >= FEW_NUMS);
     double nums[EXPR_ARITH_NUMS];
-    memcpy(nums, p->nums, sizeof nums);
+    memcpy(nums, p->nums, FEW_NUMS * sizeof(double));
+    for (int i = FEW_NUMS; i < p->arith.nnums; i++) nums[i] = p->nums[i];
     const char* value[PLAN_REFS];
     int width[PLAN_REFS];
     int total = p->len;

@@ -28,6 +28,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
+#include "kernel/base/short_copy.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/output/name_report.h"
@@ -152,7 +153,7 @@ int set_loop_local(const char* name, const char* text, int len, loop_local_memo*
     if (obj && len > 0) {
         nobj_header* h = nobj_head(obj);
         if (h->capacity >= len + 1) {
-            memcpy(obj, text, (size_t)len + 1);
+            short_copy((char*)obj, text, (size_t)len + 1);
             h->size = h->value = len + 1;
             return 0;
         }
@@ -161,7 +162,7 @@ int set_loop_local(const char* name, const char* text, int len, loop_local_memo*
 }
 
 // Runs one pass of a loop body starting at the given program line.
-int run_pass(int32_t first_body, int32_t loop_line, uint8_t executing, bool old_form)
+[[gnu::always_inline]] inline int run_pass(int32_t first_body, int32_t loop_line, uint8_t executing, bool old_form)
 {
     g_ctl.in_loop = 1;
     g_ctl.cont = CTL_CONT_NONE;

@@ -1,0 +1,29 @@
+// Copying the short texts a loop's line writes on every pass (a value, a
+// piece of a line): two overlapping words copy one sooner than a call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Copies the n bytes at src to dest, which do not overlap.
+[[gnu::always_inline]] inline void short_copy(char* dest, const char* src, size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        uint64_t a, b;
+        memcpy(&a, src, 8);
+        memcpy(&b, src + n - 8, 8);
+        memcpy(dest, &a, 8);
+        memcpy(dest + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a, b;
+        memcpy(&a, src, 4);
+        memcpy(&b, src + n - 4, 4);
+        memcpy(dest, &a, 4);
+        memcpy(dest + n - 4, &b, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; i++) dest[i] = src[i];
+    } else {
+        memcpy(dest, src, n);
+    }
+}
