@@ -226,11 +226,15 @@ int brace_block()
         // in place by its index, still to be executed, needs none of the
         // executor's tests of where it runs.
         const bool bound_road = bound && blk_executing && g_macro.expand_on;
-        // Any other road reads the line's text.
-        if (bound && !bound_road) line_plan_forget_read();
-        const int go_on =
-            bound_road ? kern_exec_bound_line() : ctl_run_line(blk_executing || prog_running);
-        line_plan_forget_read();
+        int go_on;
+        if (bound_road) {
+            go_on = kern_exec_bound_line();
+        } else {
+            // This road reads the line's text, and may not ask for its plan.
+            if (bound) line_plan_forget_read();
+            go_on = ctl_run_line(blk_executing || prog_running);
+            line_plan_forget_read();
+        }
         if (!go_on) {
             g_ctl.last_if = saved_last_if;
             g_busy.exit_requested = 1;

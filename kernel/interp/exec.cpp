@@ -186,6 +186,8 @@ template <exec_road road>
         g_busy.busy = busy;
         g_busy.exit_confirmed = 1;
         g_busy.exit_requested = 1;
+        // A line put in place by its index is left as read.
+        if (road == EXEC_BOUND) line_plan_forget_read();
         return 0;
     }
     // A stale Break ends nothing; one parked under nobreak waits for Break

@@ -26,6 +26,7 @@ int kern_exec_line();
 // kern_exec_line for a running program's line that its block put in place by
 // the line's index while the block executes (line_plan_read_bound), with
 // macros expanded: the same steps, less the tests whose answers are known.
+// The line's plan takes it, or it is left as read (line_plan_forget_read).
 int kern_exec_bound_line();
 void kern_report_rc(kern_timing* t);
 int kern_exec_text(const char* text);
