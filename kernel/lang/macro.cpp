@@ -8,7 +8,6 @@
 // local reference the references are expanded first, innermost first.
 #include "kernel/lang/macro.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1031,6 +1030,12 @@ int macro_eval_exp_n(const char* text, char* out, int size, int version_below_22
     return 0;
 }
 
+// "00" to "99", for writing numbers two digits at a time.
+static const char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 int macro_value_text_n(double value, char* out, int size)
 {
     const double x = expr_eval_text_result(value);
@@ -1039,9 +1044,21 @@ int macro_value_text_n(double value, char* out, int size)
     if (std::fabs(x) < 1e9 && size >= 12) {
         const long v = (long)x;
         if ((double)v == x) {
-            char* end = std::to_chars(out, out + 11, v).ptr;
-            *end = '\0';
-            return (int)(end - out);
+            // Its digits two at a time from the right, in 32-bit arithmetic.
+            char tmp[12], *e = tmp + sizeof tmp;
+            for (uint32_t u = (uint32_t)(v < 0 ? -v : v);; u /= 100) {
+                e -= 2;
+                memcpy(e, DIGIT_PAIRS + 2 * (u % 100), 2);
+                if (u < 100) {
+                    e += u < 10;
+                    break;
+                }
+            }
+            if (v < 0) *--e = '-';
+            const int n = (int)(tmp + sizeof tmp - e);
+            for (int i = 0; i < n; i++) out[i] = e[i];
+            out[n] = '\0';
+            return n;
         }
     }
     expr_format_number(x, out, size);
