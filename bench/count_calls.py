@@ -26,8 +26,10 @@ runs the program (and the second build, with --other) and then the peers,
 one after the other. --cpus pins this script and everything it starts (the
 figures are meant to be taken on the timing processors). The table gives
 medians and the fastest round, the ratio to the peer and, with --other, the
-ratio of the two builds (program / other); the load average is printed
-before and after. Each job checks its result, so a wrong build fails.
+ratio of the two builds (program / other), then the median of each round's
+own ratios (the machine's rate moves between rounds, not within one); the
+load average is printed before and after. Each job checks its result, so a
+wrong build fails.
 """
 import argparse
 import os
@@ -232,6 +234,24 @@ def main():
             line += f"{cell(b):>20}{statistics.median(a) / statistics.median(b):>12.2f}"
         p = times.get(("peer", row), [])
         line += f"{cell(p):>20}" + (f"{statistics.median(a) / statistics.median(p):>11.2f}" if p else "")
+        print(line)
+
+    # The machine's rate can move by half between rounds, and a median of
+    # whole rounds then follows the rate rather than the program: each
+    # round's own ratios, taken in the same minute, are steadier.
+    print("ratios within each round: median (lowest, highest)")
+
+    def ratios(a, b):
+        r = [x / y for x, y in zip(a, b) if y > 0]
+        return f"{statistics.median(r):7.2f} ({min(r):.2f}, {max(r):.2f})" if r else ""
+
+    for row in list(COUNT_ROWS) + list(LOOP_ROWS):
+        a = times.get(("program", row), [])
+        line = f"{row:<12}"
+        if args.other:
+            line += f"{'prog/other':>12} {ratios(a, times.get(('other', row), [])):<22}"
+        if times.get(("peer", row)):
+            line += f"{'prog/peer':>11} {ratios(a, times[('peer', row)])}"
         print(line)
 
 
