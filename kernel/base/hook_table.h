@@ -1,6 +1,8 @@
 // The tables of hooks through which a lower floor reaches a higher one. Each
 // subsystem keeps its upward hooks in one struct of function pointers, filled
-// by the higher floor from kern_wire_hooks(); a name table of the struct's
+// at start-up by the registration of each higher subsystem that provides an
+// entry (<prefix>_register_hooks(), called in floor order from
+// kern_wire_hooks()); a name table of the struct's
 // entries lets the census walk them without reading headers.
 #pragma once
 

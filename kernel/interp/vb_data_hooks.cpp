@@ -11,8 +11,6 @@
 #include "kernel/lang/tsop.h"
 #include "vima/builtins/vb_cmspec.h"
 #include "vima/builtins/vb_data.h"
-#include "vima/vm/rtobj.h"
-#include "kernel/data/ds_hooks.h"
 #include "vima/builtins/vb_hooks.h"
 
 namespace {
@@ -63,5 +61,4 @@ void vb_data_wire_hooks()
         return parse_command_line(ctx, &t);
     };
     g_vb_hooks.tsrevar_find = tsop_find_temp;
-    g_ds_hooks.var_removed = vm_views_drop_var;
 }

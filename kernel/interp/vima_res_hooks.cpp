@@ -55,8 +55,6 @@ int expand_line(char* buf, int cap)
 
 void vima_res_wire_hooks()
 {
-    g_vb_hooks.macro_find = macro_find;
-    g_vb_hooks.macro_set = macro_set;
     g_vb_hooks.macro_expand = expand_line;
     g_vb_hooks.run_command = run_command_line;
 }

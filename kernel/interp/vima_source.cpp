@@ -31,7 +31,6 @@ int vima_next_source_line()
 void vima_wire_interp_hooks()
 {
     g_vima_hooks.read_raw_line = vima_next_source_line;
-    g_vb_hooks.renumber_serial = vima_renumber_serial;
     g_vima_hooks.dispatch = [](const char* word) {
         cmd_set_word(word);
         return cmd_dispatch();

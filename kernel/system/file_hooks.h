@@ -1,5 +1,6 @@
-// The file services' upward hooks, one table filled by
-// file_wire_hooks() from kern_wire_hooks(); each entry says what happens while it is null.
+// The file services' upward hooks, one table filled at start-up by the
+// registrations of the subsystems that provide them (kern_wire_hooks()); each
+// entry says what happens while it is null.
 #pragma once
 
 #include "kernel/base/hook_table.h"

@@ -1,5 +1,5 @@
-// The shell bridge's upward hooks, one table filled by
-// the front end() from kern_wire_hooks(); each entry says what happens while it is null.
+// The shell bridge's upward hooks, one table filled by the front end when it
+// starts; each entry says what happens while it is null.
 #pragma once
 
 #include "kernel/base/hook_table.h"
