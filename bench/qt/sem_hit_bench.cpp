@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include "graphics/render/gdi/gr_windows.h"
+#include "gui/models/sem/sem_hooks.h"
 #include "gui/models/sem/sem_signal.h"
 #include "gui/qt/sem/sem_view.h"
 #include "kernel/interp/exec.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv)
     gui_sem_view_install();
     // the signals the clicks send are counted, not run
     static int sent = 0;
-    g_sem_signal_sink = [](const char*, int) { sent++; };
+    g_sem_hooks.signal_sink = [](const char*, int) { sent++; };
     g_set.graphics = 1;
     if (draw_diagram()) return 1;
     graph_device_context* rec = gr_find_named("bench", 3);

@@ -19,6 +19,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
+#include "kernel/output/out_hooks.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
@@ -382,7 +383,7 @@ static int log_open(const char* file, log_record* r, int mode, int type, bool ty
         clear_record(r);
         return RC_NO_MEMORY;
     }
-    out_log_failed_hook = log_file_failed;
+    g_out_hooks.log_failed = log_file_failed;
     flush_main();
     if (attach(r, true)) {
         file_close(fd);

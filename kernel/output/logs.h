@@ -72,7 +72,7 @@ int log_cmdlog_write(const char* line);
 
 // Closes the file of a log that the output engine detached after a failed write
 // and marks that log closed (a named log ceases to exist); the engine reports the
-// failure. The logs module installs it as out_log_failed_hook when it opens a log.
+// failure. The logs module installs it as g_out_hooks.log_failed when it opens a log.
 void log_file_failed(int fd, int qmrk);
 
 // The texts of the Results pane's indicators (LOG_IND_LOG, LOG_IND_CMDLOG);

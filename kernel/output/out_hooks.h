@@ -1,5 +1,6 @@
-// The output engine's upward hooks, one table filled by out_wire_hooks() from
-// kern_wire_hooks(); each entry says what happens while it is null.
+// The output engine's upward hooks, one table filled by the registrations of
+// the floors above it (kern_wire_hooks()); each entry says what happens while
+// it is null.
 #pragma once
 
 #include "kernel/base/hook_table.h"
@@ -7,6 +8,8 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/output/qmrk_directives.h"
 #include "kernel/output/rc_message.h"
+
+struct print_time;
 
 struct out_hooks {
     // Sorts the omitted dates ascending, drops repeats and returns how many are
@@ -27,6 +30,13 @@ struct out_hooks {
     int (*qmrk_alias)(const char* name, char* out);
     // Prints the advice after codes 900-903 (the dataset store sets it).
     void (*rc_limit_advice)(int code);
+    // Told when a write to log file fd fails (qmrk: a QMRK log), so that its
+    // owner closes the file and forgets the log. Set by the logs module when it
+    // opens a log (log_file_failed); null: the failed log is only reported.
+    void (*log_failed)(int fd, int qmrk);
+    // Where page headers take the time from. Set only by tests that fix the
+    // clock; null: the local clock.
+    void (*print_time_source)(print_time* out);
 };
 
 extern out_hooks g_out_hooks;  // the entries, null until the wiring fills them

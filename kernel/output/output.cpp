@@ -19,6 +19,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/output/out_hooks.h"
 #include "kernel/output/qmrk_render.h"
 #include "platform/fs.h"
 
@@ -28,7 +29,6 @@ uint8_t out_msg_class = OUT_RESULT;
 uint8_t out_threshold = 0;
 line_record out_more_prompt_rec;
 uint8_t out_more_prompt_ready = 0;
-out_log_failed_fn out_log_failed_hook = nullptr;
 const char OUT_LOG_FAILED_MSG[] = "log file write failed; the log has been closed";
 
 static const char QMRK_HEADER[] = "{qmrk}\n";
@@ -232,7 +232,7 @@ void out_report_log_failures()
         out_failed_log f = g_out.failed[0];
         g_out.failed_count--;
         memmove(g_out.failed, g_out.failed + 1, sizeof g_out.failed[0] * (size_t)g_out.failed_count);
-        if (f.tell_owner && out_log_failed_hook) out_log_failed_hook(f.fd, f.qmrk);
+        if (f.tell_owner && g_out_hooks.log_failed) g_out_hooks.log_failed(f.fd, f.qmrk);
         // The user must learn that the log is gone, whatever the output level.
         output_context* ctx = out_current_ctx ? out_current_ctx : out_main_ctx;
         if (!ctx) continue;

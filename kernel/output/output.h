@@ -160,19 +160,17 @@ void log_buffer_put(out_log_list* list, out_log_buffer* buf, int len, const char
 // Puts a piece of rendered text; its lines end with LF, as text files do here.
 void log_text_put_line(int len, out_log_buffer* buf, const char* data, out_log_list* list);
 // Writes to every active log of the list. A log whose write fails is detached from the
-// list; a log of the main context is reported once (see out_log_failed_hook), one of
+// list; a log of the main context is reported once (see g_out_hooks.log_failed), one of
 // another context is left to that context's owner, who finds it gone from the list.
 void log_write_all(out_log_list* list, const char* data, int len);
 
-// Called once for each log detached because a write to it failed, at a point where no
+// g_out_hooks.log_failed is called once for each log detached because a write to it failed, at a point where no
 // write is in progress (the end of a print entry point, out_ctx_flush, or
 // log_qmrk_start/log_text_start for another log than the one they change); qmrk is 1
 // for a QMRK log. The logs module sets it to close the file and forget the log. It is
 // not called for the log being attached (the attach fails instead) or detached (its
 // owner is closing it). After each failure the engine prints OUT_LOG_FAILED_MSG in the
 // error class, whatever the output level.
-typedef void (*out_log_failed_fn)(int fd, int qmrk);
-extern out_log_failed_fn out_log_failed_hook;
 extern const char OUT_LOG_FAILED_MSG[];
 // Reports the logs detached by failed writes (the hook, then the message); the print
 // entry points and out_ctx_flush call it.

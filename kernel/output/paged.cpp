@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/output/out_hooks.h"
 #include "platform/fs.h"
 
 namespace {
@@ -55,7 +56,6 @@ static void print_local_time(print_time* t)
     t->weekday = print_weekday_of(t->year, t->month, t->day);
 }
 
-print_time_fn print_time_source = print_local_time;
 
 // ---- the header context ----
 
@@ -162,7 +162,7 @@ static void print_end_document(print_context* ctx)
 static void print_header_text(const print_context* ctx, char* out, size_t size)
 {
     print_time t;
-    print_time_source(&t);
+    (g_out_hooks.print_time_source ? g_out_hooks.print_time_source : print_local_time)(&t);
     const char* wday = t.weekday >= 0 && t.weekday <= 6 ? print_weekdays[t.weekday] : "";
     const char* month = t.month >= 1 && t.month <= 12 ? print_months[t.month - 1]
                                                       : "Illegal month";

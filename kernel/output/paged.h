@@ -110,8 +110,8 @@ struct print_time {
     int32_t hour, minute, second;   // clock time
 };
 typedef void (*print_time_fn)(print_time* out);
-// Where page headers take the time from; the local clock unless replaced.
-extern print_time_fn print_time_source;
+// Page headers take the time from g_out_hooks.print_time_source, the local
+// clock while it is null.
 
 // ---- PostScript and PDF devices ----
 

@@ -32,6 +32,7 @@
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/device/gr_hooks.h"
+#include "gui/models/sem/sem_hooks.h"
 #include "gui/models/sem/sem_commands.h"
 #include "gui/models/sem/sem_prefs.h"
 #include "gui/models/shell/placement.h"
@@ -64,8 +65,8 @@ protected:
         saved_gui_ = g_gui_hooks;
         qt_sem_install();
         ge_globals_reset();
-        saved_sink_ = g_sem_signal_sink;
-        g_sem_signal_sink = keep_line;
+        saved_sink_ = g_sem_hooks.signal_sink;
+        g_sem_hooks.signal_sink = keep_line;
         g_lines.clear();
         // New frames cascade on a screen large enough to hold them.
         g_semprefs_view.work_area = [] { return gui_rect{0, 0, 1600, 1200}; };
@@ -76,7 +77,7 @@ protected:
         settle();
         gr_close_graph("_all");
         cls_drop_global("__SEMG", 0);
-        g_sem_signal_sink = saved_sink_;
+        g_sem_hooks.signal_sink = saved_sink_;
         // The other window tests draw diagrams without SEM Builder frames.
         g_gr_hooks = saved_gr_;
         g_interp_hooks = saved_interp_;

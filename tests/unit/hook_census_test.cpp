@@ -14,6 +14,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kernel/base/hook_table.h"
 #include "kernel/interp/kern_open.h"
@@ -32,13 +33,12 @@ const char* kind_text(int kind)
     return kind == HOOK_OPEN ? "open" : kind == HOOK_TEST_ONLY ? "test only" : "required";
 }
 
-// Every loose hook declaration of the program's headers.
-std::set<std::string> declared_hooks()
+// The lines of every header of the program.
+std::vector<std::string> header_lines()
 {
     namespace fs = std::filesystem;
     const std::set<std::string> skip = {"tests", "bench", "scripts", ".git", "system", "app"};
-    const std::regex hook(R"(^extern [^;=]*\(\*\s*(\w+)\)\s*\(|^extern const \w+_ops\s*\*\s*(\w+);)");
-    std::set<std::string> names;
+    std::vector<std::string> lines;
     const fs::path root(ORVEX_TEST_SOURCE_DIR);
     for (const fs::directory_entry& top : fs::directory_iterator(root)) {
         const std::string base = top.path().filename().string();
@@ -47,10 +47,37 @@ std::set<std::string> declared_hooks()
             if (!e.is_regular_file() || e.path().extension() != ".h") continue;
             std::ifstream in(e.path());
             std::string line;
-            std::smatch m;
-            while (std::getline(in, line))
-                if (std::regex_search(line, m, hook)) names.insert(m[1].matched ? m[1].str() : m[2].str());
+            while (std::getline(in, line)) lines.push_back(line);
         }
+    }
+    return lines;
+}
+
+// The names a header gives to function-pointer types ("typedef int (*f)(...)"
+// or "using f = int (*)(...)").
+std::set<std::string> pointer_types(const std::vector<std::string>& lines)
+{
+    const std::regex type(R"(^\s*typedef [^;=]*\(\*\s*(\w+)\)\s*\(|^\s*using (\w+)\s*=[^;]*\(\*\)\s*\()");
+    std::set<std::string> names;
+    std::smatch m;
+    for (const std::string& line : lines)
+        if (std::regex_search(line, m, type)) names.insert(m[1].matched ? m[1].str() : m[2].str());
+    return names;
+}
+
+// Every loose hook declaration of the program's headers: a function pointer
+// declared directly or through one of those type names, or an operations
+// pointer.
+std::set<std::string> declared_hooks(const std::vector<std::string>& lines)
+{
+    const std::regex hook(R"(^extern [^;=]*\(\*\s*(\w+)\)\s*\(|^extern const \w+_ops\s*\*\s*(\w+);)");
+    const std::regex typed(R"(^extern (?:const )?(\w+)\s+(\w+)\s*;)");
+    const std::set<std::string> types = pointer_types(lines);
+    std::set<std::string> names;
+    std::smatch m;
+    for (const std::string& line : lines) {
+        if (std::regex_search(line, m, hook)) names.insert(m[1].matched ? m[1].str() : m[2].str());
+        else if (std::regex_search(line, m, typed) && types.count(m[1].str())) names.insert(m[2].str());
     }
     return names;
 }
@@ -59,8 +86,25 @@ std::set<std::string> declared_hooks()
 // function pointer or operations pointer for a higher floor to set.
 TEST(HookCensus, NoHookOutsideATable)
 {
-    for (const std::string& n : declared_hooks())
+    for (const std::string& n : declared_hooks(header_lines()))
         ADD_FAILURE() << n << " is declared outside a hook table";
+}
+
+// The rules see a pointer declared through a type name as well as one declared
+// directly.
+TEST(HookCensus, RulesSeeTypedefPointers)
+{
+    const std::vector<std::string> lines = {
+        "typedef void (*note_fn)(const char* text);",
+        "using pick_fn = int (*)(int);",
+        "extern note_fn g_note;",
+        "extern const pick_fn g_pick;",
+        "extern int (*g_direct)(int);",
+        "extern int g_count;",
+        "extern hook_kinds g_table;",
+    };
+    EXPECT_EQ(pointer_types(lines), (std::set<std::string>{"note_fn", "pick_fn"}));
+    EXPECT_EQ(declared_hooks(lines), (std::set<std::string>{"g_note", "g_pick", "g_direct"}));
 }
 
 // Every table's name rows cover its struct: one row per pointer slot, each
@@ -96,6 +140,28 @@ TEST(HookCensus, HooksLeftNullAfterWiring)
             std::printf("hook left null: %s.%s  (%s)\n", t->name, e.name, kind_text(e.kind));
         }
     }
+}
+
+// The start-up wiring fills exactly the entries of the committed table
+// (tests/unit/hook_slots_filled.txt, one "table.entry" a line): an entry whose
+// registration is lost, or one filled that was not before, shows here.
+TEST(HookCensus, StartUpFillsTheCommittedEntries)
+{
+    kern_wire_hooks();
+    ASSERT_EQ(vima_init(), 0);
+    std::set<std::string> expected;
+    std::ifstream in(std::string(ORVEX_TEST_SOURCE_DIR) + "/tests/unit/hook_slots_filled.txt");
+    ASSERT_TRUE(in.good());
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') expected.insert(line);
+    std::set<std::string> filled;
+    for (const hook_table* t : k_tables)
+        for (int i = 0; i < t->count; i++)
+            if (!hook_entry_null(t, &t->entries[i])) filled.insert(std::string(t->name) + "." + t->entries[i].name);
+    for (const std::string& n : filled)
+        if (!expected.count(n)) ADD_FAILURE() << n << " is filled at start-up but not in the table";
+    for (const std::string& n : expected)
+        if (!filled.count(n)) ADD_FAILURE() << n << " is in the table but left null at start-up";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
+#include "kernel/output/out_hooks.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_render.h"
 #include "gui/console/console.h"
@@ -60,7 +61,7 @@ struct Output : ::testing::Test {
         out_main_ctx = saved_main;
         out_threshold = 0;
         g_break.pending = 0;
-        out_log_failed_hook = nullptr;
+        g_out_hooks.log_failed = nullptr;
     }
 };
 
@@ -189,7 +190,7 @@ TEST_F(Output, FailedLogWriteIsReportedOnceAndTheLogDetached)
     int good = open((dir + "/good.log").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     ASSERT_EQ(log_text_start(ctx, 1, full), 0);
     ASSERT_EQ(log_text_start(ctx, 1, good), 0);
-    out_log_failed_hook = [](int fd, int qmrk) {
+    g_out_hooks.log_failed = [](int fd, int qmrk) {
         EXPECT_EQ(qmrk, 0);
         g_failed_fds.push_back(fd);
     };
@@ -216,7 +217,7 @@ TEST_F(Output, FailedWritesOfTheLogBeingAttachedOrDetachedAreTheCallers)
 {
     int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    out_log_failed_hook = [](int fd, int) { g_failed_fds.push_back(fd); };
+    g_out_hooks.log_failed = [](int fd, int) { g_failed_fds.push_back(fd); };
     // A QMRK log whose preamble cannot be written is not attached.
     EXPECT_NE(log_qmrk_start(full, 1), 0);
     EXPECT_EQ(ctx->qmrk_logs.count, 0);

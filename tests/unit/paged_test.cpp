@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/output/out_hooks.h"
 #include "kernel/output/paged.h"
 
 namespace {
@@ -65,15 +66,15 @@ struct Paged : ::testing::Test {
     void SetUp() override
     {
         memset(&pc, 0, sizeof pc);
-        saved = print_time_source;
-        print_time_source = fixed_time;
+        saved = g_out_hooks.print_time_source;
+        g_out_hooks.print_time_source = fixed_time;
         fresh_output();
     }
     void TearDown() override
     {
         if (out) out_ctx_close(out);
         print_finish(&pc);
-        print_time_source = saved;  // back to the local clock
+        g_out_hooks.print_time_source = saved;  // back to the local clock
     }
 
     int begin(int banner, int width, int page_length, int left_margin)
@@ -264,7 +265,7 @@ TEST_F(Paged, PageHeaderFormsNarrowToTheWidth)
         dev = Recorder();
         fresh_output();
         g_time = c.when;
-        print_time_source = chosen_time;
+        g_out_hooks.print_time_source = chosen_time;
         ASSERT_EQ(begin(0, c.width, 20, 0), 0);
         print_set_texts(&pc, c.title, "", "");
         for (int i = 1; i <= 10; i++) w(numbered(i) + "\n");

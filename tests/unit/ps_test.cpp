@@ -1,5 +1,6 @@
 // Text to PostScript: the lines, prolog, pages and trailer the PostScript device writes.
 #include "tests/unit/paged_fixture.h"
+#include "kernel/output/out_hooks.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ struct Ps : ::testing::Test {
     print_time_fn saved = nullptr;
     void SetUp() override
     {
-        saved = print_time_source;
-        print_time_source = thursday;
+        saved = g_out_hooks.print_time_source;
+        g_out_hooks.print_time_source = thursday;
         memset(&pg, 0, sizeof pg);
         pg.handle = file.fd;
         pg.left_x = 72.5;
@@ -26,7 +27,7 @@ struct Ps : ::testing::Test {
         pg.width = 86;
         pg.lines_per_page = 72;
     }
-    void TearDown() override { print_time_source = saved; }
+    void TearDown() override { g_out_hooks.print_time_source = saved; }
     // The text the device writes for the first line of the QMRK text.
     std::string line_of(const std::string& qmrk)
     {

@@ -10,6 +10,7 @@
 #include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/device/gr_prims.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "gui/models/sem/sem_hooks.h"
 #include "gui/models/sem/sem_hit.h"
 #include "gui/models/sem/sem_signal.h"
 #include "kernel/system/settings.h"
@@ -44,12 +45,12 @@ struct sem_test_diagram {
     {
         graphics = g_set.graphics;
         g_set.graphics = 1;
-        sink = g_sem_signal_sink;
-        alert = g_sem_signal_alert;
+        sink = g_sem_hooks.signal_sink;
+        alert = g_sem_hooks.signal_alert;
         sem_sent_lines().clear();
         current() = this;
-        g_sem_signal_sink = [](const char* line, int) { sem_sent_lines().push_back(line); };
-        g_sem_signal_alert = [](const char* text) { current()->alerts.push_back(text); };
+        g_sem_hooks.signal_sink = [](const char* line, int) { sem_sent_lines().push_back(line); };
+        g_sem_hooks.signal_alert = [](const char* text) { current()->alerts.push_back(text); };
         g_gr_hooks.gui_sem_add_object = gui_sem_add_object;
         g = new gr_test_graph(6, 4, 3);
         std::snprintf(g->c->name, sizeof g->c->name, "d1");
@@ -70,8 +71,8 @@ struct sem_test_diagram {
         gui_sem_model_free(v);
         delete g;
         g_gr_hooks.gui_sem_add_object = nullptr;
-        g_sem_signal_sink = sink;
-        g_sem_signal_alert = alert;
+        g_sem_hooks.signal_sink = sink;
+        g_sem_hooks.signal_alert = alert;
         g_set.graphics = graphics;
         current() = nullptr;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "graphics/editor/ge_state.h"
+#include "gui/models/sem/sem_hooks.h"
 #include "gui/models/sem/sem_interact.h"
 #include "gui/models/sem/sem_names.h"
 #include "tests/unit/sem_view_fixture.h"
@@ -97,7 +98,7 @@ TEST(SemSignal, EchoedFromDebugLevelThree)
     std::vector<int> seen;
     static std::vector<int>* out;
     out = &seen;
-    g_sem_signal_sink = [](const char*, int visible) { out->push_back(visible); };
+    g_sem_hooks.signal_sink = [](const char*, int visible) { out->push_back(visible); };
     const int saved = g_ge.sem_debug;
     for (int level : {0, 2, 3, 4}) {
         g_ge.sem_debug = level;

@@ -19,6 +19,7 @@
 #include "gui/models/menus/close_check.h"
 #include "gui/models/menus/file_commands.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/sem/sem_hooks.h"
 #include "gui/models/sem/sem_commands.h"
 #include "gui/models/sem/sem_context_bar.h"
 #include "gui/models/sem/sem_doc.h"
@@ -111,7 +112,7 @@ protected:
         gui_frontend_install(nullptr);
         g_semdoc_signals = semdoc_signals{gui_sem_signal, gui_sem_save};
         g_semdoc_view = semdoc_view{};
-        g_sem_signal_sink = saved_sink_;
+        g_sem_hooks.signal_sink = saved_sink_;
         g_interp_hooks = saved_interp_;
         g_gui_hooks = saved_gui_;
         g_gui_tools = saved_tools_;
@@ -134,7 +135,7 @@ protected:
     graph_device_context *r1 = nullptr, *r2 = nullptr;
     sem_doc *doc1 = nullptr, *doc2 = nullptr;
     gui_frontend fe_{};
-    sem_signal_sink saved_sink_ = g_sem_signal_sink;
+    sem_signal_sink saved_sink_ = g_sem_hooks.signal_sink;
     interp_hooks saved_interp_{};
     gui_hooks saved_gui_{};
     gui_tool_windows saved_tools_{};
@@ -550,8 +551,8 @@ void keep_alert(const char* text) { g_alerts.push_back(text); }
 // in an error; with a model defined the lines go to the interpreter again.
 TEST_F(SemWindows, WithoutTheDiagramModelTheBuilderSaysOnceWhatIsMissing)
 {
-    const sem_signal_alert saved_notice = g_sem_signal_notice;
-    g_sem_signal_notice = keep_alert;
+    const sem_signal_alert saved_notice = g_sem_hooks.signal_notice;
+    g_sem_hooks.signal_notice = keep_alert;
     g_alerts.clear();
     sem_signal_reset();
     ASSERT_EQ(vima_init(), 0);
@@ -572,7 +573,7 @@ TEST_F(SemWindows, WithoutTheDiagramModelTheBuilderSaysOnceWhatIsMissing)
     EXPECT_EQ(queued(), "\xff" "vima: sg__global.signal(\"d1\", \"Draw\", `\"\"', \"\")\r");
     EXPECT_EQ(g_alerts.size(), 1u);
     run_line("vima: rmexternal(\"sg__global\")");
-    g_sem_signal_notice = saved_notice;
+    g_sem_hooks.signal_notice = saved_notice;
     sem_signal_reset();
 }
 
@@ -581,7 +582,7 @@ void keep_line(const char* line, int) { g_lines.push_back(line); }
 
 TEST_F(SemContextBar, ControlsSendTheirSignals)
 {
-    g_sem_signal_sink = keep_line;
+    g_sem_hooks.signal_sink = keep_line;
     g_lines.clear();
     EXPECT_EQ(sembar_command(SEMBAR_CNS, r1, "0.5"), 0);
     EXPECT_EQ(g_lines, (std::vector<std::string>{

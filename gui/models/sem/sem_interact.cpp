@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/models/sem/sem_hooks.h"
 #include "gui/models/sem/sem_signal.h"
 
-sem_text_dialog_fn g_sem_open_text_dialog = nullptr;
 
 namespace {
 
@@ -533,8 +533,8 @@ void gui_sem_release(sem_view_model* v, int x, int y, bool shift, bool control)
             gui_sem_signal_add(v, sx, sy, ex, ey, ia.start_node, ia.end_node);
         }
     } else if (t == SEM_TOOL_TEXT) {
-        if (g_sem_open_text_dialog)
-            g_sem_open_text_dialog(v->rec, false, (int)sem_px_to_dev_x(c, x), (int)sem_px_to_dev_y(c, y));
+        if (g_sem_hooks.open_text_dialog)
+            g_sem_hooks.open_text_dialog(v->rec, false, (int)sem_px_to_dev_x(c, x), (int)sem_px_to_dev_y(c, y));
     }
     ia.feedback = false;
     ia.dragging = false;

@@ -30,9 +30,8 @@ bool gui_sem_autoscroll(sem_view_model* v, int raw_x, int raw_y);
 // The cursor for a point with the button up.
 int gui_sem_cursor_at(sem_view_model* v, int x, int y);
 
-// Opens the text dialog (the windowed front end sets it; null: nothing).
-typedef void (*sem_text_dialog_fn)(graph_device_context* rec, bool modify, int x, int y);
-extern sem_text_dialog_fn g_sem_open_text_dialog;
+// The text dialog opens through g_sem_hooks.open_text_dialog (the windowed
+// front end sets it; null: nothing).
 
 // Geometry.
 void sem_into_canvas(const sem_view_model* v, int* x, int* y);

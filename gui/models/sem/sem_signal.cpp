@@ -7,6 +7,7 @@
 
 #include "graphics/editor/ge_state.h"
 #include "gui/models/sem/sem_hit.h"
+#include "gui/models/sem/sem_hooks.h"
 #include "gui/models/sem/sem_interact.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
@@ -14,6 +15,8 @@
 #include "kernel/interp/kernel.h"
 #include "kernel/system/settings.h"
 #include "vima/vm/value.h"
+
+static void sem_notice(const char* text);
 
 namespace {
 
@@ -42,7 +45,7 @@ bool sem_model_loaded()
 bool sem_model_ready()
 {
     if (sem_model_loaded()) return true;
-    if (!g_sem_sig.told && g_sem_signal_notice) g_sem_signal_notice(k_model_missing);
+    if (!g_sem_sig.told) sem_notice(k_model_missing);
     g_sem_sig.told = true;
     return false;
 }
@@ -101,9 +104,21 @@ const char* sem_id_of(const sem_view_model* v) { return sem_diagram_id(v ? v->re
 
 }  // namespace
 
-sem_signal_sink g_sem_signal_sink = sem_default_sink;
-sem_signal_alert g_sem_signal_alert = sem_default_alert;
-sem_signal_alert g_sem_signal_notice = sem_default_notice;
+// The hooks' entries, or the defaults while they are null.
+static void sem_send(const char* line, int visible)
+{
+    (g_sem_hooks.signal_sink ? g_sem_hooks.signal_sink : sem_default_sink)(line, visible);
+}
+
+static void sem_alert(const char* text)
+{
+    (g_sem_hooks.signal_alert ? g_sem_hooks.signal_alert : sem_default_alert)(text);
+}
+
+static void sem_notice(const char* text)
+{
+    (g_sem_hooks.signal_notice ? g_sem_hooks.signal_notice : sem_default_notice)(text);
+}
 
 int sem_line_limit()
 {
@@ -146,11 +161,11 @@ int gui_sem_signal(const char* id, const char* name, const char* args, const cha
 {
     std::string line;
     const int rc = sem_signal_line(id ? id : "", name, args ? args : "", undo ? undo : "", &line);
-    if (rc == SEM_SIG_QUOTE && g_sem_signal_alert)
-        g_sem_signal_alert("The text cannot hold a double quote followed by an apostrophe, "
+    if (rc == SEM_SIG_QUOTE)
+        sem_alert("The text cannot hold a double quote followed by an apostrophe, "
                            "nor a backslash before $ or `.");
     if (rc) return rc;
-    g_sem_signal_sink(line.c_str(), g_ge.sem_debug >= 3);
+    sem_send(line.c_str(), g_ge.sem_debug >= 3);
     return 0;
 }
 
@@ -167,7 +182,7 @@ int gui_sem_save(graph_device_context* rec, const char* path)
                       sem_diagram_id(rec),
                       built == SEM_SIG_TOO_LONG ? "the file name is too long"
                                                 : "the file name holds characters it cannot carry");
-        if (g_sem_signal_alert) g_sem_signal_alert(text);
+        sem_alert(text);
         return RC_NO_SCRATCH;
     }
     if (!sem_model_ready()) return RC_NO_SCRATCH;

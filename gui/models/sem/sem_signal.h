@@ -39,18 +39,17 @@ int gui_sem_save(graph_device_context* rec, const char* path);
 // Forgets that the missing model was reported (tests; a new session).
 void sem_signal_reset();
 
-// Where lines go (tests replace it): the text and whether it is echoed.
-// Default: kern_type_command, while the diagram model (the Vima instance
-// sg__global of the SEM library, which Orvex does not ship) exists; without
-// it nothing is sent and the notice says once, for the session, what is missing.
+// Where lines go (g_sem_hooks.signal_sink, which tests replace): the text and
+// whether it is echoed. Default: kern_type_command, while the diagram model
+// (the Vima instance sg__global of the SEM library, which Orvex does not ship)
+// exists; without it nothing is sent and the notice says once, for the
+// session, what is missing.
 typedef void (*sem_signal_sink)(const char* line, int visible);
-extern sem_signal_sink g_sem_signal_sink;
-// Where the builder's messages go: the refused quote and the diagram that was
-// not saved (default: the error box), the missing diagram model (the notice;
-// default: the information box).
+// Where the builder's messages go (g_sem_hooks.signal_alert and
+// signal_notice): the refused quote and the diagram that was not saved
+// (default: the error box), the missing diagram model (the notice; default:
+// the information box).
 typedef void (*sem_signal_alert)(const char* text);
-extern sem_signal_alert g_sem_signal_alert;
-extern sem_signal_alert g_sem_signal_notice;
 
 // The diagram identifier of a record (its graph name).
 const char* sem_diagram_id(const graph_device_context* rec);

@@ -18,6 +18,7 @@
 #include "graphics/render/gdi/gr_metafile.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
+#include "gui/models/sem/sem_hooks.h"
 #include "gui/models/sem/sem_signal.h"
 #include "gui/qt/sem/sem_text_dialog.h"
 #include "gui/qt/shell/time_notes.h"
@@ -535,6 +536,6 @@ SemView* gui_sem_find_view(const graph_device_context* rec)
 void gui_sem_view_install()
 {
     g_gr_hooks.gui_sem_add_object = gui_sem_add_object;
-    g_sem_open_text_dialog = sem_open_text_dialog;
+    g_sem_hooks.open_text_dialog = sem_open_text_dialog;
     g_gr_hooks.gui_sem_text_dialog = [](graph_device_context* rec) { sem_open_text_dialog(rec, true, 0, 0); };
 }
