@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QScrollBar>
@@ -440,6 +441,46 @@ TEST_F(DataEditor, ToolbarStateIsSavedOnCloseAndRestoredOnOpen)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->toolBarArea(w->findChild<QToolBar*>("Standard")), Qt::TopToolBarArea);
     EXPECT_FALSE(w->findChild<QToolBar*>("Data")->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// Records the region of each paint the watched widget receives.
+struct PaintRegions : QObject {
+    std::vector<QRect> rects;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(e)->rect());
+        return false;
+    }
+};
+
+TEST_F(DataEditor, OneChangedValueRepaintsItsCellAndANewObservationTheGrid)
+{
+    data({"set obs 50", "generate x = _n", "generate y = 0"});
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    w->resize(600, 400);
+    settle();
+    grid_state* g = w->grid();
+    PaintRegions painted;
+    w->view()->viewport()->installEventFilter(&painted);
+    data({"replace y = 7 in 3"});
+    settle();
+    ASSERT_FALSE(painted.rects.empty());
+    const QRect cell(QPoint(grid_col_left(g, 2), grid_row_top(g, 3)),
+                     QPoint(grid_col_right(g, 2), grid_row_top(g, 3) + g->row_pitch));
+    for (const QRect& r : painted.rects) EXPECT_TRUE(cell.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    painted.rects.clear();
+    data({"set obs 51"});
+    settle();
+    ASSERT_FALSE(painted.rects.empty());
+    EXPECT_EQ(painted.rects.back(), w->view()->viewport()->rect());
+    w->view()->viewport()->removeEventFilter(&painted);
 }
 
 }  // namespace

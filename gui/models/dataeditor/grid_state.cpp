@@ -201,6 +201,20 @@ void grid_refresh(grid_state* g, int flags)
     if (g->win && g->win->load_edit_box && !g->editing) g->win->load_edit_box(g);
 }
 
+void grid_refresh_cells(grid_state* g)
+{
+    if (g->inactive) return;
+    if (!g->filter_text.empty()) {
+        if (g->live_filter) {
+            grid_refresh(g, GRID_REFRESH_CONTENTS);
+            return;
+        }
+        g->filter_stale = 1;
+    }
+    grid_run_pending_moves(g);
+    if (g->win && g->win->load_edit_box && !g->editing) g->win->load_edit_box(g);
+}
+
 int64_t grid_row_to_obs(const grid_state* g, int64_t row)
 {
     if (row < 1) return 0;

@@ -160,6 +160,11 @@ int grid_init_from_command(grid_state* g, const char* args);
 void grid_reset(grid_state* g);
 // Brings the grid up to date after the dataset changed (GRID_CHG_* flags).
 void grid_refresh(grid_state* g, int flags);
+// After values changed in place (no observation or variable added, moved or
+// dropped): an ordinary filter's row map is marked stale, the moves waiting
+// for the command run and the in-cell editor takes the current cell's text;
+// nothing is repainted here (the window repaints the changed cells).
+void grid_refresh_cells(grid_state* g);
 
 // Observation number of row r (the row map when a filter is on; rows below
 // the last shown one address observations after N; 0 for r < 1).

@@ -86,17 +86,6 @@ const char k_error_text[] =
     "An error occurred while processing a command from the Data Editor. See the Results window for details.";
 const char k_busy_text[] = "Busy [Editor Not Accessible]";
 
-// Changes heard since the last refresh (bits of chg_kind).
-uint32_t g_heard = 0;
-bool g_refresh_queued = false;
-
-constexpr uint32_t bit(int k) { return 1u << k; }
-constexpr uint32_t k_replaced = bit(CHG_DATA_LOADED) | bit(CHG_DATA_CLEARED);
-constexpr uint32_t k_vars = bit(CHG_VARS_ADDED) | bit(CHG_VARS_DROPPED) | bit(CHG_VAR_RENAMED) |
-                            bit(CHG_VARS_ORDER) | bit(CHG_VAR_LABEL) | bit(CHG_VALUE_LABELS) |
-                            bit(CHG_VAR_TYPE) | bit(CHG_VAR_FORMAT);
-constexpr uint32_t k_data = bit(CHG_CELLS) | bit(CHG_SORT) | bit(CHG_OBS_ADDED) | bit(CHG_OBS_DROPPED);
-
 gui_rect work_area()
 {
     const QScreen* s = QGuiApplication::primaryScreen();
@@ -106,27 +95,6 @@ gui_rect work_area()
 }
 
 QString thousands(long long n) { return QString::fromStdString(gui_format_thousands(n)); }
-
-void run_refresh()
-{
-    g_refresh_queued = false;
-    const uint32_t heard = g_heard;
-    g_heard = 0;
-    qt_data_editor* w = g_editor.data();
-    if (!w) return;
-    if (heard & k_replaced) w->refresh(1, 0, 0);
-    else w->refresh(0, (heard & k_data) != 0, (heard & k_vars) != 0);
-}
-
-void heard(void*, int kind, const chg_detail*)
-{
-    // Changes before the window opened are in what it reads at creation.
-    if (!g_editor) return;
-    g_heard |= bit(kind);
-    if (g_refresh_queued) return;
-    g_refresh_queued = true;
-    QMetaObject::invokeMethod(qApp, [] { run_refresh(); }, Qt::QueuedConnection);
-}
 
 }  // namespace
 
@@ -221,6 +189,12 @@ qt_data_editor::qt_data_editor(int edit_mode, int from_command) : edit_mode_(edi
     build_menus();
     g_.inactive = 0;
     grid_update_vars_hidden(&g_);
+    // The stores' notices after this point reach the grid through its rule;
+    // what changed before is in what the window reads now.
+    de_refresh_watch(&changes_, [](void* self) {
+        qt_data_editor* w = static_cast<qt_data_editor*>(self);
+        QMetaObject::invokeMethod(w, [w] { w->follow_changes(); }, Qt::QueuedConnection);
+    }, this);
     set_title();
     qt_modal_track(this, MODAL_KIND_DATA_EDITOR);
 
@@ -247,6 +221,7 @@ qt_data_editor::~qt_data_editor()
 {
     // The panes and the dialog let go of the grid and its column model
     // before the document frees them.
+    de_refresh_stop(&changes_);
     g_.inactive = 1;
     if (varpane_) varpane_->attach(nullptr);
     if (props_) props_->detach();
@@ -877,6 +852,11 @@ void qt_data_editor::refresh(int replaced, int data, int vars)
         grid_refresh(&g_, GRID_REFRESH_CONTENTS);
     }
     if (replaced || vars || data) view_->relayout();
+    follow_panes(replaced != 0);
+}
+
+void qt_data_editor::follow_panes(bool replaced)
+{
     if (varpane_) varpane_->refresh_after_command();
     if (props_) {
         if (replaced) props_->follow_grid();
@@ -884,6 +864,24 @@ void qt_data_editor::refresh(int replaced, int data, int vars)
     }
     if (filter_dlg_ && replaced) filter_dlg_->load_from_grid();
     update_status();
+}
+
+void qt_data_editor::follow_changes()
+{
+    const de_repaint p = de_refresh_take(&changes_, &g_);
+    if (g_.inactive) return;
+    switch (p.kind) {
+    case DE_REPAINT_RESET: refresh(1, 0, 0); return;
+    case DE_RELAYOUT_VARS: refresh(0, 0, 1); return;
+    case DE_RELAYOUT_ROWS: refresh(0, 1, 0); return;
+    case DE_REPAINT_GRID: grid_refresh(&g_, GRID_REFRESH_CONTENTS); break;
+    case DE_REPAINT_CELLS:
+        grid_refresh_cells(&g_);
+        view_->repaint_block(p);
+        break;
+    default: break;
+    }
+    follow_panes(false);
 }
 
 void qt_data_editor::set_busy(bool busy)
@@ -1071,6 +1069,4 @@ void qt_data_editor_install()
     g_dlgw_hooks.command_queued = [](dlgw_handle owner) {
         if (gui_is_data_editor_window(owner)) gui_data_editor_mark_pending();
     };
-    static int subscription = 0;
-    if (!subscription) subscription = chg_subscribe(heard, nullptr, CHG_DATA_KINDS);
 }

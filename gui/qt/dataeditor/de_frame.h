@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dialogs/window/dlg_window.h"
+#include "gui/models/dataeditor/de_refresh.h"
 #include "gui/models/dataeditor/grid_state.h"
 #include "gui/qt/menus/qt_file_menu.h"
 
@@ -71,6 +72,9 @@ public:
     // After a command: replaced (the dataset was loaded or cleared), data
     // (cells or sort order changed), vars (variables changed).
     void refresh(int replaced, int data, int vars);
+    // Brings the grid up to date with what its refresh rule heard from the
+    // stores, repainting only what the rule names.
+    void follow_changes();
     // Busy ("Busy [Editor Not Accessible]", the spinner, disabled) or ready.
     void set_busy(bool busy);
     bool busy() const { return busy_; }
@@ -148,8 +152,11 @@ private:
     void paste_begin(paste_target* t);
     void paste_end(paste_target* t);
     grid_state* usable_grid() { return g_.inactive ? nullptr : &g_; }
+    // The panes and the status bar after a change (replaced: another dataset).
+    void follow_panes(bool replaced);
 
     grid_state g_{};
+    de_refresh changes_{};  // the stores' notices heard for the grid
     de_column_model* columns_ = nullptr;
     qt_grid_view* view_ = nullptr;
     QToolBar* toolbar_ = nullptr;

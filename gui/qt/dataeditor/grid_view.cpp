@@ -164,6 +164,12 @@ void qt_grid_view::apply_font()
 
 void qt_grid_view::repaint_all() { viewport()->update(); }
 
+void qt_grid_view::repaint_block(const de_repaint& p)
+{
+    gui_rect r;
+    if (de_repaint_rect(g_, p, &r)) viewport()->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+}
+
 void qt_grid_view::relayout()
 {
     g_->client_w = viewport()->width();
@@ -280,7 +286,7 @@ void qt_grid_view::paint_headers(QPainter& p)
     p.drawLine(0, 0, w, 0);
 }
 
-void qt_grid_view::paint_cells(QPainter& p)
+void qt_grid_view::paint_cells(QPainter& p, const QRect& clip)
 {
     const grid_state* g = g_;
     dataset* ds = ds_current;
@@ -302,10 +308,13 @@ void qt_grid_view::paint_cells(QPainter& p)
         if (!v && !selection) continue;
         const int left = grid_col_left(g, i) + 1, right = grid_col_right(g, i);
         if (left >= g->client_w) break;
+        // Columns and rows outside the region being painted are skipped.
+        if (right < clip.left() || left > clip.right()) continue;
         vlab_block* label = v ? cell_column_label(g, v) : nullptr;
         for (int j = 1; j <= g->visible_rows + 1; j++) {
             const int top = grid_row_top(g, j) + 1;
-            if (top >= g->client_h) break;
+            if (top >= g->client_h || top > clip.bottom()) break;
+            if (top + g->row_pitch <= clip.top()) continue;
             const int64_t row = g->top_row + j - 1;
             const bool selected = selection && grid_in_selection(g, col, row);
             const bool current = col == g->cur_col && row == g->cur_row;
@@ -327,7 +336,7 @@ void qt_grid_view::paint_cells(QPainter& p)
     }
 }
 
-void qt_grid_view::paintEvent(QPaintEvent*)
+void qt_grid_view::paintEvent(QPaintEvent* e)
 {
     const qt_note_clock::time_point t0 = qt_note_clock::now();
     if (g_->client_w != viewport()->width() || g_->client_h != viewport()->height()) {
@@ -337,9 +346,9 @@ void qt_grid_view::paintEvent(QPaintEvent*)
     }
     QPainter p(viewport());
     p.setFont(font_);
-    p.fillRect(viewport()->rect(), colour_of(g_->colours[GRID_CLR_CELL_BG]));
+    p.fillRect(e->rect(), colour_of(g_->colours[GRID_CLR_CELL_BG]));
     if (!g_->inactive) {
-        paint_cells(p);
+        paint_cells(p, e->rect());
         paint_headers(p);
         // The current cell's frame.
         const QRect r = current_cell_rect();

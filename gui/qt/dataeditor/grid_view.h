@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "gui/models/dataeditor/de_refresh.h"
 #include "gui/models/dataeditor/grid_state.h"
 
 class qt_grid_view : public QAbstractScrollArea {
@@ -25,6 +26,8 @@ public:
     void apply_font();
     // Repaints everything (the preferences' colours may have changed).
     void repaint_all();
+    // Repaints the block of cells an order of the grid's refresh rule names.
+    void repaint_block(const de_repaint& p);
     // Lays out from the viewport's size and sets the scroll bars.
     void relayout();
     // Where the location box, the selection and typed text go.
@@ -59,7 +62,7 @@ protected:
 private:
     void sync_scroll_bars();
     void auto_scroll_tick();
-    void paint_cells(class QPainter& p);
+    void paint_cells(class QPainter& p, const QRect& clip);
     void paint_headers(class QPainter& p);
 
     grid_state* g_;
