@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "gui/qt/panes/cmdwin_link.h"
@@ -304,6 +305,31 @@ TEST_F(VariablesPane, HiddenColumnsLeaveTheSearchAndTheSettingsComeBack)
     EXPECT_TRUE(other.column_shown(VV_COL_LABEL));
     EXPECT_FALSE(other.column_shown(VV_COL_CHECKED));
     EXPECT_FALSE(other.column_shown(VV_COL_TYPE));
+}
+
+TEST_F(VariablesPane, ALabelOrRenameRepaintsItsRowOnlyAndKeepsTheSelection)
+{
+    make({"a", "b", "c", "d"});
+    select({0, 3});
+    QSignalSpy resets(pane->table(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(pane->table(), &QAbstractItemModel::dataChanged);
+    ASSERT_EQ(run("_label variable b \"Bee\""), 0);
+    ASSERT_EQ(run("_rename c cee"), 0);
+    settle();
+    EXPECT_EQ(shown(), "a b cee d");
+    EXPECT_EQ(pane->table()->data(pane->table()->index(1, VV_COL_LABEL), Qt::DisplayRole).toString(), "Bee");
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_FALSE(changed.isEmpty());
+    for (const QList<QVariant>& c : changed) {
+        EXPECT_GE(c[0].toModelIndex().row(), 1);
+        EXPECT_LE(c[1].toModelIndex().row(), 2);
+    }
+    EXPECT_EQ(pane->selected_positions(), (std::vector<int>{0, 3}));
+    // A new variable reads the list again.
+    ASSERT_EQ(run("generate byte e = 1"), 0);
+    settle();
+    EXPECT_EQ(shown(), "a b cee d e");
+    EXPECT_GT(resets.count(), 0);
 }
 
 }  // namespace

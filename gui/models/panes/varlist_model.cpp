@@ -223,6 +223,17 @@ static void op_set_row_count(varlist_model* m, int n)
     sort_rows(m);
 }
 
+// The fields of variable v of ds copied into row r.
+static void fill_fields(vl_row& r, const dataset* ds, int v)
+{
+    copy_field(r.name, VL_NAME_BYTES, ds->names[v - 1]);
+    char label[VAR_LABEL_MAX + 1];
+    copy_field(r.label, VL_LABEL_BYTES, var_label_get(v, label));
+    copy_field(r.type, VL_TYPE_BYTES, type_name_text(ds->types[v - 1]));
+    copy_field(r.format, VL_FORMAT_BYTES, ds->formats[v - 1]);
+    copy_field(r.vlabel, VL_VLABEL_BYTES, ds->vlnames[v - 1]);
+}
+
 static void op_refresh(varlist_model* m)
 {
     dataset* ds = ds_current;
@@ -232,12 +243,7 @@ static void op_refresh(varlist_model* m)
         for (int v = 1; v <= ds->k && filled < VL_CAPACITY; v++) {
             if (v == marker) continue;
             vl_row& r = m->rows[filled++];
-            copy_field(r.name, VL_NAME_BYTES, ds->names[v - 1]);
-            char label[VAR_LABEL_MAX + 1];
-            copy_field(r.label, VL_LABEL_BYTES, var_label_get(v, label));
-            copy_field(r.type, VL_TYPE_BYTES, type_name_text(ds->types[v - 1]));
-            copy_field(r.format, VL_FORMAT_BYTES, ds->formats[v - 1]);
-            copy_field(r.vlabel, VL_VLABEL_BYTES, ds->vlnames[v - 1]);
+            fill_fields(r, ds, v);
             r.checked = 1;
             r.var_number = v;
             r.tie = 0;
@@ -401,4 +407,19 @@ int vl_filter_delay_ms()
     int k = ds_current ? ds_current->k : 0;
     if (k && var_esample_index()) k--;
     return k / 100;
+}
+
+bool vl_reread_vars(varlist_model* m, int first, int last, int* pos_first, int* pos_last)
+{
+    const dataset* ds = ds_current;
+    *pos_first = *pos_last = -1;
+    if (!ds) return false;
+    for (int p = 0; p < m->shown_count; p++) {
+        vl_row& r = m->rows[m->order[p]];
+        if (r.var_number < first || r.var_number > last || r.var_number > ds->k) continue;
+        fill_fields(r, ds, r.var_number);
+        if (*pos_first < 0) *pos_first = p;
+        *pos_last = p;
+    }
+    return *pos_first >= 0;
 }

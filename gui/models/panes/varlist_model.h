@@ -103,6 +103,11 @@ struct varlist_model {
 
 // A new empty model, or null when it cannot be allocated.
 varlist_model* vl_create();
+// Reads variables first..last (dataset positions) into the rows that show
+// them, in place: for changes that move no row (a rename, labels, types,
+// formats while no sort or filter is on). The first and last display
+// positions read; false when no shown row holds one of them.
+bool vl_reread_vars(varlist_model* m, int first, int last, int* pos_first, int* pos_last);
 
 // How long the panes' filter waits after a keystroke: the number of
 // variables in memory (the sample marker not counted) divided by 100, in

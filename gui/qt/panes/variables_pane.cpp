@@ -178,6 +178,13 @@ void qt_varlist_table::redraw()
     if (n) emit dataChanged(index(0, 0), index(n - 1, VV_COLUMNS - 1));
 }
 
+void qt_varlist_table::redraw_rows(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, rowCount() - 1);
+    if (first <= last) emit dataChanged(index(first, 0), index(last, VV_COLUMNS - 1));
+}
+
 void qt_varlist_table::detach()
 {
     beginResetModel();
@@ -781,39 +788,36 @@ qt_variables_pane::qt_variables_pane(QWidget* parent) : qt_varview_base(false, p
     toggle_column(VV_COL_CHECKED);  // the main window's pane shows no check marks
     remember_column_defaults();
     enable_row_drag_drop(true);
-    subscription_ = chg_subscribe(&qt_variables_pane::heard, this, CHG_DATA_KINDS);
+    // The pane reads the dataset again once, when the interpreter is back
+    // at its prompt after the command that changed it.
+    vl_refresh_watch(&changes_, [](void* self) {
+        auto* pane = static_cast<qt_variables_pane*>(self);
+        QMetaObject::invokeMethod(pane, [pane] { pane->refresh_after_command(); }, Qt::QueuedConnection);
+    }, this);
     if (m_) m_->ops.vl_refresh(m_);
     repopulate();
 }
 
 qt_variables_pane::~qt_variables_pane()
 {
-    if (subscription_) chg_unsubscribe(subscription_);
-}
-
-// The dataset changed during the command that just ended: the pane reads
-// it again once, when the interpreter is back at its prompt.
-void qt_variables_pane::heard(void* context, int kind, const chg_detail* d)
-{
-    (void)d;
-    auto* pane = (qt_variables_pane*)context;
-    const bool first = pane->pending_ == 0;
-    if (kind == CHG_DATA_CLEARED || kind == CHG_DATA_LOADED) pane->pending_ |= 2;
-    else if (kind <= CHG_VARS_ORDER || kind == CHG_VALUE_LABELS) pane->pending_ |= 1;
-    else pane->pending_ |= 4;
-    if (first) QMetaObject::invokeMethod(pane, [pane] { pane->refresh_after_command(); }, Qt::QueuedConnection);
+    vl_refresh_stop(&changes_);
 }
 
 void qt_variables_pane::refresh_after_command()
 {
     const qt_note_clock::time_point heard_at = qt_note_clock::now();
-    const int what = pending_;
-    pending_ = 0;
+    // Asked without a notice (the panes set up again): the whole list.
+    const bool asked = !vl_refresh_due(&changes_);
+    const vl_refresh_order o = vl_refresh_take(&changes_, m_);
     if (!m_) return;
-    if (what == 0 || (what & 3)) {
-        if (what & 2) m_->replaced = 1;
+    const int kind = asked ? VL_REFRESH_LIST : o.kind;
+    int p1, p2;
+    if (kind == VL_REFRESH_ROWS) {
+        if (vl_reread_vars(m_, o.var_first, o.var_last, &p1, &p2)) table()->redraw_rows(p1, p2);
+    } else if (kind != VL_REFRESH_NONE) {
+        if (kind == VL_REFRESH_RESET) m_->replaced = 1;
         m_->ops.vl_refresh(m_);
-        if (what & 2) {
+        if (kind == VL_REFRESH_RESET) {
             repopulate();
             view_->clearSelection();
         } else {

@@ -15,6 +15,7 @@
 #include "gui/qt/panes/pane_common.h"
 
 #include "gui/models/panes/varlist_model.h"
+#include "gui/models/panes/varlist_refresh.h"
 
 class QLineEdit;
 class QTableView;
@@ -49,6 +50,8 @@ public:
                       const QModelIndex& parent) override;
     void reset_rows();
     void redraw();
+    // Repaints display positions first..last.
+    void redraw_rows(int first, int last);
     void detach();
 
 private:
@@ -176,7 +179,7 @@ public:
     void set_properties(qt_properties_pane* p) { props_ = p; }
     bool is_focus_at_last_row() const;
     // A refresh is waiting for the event loop.
-    bool refresh_pending() const { return pending_ != 0; }
+    bool refresh_pending() const { return vl_refresh_due(&changes_); }
 
 protected:
     void on_rows_context_menu(const QPoint& pos) override;
@@ -188,10 +191,7 @@ protected:
     void on_rows_moved() override;
 
 private:
-    static void heard(void* context, int kind, const chg_detail* d);
-
     qt_properties_pane* props_ = nullptr;
     bool suppress_next_click_ = false;
-    int subscription_ = 0;
-    int pending_ = 0;          // 1: variables changed, 2: the dataset was replaced, 4: data only
+    vl_refresh changes_{};  // the dataset's notices heard for the list
 };
