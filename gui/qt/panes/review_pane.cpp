@@ -212,31 +212,22 @@ qt_review_pane::qt_review_pane(QWidget* parent) : QWidget(parent)
     connect(timer_, &QTimer::timeout, this, &qt_review_pane::filter_timer_fired);
     connect(edit_, &QLineEdit::textChanged, this, &qt_review_pane::filter_edited);
 
-    subscription_ = chg_subscribe(&qt_review_pane::heard, this,
-                                  (1u << CHG_REVIEW) | (1u << CHG_SETTINGS));
+    rv_refresh_watch(
+        &changes_, [](void* self, int count) { static_cast<qt_review_pane*>(self)->on_review_added(count); },
+        [](void* self, int limit) { static_cast<qt_review_pane*>(self)->set_limit(limit); }, this);
     apply_filter(QString());
 }
 
 qt_review_pane::~qt_review_pane()
 {
-    if (subscription_) chg_unsubscribe(subscription_);
+    rv_refresh_stop(&changes_);
     table_->detach();
     if (m_) m_->ops.rv_destroy(&m_);
 }
 
-// The interpreter's notices: commands added to the review ring since the
-// last one (read back from the ring, oldest first, and given the return code
-// of the command that just ended), and a new limit.
-void qt_review_pane::heard(void* context, int kind, const chg_detail* d)
-{
-    auto* pane = (qt_review_pane*)context;
-    if (kind == CHG_REVIEW) {
-        pane->on_review_added(d->marks);
-    } else if (kind == CHG_SETTINGS && (!d->name[0] || !strcmp(d->name, "reventries"))) {
-        if (g_set.reventries > 0) pane->set_limit(g_set.reventries);
-    }
-}
-
+// Commands added to the review ring since the last notice, read back from
+// the ring, oldest first (they take the return code of the command that just
+// ended from the line reader).
 void qt_review_pane::on_review_added(int count)
 {
     if (!m_ || count <= 0) return;

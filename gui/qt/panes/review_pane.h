@@ -14,6 +14,7 @@
 #include "gui/qt/panes/pane_common.h"
 
 #include "gui/models/panes/review_model.h"
+#include "gui/models/panes/review_refresh.h"
 
 class QLineEdit;
 class QTableView;
@@ -104,7 +105,6 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
-    static void heard(void* context, int kind, const chg_detail* d);
     void on_review_added(int count);
     void filter_edited();
     void filter_timer_fired();
@@ -132,5 +132,5 @@ private:
     int sort_column_ = -1;                   // the column the header shows sorted, -1 none
     bool column_ascending_[3] = {true, true, true};  // each column's direction
     pane_selection_order sel_;               // the selected rows, in selection order
-    int subscription_ = 0;                   // the change-notice subscription
+    rv_refresh changes_{};                   // the interpreter's notices for the pane
 };
