@@ -19,6 +19,7 @@
 #include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/graph/graph_pacing.h"
+#include "gui/models/graph/graph_refresh.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/modal_state.h"
 #include "dialogs/window/dlg_window.h"
@@ -154,8 +155,9 @@ qt_graph_view* ensure_view(graph_device_context* c)
 }
 
 // The registry's windows and the tabs brought into agreement.
-void sync_windows(bool redrawn)
+void sync_windows(const gw_refresh_order& o)
 {
+    const bool redrawn = o.redrawn;
     std::vector<graph_device_context*> live;
     gr_windows_foreach(views_of_kind2, &live);
     for (const QPointer<qt_graph_frame>& f : frames())
@@ -168,11 +170,12 @@ void sync_windows(bool redrawn)
         if (qt_graph_view* v = cur ? view_of(cur) : nullptr) {
             select_tab(v);
             v->set_rerender_on_paint(true);
+            v->update();
         }
     }
     for (const QPointer<qt_graph_frame>& f : frames()) {
-        if (redrawn)
-            for (qt_graph_view* v : f->views()) v->update();
+        for (qt_graph_view* v : f->views())
+            if (gw_refresh_repaints(o, v->graph() ? v->graph()->name : nullptr)) v->update();
         f->refresh_titles();
         if (f->views().isEmpty()) f->hide();
     }
@@ -213,10 +216,13 @@ void on_window(graph_device_context* c, int what)
     }
 }
 
-void on_change(void*, int kind, const chg_detail*)
+// The registry's notices, as the graph windows' rule reads them.
+gw_refresh g_changes{};
+
+void on_change(void*, const gw_refresh_order* o)
 {
     if (!QCoreApplication::instance()) return;
-    sync_windows(kind == CHG_GRAPH_REDRAWN || kind == CHG_GRAPH_OPENED);
+    sync_windows(*o);
 }
 
 int titles_idle(int counter)
@@ -511,11 +517,7 @@ qt_graph_frame* qt_graph_frame_of(const graph_device_context* c)
 
 void qt_graph_windows_install()
 {
-    static int handle = 0;
-    if (!handle)
-        handle = chg_subscribe(on_change, nullptr,
-                               (1u << CHG_GRAPH_OPENED) | (1u << CHG_GRAPH_CLOSED) |
-                                   (1u << CHG_GRAPH_RENAMED) | (1u << CHG_GRAPH_REDRAWN));
+    if (!g_changes.subscription) gw_refresh_watch(&g_changes, on_change, nullptr);
     g_gr_hooks.progress_blit = gui_graph_progress_blit;
     g_gr_hooks.window_changed = on_window;
     // The dialogs `_gedi showdialog` opens belong to the frame of the graph.
@@ -538,5 +540,7 @@ void qt_graph_windows_install()
     w.prefs_graph = tool_prefs;
     g_qt_frontend.graph_prefs_legacy = qt_graph_old_prefs;
     // graphs drawn before the windows existed get their tabs now
-    sync_windows(true);
+    gw_refresh_order every{};
+    every.redrawn = true;
+    sync_windows(every);
 }
