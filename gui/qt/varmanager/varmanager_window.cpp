@@ -303,7 +303,10 @@ qt_varmanager_window::qt_varmanager_window() : QMainWindow(nullptr)
     connect(h, &QWidget::customContextMenuRequested, this, &qt_varmanager_window::header_menu);
     connect(h, &QHeaderView::sectionClicked, this, &qt_varmanager_window::header_clicked);
 
-    subscription_ = chg_subscribe(&qt_varmanager_window::heard, this, CHG_DATA_KINDS);
+    vm_refresh_watch(&changes_, [](void* self) {
+        auto* w = static_cast<qt_varmanager_window*>(self);
+        QMetaObject::invokeMethod(w, [w] { w->after_command(); }, Qt::QueuedConnection);
+    }, this);
     resize(900, 475);
     update_count();
     fill_panel();
@@ -311,24 +314,16 @@ qt_varmanager_window::qt_varmanager_window() : QMainWindow(nullptr)
 
 qt_varmanager_window::~qt_varmanager_window()
 {
-    if (subscription_) chg_unsubscribe(subscription_);
+    vm_refresh_stop(&changes_);
     if (notes_) notes_->close();
     if (vlabels_) vlabels_->close();
     if (g_vm_window == this || !g_vm_window) g_ve_window = ve_window_ops{};
 }
 
-void qt_varmanager_window::heard(void* context, int, const chg_detail*)
-{
-    auto* w = (qt_varmanager_window*)context;
-    if (w->pending_) return;
-    w->pending_ = true;
-    QMetaObject::invokeMethod(w, [w] { w->after_command(); }, Qt::QueuedConnection);
-}
-
 void qt_varmanager_window::after_command()
 {
     const qt_note_clock::time_point heard_at = qt_note_clock::now();
-    pending_ = false;
+    if (!vm_refresh_take(&changes_)) return;
     refresh_all();
     if (qt_time_notes_on()) {
         const std::string note = "varmanage refresh of " + std::to_string(model_->rowCount()) + " rows painted";
@@ -817,13 +812,14 @@ void qt_main_value_label_manager()
 }
 
 // The main window's dialogs read their tables again after each command.
-static void vm_main_dialogs_heard(void*, int, const chg_detail*)
+// The notes and value label dialogs opened from the main window follow the
+// same rule as the manager's window.
+static vm_refresh g_main_dialogs_changes{};
+
+static void vm_main_dialogs_wake(void*)
 {
-    static bool queued = false;
-    if (queued || (!g_main_notes && !g_main_vlabels)) return;
-    queued = true;
     QMetaObject::invokeMethod(qApp, [] {
-        queued = false;
+        if (!vm_refresh_take(&g_main_dialogs_changes)) return;
         if (g_main_notes) g_main_notes->refresh_notes();
         if (g_main_vlabels) g_main_vlabels->refresh_labels();
     }, Qt::QueuedConnection);
@@ -844,6 +840,5 @@ void qt_varmanager_install()
         return 0;
     };
     g_gui_tools.varmanage_open = [] { gui_varmanage_open(); };
-    static int subscription = 0;
-    if (!subscription) subscription = chg_subscribe(vm_main_dialogs_heard, nullptr, CHG_DATA_KINDS);
+    if (!g_main_dialogs_changes.subscription) vm_refresh_watch(&g_main_dialogs_changes, vm_main_dialogs_wake, nullptr);
 }

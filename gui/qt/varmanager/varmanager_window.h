@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui/models/varmanager/varmanage_list.h"
+#include "gui/models/varmanager/varmanage_refresh.h"
 #include "gui/qt/panes/pane_common.h"
 #include "gui/qt/varmanager/notes_dialog.h"
 #include "gui/qt/varmanager/varprop_panel.h"
@@ -121,7 +122,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    static void heard(void* context, int kind, const struct chg_detail* d);
     void after_command();
     void update_count();
     void fill_panel();
@@ -147,8 +147,7 @@ private:
     pane_selection_order order_;
     bool busy_ = false;
     bool forget_selection_ = false;  // the next refresh starts without a selection
-    bool pending_ = false;           // a refresh waits for the event loop
-    int subscription_ = 0;
+    vm_refresh changes_{};           // the dataset's notices that change the window
 };
 
 // Opens the window, or brings it forward: 0 (111 when it cannot be made).
