@@ -52,3 +52,15 @@ std::string de_snapshot_restore_line(int number);
 std::string de_snapshot_erase_line(const std::vector<int>& selected, int row_count);
 // "You are about to remove 2 snapshots. Do you wish to proceed?"
 std::string de_snapshot_remove_question(int count);
+
+// The Snapshots pane's refresh rule: every notice that snapshots were
+// saved, labelled, restored or erased reads the whole list again (the
+// notice names no snapshot), through the rule's callback.
+struct de_snapshots_rule {
+    void (*changed)(void* context);
+    void* context;
+    int subscription;  // handle of the subscription, 0 when none
+};
+// Subscribes the rule; 0, or RC_LIMIT (1000) when the listener table is full.
+int de_snapshots_watch(de_snapshots_rule* r, void (*changed)(void*), void* context);
+void de_snapshots_stop(de_snapshots_rule* r);

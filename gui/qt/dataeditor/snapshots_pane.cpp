@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "gui/qt/panes/pane_common.h"
-#include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/interp/exec.h"
@@ -79,20 +78,13 @@ qt_snapshots_pane::qt_snapshots_pane(std::function<void(const std::string&)> sen
     lay->addWidget(list_);
     setFocusProxy(list_);
 
-    subscription_ = chg_subscribe(&qt_snapshots_pane::heard, this, 1u << CHG_SNAPSHOTS);
+    de_snapshots_watch(&changes_, [](void* self) { static_cast<qt_snapshots_pane*>(self)->rebuild(); }, this);
     rebuild();
 }
 
 qt_snapshots_pane::~qt_snapshots_pane()
 {
-    if (subscription_) chg_unsubscribe(subscription_);
-}
-
-void qt_snapshots_pane::heard(void* context, int kind, const chg_detail* d)
-{
-    (void)kind;
-    (void)d;
-    static_cast<qt_snapshots_pane*>(context)->rebuild();
+    de_snapshots_stop(&changes_);
 }
 
 void qt_snapshots_pane::rebuild()

@@ -15,7 +15,6 @@
 class QAction;
 class QToolBar;
 class QTreeWidget;
-struct chg_detail;
 
 enum { DE_PANE_SNAPSHOTS = 60040 };  // the pane's id in the Data Editor frame
 
@@ -54,7 +53,6 @@ public:
     std::vector<int> selected_numbers() const;
 
 private:
-    static void heard(void* context, int kind, const chg_detail* d);
     void update_actions();
     void submit(const std::string& line);
     // Asks for a label; false on Cancel.
@@ -69,7 +67,7 @@ private:
     int focused_ = -1;            // the focused row, selected again after a rebuild
     bool select_newest_ = false;  // an Add was submitted
     bool rebuilding_ = false;
-    int subscription_ = 0;
+    de_snapshots_rule changes_{};  // the snapshot notices
 };
 
 // The pane of a Data Editor frame (the frame docks it).

@@ -30,7 +30,6 @@
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
-#include "kernel/base/changes.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/system/settings.h"
 

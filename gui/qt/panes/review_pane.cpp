@@ -27,7 +27,6 @@
 #include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/panes/pane_common.h"
 #include "gui/qt/shell/time_notes.h"
-#include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/interp/exec.h"

@@ -22,7 +22,6 @@ class QTimer;
 class QToolBar;
 class QAction;
 class QItemSelection;
-struct chg_detail;
 
 // The table the view shows: rows and cells read from the model when painted.
 class qt_review_table : public QAbstractTableModel {

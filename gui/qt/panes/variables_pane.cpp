@@ -32,7 +32,6 @@
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/time_notes.h"
-#include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/utilities.h"

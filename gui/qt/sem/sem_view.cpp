@@ -22,7 +22,6 @@
 #include "gui/models/sem/sem_signal.h"
 #include "gui/qt/sem/sem_text_dialog.h"
 #include "gui/qt/shell/time_notes.h"
-#include "kernel/base/changes.h"
 
 namespace {
 
@@ -67,11 +66,6 @@ void sem_grid_into_raster(gr_raster* r, const sem_canvas& c)
     for (int y : g.minor_y) hline(y, minor);
 }
 
-void sem_changes_heard(void* context, int, const chg_detail*)
-{
-    static_cast<SemView*>(context)->pictureChanged();
-}
-
 Qt::CursorShape sem_qt_cursor(int c)
 {
     switch (c) {
@@ -107,12 +101,12 @@ SemView::SemView(graph_device_context* rec, QWidget* parent) : QAbstractScrollAr
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     autoscroll_.setInterval(SEM_AUTOSCROLL_MS);
     connect(&autoscroll_, &QTimer::timeout, this, &SemView::onAutoScroll);
-    change_handle_ = chg_subscribe(sem_changes_heard, this, 1u << CHG_GRAPH_REDRAWN);
+    sem_refresh_watch(&changes_, [](void* self) { static_cast<SemView*>(self)->pictureChanged(); }, this);
 }
 
 SemView::~SemView()
 {
-    chg_unsubscribe(change_handle_);
+    sem_refresh_stop(&changes_);
     auto& v = sem_views();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     if (model_->rec) gr_screen_set_canvas(model_->rec, 0, 0);

@@ -12,6 +12,7 @@ class QPainter;
 
 #include "graphics/render/device/gr_context.h"
 #include "gui/models/sem/sem_interact.h"
+#include "gui/models/sem/sem_refresh.h"
 
 class SemView : public QAbstractScrollArea {
     Q_OBJECT
@@ -72,7 +73,7 @@ private:
     bool syncing_ = false;           // the scroll bars are being set from the canvas
     bool cursor_in_ = false;         // the pointer is over the view
     int painted_invalidations_ = 0;  // the model's repaint count at the last paint
-    int change_handle_ = 0;          // subscription to graph redraws
+    sem_refresh changes_{};          // the graph redraws that repaint the diagram
     bool regrid_ = false;            // the model drew a new picture: lay the grid into it
 };
 

@@ -35,7 +35,6 @@
 #include "gui/qt/varmanager/vm_columns.h"
 #include "gui/qt/varmanager/vlabel_dialogs.h"
 #include "kernel/base/busy.h"
-#include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/gui_hooks.h"
