@@ -19,8 +19,7 @@ protected:
 TEST_F(WholeWindowChanges, EachRuleHearsItsKindOnly)
 {
     int snaps = 0, sem = 0;
-    de_snapshots_rule s{};
-    sem_refresh d{};
+    gui_notice_watch s{}, d{};
     ASSERT_EQ(de_snapshots_watch(&s, count, &snaps), 0);
     ASSERT_EQ(sem_refresh_watch(&d, count, &sem), 0);
     const struct {
@@ -40,8 +39,8 @@ TEST_F(WholeWindowChanges, EachRuleHearsItsKindOnly)
         EXPECT_EQ(snaps, c.snaps) << c.kind;
         EXPECT_EQ(sem, c.sem) << c.kind;
     }
-    de_snapshots_stop(&s);
-    sem_refresh_stop(&d);
+    gui_notice_watch_stop(&s);
+    gui_notice_watch_stop(&d);
     snaps = sem = 0;
     chg_mark(CHG_SNAPSHOTS);
     chg_mark(CHG_GRAPH_REDRAWN);

@@ -6,7 +6,6 @@
 
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/utilities.h"
-#include "kernel/base/rc.h"
 #include "kernel/data/preserve.h"
 #include "kernel/system/paths.h"
 
@@ -104,22 +103,7 @@ std::string de_snapshot_remove_question(int count)
            ". Do you wish to proceed?";
 }
 
-int de_snapshots_watch(de_snapshots_rule* r, void (*changed)(void*), void* context)
+int de_snapshots_watch(gui_notice_watch* w, void (*changed)(void*), void* context)
 {
-    de_snapshots_stop(r);
-    r->changed = changed;
-    r->context = context;
-    r->subscription = chg_subscribe(
-        [](void* c, int, const chg_detail*) {
-            auto* rule = static_cast<de_snapshots_rule*>(c);
-            if (rule->changed) rule->changed(rule->context);
-        },
-        r, 1u << CHG_SNAPSHOTS);
-    return r->subscription ? 0 : RC_LIMIT;
-}
-
-void de_snapshots_stop(de_snapshots_rule* r)
-{
-    if (r->subscription) chg_unsubscribe(r->subscription);
-    r->subscription = 0;
+    return gui_notice_watch_start(w, 1u << CHG_SNAPSHOTS, changed, context);
 }

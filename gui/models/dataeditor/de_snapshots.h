@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/models/shell/notice_watch.h"
+
 // One row of the list.
 struct de_snapshot_row {
     int number;          // the snapshot's number
@@ -55,12 +57,6 @@ std::string de_snapshot_remove_question(int count);
 
 // The Snapshots pane's refresh rule: every notice that snapshots were
 // saved, labelled, restored or erased reads the whole list again (the
-// notice names no snapshot), through the rule's callback.
-struct de_snapshots_rule {
-    void (*changed)(void* context);
-    void* context;
-    int subscription;  // handle of the subscription, 0 when none
-};
-// Subscribes the rule; 0, or RC_LIMIT (1000) when the listener table is full.
-int de_snapshots_watch(de_snapshots_rule* r, void (*changed)(void*), void* context);
-void de_snapshots_stop(de_snapshots_rule* r);
+// notice names no snapshot). Subscribes w; 0, or RC_LIMIT (1000) when the
+// listener table is full. End it with gui_notice_watch_stop.
+int de_snapshots_watch(gui_notice_watch* w, void (*changed)(void*), void* context);

@@ -4,12 +4,8 @@
 // of the diagram.
 #pragma once
 
-struct sem_refresh {
-    void (*changed)(void* context);
-    void* context;
-    int subscription;  // handle of the subscription, 0 when none
-};
+#include "gui/models/shell/notice_watch.h"
 
-// Subscribes the rule; 0, or RC_LIMIT (1000) when the listener table is full.
-int sem_refresh_watch(sem_refresh* r, void (*changed)(void*), void* context);
-void sem_refresh_stop(sem_refresh* r);
+// Subscribes w for the view; 0, or RC_LIMIT (1000) when the listener table
+// is full. End it with gui_notice_watch_stop.
+int sem_refresh_watch(gui_notice_watch* w, void (*changed)(void*), void* context);

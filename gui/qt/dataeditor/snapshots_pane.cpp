@@ -84,7 +84,7 @@ qt_snapshots_pane::qt_snapshots_pane(std::function<void(const std::string&)> sen
 
 qt_snapshots_pane::~qt_snapshots_pane()
 {
-    de_snapshots_stop(&changes_);
+    gui_notice_watch_stop(&changes_);
 }
 
 void qt_snapshots_pane::rebuild()

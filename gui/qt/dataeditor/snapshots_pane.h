@@ -67,7 +67,7 @@ private:
     int focused_ = -1;            // the focused row, selected again after a rebuild
     bool select_newest_ = false;  // an Add was submitted
     bool rebuilding_ = false;
-    de_snapshots_rule changes_{};  // the snapshot notices
+    gui_notice_watch changes_{};  // the snapshot notices
 };
 
 // The pane of a Data Editor frame (the frame docks it).

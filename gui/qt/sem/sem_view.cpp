@@ -106,7 +106,7 @@ SemView::SemView(graph_device_context* rec, QWidget* parent) : QAbstractScrollAr
 
 SemView::~SemView()
 {
-    sem_refresh_stop(&changes_);
+    gui_notice_watch_stop(&changes_);
     auto& v = sem_views();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     if (model_->rec) gr_screen_set_canvas(model_->rec, 0, 0);

@@ -73,7 +73,7 @@ private:
     bool syncing_ = false;           // the scroll bars are being set from the canvas
     bool cursor_in_ = false;         // the pointer is over the view
     int painted_invalidations_ = 0;  // the model's repaint count at the last paint
-    sem_refresh changes_{};          // the graph redraws that repaint the diagram
+    gui_notice_watch changes_{};          // the graph redraws that repaint the diagram
     bool regrid_ = false;            // the model drew a new picture: lay the grid into it
 };
 
