@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gui/models/panes/filter_match.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/output/output.h"
@@ -37,55 +38,16 @@ static void store_text(review_entry* e, const char* text)
     e->length = (int32_t)n;
 }
 
-static void fold_lower(char* s)
-{
-    for (; *s; s++)
-        if (*s >= 'A' && *s <= 'Z') *s = (char)(*s - 'A' + 'a');
-}
-
-// True when word (len bytes) equals one of the blank-separated words of text.
-static bool has_whole_word(const char* text, const char* word, size_t len)
-{
-    const char* p = text;
-    while (*p) {
-        while (*p == ' ') p++;
-        const char* s = p;
-        while (*p && *p != ' ') p++;
-        if ((size_t)(p - s) == len && len && memcmp(s, word, len) == 0) return true;
-    }
-    return false;
-}
-
-static bool word_passes(int type, const char* text, size_t tlen, const char* word, size_t wlen)
-{
-    switch (type) {
-    case RV_MATCH_CONTAINS:
-        return memmem(text, tlen, word, wlen) != nullptr;
-    case RV_MATCH_STARTS:
-        return tlen >= wlen && memcmp(text, word, wlen) == 0;
-    case RV_MATCH_ENDS:
-        return tlen >= wlen && memcmp(text + tlen - wlen, word, wlen) == 0;
-    case RV_MATCH_WORDS:
-        return has_whole_word(text, word, wlen);
-    default:
-        return false;
-    }
-}
+// The shared matching for each of the pane's match types, in RV_MATCH_* order.
+static const int kMatchHow[] = {FLT_CONTAINS, FLT_STARTS, FLT_ENDS, FLT_WORDS};
 
 static void rebuild_rows(review_model* m)
 {
     char pattern[RV_FILTER_MAX + 1];
     memcpy(pattern, m->filter_text, sizeof pattern);
-    if (!m->match_case) fold_lower(pattern);
-    // The words of the pattern, as offsets and lengths.
-    struct word { size_t at, len; } words[RV_FILTER_MAX / 2 + 1];
-    int nwords = 0;
-    for (size_t i = 0; pattern[i];) {
-        while (pattern[i] == ' ') i++;
-        size_t s = i;
-        while (pattern[i] && pattern[i] != ' ') i++;
-        if (i > s) words[nwords++] = {s, i - s};
-    }
+    if (!m->match_case) flt_fold_lower(pattern);
+    flt_word words[RV_FILTER_MAX / 2 + 1];
+    const int nwords = flt_split_words(pattern, words, RV_FILTER_MAX / 2 + 1);
     const bool bad_type = m->match_type < RV_MATCH_CONTAINS || m->match_type > RV_MATCH_WORDS;
     size_t cap = kern_line_len > 1 ? (size_t)kern_line_len : 2;
     char* scratch = nwords && !bad_type ? (char*)mem_alloc(cap) : nullptr;
@@ -100,20 +62,12 @@ static void rebuild_rows(review_model* m)
             if (e.text) memcpy(scratch, e.text, n);
             scratch[n] = '\0';
             n = strlen(scratch);
-            if (!m->match_case) fold_lower(scratch);
-            bool pass = m->match_all;
-            for (int w = 0; w < nwords; w++) {
-                bool ok = word_passes(m->match_type, scratch, n, pattern + words[w].at, words[w].len);
-                if (m->match_all && !ok) {
-                    pass = false;
-                    break;
-                }
-                if (!m->match_all && ok) {
-                    pass = true;
-                    break;
-                }
-            }
-            if (!pass) continue;
+            if (!m->match_case) flt_fold_lower(scratch);
+            const int how = kMatchHow[m->match_type];
+            if (!flt_words_pass(words, nwords, m->match_all, [&](const flt_word& w) {
+                    return flt_word_meets(how, scratch, n, w.at, w.len);
+                }))
+                continue;
         }
         m->rows[shown++] = i;
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gui/models/panes/filter_match.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/convert.h"
 #include "kernel/data/dataset.h"
@@ -19,33 +20,7 @@ static void copy_field(char* dest, size_t width, const char* text)
     dest[n] = '\0';
 }
 
-static void fold_lower(char* s)
-{
-    for (; *s; s++)
-        if (*s >= 'A' && *s <= 'Z') *s = (char)(*s - 'A' + 'a');
-}
-
 // ---- filter ----
-
-static bool starts_with(const char* f, size_t fl, const char* w, size_t wl)
-{
-    return fl >= wl && memcmp(f, w, wl) == 0;
-}
-static bool ends_with(const char* f, size_t fl, const char* w, size_t wl)
-{
-    return fl >= wl && memcmp(f + fl - wl, w, wl) == 0;
-}
-static bool has_piece(const char* text, const char* w, size_t wl)
-{
-    const char* p = text;
-    while (*p) {
-        while (*p == ' ') p++;
-        const char* s = p;
-        while (*p && *p != ' ') p++;
-        if ((size_t)(p - s) == wl && wl && memcmp(s, w, wl) == 0) return true;
-    }
-    return false;
-}
 
 // The fields a row is searched in, each lowered unless match case.
 struct vl_fields {
@@ -64,7 +39,7 @@ static void row_fields(const varlist_model* m, const vl_row& r, vl_fields* out)
     if (m->search_vlabel) src[n++] = r.vlabel;
     for (int i = 0; i < n; i++) {
         copy_field(out->f[i], VL_LABEL_BYTES, src[i]);
-        if (!m->match_case) fold_lower(out->f[i]);
+        if (!m->match_case) flt_fold_lower(out->f[i]);
         out->len[i] = strlen(out->f[i]);
     }
     out->n = n;
@@ -74,31 +49,29 @@ static void run_filter(varlist_model* m)
 {
     char pattern[VL_FILTER_MAX + 1];
     memcpy(pattern, m->filter_text, sizeof pattern);
-    if (!m->match_case) fold_lower(pattern);
-    struct word { const char* at; size_t len; } words[VL_FILTER_MAX / 2 + 2];
+    if (!m->match_case) flt_fold_lower(pattern);
+    flt_word words[VL_FILTER_MAX / 2 + 2];
     int nwords = 0;
+    // Exact with Match All: the whole text, blanks and all, is the one word.
     const bool whole_text = m->match_type == VL_MATCH_EXACT && m->match_all;
     if (whole_text) {
-        words[nwords++] = {pattern, strlen(pattern)};
-        if (!*pattern) nwords = 0;
+        if (*pattern) words[nwords++] = {pattern, strlen(pattern)};
     } else {
-        for (char* p = pattern; *p;) {
-            while (*p == ' ') p++;
-            char* s = p;
-            while (*p && *p != ' ') p++;
-            if (p > s) words[nwords++] = {s, (size_t)(p - s)};
-        }
+        nwords = flt_split_words(pattern, words, VL_FILTER_MAX / 2 + 2);
     }
+    const int how = m->match_type;
+    // Contains and Whole Words look in the fields joined by blanks; the
+    // others in each field alone.
+    const bool joined = how == VL_MATCH_CONTAINS || how == VL_MATCH_WORDS;
+    const bool known = how >= VL_MATCH_CONTAINS && how <= VL_MATCH_WORDS;
     int shown = 0;
     vl_fields fl;
     char combined[5 * VL_LABEL_BYTES + 8];
-    char wordbuf[VL_FILTER_MAX + 1];
     for (int r = 0; r < m->row_count; r++) {
         bool pass = true;
         if (nwords) {
             row_fields(m, m->rows[r], &fl);
             size_t cl = 0;
-            const bool joined = m->match_type == VL_MATCH_CONTAINS || m->match_type == VL_MATCH_WORDS;
             if (joined) {
                 for (int i = 0; i < fl.n; i++) {
                     memcpy(combined + cl, fl.f[i], fl.len[i]);
@@ -107,51 +80,19 @@ static void run_filter(varlist_model* m)
                 }
                 combined[cl] = '\0';
             }
-            pass = m->match_all;
-            for (int w = 0; w < nwords; w++) {
-                const char* wd = words[w].at;
-                size_t wl = words[w].len;
-                bool ok = false;
-                switch (m->match_type) {
-                case VL_MATCH_CONTAINS:
-                    memcpy(wordbuf, wd, wl);
-                    wordbuf[wl] = '\0';
-                    ok = strstr(combined, wordbuf) != nullptr;
-                    break;
-                case VL_MATCH_WORDS:
-                    ok = has_piece(combined, wd, wl);
-                    break;
-                case VL_MATCH_STARTS:
-                case VL_MATCH_ENDS:
-                case VL_MATCH_EXACT:
-                    for (int i = 0; i < fl.n && !ok; i++) {
-                        if (m->match_type == VL_MATCH_STARTS) ok = starts_with(fl.f[i], fl.len[i], wd, wl);
-                        else if (m->match_type == VL_MATCH_ENDS) ok = ends_with(fl.f[i], fl.len[i], wd, wl);
-                        else ok = fl.len[i] == wl && memcmp(fl.f[i], wd, wl) == 0;
-                    }
-                    break;
-                default:
-                    break;
-                }
-                if (m->match_all && !ok) {
-                    pass = false;
-                    break;
-                }
-                if (!m->match_all && ok) {
-                    pass = true;
-                    break;
-                }
-            }
+            pass = flt_words_pass(words, nwords, m->match_all, [&](const flt_word& w) {
+                if (!known) return false;
+                if (joined) return flt_word_meets(how, combined, cl, w.at, w.len);
+                for (int i = 0; i < fl.n; i++)
+                    if (flt_word_meets(how, fl.f[i], fl.len[i], w.at, w.len)) return true;
+                return false;
+            });
         }
         if (pass) m->order[shown++] = r;
     }
     m->shown_count = shown;
 }
 
-// ---- sort ----
-
-// The number after "str" (at most three digits), or INT_MAX when the rest is
-// not a plain integer.
 static int str_width(const char* t)
 {
     const char* p = t + 3;

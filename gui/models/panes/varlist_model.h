@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "gui/models/panes/filter_match.h"
+
 enum {
     VL_CAPACITY = 32767,     // rows a model holds: the highest variable limit
     VL_FILTER_MAX = 255,     // characters of the filter text kept
@@ -18,8 +20,8 @@ enum {
 };
 
 // Match types of the filter.
-enum { VL_MATCH_CONTAINS = 0, VL_MATCH_STARTS = 1, VL_MATCH_ENDS = 2, VL_MATCH_EXACT = 3,
-       VL_MATCH_WORDS = 4 };
+enum { VL_MATCH_CONTAINS = FLT_CONTAINS, VL_MATCH_STARTS = FLT_STARTS, VL_MATCH_ENDS = FLT_ENDS,
+       VL_MATCH_EXACT = FLT_EXACT, VL_MATCH_WORDS = FLT_WORDS };
 // Sort keys, which are also the pane's column numbers.
 enum { VL_KEY_CHECKED = 0, VL_KEY_NUMBER = 1, VL_KEY_NAME = 2, VL_KEY_LABEL = 3, VL_KEY_TYPE = 4,
        VL_KEY_FORMAT = 5, VL_KEY_VLABEL = 6 };
