@@ -10,9 +10,13 @@
 #include <filesystem>
 #include <string>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
@@ -124,3 +128,34 @@ private:
     const gui_frontend* prev_ = nullptr;
     gui_frontend fe_{};
 };
+
+// The "Filter Matching" submenu of a pane's Configure menu, filled as it is
+// when the menu pops up; null when there is none.
+inline QMenu* pane_match_submenu(QToolBar* bar)
+{
+    QToolButton* button = nullptr;
+    for (auto* b : bar->findChildren<QToolButton*>())
+        if (b->text() == "Configure") button = b;
+    if (!button || !button->menu()) return nullptr;
+    emit button->menu()->aboutToShow();
+    for (QAction* a : button->menu()->actions())
+        if (a->menu() && a->text() == "Filter Matching") return a->menu();
+    return nullptr;
+}
+
+// A menu's entries as "text" or "[x] text" when checked ("-" a separator).
+inline QStringList pane_menu_entries(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QString("-") : (a->isChecked() ? "[x] " : "") + a->text());
+    return out;
+}
+
+// The entry of a menu with the text, or null.
+inline QAction* pane_menu_entry(QMenu* menu, const char* text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}

@@ -287,4 +287,32 @@ TEST_F(ReviewPane, ItsSettingsComeBackFromThePreferences)
     EXPECT_EQ(other.view()->horizontalHeader()->sectionSize(1), 300);
 }
 
+// The Configure menu's matching entries are the pane's three types, the
+// one in force checked, and each entry changes what the filter does.
+TEST_F(ReviewPane, TheFilterMatchingMenuOffersItsTypesAndSetsThem)
+{
+    enter("regress y x", 0);
+    enter("list regression", 0);
+    pane->show_filter_bar(true);
+    pane->filter_edit()->setText("regress");
+    QTest::qWait(20);
+    EXPECT_EQ(pane->table()->rowCount(), 2);
+    QMenu* match = pane_match_submenu(pane->toolbar());
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(pane_menu_entries(match), QStringList({"[x] Contains", "Starts With", "Whole Words", "-",
+                                                     "Match Case", "Match All"}));
+    pane_menu_entry(match, "Whole Words")->trigger();
+    EXPECT_EQ(pane->match_type(), RV_MATCH_WORDS);
+    ASSERT_EQ(pane->table()->rowCount(), 1);
+    EXPECT_EQ(cell(0, 1), "regress y x");
+    pane_menu_entry(match, "Match Case")->trigger();
+    pane_menu_entry(match, "Match All")->trigger();
+    EXPECT_EQ(pane->model()->match_case, 1);
+    EXPECT_EQ(pane->model()->match_all, 1);
+    match = pane_match_submenu(pane->toolbar());
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(pane_menu_entries(match), QStringList({"Contains", "Starts With", "[x] Whole Words", "-",
+                                                     "[x] Match Case", "[x] Match All"}));
+}
+
 }  // namespace

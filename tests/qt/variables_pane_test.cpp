@@ -332,4 +332,33 @@ TEST_F(VariablesPane, ALabelOrRenameRepaintsItsRowOnlyAndKeepsTheSelection)
     EXPECT_GT(resets.count(), 0);
 }
 
+// The Configure menu's matching entries are the pane's four types, Ends
+// With among them, the one in force checked, and each entry changes what the
+// filter does.
+TEST_F(VariablesPane, TheFilterMatchingMenuOffersItsTypesAndSetsThem)
+{
+    make({"price", "make", "kernel"});
+    pane->show_filter_bar(true);
+    pane->filter_edit()->setText("ke");
+    QTest::qWait(20);
+    EXPECT_EQ(shown(), "make kernel");
+    QMenu* match = pane_match_submenu(pane->toolbar());
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(pane_menu_entries(match), QStringList({"[x] Contains", "Starts With", "Whole Words", "Ends With", "-",
+                                                     "Match Case", "Match All"}));
+    pane_menu_entry(match, "Ends With")->trigger();
+    EXPECT_EQ(pane->model()->match_type, VL_MATCH_ENDS);
+    EXPECT_EQ(shown(), "make");
+    pane_menu_entry(match, "Starts With")->trigger();
+    EXPECT_EQ(shown(), "kernel");
+    pane_menu_entry(match, "Match Case")->trigger();
+    pane_menu_entry(match, "Match All")->trigger();
+    EXPECT_EQ(pane->model()->match_case, 1);
+    EXPECT_EQ(pane->model()->match_all, 1);
+    match = pane_match_submenu(pane->toolbar());
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(pane_menu_entries(match), QStringList({"Contains", "[x] Starts With", "Whole Words", "Ends With", "-",
+                                                     "[x] Match Case", "[x] Match All"}));
+}
+
 }  // namespace

@@ -2,7 +2,6 @@
 #include "gui/qt/panes/review_pane.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -17,7 +16,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,6 +23,7 @@
 
 #include "gui/models/menus/tool_windows.h"
 #include "gui/qt/panes/cmdwin_link.h"
+#include "gui/qt/panes/filter_bar.h"
 #include "gui/qt/panes/pane_common.h"
 #include "gui/qt/shell/time_notes.h"
 #include "kernel/base/frontend/bridge.h"
@@ -154,19 +153,12 @@ qt_review_pane::qt_review_pane(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar_ = new QToolBar("Toolbar", this);
-    bar_->setMovable(false);
-    edit_ = new QLineEdit(bar_);
-    edit_->setPlaceholderText("Filter commands here");
-    bar_->addWidget(edit_);
+    const pane_filter_bar fb = pane_make_filter_bar(this, "Filter commands here");
+    bar_ = fb.bar;
+    edit_ = fb.edit;
     errors_ = bar_->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), "Show/Hide Errors");
     connect(errors_, &QAction::triggered, this, [this] { toggle_hide_errors(); });
-    auto* config = new QToolButton(bar_);
-    config->setText("Configure");
-    config->setPopupMode(QToolButton::InstantPopup);
-    config->setMenu(new QMenu(config));
-    connect(config->menu(), &QMenu::aboutToShow, this, &qt_review_pane::fill_config_menu);
-    bar_->addWidget(config);
+    connect(pane_add_config_button(bar_), &QMenu::aboutToShow, this, &qt_review_pane::fill_config_menu);
     layout->addWidget(bar_);
     bar_->hide();
 
@@ -586,27 +578,11 @@ void qt_review_pane::fill_config_menu()
     auto* menu = qobject_cast<QMenu*>(sender());
     if (!menu) return;
     menu->clear();
-    QMenu* match = menu->addMenu("Filter Matching");
-    auto* group = new QActionGroup(match);
-    const struct { const char* text; int type; } types[] = {
+    static const pane_match_choice types[] = {
         {"Contains", RV_MATCH_CONTAINS}, {"Starts With", RV_MATCH_STARTS}, {"Whole Words", RV_MATCH_WORDS}};
-    for (const auto& t : types) {
-        QAction* a = match->addAction(t.text);
-        a->setCheckable(true);
-        a->setChecked(match_type_ == t.type);
-        group->addAction(a);
-        const int type = t.type;
-        connect(a, &QAction::triggered, this, [this, type] { set_match_type(type); });
-    }
-    match->addSeparator();
-    QAction* mc = match->addAction("Match Case");
-    mc->setCheckable(true);
-    mc->setChecked(match_case_);
-    connect(mc, &QAction::triggered, this, [this] { toggle_match_case(); });
-    QAction* ma = match->addAction("Match All");
-    ma->setCheckable(true);
-    ma->setChecked(match_all_);
-    connect(ma, &QAction::triggered, this, [this] { toggle_match_all(); });
+    pane_add_match_menu(menu, {types, (int)std::size(types), match_type_, match_case_, match_all_,
+                               [this](int type) { set_match_type(type); }, [this] { toggle_match_case(); },
+                               [this] { toggle_match_all(); }});
     menu->addSeparator();
     connect(menu->addAction("Restore Column Defaults"), &QAction::triggered, this,
             [this] { restore_column_defaults(); });

@@ -2,7 +2,6 @@
 #include "gui/qt/panes/variables_pane.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
@@ -21,13 +20,13 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "gui/qt/panes/cmdwin_link.h"
+#include "gui/qt/panes/filter_bar.h"
 #include "gui/qt/panes/pane_common.h"
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/shell/main_frame.h"
@@ -201,17 +200,10 @@ qt_varview_base::qt_varview_base(bool filter_bar_default, QWidget* parent) : QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar_ = new QToolBar("Toolbar", this);
-    bar_->setMovable(false);
-    edit_ = new QLineEdit(bar_);
-    edit_->setPlaceholderText("Filter variables here");
-    bar_->addWidget(edit_);
-    auto* config = new QToolButton(bar_);
-    config->setText("Configure");
-    config->setPopupMode(QToolButton::InstantPopup);
-    config->setMenu(new QMenu(config));
-    connect(config->menu(), &QMenu::aboutToShow, this, &qt_varview_base::fill_config_menu);
-    bar_->addWidget(config);
+    const pane_filter_bar fb = pane_make_filter_bar(this, "Filter variables here");
+    bar_ = fb.bar;
+    edit_ = fb.edit;
+    connect(pane_add_config_button(bar_), &QMenu::aboutToShow, this, &qt_varview_base::fill_config_menu);
     layout->addWidget(bar_);
     bar_->setVisible(filter_bar_default);
     filter_bar_default_ = filter_bar_default;
@@ -552,28 +544,13 @@ void qt_varview_base::fill_config_menu()
     auto* menu = qobject_cast<QMenu*>(sender());
     if (!menu) return;
     menu->clear();
-    QMenu* match = menu->addMenu("Filter Matching");
-    auto* group = new QActionGroup(match);
-    const struct { const char* text; int type; } types[] = {
-        {"Contains", VL_MATCH_CONTAINS}, {"Starts With", VL_MATCH_STARTS},
-        {"Whole Words", VL_MATCH_WORDS}, {"Ends With", VL_MATCH_ENDS}};
-    for (const auto& t : types) {
-        QAction* a = match->addAction(t.text);
-        a->setCheckable(true);
-        a->setChecked(match_type_ == t.type);
-        group->addAction(a);
-        const int type = t.type;
-        connect(a, &QAction::triggered, this, [this, type] { set_match_type(type); });
-    }
-    match->addSeparator();
-    QAction* mc = match->addAction("Match Case");
-    mc->setCheckable(true);
-    mc->setChecked(match_case_);
-    connect(mc, &QAction::triggered, this, [this] { toggle_match_case(); });
-    QAction* ma = match->addAction("Match All");
-    ma->setCheckable(true);
-    ma->setChecked(match_all_);
-    connect(ma, &QAction::triggered, this, [this] { toggle_match_all(); });
+    static const pane_match_choice types[] = {{"Contains", VL_MATCH_CONTAINS},
+                                              {"Starts With", VL_MATCH_STARTS},
+                                              {"Whole Words", VL_MATCH_WORDS},
+                                              {"Ends With", VL_MATCH_ENDS}};
+    pane_add_match_menu(menu, {types, (int)std::size(types), match_type_, match_case_, match_all_,
+                               [this](int type) { set_match_type(type); }, [this] { toggle_match_case(); },
+                               [this] { toggle_match_all(); }});
     QMenu* cols = menu->addMenu("Columns");
     if (offers_paste_) {
         QAction* a = cols->addAction("One-Click Paste");
