@@ -1,7 +1,9 @@
 // The panes' shared helpers.
 #include "gui/qt/panes/pane_common.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -11,6 +13,28 @@
 int pane_filter_delay_ms()
 {
     return vl_filter_delay_ms();
+}
+
+void pane_setup_list_view(QTableView* view)
+{
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->setWordWrap(false);
+    QPalette pal = view->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Highlight, QColor(179, 200, 232));
+        pal.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    view->setPalette(pal);
+    QHeaderView* h = view->horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    h->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 bool pane_ask_yes_no(const char* title, const QString& text)

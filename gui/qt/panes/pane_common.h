@@ -1,6 +1,6 @@
-// What the Review and Variables panes share: the filter delay, the
-// confirmation and message boxes through the bridge, and reading the
-// selection of a view in the order it was made.
+// What the Review and Variables panes share: the list view's setup, the
+// filter delay, the confirmation and message boxes through the bridge, and
+// reading the selection of a view in the order it was made.
 #pragma once
 
 #include <QString>
@@ -12,6 +12,14 @@ int pane_filter_delay_ms();
 bool pane_ask_yes_no(const char* title, const QString& text);
 // Shows a message with an OK button and the icon (GUI_ICON_*).
 void pane_tell(const char* title, const QString& text, int icon);
+
+class QTableView;
+// Sets up a pane's list: whole rows selected, several at once, no editing,
+// no row header, rows one line high without wrapping, the selection in light
+// blue with black text whether or not the view has focus, sortable column
+// headers with no sort shown, and context menus asked of the owner for the
+// rows and the header.
+void pane_setup_list_view(QTableView* view);
 
 #include <cstdint>
 #include <vector>

@@ -164,31 +164,15 @@ qt_review_pane::qt_review_pane(QWidget* parent) : QWidget(parent)
 
     view_ = new QTableView(this);
     view_->setModel(table_);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pane_setup_list_view(view_);
     view_->setDragEnabled(true);
     view_->setDragDropMode(QAbstractItemView::DragOnly);
-    view_->verticalHeader()->hide();
-    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
-    view_->setWordWrap(false);
-    QPalette pal = view_->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(g, QPalette::Highlight, QColor(179, 200, 232));
-        pal.setColor(g, QPalette::HighlightedText, Qt::black);
-    }
-    view_->setPalette(pal);
     view_->setItemDelegate(new review_delegate(view_));
     QHeaderView* h = view_->horizontalHeader();
     for (int c = 0; c < REVIEW_COLUMNS; c++) h->resizeSection(c, kColumnWidths[c]);
     h->setStretchLastSection(false);
-    h->setSectionsClickable(true);
-    h->setSortIndicatorShown(true);
-    h->setSortIndicator(-1, Qt::AscendingOrder);
-    h->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(h, &QHeaderView::sectionClicked, this, &qt_review_pane::header_clicked);
     connect(h, &QHeaderView::customContextMenuRequested, this, &qt_review_pane::header_menu);
-    view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this, &qt_review_pane::rows_menu);
     connect(view_, &QAbstractItemView::clicked, this, &qt_review_pane::row_clicked);
     connect(view_, &QAbstractItemView::doubleClicked, this, &qt_review_pane::row_double_clicked);

@@ -210,30 +210,14 @@ qt_varview_base::qt_varview_base(bool filter_bar_default, QWidget* parent) : QWi
 
     view_ = new QTableView(this);
     view_->setModel(table_);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->verticalHeader()->hide();
-    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
-    view_->setWordWrap(false);
-    QPalette pal = view_->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(g, QPalette::Highlight, QColor(179, 200, 232));
-        pal.setColor(g, QPalette::HighlightedText, Qt::black);
-    }
-    view_->setPalette(pal);
+    pane_setup_list_view(view_);
     QHeaderView* h = view_->horizontalHeader();
     for (int c = 0; c < VV_COLUMNS; c++) h->resizeSection(c, kColumns[c].width);
     for (int i = 0; i < VV_COLUMNS; i++) h->moveSection(h->visualIndex(kDisplayOrder[i]), i);
     h->setMinimumSectionSize(16);
     h->setSectionResizeMode(VV_COL_PASTE, QHeaderView::Fixed);
-    h->setSectionsClickable(true);
-    h->setSortIndicatorShown(true);
-    h->setSortIndicator(-1, Qt::AscendingOrder);
-    h->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(h, &QHeaderView::sectionClicked, this, &qt_varview_base::header_clicked);
     connect(h, &QHeaderView::customContextMenuRequested, this, &qt_varview_base::header_menu);
-    view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { on_rows_context_menu(p); });
     connect(view_, &QAbstractItemView::clicked, this, &qt_varview_base::clicked);
     connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { on_item_dbl_click(i); });
