@@ -274,38 +274,7 @@ void mathf_grat1(double a, double x, double r, double* p, double* q, double eps)
         return;
     }
     if (x < 1.1) {
-        // Taylor series for P(a, x)/x^a.
-        double an = 3.0;
-        double c = x;
-        double sum = x / (a + 3.0);
-        double tol = 0.1 * eps / (a + 1.0);
-        double t;
-        do {
-            an += 1.0;
-            c = -c * (x / an);
-            t = c / (a + an);
-            sum += t;
-        } while (std::fabs(t) > tol);
-        double j = a * x * ((sum / 6.0 - 0.5 / (a + 2.0)) * x + 1.0 / (a + 1.0));
-        double z = a * std::log(x);
-        double h = mathf_gam1(a);
-        double g = 1.0 + h;
-        bool direct = (x < 0.25) ? !(z > -.13394) : !(a < x / 2.59);
-        if (direct) {
-            double w = std::exp(z);
-            *p = w * g * (0.5 + (0.5 - j));
-            *q = 0.5 + (0.5 - *p);
-            return;
-        }
-        double l = mathf_rexp(z);
-        double w = 0.5 + (0.5 + l);
-        *q = (w * j - l) * g - h;
-        if (*q < 0.0) {
-            *p = 1.0;
-            *q = 0.0;
-            return;
-        }
-        *p = 0.5 + (0.5 - *q);
+        mathf_gamma_taylor(a, x, 0.1 * eps / (a + 1.0), p, q);
         return;
     }
     // Continued fraction expansion.

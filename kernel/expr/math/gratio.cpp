@@ -129,37 +129,7 @@ void mathf_gratio(double a, double x, double* ans, double* qans, int ind)
             return;
         }
         if (x < 1.1) {
-            // Taylor series for P(a, x)/x^a.
-            double an = 3.0;
-            double c = x;
-            double sum = x / (a + 3.0);
-            double tol = 3.0 * acc / (a + 1.0);
-            double t;
-            do {
-                an += 1.0;
-                c = -c * (x / an);
-                t = c / (a + an);
-                sum += t;
-            } while (std::fabs(t) > tol);
-            double j = a * x * ((sum / 6.0 - 0.5 / (a + 2.0)) * x + 1.0 / (a + 1.0));
-            double z = a * std::log(x);
-            double h = mathf_gam1(a);
-            double g = 1.0 + h;
-            bool direct = (x < 0.25) ? !(z > -.13394) : !(a < x / 2.59);
-            if (direct) {
-                double w = std::exp(z);
-                set_pq(ans, qans, w * g * (0.5 + (0.5 - j)));
-                return;
-            }
-            double l = mathf_rexp(z);
-            double w = 0.5 + (0.5 + l);
-            double q = (w * j - l) * g - h;
-            if (q < 0.0) {
-                *ans = 1.0;
-                *qans = 0.0;
-                return;
-            }
-            set_qp(ans, qans, q);
+            mathf_gamma_taylor(a, x, 3.0 * acc / (a + 1.0), ans, qans);
             return;
         }
         double t1 = a * std::log(x) - x;
