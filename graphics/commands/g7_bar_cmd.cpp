@@ -60,25 +60,7 @@ int g7_bar_options(g7_bar_state* s)
     if (const int rc = parse_check_int_range(s->gap, "gap", 10, 1)) return rc;
     s->alt = parse_opt_flag(&g_tok, &g_parse, "alt", 2, -1);
 
-    g7_yaxis& y = s->yaxis;
-    y.scale[0] = y.scale[1] = MISSING_DOT;
-    char text[512];
-    if (parse_opt_text_short(2, "yscale", &g_tok, &g_parse, text, sizeof text)) {
-        const int found = parse_opt_last;
-        if (text[0] && found > 0) {
-            double v[2] = {MISSING_DOT, MISSING_DOT};
-            const int n = g7_read_list(text, found, v, 1, 2, NUMLIST_MISSING_OK);
-            if (n != 0 && n != 2) return rc_message(RC_SYNTAX);
-            y.scale_count = n;
-            if (n == 2) {
-                y.scale[0] = v[0];
-                y.scale[1] = v[1];
-            }
-        }
-    }
-    g7_parse_yaxis_list("tick", 2, &y.tick_flag, &y.tick_count, y.ticks);
-    g7_parse_yaxis_list("line", 3, &y.line_flag, &y.line_count, y.lines);
-    g7_parse_yaxis_list("label", 3, &y.label_flag, &y.label_count, y.labels);
+    if (const int rc = g7_parse_yaxis(&s->yaxis)) return rc;
     return parse_opts_unused(&g_tok, &g_parse);
 }
 
@@ -204,6 +186,34 @@ void g7_bar_results(const g7_bar_state* s, const g7_region* region, const g7_lay
 
 }  // namespace
 
+static void g7_parse_yaxis_list(const char* word, int min_abbrev, int32_t* flag, int32_t* count,
+                                double* values);
+
+// The y-axis options: yscale(lo,hi) (both or neither) and the ytick, yline
+// and ylabel lists.
+int g7_parse_yaxis(g7_yaxis* y)
+{
+    y->scale[0] = y->scale[1] = MISSING_DOT;
+    char text[512];
+    if (parse_opt_text_short(2, "yscale", &g_tok, &g_parse, text, sizeof text)) {
+        const int found = parse_opt_last;
+        if (text[0] && found > 0) {
+            double v[2] = {MISSING_DOT, MISSING_DOT};
+            const int n = g7_read_list(text, found, v, 1, 2, NUMLIST_MISSING_OK);
+            if (n != 0 && n != 2) return rc_message(RC_SYNTAX);
+            y->scale_count = n;
+            if (n == 2) {
+                y->scale[0] = v[0];
+                y->scale[1] = v[1];
+            }
+        }
+    }
+    g7_parse_yaxis_list("tick", 2, &y->tick_flag, &y->tick_count, y->ticks);
+    g7_parse_yaxis_list("line", 3, &y->line_flag, &y->line_count, y->lines);
+    g7_parse_yaxis_list("label", 3, &y->label_flag, &y->label_count, y->labels);
+    return 0;
+}
+
 int g7_cat_groups(g7_bar_state* s, int64_t* firsts, int64_t* lasts)
 {
     int n = cmd_by_next_group(g_parse.first_obs, s->by_var, firsts, lasts, g_parse.last_obs,
@@ -238,8 +248,8 @@ int g7_read_list(const char* text, int found, double* values, int lo, int hi, in
 }
 
 // The y word (tick, line, label) as a bare flag, or with 1 to 25 numbers.
-void g7_parse_yaxis_list(const char* word, int min_abbrev, int32_t* flag, int32_t* count,
-                         double* values)
+static void g7_parse_yaxis_list(const char* word, int min_abbrev, int32_t* flag, int32_t* count,
+                                double* values)
 {
     char name[16];
     std::snprintf(name, sizeof name, "y%s", word);

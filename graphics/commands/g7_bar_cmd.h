@@ -5,6 +5,7 @@
 
 struct g7_bar_state;
 struct g7_layout;
+struct g7_yaxis;
 
 // Draws the bar chart of the current graph7 command: 0 or a return code.
 int graph7_bar();
@@ -15,9 +16,9 @@ int graph7_bar();
 // as a real numlist of lo..hi values: the count, or 0 with the option
 // marked incorrectly specified when the list is wrong.
 int g7_read_list(const char* text, int found, double* values, int lo, int hi, int flags);
-// The y word (tick, line, label) as a bare flag, or with 1 to 25 numbers.
-void g7_parse_yaxis_list(const char* word, int min_abbrev, int32_t* flag, int32_t* count,
-                         double* values);
+// The y-axis options yscale, ytick, yline and ylabel into y: 0 or the code
+// after its message.
+int g7_parse_yaxis(g7_yaxis* y);
 // The groups of the chart (by() groups, then the Total group when asked
 // for), into firsts[] and lasts[] (room for G7_BAR_GROUPS + 1): their count;
 // 0 after printing "no observations"; minus the code after its message.

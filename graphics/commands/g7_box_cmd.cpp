@@ -63,25 +63,7 @@ int g7_box_options(g7_box_state* s)
     if (const int rc = parse_check_int_range(c.gap, "gap", 10, 1)) return rc;
     c.alt = parse_opt_flag(&g_tok, &g_parse, "alt", 2, -1);
 
-    g7_yaxis& y = c.yaxis;
-    y.scale[0] = y.scale[1] = MISSING_DOT;
-    char text[512];
-    if (parse_opt_text_short(2, "yscale", &g_tok, &g_parse, text, sizeof text)) {
-        const int found = parse_opt_last;
-        if (text[0] && found > 0) {
-            double v[2] = {MISSING_DOT, MISSING_DOT};
-            const int n = g7_read_list(text, found, v, 1, 2, NUMLIST_MISSING_OK);
-            if (n != 0 && n != 2) return rc_message(RC_SYNTAX);
-            y.scale_count = n;
-            if (n == 2) {
-                y.scale[0] = v[0];
-                y.scale[1] = v[1];
-            }
-        }
-    }
-    g7_parse_yaxis_list("tick", 2, &y.tick_flag, &y.tick_count, y.ticks);
-    g7_parse_yaxis_list("line", 3, &y.line_flag, &y.line_count, y.lines);
-    g7_parse_yaxis_list("label", 3, &y.label_flag, &y.label_count, y.labels);
+    if (const int rc = g7_parse_yaxis(&c.yaxis)) return rc;
     return parse_opts_unused(&g_tok, &g_parse);
 }
 
