@@ -277,22 +277,7 @@ void mathf_grat1(double a, double x, double r, double* p, double* q, double eps)
         mathf_gamma_taylor(a, x, 0.1 * eps / (a + 1.0), p, q);
         return;
     }
-    // Continued fraction expansion.
-    double a2nm1 = 1.0, a2n = 1.0;
-    double b2nm1 = x, b2n = x + (1.0 - a);
-    double c = 1.0;
-    double am0, an0;
-    do {
-        a2nm1 = x * a2n + c * a2nm1;
-        b2nm1 = x * b2n + c * b2nm1;
-        am0 = a2nm1 / b2nm1;
-        c += 1.0;
-        double cma = c - a;
-        a2n = a2nm1 + cma * a2n;
-        b2n = b2nm1 + cma * b2n;
-        an0 = a2n / b2n;
-    } while (std::fabs(an0 - am0) >= eps * an0);
-    *q = r * an0;
+    *q = r * mathf_gamma_fraction(a, x, eps);
     *p = 0.5 + (0.5 - *q);
 }
 

@@ -321,20 +321,5 @@ void mathf_gratio(double a, double x, double* ans, double* qans, int ind)
         return;
     }
     // Continued fraction for Q/r.
-    double tol = mathf_fmax2(5.0 * e, acc);
-    double a2nm1 = 1.0, a2n = 1.0;
-    double b2nm1 = x, b2n = x + (1.0 - a);
-    double c = 1.0;
-    double am0, an0;
-    do {
-        a2nm1 = x * a2n + c * a2nm1;
-        b2nm1 = x * b2n + c * b2nm1;
-        am0 = a2nm1 / b2nm1;
-        c += 1.0;
-        double cma = c - a;
-        a2n = a2nm1 + cma * a2n;
-        b2n = b2nm1 + cma * b2n;
-        an0 = a2n / b2n;
-    } while (std::fabs(an0 - am0) >= tol * an0);
-    set_qp(ans, qans, r * an0);
+    set_qp(ans, qans, r * mathf_gamma_fraction(a, x, mathf_fmax2(5.0 * e, acc)));
 }

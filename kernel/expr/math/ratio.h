@@ -85,6 +85,9 @@ void mathf_grat1(double a, double x, double r, double* p, double* q, double eps)
 // Incomplete gamma ratios for a <= 1 and x < 1.1 from the Taylor series of
 // P(a, x)/x^a, summed until a term is at most tol.
 void mathf_gamma_taylor(double a, double x, double tol, double* p, double* q);
+// Q(a, x)/r, r = e^-x x^a / gamma(a), from its continued fraction, summed
+// until two convergents agree to tol relatively.
+double mathf_gamma_fraction(double a, double x, double tol);
 double mathf_basym(double a, double b, double lambda, double eps);  // I_x(a, b) for a, b >= 15
 double mathf_apser(double a, double b, double x, double eps);       // 1 - I_x(a, b) for very small a
 double mathf_fpser(double a, double b, double x, double eps);       // I_x(a, b) for very small b

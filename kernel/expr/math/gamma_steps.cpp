@@ -1,6 +1,6 @@
-// The incomplete gamma ratios P(a, x) and Q(a, x) for a <= 1 and x < 1.1,
-// from the Taylor series of P(a, x)/x^a; the gamma ratio and the beta
-// ratio's gamma step both start here.
+// The steps of the incomplete gamma ratios that the gamma ratio and the beta
+// ratio's gamma step share: the Taylor series for small a and x, and the
+// continued fraction for Q.
 #include <cmath>
 
 #include "kernel/expr/math/ratio.h"
@@ -39,4 +39,23 @@ void mathf_gamma_taylor(double a, double x, double tol, double* p, double* q)
         return;
     }
     *p = 0.5 + (0.5 - *q);
+}
+
+double mathf_gamma_fraction(double a, double x, double tol)
+{
+    double a2nm1 = 1.0, a2n = 1.0;
+    double b2nm1 = x, b2n = x + (1.0 - a);
+    double c = 1.0;
+    double am0, an0;
+    do {
+        a2nm1 = x * a2n + c * a2nm1;
+        b2nm1 = x * b2n + c * b2nm1;
+        am0 = a2nm1 / b2nm1;
+        c += 1.0;
+        double cma = c - a;
+        a2n = a2nm1 + cma * a2n;
+        b2n = b2nm1 + cma * b2n;
+        an0 = a2n / b2n;
+    } while (std::fabs(an0 - am0) >= tol * an0);
+    return an0;
 }
