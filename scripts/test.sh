@@ -9,7 +9,7 @@ ORVEX_PACKAGES+=(zip)
 # Foreign-data round trips are checked by other programs' readers and writers:
 # pandas, R's haven and data.table, and xmllint.
 ORVEX_PACKAGES+=(python3-pandas r-base-core r-cran-haven r-cran-data.table libxml2-utils)
-# The two-stage least-squares figures (tests/unit/regress_iv_table.py) come from R's AER and sandwich.
+# The two-stage least-squares figures (tests/unit/support/regress_iv_table.py) come from R's AER and sandwich.
 ORVEX_PACKAGES+=(r-cran-aer r-cran-sandwich r-cran-jsonlite)
 # The odbc tests run against the SQLite ODBC driver; sqlite3 makes and checks their databases.
 ORVEX_PACKAGES+=(libsqliteodbc sqlite3)

@@ -1,5 +1,5 @@
 * summarize: r() results checked against figures computed independently with
-* python3 (tests/unit/summarize_table.py, cases one_to_ten and script_fweights).
+* python3 (tests/unit/kernel/data/summarize_table.py, cases one_to_ten and script_fweights).
 set obs 20
 generate double v = _n
 summarize v in 1/10

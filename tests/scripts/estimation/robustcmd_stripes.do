@@ -1,6 +1,6 @@
 * _ROBUST: covariates read from the column stripe of the input variance:
 * time-series operators, factor levels, interactions and equations.
-* Expected figures: python3 tests/unit/design_table.py --script.
+* Expected figures: python3 tests/unit/kernel/estimation/design_table.py --script.
 clear
 set obs 6
 gen x = _n

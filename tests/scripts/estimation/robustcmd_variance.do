@@ -1,5 +1,5 @@
 * _ROBUST with variance(): linearized variances of a user matrix.
-* Expected figures: python3 tests/unit/design_table.py --script (exact arithmetic).
+* Expected figures: python3 tests/unit/kernel/estimation/design_table.py --script (exact arithmetic).
 clear
 set obs 8
 gen x = _n

@@ -1,5 +1,5 @@
 * _svy: means, totals and ratios with their survey variances.
-* Expected figures: python3 tests/unit/svy_table.py (exact arithmetic).
+* Expected figures: python3 tests/unit/kernel/estimation/svy_table.py (exact arithmetic).
 clear
 set obs 12
 gen double st = real(word("1 1 1 1 1 1 2 2 2 2 2 2", _n))

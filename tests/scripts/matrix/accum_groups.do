@@ -1,4 +1,4 @@
-* glsaccum and opaccum against tests/unit/xpx_table.py (generated: do not edit).
+* glsaccum and opaccum against tests/unit/support/xpx_table.py (generated: do not edit).
 clear
 set obs 12
 gen double x = .

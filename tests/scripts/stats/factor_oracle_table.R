@@ -2,7 +2,7 @@
 # fits, and R's eigen on the correlation matrix for the principal methods
 # (principal factors and their iterated form written from their definitions).
 # Writes factor_oracle.do (the do-file checks r() against them) and
-# tests/unit/factor_ml_table.inc (uniquenesses for the engine's unit test).
+# tests/unit/stats/factor_ml_table.inc (uniquenesses for the engine's unit test).
 # Run once from the repository root:
 #
 #   Rscript tests/scripts/stats/factor_oracle_table.R
@@ -105,4 +105,4 @@ inc <- c("// Written by tests/scripts/stats/factor_oracle_table.R: the correlati
          "const double kFacR[] = {", paste0("    ", num(t(R)), ","), "};")
 for (k in 1:2)
   inc <- c(inc, sprintf("const double kFacPsi%d[] = {", k), paste0("    ", num(uniq[[k]]), ","), "};")
-writeLines(inc, "tests/unit/factor_ml_table.inc")
+writeLines(inc, "tests/unit/stats/factor_ml_table.inc")

@@ -1,0 +1,179 @@
+// Preference store file and the output engine's print rule, escaping and logs.
+#include <gtest/gtest.h>
+
+#include "tests/unit/support/capture.h"
+#include "tests/unit/support/scratch_files.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/scratch.h"
+#include "kernel/interp/exec.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+#include "gui/console/console.h"
+#include "platform/prefs.h"
+
+namespace {
+
+TEST(Prefs, RoundTripThroughAPrivateFile)
+{
+    ScratchDir scratch("prefs");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    pref_reload();
+    std::string v;
+    EXPECT_FALSE(pref_get("mem_xq_w", "maxvar", &v));
+    ASSERT_TRUE(pref_set("mem_xq_w", "maxvar", "6000"));
+    ASSERT_TRUE(pref_set("Network", "proxy_pw", "se=cr\\et\nline"));
+    ASSERT_TRUE(pref_set("set_w", "more", "off"));
+    ASSERT_TRUE(pref_set("set_w", "more", nullptr));  // deleted
+
+    struct stat st;
+    ASSERT_EQ(stat(pref_file_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    pref_reload();  // read back from the file
+    ASSERT_TRUE(pref_get("mem_xq_w", "maxvar", &v));
+    EXPECT_EQ(v, "6000");
+    ASSERT_TRUE(pref_get("Network", "proxy_pw", &v));
+    EXPECT_EQ(v, "se=cr\\et\nline");
+    EXPECT_FALSE(pref_get("set_w", "more", &v));
+    EXPECT_EQ(set_pref_get_int("maxvar", "mem_xq_w"), 6000);
+    EXPECT_EQ(set_pref_get_int("proxy_pw", "Network"), 0);  // not a number
+
+    // A store that cannot be written reports failure instead of dropping the value.
+    std::string blocked = dir + "/blocked";
+    ASSERT_EQ(system(("touch '" + blocked + "'").c_str()), 0);
+    setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);  // a file where a directory must go
+    pref_reload();
+    EXPECT_FALSE(pref_set("set_w", "rmsg", "on"));
+    unsetenv("XDG_CONFIG_HOME");
+    pref_reload();
+}
+
+Lines g_lines;  // lines the fixture's context handed to its sink
+
+struct OutputFixture : ::testing::Test {
+    output_context* saved = nullptr;
+    output_context* ctx = nullptr;
+    void SetUp() override
+    {
+        saved = out_current_ctx;
+        ctx = out_ctx_create(0);
+        ctx->sink = capture_sink;
+        ctx->sink_data = &g_lines;
+        out_current_ctx = ctx;
+        out_threshold = 0;
+        out_msg_class = OUT_RESULT;
+        g_lines.clear();
+    }
+    void TearDown() override
+    {
+        out_ctx_close(ctx);
+        out_current_ctx = saved;
+        out_threshold = 0;
+    }
+};
+
+TEST_F(OutputFixture, PlainTextKeepsBracesAndQmrkRendersDirectives)
+{
+    out_print_text("a {b} c\n");
+    out_print_qmrk("{hline 2}Break{hline 2}\n");
+    out_print_qmrk("{search r(198):r(198);}\n");
+    out_print_qmrk("{res}x{txt}{col 5}y\n");
+    ASSERT_EQ(g_lines.size(), 4u);
+    EXPECT_EQ(g_lines[0], "a {b} c");
+    EXPECT_EQ(g_lines[1], "--Break--");
+    EXPECT_EQ(g_lines[2], "r(198);");
+    EXPECT_EQ(g_lines[3], "x   y");
+}
+
+TEST_F(OutputFixture, DirectiveSplitAcrossWritesIsCarried)
+{
+    out_print_qmrk("ab{hli");
+    out_print_qmrk("ne 3}cd\n");
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0], "ab---cd");
+}
+
+TEST_F(OutputFixture, PrintsBelowTheOutputLevelAreDropped)
+{
+    out_threshold = 3;
+    out_msg_class = OUT_RESULT;
+    out_print_text("hidden\n");
+    out_msg_class = OUT_ERROR;
+    out_print_text("shown\n");
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0], "shown");
+}
+
+TEST_F(OutputFixture, TextLogGetsRenderedLinesWithLfAndQmrkLogTheMarkup)
+{
+    ScratchDir scratch("logs");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
+    std::string tpath = dir + "/t.log", qpath = dir + "/q.qmrk";
+    int tfd = open(tpath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    int qfd = open(qpath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(tfd, 0);
+    ASSERT_GE(qfd, 0);
+    output_context* main_saved = out_main_ctx;
+    out_main_ctx = ctx;
+    ASSERT_EQ(log_text_start(ctx, 1, tfd), 0);
+    ASSERT_EQ(log_qmrk_start(qfd, 1), 0);
+    out_print_qmrk("{err}bad {c -(}x{c )-}\n");
+    out_ctx_flush(ctx);
+    log_text_start(ctx, 2, tfd);
+    log_qmrk_start(qfd, 2);
+    out_main_ctx = main_saved;
+    auto slurp = [](const std::string& p) {
+        std::string s;
+        FILE* f = fopen(p.c_str(), "rb");
+        int c;
+        while (f && (c = fgetc(f)) != EOF) s.push_back((char)c);
+        if (f) fclose(f);
+        return s;
+    };
+    EXPECT_EQ(slurp(tpath), "bad {x}\n");
+    std::string q = slurp(qpath);
+    EXPECT_EQ(q.rfind("{qmrk}\n", 0), 0u) << q;
+    EXPECT_NE(q.find("{err}bad {c -(}x{c )-}\n"), std::string::npos) << q;
+    close(tfd);
+    close(qfd);
+}
+
+TEST_F(OutputFixture, HiddenQueuedLineIsNeitherEchoedNorReviewed)
+{
+    set_reset_defaults();
+    g_set.maxvar = 2048;
+    console_reset();
+    ASSERT_FALSE(kern_review_init());
+    // The prompt is left out after a hidden line only when the line before
+    // succeeded; a test run earlier in this process may have failed one.
+    kern_last_rc = 0;
+    kern_type_command("secret", 0);
+    kern_type_command("shown", 1);
+    char buf[64];
+    ASSERT_EQ(gui_read_line(kern_line_buf, kern_line_len, 0, 1), 0);
+    EXPECT_STREQ(kern_line_buf, "secret");
+    ASSERT_TRUE(kern_review_get(0, buf));
+    EXPECT_STREQ(buf, " ");  // only the ring's starting entry
+    ASSERT_EQ(gui_read_line(kern_line_buf, kern_line_len, 0, 1), 0);
+    EXPECT_STREQ(kern_line_buf, "shown");
+    ASSERT_TRUE(kern_review_get(0, buf));
+    EXPECT_STREQ(buf, "shown");
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0], "shown");  // no prompt after a hidden line
+    // The line buffer is laid out again as the opened kernel keeps it: a
+    // later test of this process runs its lines there.
+    EXPECT_FALSE(kern_review_init());
+}
+
+}  // namespace
