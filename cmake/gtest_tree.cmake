@@ -1,12 +1,12 @@
 # Included by ctest (a TEST_INCLUDE_FILES script of tests/CMakeLists.txt):
-# the tests of the test program ORVEX_TREE_PROGRAM, named after the folder
-# of their source file below ORVEX_TREE_ROOT ("tests/unit/"), so that a
-# subsystem's tests share a name: PREFIX, the folder with dots, the suite
-# and, unless ORVEX_TREE_BY_SUITE is set (then one test runs a whole suite in
-# one process), the test (unit.kernel.data.DtaFileTest.ReadsLabels). The
-# program lists its tests, with their files, when ctest starts, so a test
-# added since the build is found as gtest_discover_tests finds it. They run
-# in ORVEX_TREE_DIR.
+# the tests of the test program ORVEX_TREE_PROGRAM, named PREFIX, the folder
+# of their source file below ORVEX_TREE_ROOT with dots ("tests/unit/": none
+# when the root is empty), the suite and, unless ORVEX_TREE_BY_SUITE is set
+# (then one test runs a whole suite in one process), the test
+# (unit.kernel.data.DtaFileTest.ReadsLabels): a subsystem's tests share a
+# name. The program lists its tests, with their files, when ctest starts, so
+# a test added since the build is found as gtest_discover_tests finds it.
+# They run in ORVEX_TREE_DIR.
 set(listing_file "${ORVEX_TREE_DIR}/${ORVEX_TREE_NAME}_tests.json")
 execute_process(COMMAND "${ORVEX_TREE_PROGRAM}" --gtest_list_tests "--gtest_output=json:${listing_file}"
                 WORKING_DIRECTORY "${ORVEX_TREE_DIR}"
@@ -31,7 +31,7 @@ foreach(line IN LISTS lines)
   elseif(line MATCHES "^          \"file\": \"(.*)\",?$")
     # The folder below the root, with dots: a file outside it names none.
     set(folder "")
-    if(CMAKE_MATCH_1 MATCHES "${ORVEX_TREE_ROOT}(.*)/[^/]*$")
+    if(ORVEX_TREE_ROOT AND CMAKE_MATCH_1 MATCHES "${ORVEX_TREE_ROOT}(.*)/[^/]*$")
       string(REPLACE "/" "." folder "${CMAKE_MATCH_1}.")
     endif()
     if(ORVEX_TREE_BY_SUITE)
