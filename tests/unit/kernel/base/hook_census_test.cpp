@@ -143,14 +143,14 @@ TEST(HookCensus, HooksLeftNullAfterWiring)
 }
 
 // The start-up wiring fills exactly the entries of the committed table
-// (tests/unit/hook_slots_filled.txt, one "table.entry" a line): an entry whose
+// (tests/unit/kernel/base/hook_slots_filled.txt, one "table.entry" a line): an entry whose
 // registration is lost, or one filled that was not before, shows here.
 TEST(HookCensus, StartUpFillsTheCommittedEntries)
 {
     kern_wire_hooks();
     ASSERT_EQ(vima_init(), 0);
     std::set<std::string> expected;
-    std::ifstream in(std::string(ORVEX_TEST_SOURCE_DIR) + "/tests/unit/hook_slots_filled.txt");
+    std::ifstream in(std::string(ORVEX_TEST_SOURCE_DIR) + "/tests/unit/kernel/base/hook_slots_filled.txt");
     ASSERT_TRUE(in.good());
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') expected.insert(line);

@@ -7,7 +7,7 @@
 
 #include "gui/models/panes/varlist_model.h"
 #include "gui/models/panes/varlist_refresh.h"
-#include "tests/unit/data_cmd_fixture.h"
+#include "tests/unit/support/data_cmd_fixture.h"
 
 namespace {
 

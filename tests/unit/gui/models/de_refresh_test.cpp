@@ -9,7 +9,7 @@
 #include "gui/models/dataeditor/de_columns.h"
 #include "gui/models/dataeditor/de_refresh.h"
 #include "gui/models/dataeditor/grid_state.h"
-#include "tests/unit/data_cmd_fixture.h"
+#include "tests/unit/support/data_cmd_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gui/models/varmanager/varmanage_refresh.h"
-#include "tests/unit/data_cmd_fixture.h"
+#include "tests/unit/support/data_cmd_fixture.h"
 
 namespace {
 
