@@ -92,11 +92,19 @@ ORVEX_CMAKE_ARGS+=(-DORVEX_TESTS_BY_SUITE=ON)
 # build also fails when two of its files each define a file-local name of the
 # same spelling; then the tree is built again file by file, so that only a
 # fault of the code fails the stage (scripts/unity_clashes.py names the files
-# to add to cmake/unity_skip.txt).
+# to add to cmake/unity_skip.txt). Two file-local functions of one name but
+# other parameters would compile in one batch and a call could take the wrong
+# one: when scripts/unity_names.py finds such a pair, the tree is built file by
+# file from the start.
 build_tree() {
     local dir="$1" targets=()
     shift
     [ $# -eq 0 ] || targets=(--target "$@")
+    if grep -q '^ORVEX_UNITY:BOOL=ON' "$dir/CMakeCache.txt" &&
+        ! python3 "$ORVEX_ROOT/scripts/unity_names.py" "$dir"; then
+        echo "== batches of $dir would join the file-local functions above (add them to cmake/unity_skip.txt); building it file by file"
+        cmake -DORVEX_UNITY=OFF "$dir" >/dev/null
+    fi
     cmake --build "$dir" -j "$(nproc)" ${targets[@]+"${targets[@]}"} && return 0
     grep -q '^ORVEX_UNITY:BOOL=ON' "$dir/CMakeCache.txt" || return 1
     echo "== the batched build of $dir failed; building it file by file"
