@@ -16,7 +16,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/scratch.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 // A fixed xorshift stream of uniforms on [0, 1), the same on every run.
 struct bench_uniforms {

@@ -16,7 +16,7 @@
 #include "dialogs/dlg_table.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

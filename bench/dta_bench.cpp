@@ -19,7 +19,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/dta.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

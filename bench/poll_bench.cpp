@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "kernel/base/poll.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

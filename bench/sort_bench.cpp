@@ -14,7 +14,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/parse.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

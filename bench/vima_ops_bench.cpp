@@ -11,7 +11,7 @@
 
 #include "kernel/interp/kern_open.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"

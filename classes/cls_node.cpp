@@ -12,7 +12,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/tempnames.h"
 #include "classes/cls_hooks.h"
 
 cls_state g_cls;

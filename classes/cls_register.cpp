@@ -1,5 +1,5 @@
-// The class system fills the dataset store's profile store and the system
-// services' class files.
+// The class system fills the dataset store's profile store, the system
+// services' class files and the profiling object `set profiling` makes.
 #include "classes/cls_register.h"
 
 #include "classes/cls_services.h"
@@ -11,4 +11,5 @@ void cls_register_hooks()
     g_ds_hooks.profile_store = &cls_profile_store;
     g_sys_hooks.file_class_node = cls_service_path_node;
     g_sys_hooks.file_class_text = cls_service_node_text;
+    g_sys_hooks.set_profile_object = cls_profile_object;
 }

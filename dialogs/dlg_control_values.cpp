@@ -20,7 +20,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/results_lookup.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 uint8_t g_dlg_change_echo = 0;
 

@@ -22,7 +22,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 int32_t g_dlg_depth = 0;
 dlg_chain_state g_dlg_chain = {0, 0};

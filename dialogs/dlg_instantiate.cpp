@@ -15,7 +15,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

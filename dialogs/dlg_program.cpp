@@ -23,8 +23,8 @@
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
-#include "kernel/system/files.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/settings/settings.h"
 
 const char DLG_PROG_SEPS[] = " |&()[]{}";
 

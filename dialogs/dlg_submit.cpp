@@ -16,7 +16,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 
 namespace {

@@ -7,7 +7,7 @@
 #include "classes/cls_access.h"
 #include "dialogs/dlg_manager.h"
 #include "kernel/base/frontend/bridge.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "net/net_register.h"
 
 #include "kernel/output/out_hooks.h"
-#include "kernel/system/file_hooks.h"
+#include "kernel/system/files/file_hooks.h"
 #include "net/help/help.h"
 #include "net/http/http_client.h"
 

@@ -6,8 +6,11 @@ program its floor, and reports each `#include "..."` that reaches a header of a
 higher floor, and each source file that no floor takes. Two rules hold besides:
 no file under gui/ stands on a floor below the models floor (so nothing below
 it can include the front ends), and only files of the qt floor include Qt
-headers (<QWidget>, <QtCore/QString>, <Qsci/...>). Exit status 1 when
-anything is reported.
+headers (<QWidget>, <QtCore/QString>, <Qsci/...>). Engines take their inputs
+as arguments: below the dialogs floor only the files that floors.txt names on
+its `readers` lines (the command handlers and a few line readers) include
+the command line's reader, kernel/lang/. Exit status 1 when anything is
+reported.
 
   check_floors.py                 the check (run by scripts/test.sh)
   check_floors.py --summary       counts of upward includes by floor pair and header
@@ -38,6 +41,9 @@ ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 QT_HEADER = re.compile(r'^Q\w*(/|$)')
 GUI_FLOOR = "models"  # the lowest floor that may hold files under gui/
 QT_FLOOR = "qt"       # the only floor whose files may include Qt headers
+LANG = "kernel/lang/"  # the command line's reader
+READER_FLOOR = "dialogs"  # from this floor up any file may include LANG
+READERS = "readers"   # the floors.txt lines naming the files below it that may
 
 
 def read_floors(path):
@@ -49,6 +55,8 @@ def read_floors(path):
             if not text:
                 continue
             words = text.split()
+            if words[0] == READERS:
+                continue
             if line[0] in " \t":
                 if not floors:
                     sys.exit("floors.txt: a continuation line before any floor")
@@ -61,6 +69,22 @@ def read_floors(path):
             else:
                 floors.append((words[0], words[1:]))
     return floors
+
+
+def read_readers(path):
+    """The patterns of the floors.txt `readers` lines."""
+    patterns = []
+    with open(path) as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if words and words[0] == READERS:
+                patterns.extend(words[1:])
+    return patterns
+
+
+def is_reader(path, patterns):
+    name = path.rsplit("/", 1)[-1]
+    return any(fnmatch.fnmatchcase(path if "/" in p else name, p) for p in patterns)
 
 
 def program_files(root):
@@ -149,14 +173,20 @@ def unity_members(path):
 
 
 def link_problems(build, placed, floors):
-    """Uses of symbols that only a higher floor's objects define."""
+    """Uses of symbols that only a higher floor's objects define. Only the
+    objects the tree builds now count: a batch or a file since dropped (a
+    batched tree built again file by file) leaves its object behind."""
     objects = {}
+    with open(os.path.join(build, "build.ninja"), errors="replace") as f:
+        ninja = f.read()
     for root, _, names in os.walk(build):
         for name in names:
             if not name.endswith(".o"):
                 continue
             full = os.path.join(root, name)
             rel = os.path.relpath(full, build).replace(os.sep, "/")
+            if rel not in ninja:
+                continue
             m = re.match(r"CMakeFiles/orvex_[a-z]+\.dir/(.*)\.o$", rel)
             if m and m.group(1) in placed:
                 objects[m.group(1)] = (full, placed[m.group(1)])
@@ -188,7 +218,8 @@ def link_problems(build, placed, floors):
 
 def place(root, floors):
     """{path: (floor index, floor name)} of the program's files, and the problems
-    of placement: files that no floor takes, files under gui/ below the models floor."""
+    of placement: files that no floor takes, files under gui/ below the models
+    floor, folders whose files stand on two floors or more."""
     names = [n for n, _ in floors]
     lowest_gui = names.index(GUI_FLOOR) if GUI_FLOOR in names else None
     placed = {}
@@ -203,14 +234,23 @@ def place(root, floors):
         placed[path] = fl
         if path.startswith("gui/") and lowest_gui is not None and fl[0] < lowest_gui:
             problems.append(f"{path}: a file under gui/ on the {fl[1]} floor, below the {GUI_FLOOR} floor")
+    by_folder = {}
+    for path, (level, name) in placed.items():
+        by_folder.setdefault(path.rsplit("/", 1)[0] if "/" in path else ".", {}).setdefault(level, []).append(path)
+    for folder, levels in sorted(by_folder.items()):
+        if len(levels) > 1:
+            held = ", ".join(f"{names[lv]} ({len(levels[lv])}: {levels[lv][0]} ...)" for lv in sorted(levels))
+            problems.append(f"{folder}/: one folder holds the floors {held}")
     return placed, problems
 
 
-def include_problems(root, placed, floors):
-    """Upward includes, includes of gui/ from below the models floor and Qt
-    headers outside the qt floor; with the counts by floor pair and header."""
+def include_problems(root, placed, floors, readers=()):
+    """Upward includes, includes of gui/ from below the models floor, Qt
+    headers outside the qt floor and engines that include the command line's
+    reader; with the counts by floor pair and header."""
     names = [n for n, _ in floors]
     lowest_gui = names.index(GUI_FLOOR) if GUI_FLOOR in names else None
+    lowest_reader = names.index(READER_FLOOR) if READER_FLOOR in names else len(names)
     problems = []
     pairs = {}
     headers = {}
@@ -225,6 +265,10 @@ def include_problems(root, placed, floors):
                     problems.append(f"{path}:{number}: {name} floor includes {target} under gui/")
                 continue
             dlevel, dname = placed[dest]
+            if (dest.startswith(LANG) and not path.startswith(LANG) and level < lowest_reader
+                    and not is_reader(path, readers)):
+                problems.append(f"{path}:{number}: {name} floor includes {dest}, the command line's reader; "
+                                f"only the files on the {READERS} lines of floors.txt may")
             if dlevel > level:
                 problems.append(f"{path}:{number}: {name} floor includes {dest} of the {dname} floor")
                 pairs[(name, dname)] = pairs.get((name, dname), 0) + 1
@@ -248,6 +292,9 @@ def cmake_lists(placed, floors):
 # clean tree and names the problems the check must report (one text each).
 SELF_TEST_FLOORS = """platform  platform/
 base      kernel/base/
+base      kernel/lang/
+readers   *_cmd.cpp kernel/base/reader.cpp
+dialogs   dialogs/
 commands  *_cmd.cpp
 interp    kernel/interp/
 models    gui/models/
@@ -259,6 +306,9 @@ SELF_TEST_FILES = {
     "platform/fs.h": "",
     "kernel/base/ring.h": '#include "platform/fs.h"\n',
     "kernel/base/ring.cpp": '#include "kernel/base/ring.h"\n#include <vector>\n',
+    "kernel/lang/parse.h": '#include "kernel/base/ring.h"\n',
+    "kernel/base/reader.cpp": '#include "kernel/lang/parse.h"\n',
+    "dialogs/dlg.cpp": '#include "kernel/lang/parse.h"\n',
     "kernel/interp/exec.cpp": '#include "kernel/base/ring.h"\n',
     "gui/shell/reader.h": '#include "kernel/base/ring.h"\n',
     "gui/shell/reader.cpp": '#include "gui/shell/reader.h"\n',
@@ -276,16 +326,28 @@ SELF_TEST_CASES = [
      ["kernel/base/peek.cpp:1: base floor includes gui/models/gone.h under gui/"]),
     ("a floors.txt line puts a gui/ file on base", "base      gui/shell/low.*\n",
      {"gui/shell/low.cpp": ""},
-     ["gui/shell/low.cpp: a file under gui/ on the base floor, below the models floor"]),
+     ["gui/shell/low.cpp: a file under gui/ on the base floor, below the models floor",
+      "gui/shell/: one folder holds the floors base (1: gui/shell/low.cpp ...), "
+      "front (2: gui/shell/reader.cpp ...)"]),
     ("a bare pattern takes a gui/ file below models", "",
      {"gui/shell/pwd_cmd.cpp": ""},
-     ["gui/shell/pwd_cmd.cpp: a file under gui/ on the commands floor, below the models floor"]),
+     ["gui/shell/pwd_cmd.cpp: a file under gui/ on the commands floor, below the models floor",
+      "gui/shell/: one folder holds the floors commands (1: gui/shell/pwd_cmd.cpp ...), "
+      "front (2: gui/shell/reader.cpp ...)"]),
     ("the front floor includes a Qt header", "",
      {"gui/shell/view.cpp": '#include <QtWidgets/QWidget>\n'},
      ["gui/shell/view.cpp:1: front floor includes the Qt header QtWidgets/QWidget; only the qt floor may"]),
     ("a model includes a Qt header", "",
      {"gui/models/table.cpp": '#  include <QAbstractTableModel>\n'},
      ["gui/models/table.cpp:1: models floor includes the Qt header QAbstractTableModel; only the qt floor may"]),
+    ("an engine includes the command line's reader", "",
+     {"kernel/base/sort.cpp": '#include "kernel/lang/parse.h"\n'},
+     ["kernel/base/sort.cpp:1: base floor includes kernel/lang/parse.h, the command line's reader; "
+      "only the files on the readers lines of floors.txt may"]),
+    ("a folder holds two floors", "",
+     {"kernel/interp/pwd_cmd.cpp": ""},
+     ["kernel/interp/: one folder holds the floors commands (1: kernel/interp/pwd_cmd.cpp ...), "
+      "interp (1: kernel/interp/exec.cpp ...)"]),
     ("base includes a QScintilla header", "",
      {"kernel/base/edit.cpp": '#include <Qsci/qsciscintilla.h>\n'},
      ["kernel/base/edit.cpp:1: base floor includes the Qt header Qsci/qsciscintilla.h; only the qt floor may"]),
@@ -295,7 +357,7 @@ SELF_TEST_CASES = [
 def check_tree(root):
     floors = read_floors(os.path.join(root, "floors.txt"))
     placed, problems = place(root, floors)
-    found, _, _ = include_problems(root, placed, floors)
+    found, _, _ = include_problems(root, placed, floors, read_readers(os.path.join(root, "floors.txt")))
     return floors, placed, problems + found
 
 
@@ -364,7 +426,7 @@ def main():
                 f.write(text)
         return 0
 
-    found, pairs, headers = include_problems(ROOT, placed, floors)
+    found, pairs, headers = include_problems(ROOT, placed, floors, read_readers(os.path.join(ROOT, "floors.txt")))
     problems.extend(found)
 
     if args.link:

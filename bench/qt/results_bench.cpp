@@ -25,7 +25,7 @@
 #include "kernel/interp/kern_open.h"
 #include "kernel/output/output.h"
 #include "kernel/output/scrollback.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "gui/qt/sem/sem_view.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kern_open.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 using bench_clock = std::chrono::steady_clock;
 

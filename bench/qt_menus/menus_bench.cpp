@@ -21,7 +21,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 int main(int argc, char** argv)
 {

@@ -19,7 +19,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 dlg_remembered g_dlg_remembered = {-1, -1, 40000, 40000, 40000, 40000};
 

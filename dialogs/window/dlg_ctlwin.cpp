@@ -22,7 +22,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 double g_dlg_scale_x = 1, g_dlg_scale_y = 1;
 

@@ -6,7 +6,7 @@
 #include "foreign/excel/xl.h"
 #include "kernel/base/missing.h"
 #include "kernel/data/fileutil.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 xl_book_slot g_xl_slots[XL_SLOTS];
 

@@ -7,7 +7,7 @@
 
 #include "foreign/haver/haver.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/dl.h"
 #include "platform/fs.h"
 

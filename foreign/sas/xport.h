@@ -2,7 +2,7 @@
 // descriptors (NAMESTRs) and IBM hexadecimal floating-point numbers.
 //
 // The writer buffers whole blocks and writes under a temporary name beside
-// the target (see kernel/system/replace_file.h); the reader takes the file
+// the target (see kernel/system/files/replace_file.h); the reader takes the file
 // 80 bytes at a time with one record of look-ahead, so no file is ever held
 // in memory. The number of observations is never stored: a member's data end
 // at the end of the file, at the next member header or at trailing blank
@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "kernel/system/replace_file.h"
+#include "kernel/system/files/replace_file.h"
 
 enum {
     XPT_RECORD = 80,       // bytes per record

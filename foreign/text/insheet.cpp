@@ -38,8 +38,8 @@
 #include "kernel/data/dataset.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 #include "platform/sysinfo.h"
 

@@ -21,8 +21,8 @@
 #include "kernel/expr/expr.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
-#include "kernel/system/replace_file.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/files/replace_file.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 #include "platform/sysinfo.h"
 

@@ -13,7 +13,7 @@
 #include "kernel/data/vlab.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/cp1252.h"
 #include "platform/fs.h"
 

@@ -8,7 +8,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
 #include "kernel/output/output.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

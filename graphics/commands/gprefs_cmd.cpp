@@ -14,7 +14,7 @@
 #include "kernel/lang/options.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/output/translator_cmd.h"
+#include "kernel/output/commands/translator_cmd.h"
 #include "kernel/system/results.h"
 
 namespace {

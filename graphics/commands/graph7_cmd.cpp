@@ -38,8 +38,8 @@
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_render.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/base/base_hooks.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dlg_launch.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/gedi_args_cmd.h"
 #include "graphics/editor/ge_frame.h"
+#include "graphics/editor/ge_hooks.h"
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/gdi/gr_windows.h"
@@ -219,7 +219,8 @@ int sem_sub_showdialog(graph_device_context* r)
     // The dialog belongs to the SEM Builder frame that shows the diagram;
     // without one it gets the dialog engine's default parent.
     void* owner = g_gr_hooks.gui_sem_frame_window ? (void*)(uintptr_t)g_gr_hooks.gui_sem_frame_window(r) : nullptr;
-    return dlg_launch(nullptr, dialog.c_str(), args.c_str(), owner, 0);
+    if (!g_ge_hooks.dialog_launch) return rc_message(RC_UNRECOGNIZED);
+    return g_ge_hooks.dialog_launch(dialog.c_str(), args.c_str(), owner);
 }
 
 struct sedi_sub {

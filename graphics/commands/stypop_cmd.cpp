@@ -13,8 +13,8 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/results.h"
 
 namespace {

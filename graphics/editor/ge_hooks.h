@@ -1,6 +1,7 @@
-// The Graph Editor model's upward hook: the windows that display the frame
+// The Graph Editor model's upward hooks: the windows that display the frame
 // model of a graph window are told when _gedi has changed it, so that they
-// repaint, rebuild the browser or pop the menu up without watching it.
+// repaint, rebuild the browser or pop the menu up without watching it; the
+// dialog engine opens the dialogs the editors ask for.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +28,13 @@ struct ge_hooks {
     // window, the owner of the dialogs `_gedi showdialog` opens; 0 (or null,
     // the console) leaves the owner to the dialog engine.
     uint64_t (*frame_window)(graph_device_context* w);
+    // Opens the dialog dlgname with its message, owned by parent (null: the
+    // dialog engine's default parent), for `_gedi showdialog` and `_sedi`:
+    // 0 or a return code. Set by the dialog engine; null: refused (199).
+    int (*dialog_launch)(const char* dlgname, const char* message, void* parent);
 };
 
-extern ge_hooks g_ge_hooks;  // the entries, null until the front end fills them
+extern ge_hooks g_ge_hooks;  // the entries, null until the wiring and the front end fill them
 extern const hook_table ge_hook_table;  // their names and kinds, for the census
 
 inline void ge_notify(graph_device_context* w, int what)

@@ -10,7 +10,7 @@
 #include "gui/shell/automation_values.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/interp/kernel.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 #include "platform/socket.h"
 #include "platform/terminal.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 

@@ -19,7 +19,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/output/logs.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/base/frontend/gui_hooks.h"
 
 line_reader_state g_reader = {0, 0, ". ", "", 0, 0};

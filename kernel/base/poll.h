@@ -7,7 +7,7 @@
 
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 struct poll_state {
     int32_t step;  // steps counted since the last poll

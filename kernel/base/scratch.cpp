@@ -4,7 +4,7 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/report.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 char* kern_line_buf = nullptr;
 int kern_line_len = 0;

@@ -10,7 +10,7 @@
 #include "kernel/data/fileutil.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/replace_file.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/replace_file.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/results.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/tempnames.h"
 #include "platform/fs.h"
 
 namespace {

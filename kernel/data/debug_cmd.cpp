@@ -21,10 +21,9 @@
 #include "kernel/output/nobj_listing.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/system/mem_track.h"
 #include "platform/sysinfo.h"
-#include "vima/vm/value.h"
 #include "kernel/data/ds_hooks_cmd.h"
 
 
@@ -151,7 +150,7 @@ int sec_retvals()
 int sec_vima()
 {
     heading("Vima");
-    vm_dump_objects();
+    if (g_ds_cmd_hooks.debug_vima_objects) g_ds_cmd_hooks.debug_vima_objects();
     return 0;
 }
 

@@ -15,8 +15,8 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/output/output.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/data/tab_label.h"
 

@@ -20,7 +20,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -7,8 +7,9 @@ static const hook_entry k_ds_cmd_hook_rows[] = {
     HOOK_ROW(ds_cmd_hooks, clear_programs, HOOK_REQUIRED),
     HOOK_ROW(ds_cmd_hooks, clear_vima, HOOK_REQUIRED),
     HOOK_ROW(ds_cmd_hooks, debug_class_summary, HOOK_REQUIRED),
+    HOOK_ROW(ds_cmd_hooks, debug_vima_objects, HOOK_REQUIRED),
 };
-static_assert(sizeof(ds_cmd_hooks) == 3 * sizeof(void*), "a name row for every entry");
+static_assert(sizeof(ds_cmd_hooks) == 4 * sizeof(void*), "a name row for every entry");
 
 const hook_table ds_cmd_hook_table = {"g_ds_cmd_hooks", &g_ds_cmd_hooks, sizeof(ds_cmd_hooks), k_ds_cmd_hook_rows,
                                    (int)(sizeof k_ds_cmd_hook_rows / sizeof k_ds_cmd_hook_rows[0])};

@@ -16,6 +16,9 @@ struct ds_cmd_hooks {
     // The class-system memory summary (section class): 0 or a return code. Set
     // by the class system; null: the section shows its heading only.
     int (*debug_class_summary)(int top, int summary, int type);
+    // The Vima section: lists the objects the Vima workspace holds. Set by the
+    // Vima machine; null: the section shows its heading only.
+    void (*debug_vima_objects)();
 };
 
 extern ds_cmd_hooks g_ds_cmd_hooks;  // the entries, null until the wiring fills them

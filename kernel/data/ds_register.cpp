@@ -10,7 +10,7 @@
 #include "kernel/data/vlab.h"
 #include "kernel/expr/expr_hooks.h"
 #include "kernel/output/out_hooks.h"
-#include "kernel/system/file_hooks.h"
+#include "kernel/system/files/file_hooks.h"
 
 void ds_register_hooks()
 {

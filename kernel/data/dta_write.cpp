@@ -22,10 +22,10 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
-#include "kernel/system/replace_file.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
+#include "kernel/system/files/replace_file.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 
 uint8_t dta_write_error = 0;

@@ -11,8 +11,8 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/data/fileutil.h"
 #include "kernel/output/output.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
 #include "platform/fs.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/files/paths.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

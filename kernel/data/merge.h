@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "kernel/data/dta.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 
 enum {
     MERGE_CHUNK_BYTES = 24000,  // bytes of using records read at a time

@@ -15,9 +15,9 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
+#include "kernel/system/files/tempnames.h"
 #include "platform/fs.h"
 
 snapshot_state g_snapshot = {1};

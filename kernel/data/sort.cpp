@@ -37,8 +37,8 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/settings/settings.h"
+#include "kernel/system/files/tempnames.h"
 #include "kernel/data/ds_hooks.h"
 #include "platform/sysinfo.h"
 

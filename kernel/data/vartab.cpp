@@ -19,7 +19,7 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 int32_t ds_change_counter = 0;
 uint8_t var_temp_added = 0;

@@ -21,7 +21,7 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 
 int vlab_error = 0;

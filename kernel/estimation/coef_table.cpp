@@ -27,7 +27,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/results_lookup.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/estimation/est_hooks.h"
 
 coef_table_state g_coef_table;

@@ -111,22 +111,3 @@ int est_ml_header_top(const char* title, const ml_opts* opts);
 // The tolerance note and the chi-squared test, "Prob > chi2", the criterion
 // and "Pseudo R2" from e(chi2) or e(F), e(df_m), e(r2_p) and e(chi2type).
 int est_ml_header_stats(const ml_opts* opts);
-
-// ---- display of linear regression results ----
-
-// After a fit and on redisplay of regression results (classes 1, 8 and 10):
-// sets the legacy results from the "regress" record and, unless quietly,
-// prints with header set the analysis-of-variance header (the short form
-// after a robust or absorbed fit). 0, or 301 for other results, 908 when an
-// internal matrix exceeds matsize, 909 without work space, or the Break
-// code. Version-10 anova results are listed one row per design column,
-// under the labels of its term and levels.
-int regress_display(parse_ctx* ctx, int beta, int header, const char* eform);
-// With table set, runs "_ereturn_display, level(#.##)" with the display
-// options (o may be null), beta, plus and eform(text). The command's code;
-// 950 without a line buffer, 1000 when the line would not fit.
-int regress_table_run(const est_display_opts* o, int table, int beta, int plus, const char* eform);
-// The command line of regress_table_run into line (cap bytes): 0, or 1000
-// (no message) when it would reach cap.
-int regress_table_line(const est_display_opts* o, int beta, int plus, const char* eform,
-                       char* line, int cap);

@@ -6,6 +6,9 @@
 #include "kernel/base/hook_table.h"
 #include "kernel/estimation/est_results.h"
 
+struct parse_ctx;
+struct regress_record;
+
 struct est_hooks {
     // The legacy "S_E_" global macros that the estimators set beside e() and
     // that the displays fall back on live in the macro store, which sets these
@@ -16,6 +19,16 @@ struct est_hooks {
     // some tables). Set by the interpreter; null: refused as an unrecognized
     // command (199).
     int (*run_line)(const char* line);
+    // `_rmcoll` of an ordered model (ologit, oprobit: oprobit 1) or of mlogit
+    // sets its outcomes up through the models' own code: 0 or a return code
+    // after its message. Set by the statistics commands; null: refused (199).
+    int (*rmcoll_ordered_init)(parse_ctx* ctx, int oprobit);
+    int (*rmcoll_multinomial_init)(parse_ctx* ctx, int cons, double baseoutcome);
+    // `regress` replaying version-10 anova results lists the coefficients by
+    // the design's columns: 0 or a return code after its message. Set by
+    // anova; null: such results count as none (301).
+    int (*anova10_coef_listing)(const regress_record& r, int beta, const char* eform, const double* V,
+                                const double* b, const double* s2);
 };
 
 extern est_hooks g_est_hooks;  // the entries, null until the wiring fills them

@@ -30,7 +30,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/results_lookup.h"
 #include "kernel/system/scalars.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/estimation/est_hooks.h"
 
 // The stored-results module clears these with e(); they are defined here.

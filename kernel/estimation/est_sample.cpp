@@ -30,7 +30,7 @@
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/sample_rows.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/estimation/xpx.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "kernel/base/poll.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 const double kSnapTol = 1e-7;     // relative distance below which an entry becomes an integer

@@ -7,7 +7,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

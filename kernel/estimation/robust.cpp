@@ -26,7 +26,7 @@
 #include "kernel/estimation/sample_rows.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/estimation/est_hooks.h"
 
 robust_state g_robust;

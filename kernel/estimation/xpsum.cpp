@@ -34,7 +34,7 @@
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/sample_rows.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/sysinfo.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/expr/expr_hooks.h"
 
 namespace {

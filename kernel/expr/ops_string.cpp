@@ -21,7 +21,7 @@
 #include "kernel/base/convert.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/expr/expr_hooks.h"
 
 namespace {

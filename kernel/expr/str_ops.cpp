@@ -8,7 +8,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/output/numfmt.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

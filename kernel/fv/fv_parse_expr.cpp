@@ -26,7 +26,7 @@
 #include "kernel/fv/stripe_lookup.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/expr/expr_hooks.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "kernel/fv/fv.h"
 #include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

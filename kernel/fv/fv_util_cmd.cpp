@@ -27,7 +27,7 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 fvc_text_buf::fvc_text_buf() : mark(mem_scratch_mark()), data(mem_scratch_take()), size(g_scratch.block) {}
 

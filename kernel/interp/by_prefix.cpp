@@ -33,7 +33,7 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 by_globals g_by = {0, nullptr, 0, -1, 0, 0, {}};
 

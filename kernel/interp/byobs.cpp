@@ -40,7 +40,7 @@
 #include "kernel/lang/tsop.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

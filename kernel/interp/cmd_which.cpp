@@ -18,9 +18,9 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 // Prints a message in the error class made of the pieces given, then a line end.
 static void print_error_line(const char* a, const char* b, const char* c)

@@ -34,7 +34,7 @@
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 uint8_t blk_executing = 1;
 ctl_state g_ctl;

@@ -31,8 +31,8 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
-#include "kernel/system/paths.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/files/paths.h"
+#include "kernel/system/settings/settings.h"
 
 char cmd_word[CMD_WORD_MAX + 1];
 char cmd_word_cut;

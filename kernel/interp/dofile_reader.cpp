@@ -15,7 +15,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 #include "vima/command/vima_state.h"
 

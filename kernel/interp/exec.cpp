@@ -26,7 +26,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/interp/trace.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 #include "kernel/base/base_hooks.h"
 

@@ -44,7 +44,7 @@
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
-#include "kernel/output/translate_cmd.h"
+#include "kernel/output/commands/translate_cmd.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/interp/line_plan.h"
@@ -62,7 +62,7 @@
 #include "kernel/base/report.h"
 #include "kernel/base/version.h"
 #include "kernel/output/bcal.h"
-#include "kernel/output/display_cmd.h"
+#include "kernel/output/commands/display_cmd.h"
 #include "kernel/output/nobj_listing.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
@@ -71,7 +71,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/cvalue.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "net/help/help.h"
 #include "net/http/http_client.h"
 #include "net/packages/tracking.h"
@@ -97,14 +97,14 @@
 #include "kernel/lang/lang_register.h"
 #include "dialogs/dlg_register.h"
 #include "vima/command/vima_register.h"
-#include "graphics/gr_register_cmd.h"
-#include "kernel/output/out_register_cmd.h"
+#include "foreign/foreign_register.h"
+#include "kernel/output/commands/out_register_cmd.h"
 #include "kernel/interp/interp_register.h"
 #include "kernel/base/prog_state.h"
 #include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_sys.h"
 #include "kernel/interp/timer.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/interp/startup_env.h"
 #include "kernel/matrix/coef_refs.h"
 #include "stats/anova/anova.h"
@@ -117,18 +117,18 @@ void kern_wire_hooks()
     out_register_hooks();
     ds_register_hooks();
     sys_register_hooks();
+    lang_register_hooks();
+    out_cmd_register_hooks();
     stats_register_hooks();
     cls_register_hooks();
     gr_register_hooks();
+    foreign_register_hooks();
     vm_register_hooks();
     vc_register_hooks();
     vlib_register_hooks();
     net_register_hooks();
-    lang_register_hooks();
     dlg_register_hooks();
     vima_register_hooks();
-    gr_cmd_register_hooks();
-    out_cmd_register_hooks();
     interp_register_hooks();
 }
 

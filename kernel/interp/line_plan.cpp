@@ -61,7 +61,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 
 namespace {

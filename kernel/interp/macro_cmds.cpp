@@ -21,8 +21,8 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/settings/settings.h"
+#include "kernel/system/files/tempnames.h"
 
 namespace {
 

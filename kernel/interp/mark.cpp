@@ -39,8 +39,8 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/settings/settings.h"
+#include "kernel/system/files/tempnames.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/dl.h"
 #include "platform/fs.h"
 

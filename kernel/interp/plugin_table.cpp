@@ -26,7 +26,7 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/system/scalars.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 orvex_plugin_table plugin_table = {};
 plugin_call_state g_plugin_call = {0, nullptr, 1, 0, 0};

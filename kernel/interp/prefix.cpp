@@ -17,7 +17,7 @@
 #include "kernel/base/version.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 prefix_state g_prefix = {OUT_LEVEL_ALL};
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 
 struct parse_ctx;
 

@@ -18,7 +18,7 @@
 #include "kernel/interp/kernel.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/results.h"
 
 namespace {

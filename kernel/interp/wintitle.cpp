@@ -18,7 +18,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
 #include "kernel/interp/interp_hooks.h"

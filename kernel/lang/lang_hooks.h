@@ -24,6 +24,10 @@ struct lang_hooks {
     void (*macro_gdi_value)(char* out, const char* args);   // set by graphics; null: empty
     void (*macro_gedi_value)(char* out, const char* args);  // set by graphics; null: empty
     void (*macro_sedi_value)(char* out, const char* args);  // set by graphics; null: empty
+    // `: serset ...`: reads the rest of the function from ts and writes its value
+    // into out (cap bytes); 0 or a return code after its message. Set by the
+    // serset store; null: "no serset in use" (198).
+    int (*macro_serset)(tok_state* ts, char* out, int cap);
     // 1 while the running program was called by `by` (either mode): syntax then
     // refuses an in range.
     int (*parse_by_prog_called)();  // set by the by prefix; null: no program runs under by

@@ -1,6 +1,6 @@
 // The macro module and the parser fill the hooks through which settings,
-// expressions, factor variables, estimation results, results and the Vima
-// built-ins reach macros and the parser's contexts.
+// expressions, factor variables, estimation results and results reach macros
+// and the parser's contexts.
 #include "kernel/lang/lang_register.h"
 
 #include "kernel/estimation/est_hooks.h"
@@ -9,9 +9,8 @@
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
 #include "kernel/lang/tsop.h"
-#include "kernel/system/set_hooks.h"
+#include "kernel/system/settings/set_hooks.h"
 #include "kernel/system/sys_hooks.h"
-#include "vima/builtins/vb_hooks.h"
 
 void lang_register_hooks()
 {
@@ -24,6 +23,4 @@ void lang_register_hooks()
     g_est_hooks.global_find = macro_find;
     g_est_hooks.global_set_new = macro_set_new;
     g_sys_hooks.res_local_kind = [] { return (int)g_macro.local_kind; };
-    g_vb_hooks.macro_find = macro_find;
-    g_vb_hooks.macro_set = macro_set;
 }

@@ -36,7 +36,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_directives.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/data/tab_label.h"
 #include "kernel/lang/lang_hooks.h"
 
@@ -576,6 +576,14 @@ struct mfn_entry {
     int arg;           // handler argument
 };
 
+// `: serset ...` is answered by the serset store, a floor above the macros.
+int fn_serset(tok_state* ts, char* out, int cap, int)
+{
+    if (g_lang_hooks.macro_serset) return g_lang_hooks.macro_serset(ts, out, cap);
+    out_print_error("no serset in use\n");
+    return RC_SYNTAX;
+}
+
 const mfn_entry kFunctions[] = {
     {"type", 1, fn_var_attr, 0},
     {"format", 1, fn_var_attr, 1},
@@ -617,7 +625,7 @@ const mfn_entry kFunctions[] = {
     {"e", 0, mfn_results, 'e'},
     {"r", 0, mfn_results, 'r'},
     {"s", 0, mfn_results, 's'},
-    {"serset", 0, mfn_serset, 0},
+    {"serset", 0, fn_serset, 0},
     {"length", 0, fn_macro_text, 1},
     {"permname", 0, mfn_permname, 0},
     {"constraint", 0, mfn_constraint, 0},

@@ -47,6 +47,3 @@ int mfn_results(tok_state* ts, char* out, int cap, int arg);
 int mfn_pwd(tok_state* ts, char* out, int cap, int arg);
 int mfn_environment(tok_state* ts, char* out, int cap, int arg);
 int mfn_tempname(tok_state* ts, char* out, int cap, int arg);
-
-// The serset function (macro_fn_serset.cpp).
-int mfn_serset(tok_state* ts, char* out, int cap, int arg);

@@ -24,10 +24,10 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/cvalue.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/tempnames.h"
 #include "platform/fs.h"
 #include "kernel/lang/lang_hooks.h"
 

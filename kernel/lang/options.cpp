@@ -20,7 +20,7 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 int parse_opt_last;
 

@@ -21,7 +21,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/matrix/mat_hooks.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 int mat_lu_decompose(double* a, int n, int stride, int* pivots, double* scale, int* parity)
 {

@@ -14,6 +14,9 @@ struct mat_cmd_hooks {
     // is loaded (null: only the ado-path is searched for it).
     int (*run_line)(const char* text);
     bool (*program_defined)(const char* name);
+    // matrix dissimilarity, g_tok standing after the subcommand word. Set by
+    // cluster analysis, which owns the measures; null: refused as not built.
+    int (*dissimilarity)();
 };
 
 extern mat_cmd_hooks g_mat_cmd_hooks;  // the entries, null until the wiring fills them

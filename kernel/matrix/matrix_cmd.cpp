@@ -29,10 +29,9 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
-#include "stats/cluster/commands.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/matrix/mat_hooks_cmd.h"
 
 namespace {
@@ -342,7 +341,10 @@ int refuse(const char* word)
 int sub_accum(tok_state* ts) { return matrix_accum(ts); }
 int sub_cat(tok_state* ts) { return matrix_cat(ts); }
 int sub_dispcns(tok_state*) { return refuse("dispCns"); }
-int sub_dissim(tok_state*) { return matrix_dissimilarity(); }
+int sub_dissim(tok_state*)
+{
+    return g_mat_cmd_hooks.dissimilarity ? g_mat_cmd_hooks.dissimilarity() : refuse("dissimilarity");
+}
 int sub_glsaccum(tok_state* ts) { return matrix_glsaccum(ts); }
 int sub_opaccum(tok_state* ts) { return matrix_opaccum(ts); }
 int sub_makecns(tok_state*) { return refuse("makeCns"); }

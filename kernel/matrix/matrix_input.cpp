@@ -16,7 +16,7 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "kernel/output/dates.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/base/base_hooks.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "kernel/output/dates.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/textfile.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/textfile.h"
 #include "kernel/output/out_hooks.h"
 
 

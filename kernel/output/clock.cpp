@@ -11,9 +11,9 @@
 #include "kernel/base/missing.h"
 #include "kernel/output/dates.h"
 #include "kernel/output/output.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
-#include "kernel/system/textfile.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
+#include "kernel/system/files/textfile.h"
 
 clock_leap_state g_leap = {0, {DATE_NO_DAY}, {}, {}, 1, 1, 1};
 

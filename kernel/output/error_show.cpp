@@ -6,7 +6,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 
 // Nearest int, halves toward plus infinity, saturating at 2,147,483,647 and
 // -2,147,483,647; missing values (and NaN) give 2,147,483,647.

@@ -6,7 +6,7 @@
 
 #include "kernel/output/line_record.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

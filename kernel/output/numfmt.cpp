@@ -16,7 +16,7 @@
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/output/out_hooks.h"
 
 char fmt_result_buffer[FMT_RESULT_BYTES];

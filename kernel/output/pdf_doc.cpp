@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/cp1252.h"
 #include "platform/fs.h"
 

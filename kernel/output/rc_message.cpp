@@ -6,7 +6,7 @@
 
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/output/out_hooks.h"
 
 uint8_t rc_nobs_text_class = 0;

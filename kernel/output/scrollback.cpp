@@ -16,8 +16,8 @@
 #include <cstring>
 
 #include "kernel/base/alloc.h"
-#include "kernel/system/files.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/tempnames.h"
 #include "platform/fs.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "kernel/lang/parse.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
 
 int sys_cmd_doedit(int)
 {

@@ -15,10 +15,10 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/filecmd.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/results.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/tempnames.h"
 #include "platform/fs.h"
 
 uint8_t fh_temp_handles = 0;

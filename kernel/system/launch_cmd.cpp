@@ -19,7 +19,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 

@@ -21,10 +21,10 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/cvalue.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "kernel/system/results.h"
 #include "kernel/system/set_services.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/system/mem_track.h"
 #include "kernel/system/sys_hooks.h"
 

@@ -22,8 +22,8 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/settings/settings.h"
+#include "kernel/system/files/tempnames.h"
 #include "kernel/system/sys_hooks.h"
 
 res_scalar_table r_scalar_table;

@@ -19,7 +19,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 enum {
     LABEL_SHORT_MAX = 17,    // names up to this length fit the label's line

@@ -19,9 +19,9 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "kernel/system/set_table_cmd.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/system/set_services.h"
 #include "platform/prefs.h"
 

@@ -21,9 +21,8 @@
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/system/mem_track.h"
-#include "vima/vm/vm_regs.h"
 #include "platform/fs.h"
 #include "kernel/system/sys_hooks.h"
 
@@ -57,7 +56,7 @@ int refuse_matrices()
 int refuse_vima()
 {
     out_msg_class = OUT_ERROR;
-    if (g_vima.nesting > 0) {
+    if (g_sys_hooks.set_vima_running && g_sys_hooks.set_vima_running()) {
         out_print_text("no; Vima is running\n");
         return RC_DATA_IN_MEMORY;
     }

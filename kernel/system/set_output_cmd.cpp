@@ -19,11 +19,11 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/output/translator.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "kernel/system/set_services.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/system/sys_hooks.h"
 #include "platform/prefs.h"
-#include "kernel/system/set_hooks.h"
+#include "kernel/system/settings/set_hooks.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "kernel/base/names.h"
 #include "kernel/base/version.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/set_table_cmd.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "classes/cls_services.h"
-#include "foreign/haver/haver.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/convert.h"
@@ -22,7 +20,7 @@
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/system/sys_hooks.h"
 
 namespace {
@@ -247,7 +245,7 @@ int set_h_profiling(const set_row* row, const char* typed)
     int rc = set_parse_onoff(&v, 1);
     if (rc) return rc;
     g_set.profiling = v;
-    return v ? cls_profile_object() : 0;
+    return v && g_sys_hooks.set_profile_object ? g_sys_hooks.set_profile_object() : 0;
 }
 
 int set_h_tol(const set_row* row, const char* typed)
@@ -308,7 +306,8 @@ int set_h_haver(const set_row* row, const char* typed)
     if (dll) rc = set_rest_empty();
     else rc = set_perm_check(&perm);
     if (rc) return rc;
-    rc = dll ? haver_check_dll_path(text) : haver_check_dir(text);
+    int (*check)(char*) = dll ? g_sys_hooks.set_haver_check_dll : g_sys_hooks.set_haver_check_dir;
+    rc = check ? check(text) : 0;
     snprintf((char*)row->field, SET_TEXT_BYTES, "%s", text);
     if (rc) return rc;
     return perm ? set_record_pref_text(text, row->name, row->name) : 0;

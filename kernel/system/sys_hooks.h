@@ -33,10 +33,11 @@ struct sys_hooks {
     // The local-macro kind of the running program's level, which the macro module
     // keeps. Set by the macro module; null: the top level's kind (NK_LOCAL_BASE).
     int (*res_local_kind)();
-    // Vima: whether Vima holds objects, the drop of those it holds while idle
+    // Vima: whether a vima command is running, whether Vima holds objects, the drop of those it holds while idle
     // and the rebuild of the library index. Set by Vima's object store and
     // library loader; null: no objects are held, nothing is dropped and no index
     // is rebuilt.
+    bool (*set_vima_running)();       // set by Vima's machine; null: not running
     bool (*set_vima_has_objects)();   // set by Vima; null: nothing held
     void (*set_vima_idle_cleanup)();  // set by Vima; null: nothing to free
     void (*set_vlib_build_index)();   // set by the Vima library loader; null: no index
@@ -48,6 +49,14 @@ struct sys_hooks {
     // with the other settings (`set ..., permanently`); false when a write
     // failed. Set by the graph layer; null: there is nothing to write (true).
     bool (*set_graph_export_prefs_save)();
+    // `set profiling on` makes the class-system object __profile that the
+    // program runner charges its time to: 0 or a return code. Set by the class
+    // system; null: nothing is made (0).
+    int (*set_profile_object)();
+    // `set haverdll` and `set haverdir` check the path: 0, or the messages,
+    // the path cleared and 601. Set by the Haver import; null: kept as typed.
+    int (*set_haver_check_dll)(char* path);
+    int (*set_haver_check_dir)(char* path);
 };
 
 extern sys_hooks g_sys_hooks;  // the entries, null until the wiring fills them

@@ -10,7 +10,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 
 static int sysdir_list()
 {

@@ -25,9 +25,9 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
-#include "kernel/system/replace_file.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
+#include "kernel/system/files/replace_file.h"
 #include "kernel/system/zip_internal.h"
 #include "platform/fs.h"
 

@@ -9,7 +9,7 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "net/commands.h"
 #include "net/help/help.h"
 

@@ -2,7 +2,7 @@
 // connection. Every wait is a poll of at most 1 ms on the socket that also
 // checks Break and keeps the front end alive; time-outs (`set timeout1`,
 // `set timeout2`) run on the monotonic clock. The file layer's request record
-// (kernel/system/files.h) names the URL; the client fetches its body into the
+// (kernel/system/files/files.h) names the URL; the client fetches its body into the
 // record's output file or reads only its head, and http_error turns the
 // client's internal results into return codes and messages.
 #pragma once
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 
 // Internal results of the client's steps (besides those named in files.h:
 // HTTP_ERR_TRANSFER 7, HTTP_ERR_PROTOCOL 11, HTTP_ERR_PORT 12, HTTP_ERR_URL 13).

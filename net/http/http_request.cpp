@@ -14,7 +14,7 @@
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "net/http/http_client.h"
 #include "platform/fs.h"
 #include "platform/socket.h"

@@ -8,7 +8,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "net/http/http_client.h"
 #include "platform/fs.h"
 #include "platform/socket.h"

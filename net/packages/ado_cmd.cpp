@@ -12,7 +12,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "net/commands.h"
 #include "net/packages/site.h"
 #include "net/packages/tracking.h"

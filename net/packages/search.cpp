@@ -9,10 +9,10 @@
 #include "kernel/base/poll.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
-#include "kernel/system/tempnames.h"
-#include "kernel/system/textfile.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
+#include "kernel/system/files/tempnames.h"
+#include "kernel/system/files/textfile.h"
 #include "platform/fs.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
 #include "net/packages/package.h"
 
 net_state g_net;

@@ -7,9 +7,9 @@
 
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
-#include "kernel/system/tempnames.h"
-#include "kernel/system/files.h"
+#include "kernel/system/settings/settings.h"
+#include "kernel/system/files/tempnames.h"
+#include "kernel/system/files/files.h"
 #include "net/update/update_cmd.h"
 #include "net/update/update_site.h"
 #include "platform/terminal.h"

@@ -13,7 +13,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "net/packages/package.h"
 #include "net/update/update_cmd.h"
 #include "net/update/update_component.h"

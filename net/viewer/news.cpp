@@ -4,9 +4,9 @@
 #include <string>
 
 #include "kernel/output/output.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
+#include "kernel/system/files/tempnames.h"
 #include "platform/fs.h"
 
 namespace {

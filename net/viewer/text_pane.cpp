@@ -9,7 +9,7 @@
 
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/output/scrollback.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/cp1252.h"
 #include "platform/prefs.h"
 

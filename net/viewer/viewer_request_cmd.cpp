@@ -7,7 +7,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/busy.h"
 #include "kernel/output/output.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/tempnames.h"
 #include "net/commands.h"
 #include "net/help/help.h"
 #include "net/packages/site.h"

@@ -465,6 +465,11 @@ std::string anova_column_name(int col, const anova_design* d);
 // Up to three label lines of a column for tables: the term's label on the
 // term's first column, then the levels of the column.
 void anova_column_label_lines(int col, const anova_design* d, std::string lines[3]);
+// The coefficient listing of version-10 anova results (coef_listing.cpp),
+// from the "regress" record r, the "VCE" V (stride matsize), "_b" b and, for
+// beta, the variances s2 (else null): 0 or a return code after its message.
+int anova10_coef_listing(const regress_record& r, int beta, const char* eform, const double* V, const double* b,
+                         const double* s2);
 // Labels of coefficient column j in the listing of a test after anova
 // ("a[2]*b[1]" version 10, "2.a#1.b" current) and manova ("[y1]a[2]",
 // "[y1]2.a") results; design is the loaded design of either form.

@@ -16,7 +16,7 @@
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/estfun.h"
-#include "kernel/estimation/regress.h"
+#include "kernel/estimation/estimators/regress.h"
 #include "kernel/expr/expr.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/matrix/linalg.h"
@@ -26,7 +26,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 #include <climits>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 #include <cstddef>
 

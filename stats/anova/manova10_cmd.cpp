@@ -25,7 +25,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/anova/anova.h"
 #include "stats/anova/commands.h"
 #include "stats/anova/manova.h"

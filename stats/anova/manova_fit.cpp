@@ -18,7 +18,7 @@
 #include "kernel/base/version.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
-#include "kernel/estimation/regress.h"
+#include "kernel/estimation/estimators/regress.h"
 #include "kernel/estimation/xpsum.h"
 #include "kernel/estimation/xpx.h"
 #include "kernel/fv/fv.h"
@@ -29,7 +29,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

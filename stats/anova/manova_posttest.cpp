@@ -20,7 +20,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/anova/manova_table_rows.h"
 #include "stats/anova/mv_sscp.h"
 #include "stats/anova/mv_stats.h"

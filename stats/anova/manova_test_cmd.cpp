@@ -21,7 +21,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/results.h"
 #include "stats/anova/anova.h"
 #include "stats/anova/commands.h"

@@ -9,7 +9,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 int manova_lxlt(const double* L, int r, int k, int ls, const double* X, int xs, double* out, int os)
 {

@@ -6,7 +6,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 design_tables design_tables_of(anova_design* d)
 {

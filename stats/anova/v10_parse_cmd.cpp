@@ -18,7 +18,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "stats/anova/anova.h"
 
 namespace {

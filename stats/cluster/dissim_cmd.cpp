@@ -19,7 +19,7 @@
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/cluster/commands.h"
 #include "stats/cluster/compare.h"
 #include "stats/cluster/dissim.h"

@@ -32,7 +32,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/cox/cox.h"
 #include "stats/cox/cox_resid.h"
 #include "kernel/estimation/est_hooks.h"

@@ -12,7 +12,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/factor/factor.h"
 #include "stats/factor/factor_store.h"
 

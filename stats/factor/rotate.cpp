@@ -12,7 +12,7 @@
 #include "kernel/matrix/linalg.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/factor/factor.h"
 #include "stats/factor/factor_store.h"
 

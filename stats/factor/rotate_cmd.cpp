@@ -17,7 +17,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/factor/commands.h"
 #include "stats/factor/factor.h"
 #include "stats/factor/rotate.h"

@@ -20,7 +20,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/scalars.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/gee/commands.h"
 #include "stats/gee/gee.h"
 

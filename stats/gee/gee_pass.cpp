@@ -15,7 +15,7 @@
 #include "kernel/matrix/linalg.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/gee/gee.h"
 
 namespace {

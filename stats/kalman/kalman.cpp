@@ -14,7 +14,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/kalman/commands.h"
 #include "stats/kalman/kalman.h"
 

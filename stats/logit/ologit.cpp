@@ -27,7 +27,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/logit/logit_shared.h"
 
 namespace {

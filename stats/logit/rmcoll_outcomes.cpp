@@ -21,7 +21,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/logit/mlogit.h"
 #include "stats/logit/ologit.h"
 

@@ -20,7 +20,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/exact/fisher.h"
 #include "stats/exact/fisher_network.h"
 #include "stats/tabulate/tabulate.h"

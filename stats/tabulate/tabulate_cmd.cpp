@@ -13,7 +13,7 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/tabulate/commands.h"
 #include "stats/tabulate/tabulate.h"
 

@@ -13,7 +13,7 @@
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "stats/xtquad/gauss_hermite.h"

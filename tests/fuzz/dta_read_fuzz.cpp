@@ -21,7 +21,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "kernel/data/ds_hooks.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/os.h"
 #include "platform/prefs.h"
 

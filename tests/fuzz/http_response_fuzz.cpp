@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fuzz_kernel.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "kernel/system/results.h"
 #include "net/http/http_client.h"
 

@@ -18,7 +18,7 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/output/translator.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
 
 namespace {

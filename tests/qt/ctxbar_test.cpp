@@ -39,7 +39,7 @@
 #include "tests/qt/queued_lines.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
 
 namespace {

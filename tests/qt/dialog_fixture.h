@@ -31,7 +31,7 @@
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 class DialogWindowTest : public ::testing::Test {
 protected:

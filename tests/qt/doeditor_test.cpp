@@ -47,8 +47,8 @@
 #include "kernel/interp/kern_open.h"
 #include "kernel/output/output.h"
 #include "kernel/data/vartab.h"
-#include "kernel/system/settings.h"
-#include "kernel/system/tempfiles.h"
+#include "kernel/system/settings/settings.h"
+#include "kernel/system/files/tempfiles.h"
 #include "platform/fault.h"
 #include "platform/prefs.h"
 

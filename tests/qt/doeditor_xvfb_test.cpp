@@ -14,7 +14,7 @@
 #include "gui/qt/doeditor/qt_doeditor.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "picture_match.h"
 
 namespace {

@@ -56,8 +56,8 @@
 #include "platform/prefs.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/output.h"
-#include "kernel/system/paths.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/files/paths.h"
+#include "kernel/system/settings/settings.h"
 #include "picture_match.h"
 
 namespace {

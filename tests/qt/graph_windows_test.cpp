@@ -46,7 +46,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/translator.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "menus_fixture.h"
 #include "platform/fault.h"
 #include "panes_fixture.h"

@@ -39,7 +39,7 @@
 #include "gui/shell/line_reader.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/prefs_sets.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fault.h"
 #include "platform/prefs.h"
 #include "tests/qt/menus_fixture.h"

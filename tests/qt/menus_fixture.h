@@ -19,7 +19,7 @@
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 inline void menus_need_kernel()
 {

@@ -24,7 +24,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kern_open.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 class PanesKernel : public ::testing::Environment {
 public:

@@ -40,7 +40,7 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/base/frontend/utilities.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "gui/shell/line_reader.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_hooks.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 
 namespace {
 

@@ -44,7 +44,7 @@
 #include "kernel/interp/kern_open.h"
 #include "kernel/output/output.h"
 #include "kernel/output/scrollback.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "platform/prefs.h"
 

@@ -50,8 +50,8 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
-#include "kernel/system/paths.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/files/paths.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

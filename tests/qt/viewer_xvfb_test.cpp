@@ -19,7 +19,7 @@
 #include "gui/qt/viewer/viewer_window.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "picture_match.h"
 
 namespace {

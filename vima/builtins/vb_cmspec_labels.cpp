@@ -15,7 +15,7 @@
 #include "kernel/fv/stripe_lookup.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/builtins/vb_cmspec.h"
 #include "vima/builtins/vb_contrast.h"
 #include "vima/vm/rtobj.h"

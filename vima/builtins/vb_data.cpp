@@ -10,7 +10,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/fv/fv.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_data.h"
 #include "vima/vm/rterror.h"

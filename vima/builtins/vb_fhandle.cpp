@@ -13,7 +13,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "kernel/output/output.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 #include "vima/vm/value.h"
 #include "vima/vm/rtobj.h"

@@ -6,7 +6,7 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/vec4.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/vm/rterror.h"

@@ -2,7 +2,7 @@
 // the version of the code that started the current run (callersversion()).
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_render.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/vm/rterror.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_res.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "kernel/base/missing.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/vm/opcodes.h"

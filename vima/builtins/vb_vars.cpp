@@ -11,7 +11,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/name_report.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_data.h"
 #include "vima/vm/rterror.h"

@@ -17,7 +17,7 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 #include "kernel/system/set_services.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/command/commands.h"
 #include "vima/command/vima_state.h"
 #include "vima/library/vlib_search.h"

@@ -1,8 +1,10 @@
 // The vima command fills the settings' and `clear`'s questions about what Vima
-// holds, and the built-ins' renumbering of serial numbers.
+// holds, and the built-ins' renumbering of serial numbers and their reach
+// into the macro store.
 #include "vima/command/vima_register.h"
 
 #include "kernel/data/ds_hooks_cmd.h"
+#include "kernel/lang/macro.h"
 #include "kernel/system/sys_hooks.h"
 #include "vima/builtins/vb_hooks.h"
 #include "vima/command/vima_state.h"
@@ -19,4 +21,6 @@ void vima_register_hooks()
         return 0;
     };
     g_vb_hooks.renumber_serial = vima_renumber_serial;
+    g_vb_hooks.macro_find = macro_find;
+    g_vb_hooks.macro_set = macro_set;
 }

@@ -24,7 +24,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 #include "vima/compiler/vc.h"
 #include "vima/compiler/vc_stmt.h"

@@ -15,7 +15,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/results.h"
 #include "vima/builtins/builtin_table.h"
 #include "vima/builtins/vb_fhandle.h"

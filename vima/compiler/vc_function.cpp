@@ -12,7 +12,7 @@
 
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/builtins/builtin_table.h"
 #include "vima/compiler/vc_call.h"
 #include "vima/compiler/vc_opt.h"

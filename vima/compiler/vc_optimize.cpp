@@ -15,7 +15,7 @@
 
 #include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/compiler/vc.h"
 #include "vima/compiler/vc_opt.h"
 #include "vima/vm/opcodes.h"

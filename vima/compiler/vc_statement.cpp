@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "kernel/base/missing.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/compiler/vc_expr.h"
 #include "vima/compiler/vc_stmt.h"
 #include "vima/vm/opcodes.h"

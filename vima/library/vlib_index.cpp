@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "vima/library/vlib_search.h"
 #include "platform/fs.h"
 #include "platform/os.h"

@@ -6,7 +6,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/vm/op_elem.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_regs.h"
 

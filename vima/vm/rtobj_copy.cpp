@@ -7,7 +7,7 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/builtins/vb_elemcopy.h"
 #include "vima/builtins/vb_inplace.h"
 #include "vima/vm/rterror.h"

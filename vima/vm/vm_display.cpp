@@ -8,7 +8,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/vm_ops.h"

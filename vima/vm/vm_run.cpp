@@ -12,7 +12,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/builtins/vb_fhandle.h"
 #include "vima/vm/op_elem.h"
 #include "vima/vm/rterror.h"

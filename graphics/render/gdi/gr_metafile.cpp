@@ -6,7 +6,7 @@
 
 #include "graphics/render/gdi/gr_meta_record.h"
 #include "kernel/base/rc.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 #include "graphics/render/device/gr_hooks.h"
 

@@ -18,7 +18,7 @@
 #include "graphics/render/gdi/gr_serset_draw.h"
 #include "graphics/render/gdi/gr_text.h"
 #include "graphics/render/gdi/gr_windows.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "graphics/render/device/gr_hooks.h"
 
 const unsigned char gr_shade_patterns[9][8] = {

@@ -10,7 +10,7 @@
 #include "graphics/render/gdi/gr_metafile.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "kernel/base/rc.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 
 namespace {

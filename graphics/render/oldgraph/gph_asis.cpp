@@ -7,8 +7,8 @@
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/oldgraph/gph_play.h"
 #include "kernel/output/output.h"
-#include "kernel/system/files.h"
-#include "kernel/system/replace_file.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/replace_file.h"
 #include "platform/fs.h"
 
 namespace {

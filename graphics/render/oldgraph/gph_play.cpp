@@ -12,7 +12,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 
 struct graph_device_context;
 

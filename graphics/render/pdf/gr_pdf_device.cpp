@@ -18,7 +18,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/pdf_doc.h"
 #include "kernel/output/translator.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "kernel/lang/options.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/output/translate_cmd.h"
+#include "kernel/output/commands/translate_cmd.h"
 #include "kernel/output/translator.h"
-#include "kernel/system/files.h"
-#include "kernel/system/replace_file.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/replace_file.h"
 
 namespace {
 

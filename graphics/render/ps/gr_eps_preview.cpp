@@ -9,7 +9,7 @@
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_tiff.h"
 #include "kernel/base/rc.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 
 namespace {

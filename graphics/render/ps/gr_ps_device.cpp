@@ -14,7 +14,7 @@
 #include "graphics/render/ps/gr_ttf42.h"
 #include "kernel/output/paged.h"
 #include "kernel/output/translator.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "kernel/system/replace_file.h"
+#include "kernel/system/files/replace_file.h"
 
 enum {
     GL_BUF_BYTES = 16384,   // memory buffer of a display list

@@ -7,7 +7,7 @@
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/data/preserve.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 
 const char DE_SNAPSHOT_UNTITLED[] = "[Untitled]";
 const char DE_SNAPSHOT_ADD_TITLE[] = "Add Snapshot";

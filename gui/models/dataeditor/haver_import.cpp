@@ -14,8 +14,8 @@
 #include "kernel/data/dataset.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
-#include "kernel/system/settings.h"
-#include "kernel/system/textfile.h"
+#include "kernel/system/settings/settings.h"
+#include "kernel/system/files/textfile.h"
 #include "platform/fs.h"
 #include "platform/os.h"
 

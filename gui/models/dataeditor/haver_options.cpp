@@ -8,7 +8,7 @@
 #include "kernel/base/names.h"
 #include "kernel/output/clock.h"
 #include "kernel/output/dates.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

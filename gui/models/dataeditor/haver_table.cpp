@@ -13,7 +13,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/numfmt.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 
 namespace {
 

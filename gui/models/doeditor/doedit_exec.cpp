@@ -6,8 +6,8 @@
 #include "kernel/base/frontend/ring.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/exec.h"
-#include "kernel/system/files.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/tempnames.h"
 #include "platform/fs.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "classes/cls_access.h"
 #include "graphics/stypop.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 const char* const gph_colour_mapping_names[GPH_COLOUR_MAPPINGS] = {
     "Automatic", "As-is", "Grayscale 1", "Grayscale 2", "Grayscale 3"};

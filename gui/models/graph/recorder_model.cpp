@@ -13,8 +13,8 @@
 #include "gui/models/shell/placement.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/utilities.h"
-#include "kernel/system/files.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/paths.h"
 #include "platform/fs.h"
 #include "platform/os.h"
 

@@ -9,7 +9,7 @@
 #include "gui/models/sem/sem_doc.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/output/logs.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 
 fcmd_env g_fcmd_env;
 

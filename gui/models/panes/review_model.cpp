@@ -9,7 +9,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/output/output.h"
-#include "kernel/system/replace_file.h"
+#include "kernel/system/files/replace_file.h"
 #include "platform/fs.h"
 
 static const char kAllocFailed[] = "Review Window: Failed to allocate memory for command\n";

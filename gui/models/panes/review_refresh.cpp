@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kernel/base/rc.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

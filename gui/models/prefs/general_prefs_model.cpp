@@ -8,7 +8,7 @@
 #include "gui/models/shell/placement.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/names.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

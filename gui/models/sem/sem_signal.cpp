@@ -13,7 +13,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/vm/value.h"
 
 static void sem_notice(const char* text);

@@ -8,7 +8,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/tempnames.h"
 #include "net/commands.h"
 #include "net/help/help.h"
 #include "net/packages/site.h"

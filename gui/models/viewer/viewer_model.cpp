@@ -15,7 +15,7 @@
 #include "kernel/output/line_record.h"
 #include "kernel/output/output.h"
 #include "kernel/output/scrollback.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "net/commands.h"
 #include "vima/command/vima_state.h"
 

@@ -19,7 +19,7 @@
 #include "gui/qt/graph/graph_windows.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
-#include "kernel/system/replace_file.h"
+#include "kernel/system/files/replace_file.h"
 #include "platform/fs.h"
 
 namespace {

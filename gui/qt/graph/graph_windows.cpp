@@ -31,7 +31,7 @@
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
 #include "kernel/base/frontend/frontend.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

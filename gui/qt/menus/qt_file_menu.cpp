@@ -38,7 +38,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/logs.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/prefs_sets.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
 
 namespace {

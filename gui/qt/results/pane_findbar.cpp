@@ -14,7 +14,7 @@
 
 #include "gui/models/viewer/viewer_model.h"
 #include "gui/qt/shell/time_notes.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "net/viewer/text_pane.h"
 
 enum { FINDBAR_HEIGHT = 26, FINDBAR_FIELD_WIDTH = 140 };

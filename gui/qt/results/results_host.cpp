@@ -11,7 +11,7 @@
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/qt_front.h"
 #include "kernel/output/logs.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "kernel/base/frontend/ring.h"
 #include "kernel/output/output.h"
 #include "kernel/output/scrollback.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "net/viewer/print_scheme.h"
 #include "platform/prefs.h"
 

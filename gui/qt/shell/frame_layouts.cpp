@@ -18,7 +18,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_parts.h"
 #include "kernel/base/frontend/prefs_sets.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
 
 QByteArray qt_main_frame::layout_state() const { return saveState(); }

@@ -53,7 +53,7 @@
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/interp/wintitle.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/dl.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"

@@ -11,7 +11,7 @@
 #include "gui/models/shell/placement.h"
 #include "gui/qt/shell/main_frame.h"
 #include "kernel/base/busy.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 static modal_state g_modal = {};
 static bool g_modal_ready = false;

@@ -19,7 +19,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/output/logs.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "net/viewer/viewer_hooks.h"
 #include "platform/process.h"
 

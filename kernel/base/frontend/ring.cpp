@@ -7,7 +7,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/scratch.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 keystroke_queue g_ring = {nullptr, 0, 0, 0};
 key_wait_state g_key_wait = {0, 0, 0};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/base/frontend/prefs_sets.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "kernel/base/frontend/gui_hooks.h"

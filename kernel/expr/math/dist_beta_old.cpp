@@ -11,7 +11,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

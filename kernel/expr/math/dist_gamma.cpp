@@ -12,7 +12,7 @@
 #include "kernel/expr/math/dist_gamma.h"
 #include "kernel/expr/math/ratio.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/expr/math/dist.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

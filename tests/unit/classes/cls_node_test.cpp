@@ -11,7 +11,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/nobj.h"
 #include "kernel/system/results.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/tempnames.h"
 #include "classes/cls_hooks.h"
 
 namespace {

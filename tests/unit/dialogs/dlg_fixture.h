@@ -13,7 +13,7 @@
 #include "dialogs/dlg_parse.h"
 #include "dialogs/dlg_table.h"
 #include "kernel/lang/macro.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 class DlgTest : public ::testing::Test {
 protected:

@@ -8,7 +8,7 @@
 #include "foreign/text/dct.h"
 #include "foreign/text/infile_free.h"
 #include "kernel/base/poll.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "tests/unit/support/data_fixture.h"
 
 namespace {

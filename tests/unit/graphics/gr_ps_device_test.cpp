@@ -18,7 +18,7 @@
 #include "graphics/render/ps/gr_ps.h"
 #include "kernel/base/missing.h"
 #include "kernel/output/translator.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
 #include "tests/unit/support/syntax_fixture.h"

@@ -11,7 +11,7 @@
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_sem_object.h"
 #include "graphics/render/gdi/gr_windows.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/gr_graph_fixture.h"
 #include "graphics/render/device/gr_hooks.h"
 

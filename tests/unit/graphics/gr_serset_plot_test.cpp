@@ -23,7 +23,7 @@
 #include "graphics/render/gdi/gr_windows.h"
 #include "kernel/base/missing.h"
 #include "kernel/output/datefmt.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 #include "tests/unit/graphics/picture_file.h"
 #include "tests/unit/support/syntax_fixture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/render/gdi/gr_raster.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "platform/fs.h"
 
 inline std::vector<unsigned char> picture_bytes(const gr_raster& r, int (*write)(int fd, const gr_raster* r),

@@ -14,8 +14,8 @@
 #include "graphics/commands/serset.h"
 #include "kernel/base/missing.h"
 #include "kernel/system/filecmd.h"
-#include "kernel/system/tempfiles.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/tempfiles.h"
+#include "kernel/system/files/tempnames.h"
 #include "platform/fs.h"
 #include "tests/unit/support/syntax_fixture.h"
 

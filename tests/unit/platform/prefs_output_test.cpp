@@ -15,7 +15,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "gui/console/console.h"
 #include "platform/prefs.h"
 

@@ -10,7 +10,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/anova/anova.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/anova/anova.h"
 #include "stats/anova/design_usb.h"
 

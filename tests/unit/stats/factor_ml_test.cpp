@@ -8,7 +8,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/factor/factor.h"
 #include "stats/factor/factor_store.h"
 

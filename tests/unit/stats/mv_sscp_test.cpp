@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/base/rc.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "stats/anova/mv_sscp.h"
 
 namespace {

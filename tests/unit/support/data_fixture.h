@@ -15,7 +15,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/capture.h"
 #include "tests/unit/support/print_fixture.h"
 #include "kernel/data/ds_hooks.h"

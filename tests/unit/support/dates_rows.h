@@ -8,7 +8,7 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/output/clock.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 
 namespace dates_rows {
 

@@ -11,7 +11,7 @@
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/data_cmd_fixture.h"
 
 class MatrixTest : public DataCmdTest {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/capture.h"
 
 class PrintFixture : public ::testing::Test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kernel/estimation/est_options_cmd.h"
-#include "kernel/estimation/regress.h"
+#include "kernel/estimation/estimators/regress.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/missing.h"

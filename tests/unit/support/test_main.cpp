@@ -9,7 +9,7 @@
 
 #include "gui/console/console.h"
 #include "kernel/interp/kern_open.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 int main(int argc, char** argv)
 {

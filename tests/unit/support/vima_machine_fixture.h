@@ -15,7 +15,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/print_fixture.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"

@@ -16,7 +16,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/vima_machine_fixture.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"

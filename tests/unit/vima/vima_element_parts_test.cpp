@@ -20,7 +20,7 @@
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_gamma.h"
 #include "kernel/expr/mathf.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/vima_machine_fixture.h"
 #include "vima/builtins/builtin_table.h"
 #include "vima/builtins/vb_math.h"

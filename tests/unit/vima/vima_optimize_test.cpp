@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/vima_compiler_fixture.h"
 #include "vima/compiler/vc_opt.h"
 #include "vima/vm/opcodes.h"

@@ -14,7 +14,7 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_sample.h"
 #include "kernel/estimation/ml.h"
-#include "kernel/estimation/tobit.h"
+#include "kernel/estimation/estimators/tobit.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_values.h"
 #include "kernel/matrix/matrix_store.h"

@@ -15,7 +15,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fault.h"
 #include "tests/unit/support/vima_machine_fixture.h"
 #include "vima/command/commands.h"

@@ -15,7 +15,7 @@
 #include "gui/models/doeditor/doedit_exec.h"
 #include "gui/models/doeditor/doedit_settings.h"
 #include "kernel/base/frontend/prefs_sets.h"
-#include "kernel/system/tempfiles.h"
+#include "kernel/system/files/tempfiles.h"
 #include "platform/prefs.h"
 
 namespace {

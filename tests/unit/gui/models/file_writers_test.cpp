@@ -29,7 +29,7 @@
 #include "gui/models/panes/review_model.h"
 #include "gui/models/shell/file_save.h"
 #include "kernel/interp/exec.h"
-#include "kernel/system/tempfiles.h"
+#include "kernel/system/files/tempfiles.h"
 #include "platform/fault.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"

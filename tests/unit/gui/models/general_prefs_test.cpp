@@ -8,7 +8,7 @@
 #include "gui/models/prefs/general_prefs_model.h"
 #include "gui/models/shell/placement.h"
 #include "kernel/base/frontend/prefs_sets.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
 
 namespace {

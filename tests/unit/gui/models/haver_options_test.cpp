@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gui/models/dataeditor/haver_options.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/print_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gui/models/panes/review_refresh.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "gui/models/sem/sem_hooks.h"
 #include "gui/models/sem/sem_hit.h"
 #include "gui/models/sem/sem_signal.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/gr_graph_fixture.h"
 
 inline std::vector<std::string>& sem_sent_lines()

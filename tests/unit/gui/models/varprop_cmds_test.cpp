@@ -10,7 +10,7 @@
 #include "kernel/base/convert.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/output/output.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "test_paths.h"
 #include "tests/unit/support/syntax_fixture.h"
 

@@ -23,7 +23,7 @@
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 #include "tests/unit/support/capture.h"
 

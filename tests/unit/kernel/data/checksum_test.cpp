@@ -8,7 +8,7 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/data/fileutil.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 #include "kernel/system/results.h"
 #include "tests/unit/support/futil_fixture.h"
 

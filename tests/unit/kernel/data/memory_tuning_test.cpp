@@ -11,7 +11,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/system/commands.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
 #include "tests/unit/support/data_fixture.h"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kernel/estimation/coef_table.h"
+#include "kernel/estimation/estimators/regress.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/fv/stripe.h"

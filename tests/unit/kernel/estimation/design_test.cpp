@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/estimation/commands.h"
-#include "kernel/estimation/design.h"
+#include "kernel/estimation/estimators/design.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"

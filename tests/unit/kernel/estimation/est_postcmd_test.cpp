@@ -8,7 +8,7 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/commands.h"
-#include "kernel/estimation/est_postcmd.h"
+#include "kernel/estimation/estimators/est_postcmd.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/nobj.h"

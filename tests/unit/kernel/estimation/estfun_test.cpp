@@ -7,7 +7,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/estimation/estfun.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "kernel/estimation/commands.h"
-#include "kernel/estimation/est_postcmd.h"
+#include "kernel/estimation/estimators/est_postcmd.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/base/missing.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/kernel/estimation/est_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "kernel/data/chars.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_sample.h"
-#include "kernel/estimation/logit.h"
+#include "kernel/estimation/estimators/logit.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/base/missing.h"

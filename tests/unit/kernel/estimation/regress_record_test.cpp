@@ -8,7 +8,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/lang/parse.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/syntax_fixture.h"
 
 namespace {

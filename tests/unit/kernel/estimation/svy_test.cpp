@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/estimation/svy.h"
+#include "kernel/estimation/estimators/svy.h"
 #include "kernel/output/output.h"
 #include "tests/unit/support/capture.h"
 

@@ -10,7 +10,7 @@
 
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/ml.h"
-#include "kernel/estimation/tobit.h"
+#include "kernel/estimation/estimators/tobit.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/estimation/esample.h"

@@ -10,7 +10,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/base/version.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/kernel/expr/expr_eval_fixture.h"
 #include "tests/unit/support/print_fixture.h"
 

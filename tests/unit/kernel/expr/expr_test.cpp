@@ -22,7 +22,7 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "kernel/expr/expr_hooks.h"
 #include "platform/sysinfo.h"
 

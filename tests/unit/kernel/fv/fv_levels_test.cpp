@@ -8,7 +8,7 @@
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
 #include "kernel/lang/cmdline.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/data_cmd_fixture.h"
 
 namespace {

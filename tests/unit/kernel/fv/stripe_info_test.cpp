@@ -15,7 +15,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/data_cmd_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/version.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/kernel/fv/stripe_fixture.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "gui/console/console.h"
 
 namespace {

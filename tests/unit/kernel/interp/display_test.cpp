@@ -10,14 +10,14 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/commands.h"
-#include "kernel/output/commands.h"
+#include "kernel/output/commands/commands.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
-#include "kernel/output/display_cmd.h"
+#include "kernel/output/commands/display_cmd.h"
 #include "tests/unit/support/data_fixture.h"
 
 namespace {

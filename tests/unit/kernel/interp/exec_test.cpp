@@ -9,7 +9,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "gui/console/console.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/interp/prefix.h"
 #include "kernel/interp/smallcmds.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/output/output.h"
 #include "tests/unit/support/futil_fixture.h"
 

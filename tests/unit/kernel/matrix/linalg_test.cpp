@@ -13,7 +13,7 @@
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/matrix_fixture.h"
 #include "kernel/base/breakctl.h"
 

@@ -17,7 +17,7 @@
 #include "kernel/output/bcal.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/dates.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/dates_rows.h"
 #include "tests/unit/support/sys_fixture.h"
 #include "kernel/output/out_hooks.h"

@@ -9,7 +9,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/cellfmt.h"
-#include "kernel/output/commands.h"
+#include "kernel/output/commands/commands.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/system/results.h"

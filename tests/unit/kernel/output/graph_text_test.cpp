@@ -6,7 +6,7 @@
 
 #include "kernel/output/graph_text.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "kernel/output/logs.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "gui/console/console.h"
 #include "platform/fault.h"
 #include "tests/unit/support/capture.h"

@@ -20,7 +20,7 @@
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/data_fixture.h"
 #include "kernel/output/out_hooks.h"
 

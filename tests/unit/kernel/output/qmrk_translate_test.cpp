@@ -12,7 +12,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_translate.h"
-#include "kernel/system/files.h"
+#include "kernel/system/files/files.h"
 
 namespace {
 

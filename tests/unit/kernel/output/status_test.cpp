@@ -3,7 +3,7 @@
 
 #include "tests/unit/support/capture.h"
 
-#include "kernel/system/settings.h"
+#include "kernel/system/settings/settings.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/output/commands.h"
+#include "kernel/output/commands/commands.h"
 #include "kernel/output/output.h"
-#include "kernel/output/translate_cmd.h"
+#include "kernel/output/commands/translate_cmd.h"
 #include "kernel/output/translator.h"
 #include "platform/prefs.h"
 #include "tests/unit/support/data_fixture.h"
-#include "kernel/output/out_hooks_cmd.h"
+#include "kernel/output/commands/out_hooks_cmd.h"
 
 namespace {
 

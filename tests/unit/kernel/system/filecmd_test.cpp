@@ -11,7 +11,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/filecmd.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/tempnames.h"
 #include "tests/unit/kernel/system/filecmd_fixture.h"
 #include "kernel/system/sys_hooks.h"
 

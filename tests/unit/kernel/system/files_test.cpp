@@ -11,13 +11,13 @@
 #include <string>
 
 #include "kernel/base/breakctl.h"
-#include "kernel/system/files.h"
-#include "kernel/system/tempfiles.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/tempfiles.h"
+#include "kernel/system/files/tempnames.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
 #include "tests/unit/support/sys_fixture.h"
-#include "kernel/system/file_hooks.h"
+#include "kernel/system/files/file_hooks.h"
 
 namespace {
 

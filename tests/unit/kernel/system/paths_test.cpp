@@ -13,7 +13,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/system/commands.h"
-#include "kernel/system/paths.h"
+#include "kernel/system/files/paths.h"
 #include "platform/prefs.h"
 #include "tests/unit/support/sys_fixture.h"
 

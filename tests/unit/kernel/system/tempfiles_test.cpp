@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "kernel/system/files.h"
-#include "kernel/system/tempfiles.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/tempfiles.h"
+#include "kernel/system/files/tempnames.h"
 #include "platform/fs.h"
 #include "platform/os.h"
 #include "tests/unit/support/sys_fixture.h"

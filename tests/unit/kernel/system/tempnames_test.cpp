@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/system/tempfiles.h"
-#include "kernel/system/tempnames.h"
+#include "kernel/system/files/tempfiles.h"
+#include "kernel/system/files/tempnames.h"
 
 namespace {
 

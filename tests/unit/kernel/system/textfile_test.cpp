@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/system/files.h"
-#include "kernel/system/textfile.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/files/textfile.h"
 #include "tests/unit/support/sys_fixture.h"
 
 namespace {
