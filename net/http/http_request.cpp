@@ -3,6 +3,7 @@
 // codes and messages of the client's internal results.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -294,7 +295,8 @@ int http_read_response(http_conn* c, http_request_rec* req, int head_only)
     double length = 0;
     bool given = false;
     int r = read_response_head(c, &length, &given, false);
-    if (!r) req->content_length = length > 0 ? (long long)length : 0;
+    // A length past the range of the count is held as the largest count.
+    if (!r) req->content_length = length <= 0 ? 0 : length >= 0x1p63 ? LLONG_MAX : (long long)length;
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -416,6 +417,7 @@ TEST_F(HttpClientTest, HeadReportsTheContentLength)
         {"HTTP/1.0 200 OK\r\nContent-Length: 123456\r\n\r\nbody not read", 0, 123456},
         {"HTTP/1.0 200 OK\r\nServer: x\r\n\r\n", 0, 0},
         {"HTTP/1.0 200 OK\r\ncontent-length: 5000000000\r\n\r\n", 0, 5000000000LL},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 111111111111111111111111111\r\n\r\n", 0, LLONG_MAX},
         {"HTTP/1.0 404 Not Found\r\n\r\n", 601, 0},
         {"nonsense\r\n\r\n", 674, 0},
     };
