@@ -93,6 +93,10 @@ static void run_filter(varlist_model* m)
     m->shown_count = shown;
 }
 
+// ---- sort ----
+
+// The number after "str" (at most three digits), or INT_MAX when the rest is
+// not a plain integer.
 static int str_width(const char* t)
 {
     const char* p = t + 3;
