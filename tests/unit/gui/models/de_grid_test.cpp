@@ -7,45 +7,13 @@
 #include <vector>
 
 #include "gui/models/dataeditor/cell_text.h"
-#include "gui/models/dataeditor/de_columns.h"
-#include "gui/models/dataeditor/grid_state.h"
 #include "gui/models/panes/varlist_model.h"
-#include "tests/unit/support/data_cmd_fixture.h"
+#include "tests/unit/gui/models/de_grid_fixture.h"
 
 namespace {
 
-class DeGrid : public DataCmdTest {
+class DeGrid : public DeGridTest {
 protected:
-    de_column_model* cm = nullptr;
-    grid_state* g = nullptr;
-
-    void TearDown() override
-    {
-        delete g;
-        dcm_destroy(&cm);
-        DataCmdTest::TearDown();
-    }
-    void data(const std::vector<std::string>& lines)
-    {
-        for (const std::string& l : lines) ASSERT_EQ(run_line(l), 0) << l;
-        take();
-    }
-    // A grid of 10 by 20 pixels a character, 30 rows of 1000 pixels' width.
-    void open(const char* args = nullptr)
-    {
-        cm = dcm_create();
-        ASSERT_NE(cm, nullptr);
-        g = new grid_state();
-        g->char_h = 14;
-        g->char_w = 8;
-        g->client_w = 1000;
-        g->client_h = 30 * 21;  // row pitch 14 + 2 * 3 + 1
-        grid_init(g, cm, 1);
-        if (args) {
-            ASSERT_EQ(grid_init_from_command(g, args), 0);
-        }
-        grid_layout(g);
-    }
     std::string shown() const
     {
         std::string s;

@@ -6,48 +6,31 @@
 #include <string>
 #include <vector>
 
-#include "gui/models/dataeditor/de_columns.h"
 #include "gui/models/dataeditor/de_refresh.h"
-#include "gui/models/dataeditor/grid_state.h"
-#include "tests/unit/support/data_cmd_fixture.h"
+#include "tests/unit/gui/models/de_grid_fixture.h"
 
 namespace {
 
-class DeRefresh : public DataCmdTest {
+class DeRefresh : public DeGridTest {
 protected:
-    de_column_model* cm = nullptr;
-    grid_state* g = nullptr;
     de_refresh rule{};
     int wakes = 0;
 
     void TearDown() override
     {
         de_refresh_stop(&rule);
-        delete g;
-        dcm_destroy(&cm);
-        DataCmdTest::TearDown();
+        DeGridTest::TearDown();
     }
+    // Runs the lines and hands their notices out.
     void data(const std::vector<std::string>& lines)
     {
-        for (const std::string& l : lines) ASSERT_EQ(run_line(l), 0) << l;
+        DeGridTest::data(lines);
         chg_flush();
-        take();
     }
-    // A grid of 30 rows of 1000 pixels' width, listening from now on.
+    // The grid, listening from now on.
     void open(const char* args = nullptr)
     {
-        cm = dcm_create();
-        ASSERT_NE(cm, nullptr);
-        g = new grid_state();
-        g->char_h = 14;
-        g->char_w = 8;
-        g->client_w = 1000;
-        g->client_h = 30 * 21;
-        grid_init(g, cm, 1);
-        if (args) {
-            ASSERT_EQ(grid_init_from_command(g, args), 0);
-        }
-        grid_layout(g);
+        DeGridTest::open(args);
         ASSERT_EQ(de_refresh_watch(&rule, [](void* c) { ++*static_cast<int*>(c); }, &wakes), 0);
     }
     de_repaint after(const std::vector<std::string>& lines)
