@@ -6,18 +6,12 @@
 #include <strings.h>
 
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/interp/kernel.h"
 #include "kernel/output/workdir.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
 
 static const char kStartSection[] = "Orvex12Start";  // section of the start-up directory
-
-// A switch is written with a dash, or with a slash when it holds no further slash.
-static bool is_switch_form(const char* a)
-{
-    if (a[0] == '-' && a[1]) return true;
-    return a[0] == '/' && a[1] && !strchr(a + 1, '/');
-}
 
 static bool needs_compound(const std::string& s)
 {
@@ -30,7 +24,7 @@ void gui_parse_cmdline(int argc, char** argv, gui_cmdline* out)
     out->args.push_back(argc > 0 ? argv[0] : "orvex");
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
-        if (is_switch_form(a)) {
+        if (kern_is_switch(a)) {
             const char* w = a + 1;
             struct { const char* name; int* field; } flags[] = {
                 {"LegacyUp", &out->legacy_up},

@@ -7,18 +7,17 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "kernel/interp/kernel.h"
 #include "platform/dl.h"
 #include "platform/fs.h"
 
-// A switch is written with a dash, or with a slash when it holds no further
-// slash, as the interpreter reads its start-up switches.
+// One of the batch switches, read as the interpreter reads its start-up
+// switches.
 static bool is_batch_switch(const char* arg)
 {
-    bool sw = (arg[0] == '-' && arg[1]) || (arg[0] == '/' && arg[1] && !strchr(arg + 1, '/'));
-    if (!sw) return false;
+    if (!kern_is_switch(arg)) return false;
     const int c = std::tolower((unsigned char)arg[1]);
     return c == 'b' || c == 'e' || c == 's' || c == 'i';
 }

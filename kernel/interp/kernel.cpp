@@ -111,9 +111,7 @@ void kern_startup_note(const char* text, int* counter)
     out_print_text(buf);
 }
 
-// A switch is an argument written with a dash, or with a slash when it holds no
-// further slash (so /home/u/x.do is a file).
-static bool kern_is_switch(const char* arg)
+bool kern_is_switch(const char* arg)
 {
     if (arg[0] == '-' && arg[1]) return true;
     return arg[0] == '/' && arg[1] && !strchr(arg + 1, '/');

@@ -21,6 +21,9 @@ extern int kern_matsize;      // matsize in force
 
 int kern_main(int argc, char** argv);
 int kern_startup(int argc, char** argv);
+// True when a start-up argument is a switch: written with a dash, or with a
+// slash when it holds no further slash (so /home/u/x.do is a file).
+bool kern_is_switch(const char* arg);
 int kern_startup_switch(const char* text, kern_switches* sw);
 int kern_startup_fail(int index);
 void kern_startup_note(const char* text, int* counter);
