@@ -12,15 +12,13 @@
 
 #include "classes/cls_access.h"
 #include "dialogs/dlg_table.h"
-#include "gui/models/dataeditor/de_columns.h"
 #include "gui/models/dataeditor/de_commands.h"
 #include "gui/models/dataeditor/de_edit.h"
 #include "gui/models/dataeditor/de_menus.h"
-#include "gui/models/dataeditor/grid_state.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/ring.h"
-#include "tests/unit/support/data_cmd_fixture.h"
+#include "tests/unit/gui/models/de_grid_fixture.h"
 
 namespace {
 
@@ -34,16 +32,14 @@ int deedit_fake_task(gui_task* t)
     return g_deedit_answer;
 }
 
-class DeEditGrid : public DataCmdTest {
+class DeEditGrid : public DeGridTest {
 protected:
-    de_column_model* cm = nullptr;
-    grid_state* g = nullptr;
     gui_frontend fe{};
     grid_window_ops ops{};
 
     void SetUp() override
     {
-        DataCmdTest::SetUp();
+        DeGridTest::SetUp();
         fe = gui_frontend{};
         fe.task_dialog = deedit_fake_task;
         gui_frontend_install(&fe);
@@ -55,29 +51,16 @@ protected:
     }
     void TearDown() override
     {
-        delete g;
-        dcm_destroy(&cm);
+        close();
         gui_frontend_install(nullptr);
         de_toolbar_reset();
         queued();
-        DataCmdTest::TearDown();
+        DeGridTest::TearDown();
     }
-    void data(const std::vector<std::string>& lines)
-    {
-        for (const std::string& l : lines) ASSERT_EQ(run_line(l), 0) << l;
-        take();
-    }
+    // The grid, its messages kept.
     void open()
     {
-        cm = dcm_create();
-        ASSERT_NE(cm, nullptr);
-        g = new grid_state();
-        g->char_h = 14;
-        g->char_w = 8;
-        g->client_w = 1000;
-        g->client_h = 30 * 21;
-        grid_init(g, cm, 1);
-        grid_layout(g);
+        ASSERT_NO_FATAL_FAILURE(DeGridTest::open());
         ops = grid_window_ops{};
         ops.message = [](grid_state*, const char* text) { g_deedit_grid_messages.push_back(text); };
         g->win = &ops;

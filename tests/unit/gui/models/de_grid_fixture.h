@@ -18,10 +18,15 @@ protected:
 
     void TearDown() override
     {
+        close();
+        DataCmdTest::TearDown();
+    }
+    // Frees the grid and its column model (again: nothing).
+    void close()
+    {
         delete g;
         g = nullptr;
         dcm_destroy(&cm);
-        DataCmdTest::TearDown();
     }
     // Runs the lines, forgetting what they printed.
     void data(const std::vector<std::string>& lines)

@@ -30,7 +30,7 @@ protected:
     // The grid, listening from now on.
     void open(const char* args = nullptr)
     {
-        DeGridTest::open(args);
+        ASSERT_NO_FATAL_FAILURE(DeGridTest::open(args));
         ASSERT_EQ(de_refresh_watch(&rule, [](void* c) { ++*static_cast<int*>(c); }, &wakes), 0);
     }
     de_repaint after(const std::vector<std::string>& lines)
