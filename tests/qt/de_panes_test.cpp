@@ -246,6 +246,29 @@ TEST_F(DePanes, PropertiesReadOnlyInBrowseAndEditableInEdit)
     EXPECT_EQ(props->selected_names(), (std::vector<std::string>{"d", "a"}));
 }
 
+// After a command the Variables pane puts its selection back; that is no
+// choice of the user's, so the Properties pane keeps its source: the grid's
+// current variable, or the variables picked in the pane.
+TEST_F(DePanes, PropertiesKeepTheirSourceAcrossACommand)
+{
+    g->cur_col = 2;
+    props->follow_grid();
+    ASSERT_EQ(props->value_item("Variables", "Name")->text(), "b");
+    ASSERT_EQ(run("replace b = 7 in 1"), 0);
+    vars->refresh_after_command();
+    props->refresh_after_command();
+    EXPECT_TRUE(props->follows_grid());
+    EXPECT_EQ(props->value_item("Variables", "Name")->text(), "b");
+
+    select({3});
+    ASSERT_EQ(props->selected_names(), (std::vector<std::string>{"d"}));
+    ASSERT_EQ(run("replace d = 1 in 2"), 0);
+    vars->refresh_after_command();
+    props->refresh_after_command();
+    EXPECT_FALSE(props->follows_grid());
+    EXPECT_EQ(props->selected_names(), (std::vector<std::string>{"d"}));
+}
+
 TEST_F(DePanes, FilterDialogOverTheGrid)
 {
     std::unique_ptr<qt_filter_dialog> dlg(de_filter_dialog_create(nullptr, de_filter_target_of([this] { return g; })));

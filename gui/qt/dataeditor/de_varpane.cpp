@@ -36,7 +36,11 @@ void qt_de_varpane::attach(de_column_model* columns)
 
 void qt_de_varpane::refresh_after_command()
 {
+    // The selection put back is no choice of the user's: the Properties pane
+    // keeps following what it followed (the grid, or the rows picked here).
+    restoring_ = true;
     refresh_keep_selection();
+    restoring_ = false;
 }
 
 grid_state* qt_de_varpane::usable_grid() const
@@ -71,7 +75,7 @@ void qt_de_varpane::on_rows_moved()
 
 void qt_de_varpane::on_selection_changed()
 {
-    if (props_) props_->follow_pane(selected_rows());
+    if (props_ && !restoring_) props_->follow_pane(selected_rows());
 }
 
 void qt_de_varpane::move_cursor_to(int row)

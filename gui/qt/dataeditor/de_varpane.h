@@ -61,6 +61,7 @@ private:
     std::function<grid_state*()> grid_;
     varlist_model* own_ = nullptr;  // the base's list, shown while no column model is attached
     qt_de_props_pane* props_ = nullptr;
+    bool restoring_ = false;  // the selection is being put back after a command
 };
 
 // The pane of a Data Editor frame (the frame docks it and attaches the model).
