@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QStandardItem>
 #include <QTimer>
 #include <QScrollBar>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "gui/models/dataeditor/de_prefs.h"
 #include "gui/models/dataeditor/paste.h"
 #include "gui/models/panes/varlist_model.h"
+#include "gui/qt/dataeditor/de_props_pane.h"
 #include "gui/qt/dataeditor/de_varpane.h"
 #include "gui/qt/dataeditor/filter_dlg.h"
 #include "gui/models/menus/tool_windows.h"
@@ -481,6 +483,34 @@ TEST_F(DataEditor, OneChangedValueRepaintsItsCellAndANewObservationTheGrid)
     ASSERT_FALSE(painted.rects.empty());
     EXPECT_EQ(painted.rects.back(), w->view()->viewport()->rect());
     w->view()->viewport()->removeEventFilter(&painted);
+}
+
+}  // namespace
+
+namespace {
+
+// A label set from the Command window reaches the editor's panes, which
+// keep showing the current variable; the grid itself is not painted again.
+TEST_F(DataEditor, ALabelReachesThePanesAndThePropertiesKeepTheCurrentVariable)
+{
+    data({"set obs 4", "generate a = 1", "generate b = 2"});
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    w->grid()->cur_col = 2;
+    w->properties_pane()->follow_grid();
+    ASSERT_EQ(w->properties_pane()->value_item("Variables", "Name")->text(), "b");
+    data({"label variable b \"Unit cost\"", "label define yn 2 \"two\"", "label values b yn"});
+    settle();
+    qt_varlist_table* rows = w->variables_pane()->table();
+    EXPECT_EQ(rows->data(rows->index(1, VV_COL_LABEL), Qt::DisplayRole).toString(), "Unit cost");
+    EXPECT_EQ(rows->data(rows->index(1, VV_COL_VLABEL), Qt::DisplayRole).toString(), "yn");
+    EXPECT_EQ(w->properties_pane()->value_item("Variables", "Name")->text(), "b");
+    EXPECT_EQ(w->properties_pane()->value_item("Variables", "Label")->text(), "Unit cost");
+    data({"replace a = 5 in 3"});
+    settle();
+    EXPECT_EQ(w->properties_pane()->value_item("Variables", "Name")->text(), "b");
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ constexpr uint32_t k_rows = bit(CHG_OBS_ADDED) | bit(CHG_OBS_DROPPED);
 // by variable, and one notice merges both, so its range does not say which
 // columns show them.
 constexpr uint32_t k_grid = bit(CHG_SORT) | bit(CHG_VALUE_LABELS);
+// What the grid does not show but the Variables and Properties panes do:
+// variable labels and the names of the attached value labels. A relayout
+// for the variables reads the pane's rows anyway.
+constexpr uint32_t k_list = bit(CHG_VAR_LABEL) | bit(CHG_VALUE_LABELS);
 
 void heard(void* context, int kind, const chg_detail* d)
 {
@@ -117,12 +121,14 @@ bool de_refresh_due(const de_refresh* r) { return r->heard != 0; }
 
 de_repaint de_refresh_take(de_refresh* r, const grid_state* g)
 {
-    de_repaint p{DE_REPAINT_NONE, 0, 0, 0, 0};
+    de_repaint p{DE_REPAINT_NONE, 0, 0, 0, 0, false};
     const uint32_t h = r->heard;
     const int32_t v1 = r->var_first, v2 = r->var_last;
     const int64_t o1 = r->obs_first, o2 = r->obs_last;
     forget(r);
     const bool live = g->live_filter && !g->filter_text.empty();
+    const bool list = (h & k_list) && !(h & (k_reset | k_vars));
+    p.reread_list = list;
     if (h & k_reset) p.kind = DE_REPAINT_RESET;
     else if (h & k_vars) p.kind = DE_RELAYOUT_VARS;
     else if ((h & k_rows) || ((h & bit(CHG_CELLS)) && live)) p.kind = DE_RELAYOUT_ROWS;
@@ -135,7 +141,7 @@ de_repaint de_refresh_take(de_refresh* r, const grid_state* g)
         // is named as every column or every row.
         if (c1 == 1 && c2 >= grid_cols_shown(g)) c1 = c2 = 0;
         if (r1 <= 1 && r2 >= g->rows_shown) r1 = r2 = 0;
-        p = de_repaint{DE_REPAINT_CELLS, r1, r2, c1, c2};
+        p = de_repaint{DE_REPAINT_CELLS, r1, r2, c1, c2, list};
     }
     return p;
 }

@@ -32,6 +32,7 @@ struct de_repaint {
     int kind;
     int64_t row_first, row_last;
     int col_first, col_last;
+    bool reread_list;  // the Variables pane's rows (labels, value-label names) are read again
 };
 
 // What the rule heard since the window last asked.

@@ -869,6 +869,8 @@ void qt_data_editor::follow_changes()
 {
     const de_repaint p = de_refresh_take(&changes_, &g_);
     if (g_.inactive) return;
+    // Labels live in the pane's rows: they are read again before the panes follow.
+    if (p.reread_list) dcm_refresh(columns_);
     switch (p.kind) {
     case DE_REPAINT_RESET: refresh(1, 0, 0); return;
     case DE_RELAYOUT_VARS: refresh(0, 0, 1); return;

@@ -52,6 +52,7 @@ std::string order(const de_repaint& p)
     if (p.kind == DE_REPAINT_CELLS)
         s += " rows " + std::to_string(p.row_first) + "-" + std::to_string(p.row_last) + " cols " +
              std::to_string(p.col_first) + "-" + std::to_string(p.col_last);
+    if (p.reread_list) s += " +list";
     return s;
 }
 
@@ -68,10 +69,13 @@ TEST_F(DeRefresh, EachCommandRepaintsWhatItChanged)
         {{"replace a = 0 in 3/5"}, "cells rows 3-5 cols 1-1"},
         {{"replace c = 1"}, "cells rows 0-0 cols 3-3"},
         {{"replace a = 1 in 2", "replace b = 1 in 9"}, "cells rows 2-9 cols 1-2"},  // two commands, one ask
-        {{"_label variable a \"first\""}, "none"},
+        // Labels leave the grid alone; the panes read their rows again.
+        {{"_label variable a \"first\""}, "none +list"},
+        {{"_label variable b \"second\"", "replace b = 3 in 2"}, "cells rows 2-2 cols 2-2 +list"},
+        {{"_label variable c \"third\"", "generate e = 1"}, "vars"},  // the relayout reads them anyway
         {{"_label data \"the data\""}, "none"},
         {{"sort c a"}, "grid"},
-        {{"_label define yn 0 \"no\" 1 \"yes\"", "_label values c yn"}, "grid"},
+        {{"_label define yn 0 \"no\" 1 \"yes\"", "_label values c yn"}, "grid +list"},
         {{"set obs 25"}, "rows"},
         {{"drop in 1"}, "rows"},
         {{"replace a = 5 in 4", "drop in 2"}, "rows"},
