@@ -514,3 +514,42 @@ TEST_F(DataEditor, ALabelReachesThePanesAndThePropertiesKeepTheCurrentVariable)
 }
 
 }  // namespace
+
+namespace {
+
+// At the size a first opening gives the window, the "Data" toolbar has a
+// row of its own: every button of "Standard" shows, and the value box is
+// wide enough for a long value instead of showing its last digits only.
+TEST_F(DataEditor, TheValueBoxShowsTheWholeValueAndNoButtonIsHidden)
+{
+    data({"set obs 2", "generate double price = 1234567.25"});
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    w->resize(750, 600);
+    settle();
+    QToolBar* standard = w->findChild<QToolBar*>("Standard");
+    QToolBar* bar = w->findChild<QToolBar*>("Data");
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(w->toolBarBreak(bar));
+    for (QAction* a : standard->actions())
+        if (!a->isSeparator()) EXPECT_TRUE(standard->widgetForAction(a)->isVisible()) << a->text().toStdString();
+    QLineEdit* value = w->findChild<QLineEdit*>("de_value_box");
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->text(), "1234567.25");
+    EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->text()) + 8);
+
+    // Put back from the saved state, the two toolbars keep their rows.
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->toolBarBreak(w->findChild<QToolBar*>("Data")));
+}
+
+}  // namespace

@@ -51,6 +51,13 @@ TEST(DataEditorXvfb, LabelledDatasetMatchesTheCommittedPicture)
     w->resize(900, 420);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     qt_grid_view* v = w->view();
+    // The picture is the grid's: the window is sized so that the grid has
+    // the committed picture's size whatever the toolbars above it take.
+    const QString expected = QString::fromUtf8(ORVEX_QT_EXPECTED_DIR) + "/dataeditor_grid.png";
+    const QSize want = QImage(expected).size();
+    w->resize(w->width() + want.width() - v->viewport()->width(), w->height() + want.height() - v->viewport()->height());
+    QTest::qWait(50);
+    QApplication::processEvents();
     grid_state* g = w->grid();
     // Rows 2 to 3 of price and foreign selected, the cursor at (2, 2).
     g->cur_col = 2;
@@ -61,7 +68,7 @@ TEST(DataEditorXvfb, LabelledDatasetMatchesTheCommittedPicture)
     QApplication::processEvents();
     const QImage shot = v->viewport()->grab().toImage();
     if (const char* out = std::getenv("ORVEX_QT_SHOTS")) shot.save(QString::fromUtf8(out) + "/dataeditor_grid.png");
-    EXPECT_TRUE(pictures_match(shot, QString::fromUtf8(ORVEX_QT_EXPECTED_DIR) + "/dataeditor_grid.png"));
+    EXPECT_TRUE(pictures_match(shot, expected));
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();

@@ -284,7 +284,10 @@ void qt_data_editor::build_toolbar()
     };
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, clip_changed);
     clip_changed();
-    // The "Data" toolbar: the location box, the value box and the masks.
+    // The "Data" toolbar: the location box, the value box and the masks, on
+    // a row of its own: beside "Standard" it squeezed the value box to its
+    // last digits and pushed buttons into the overflow.
+    addToolBarBreak(Qt::TopToolBarArea);
     QToolBar* data = addToolBar(tr("Data"));
     data->setObjectName("Data");
     boxes_ = new qt_de_toolbar_boxes(data);
@@ -309,6 +312,9 @@ std::string qt_data_editor::toolbar_state() const
 // hides them; unknown names and areas are passed over.
 void qt_data_editor::restore_toolbars(const std::string& state)
 {
+    // Each toolbar put back starts a row of its own when its area already
+    // holds one, as the built toolbars do.
+    std::vector<int> filled;
     size_t at = 0;
     while (at < state.size()) {
         size_t end = state.find('\n', at);
@@ -324,6 +330,8 @@ void qt_data_editor::restore_toolbars(const std::string& state)
         if (!tb || (area != Qt::TopToolBarArea && area != Qt::BottomToolBarArea && area != Qt::LeftToolBarArea &&
                     area != Qt::RightToolBarArea))
             continue;
+        if (std::find(filled.begin(), filled.end(), area) != filled.end()) addToolBarBreak((Qt::ToolBarArea)area);
+        filled.push_back(area);
         addToolBar((Qt::ToolBarArea)area, tb);
         tb->setVisible(hidden == 0);
     }

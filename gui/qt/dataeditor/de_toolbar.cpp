@@ -15,6 +15,7 @@ namespace {
 const int kLocationWidth = 240;  // pixels of the location box
 const int kSpacerWidth = 7;      // between the location and the value box
 const int kMaskWidth = 80;       // pixels of each input-mask list
+const int kValueMinChars = 24;   // digits the value box shows at the least
 
 }  // namespace
 
@@ -35,6 +36,7 @@ qt_de_toolbar_boxes::qt_de_toolbar_boxes(QWidget* parent) : QWidget(parent)
     value_->setToolTip("Value");
     // One more than the box keeps, so that a longer paste is cut with a beep.
     value_->setMaxLength(DE_VALUE_BOX_LIMIT + 1);
+    value_->setMinimumWidth(value_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * kValueMinChars);
     row->addWidget(value_, 1);
     for (int list = 1; list <= DE_MASK_LISTS; list++) {
         auto* c = new QComboBox(this);
