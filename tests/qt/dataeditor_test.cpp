@@ -23,6 +23,7 @@
 
 #include "dialogs/window/dlgw_hooks.h"
 #include "gui/models/dataeditor/de_columns.h"
+#include "gui/models/dataeditor/de_edit.h"
 #include "gui/models/dataeditor/de_prefs.h"
 #include "gui/models/dataeditor/paste.h"
 #include "gui/models/panes/varlist_model.h"
@@ -550,6 +551,39 @@ TEST_F(DataEditor, TheValueBoxShowsTheWholeValueAndNoButtonIsHidden)
     w = gui_find_data_editor();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->toolBarBreak(w->findChild<QToolBar*>("Data")));
+}
+
+}  // namespace
+
+namespace {
+
+void* g_box_owner = nullptr;
+std::string g_box_text;
+
+// A word typed into a column of numbers is refused with a box that belongs
+// to the Data Editor, so that it shows over the editor and the keyboard
+// goes back there (owned by the main window, it raised the main window
+// over the editor and kept the keyboard).
+TEST_F(DataEditor, TheGridsErrorBoxBelongsToTheEditor)
+{
+    data({"set obs 3", "generate x = _n"});
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    gui_frontend fe = *gui_frontend_current();
+    const gui_frontend* before = gui_frontend_current();
+    fe.task_dialog = [](gui_task* t) -> int {
+        g_box_owner = t->owner;
+        g_box_text = t->content ? t->content : "";
+        return GUI_ID_OK;
+    };
+    gui_frontend_install(&fe);
+    g_box_owner = nullptr;
+    EXPECT_FALSE(grid_commit(w->grid(), "word"));
+    gui_frontend_install(before);
+    EXPECT_EQ(g_box_text, "Type mismatch. x is a numeric variable.");
+    EXPECT_EQ(g_box_owner, static_cast<void*>(w));
 }
 
 }  // namespace

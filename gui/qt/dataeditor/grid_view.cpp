@@ -27,6 +27,7 @@
 #include "gui/models/dataeditor/cell_text.h"
 #include "gui/models/dataeditor/de_prefs.h"
 #include "gui/qt/shell/time_notes.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/data/var_abbrev.h"
@@ -97,7 +98,12 @@ qt_grid_view::qt_grid_view(grid_state* g, QWidget* parent) : QAbstractScrollArea
         if (v && v->on_selection) v->on_selection();
     };
     ops_.beep = [](grid_state*) { QApplication::beep(); };
-    ops_.message = [](grid_state*, const char* text) { gui_message_box_ask(text, "Orvex", GUI_BTN_OK, GUI_ICON_ERROR); };
+    // The grid's error boxes belong to the Data Editor's window.
+    ops_.message = [](grid_state* s, const char* text) {
+        qt_grid_view* v = view_of(s);
+        gui_task t{"Orvex", nullptr, text, GUI_BTN_OK, GUI_ICON_ERROR, 0, 0, v ? v->window() : nullptr};
+        gui_task_dialog(&t);
+    };
     g_->win = &ops_;
     g_->window = this;
     // A named child, so that the rate it scrolls at can be read.

@@ -378,7 +378,13 @@ static int qt_message_box(int kind, const char* text, int topmost)
 
 static int qt_task_dialog(gui_task* t)
 {
-    QMessageBox box(g_main);
+    // A box asked for by another window belongs to it, so that it shows over
+    // that window and gives the keyboard back to it; a window that a modal
+    // state has disabled would disable its box too, so the main window then
+    // owns it.
+    QWidget* owner = static_cast<QWidget*>(t->owner);
+    if (!owner || !owner->isEnabled()) owner = g_main;
+    QMessageBox box(owner);
     prepare_box(&box, 0);
     box.setWindowTitle(QString::fromUtf8(t->title ? t->title : "Orvex"));
     if (t->instruction) {

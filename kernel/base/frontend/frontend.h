@@ -36,6 +36,7 @@ struct gui_task {
     int icon;                 // GUI_ICON_*
     int verify;               // 1: offer "Do not show this message in the future"
     int verified;             // out: 1 when that box was ticked
+    void* owner = nullptr;    // the front end's window that owns the box; null: the main window
 };
 enum { GUI_BTN_OK = 1, GUI_BTN_YES = 2, GUI_BTN_NO = 4, GUI_BTN_CANCEL = 8 };
 enum { GUI_ICON_NONE = 0, GUI_ICON_INFO = 1, GUI_ICON_WARNING = 2, GUI_ICON_ERROR = 3,
