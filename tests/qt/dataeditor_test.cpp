@@ -558,6 +558,7 @@ TEST_F(DataEditor, TheValueBoxShowsTheWholeValueAndNoButtonIsHidden)
 namespace {
 
 void* g_box_owner = nullptr;
+void* g_modal_for = nullptr;
 std::string g_box_text;
 
 // A word typed into a column of numbers is refused with a box that belongs
@@ -578,12 +579,19 @@ TEST_F(DataEditor, TheGridsErrorBoxBelongsToTheEditor)
         g_box_text = t->content ? t->content : "";
         return GUI_ID_OK;
     };
+    // The modal state is taken for the editor, which keeps its input.
+    fe.frame_set_modal = [](void* window, int on) {
+        if (on) g_modal_for = window;
+    };
     gui_frontend_install(&fe);
-    g_box_owner = nullptr;
+    g_box_owner = g_modal_for = nullptr;
+    w->findChild<QLineEdit*>("de_location_box")->setFocus();
     EXPECT_FALSE(grid_commit(w->grid(), "word"));
+    EXPECT_EQ(w->focusWidget(), w->view());  // the keyboard is the grid's again
     gui_frontend_install(before);
     EXPECT_EQ(g_box_text, "Type mismatch. x is a numeric variable.");
     EXPECT_EQ(g_box_owner, static_cast<void*>(w));
+    EXPECT_EQ(g_modal_for, static_cast<void*>(w));
 }
 
 }  // namespace

@@ -103,6 +103,9 @@ qt_grid_view::qt_grid_view(grid_state* g, QWidget* parent) : QAbstractScrollArea
         qt_grid_view* v = view_of(s);
         gui_task t{"Orvex", nullptr, text, GUI_BTN_OK, GUI_ICON_ERROR, 0, 0, v ? v->window() : nullptr};
         gui_task_dialog(&t);
+        // The keyboard goes back to the grid, not to the box the focus
+        // passed to when the in-cell editor closed.
+        if (v) v->setFocus();
     };
     g_->win = &ops_;
     g_->window = this;

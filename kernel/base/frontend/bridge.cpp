@@ -120,9 +120,10 @@ int gui_task_dialog(gui_task* task)
 {
     task->verified = 0;
     if (g_fe->task_dialog) {
-        gui_frame_set_modal(nullptr, 1);
+        // The modal state is taken for the box's owner, which keeps its input.
+        gui_frame_set_modal(task->owner, 1);
         int answer = g_fe->task_dialog(task);
-        gui_frame_set_modal(nullptr, 0);
+        gui_frame_set_modal(task->owner, 0);
         return answer;
     }
     if (task->buttons & GUI_BTN_OK) return GUI_ID_OK;
