@@ -65,6 +65,13 @@ protected:
         for (const char* l : lines) ASSERT_EQ(run(l), 0) << l;
         settle();
     }
+    // Runs the line that opens the editor and gives the window (null when none).
+    static qt_data_editor* open_editor(const char* line = "edit")
+    {
+        if (run(line) != 0) return nullptr;
+        settle();
+        return gui_find_data_editor();
+    }
     static std::string columns(qt_data_editor* w)
     {
         std::string s;
@@ -495,9 +502,7 @@ namespace {
 TEST_F(DataEditor, ALabelReachesThePanesAndThePropertiesKeepTheCurrentVariable)
 {
     data({"set obs 4", "generate a = 1", "generate b = 2"});
-    ASSERT_EQ(run("edit"), 0);
-    settle();
-    qt_data_editor* w = gui_find_data_editor();
+    qt_data_editor* w = open_editor();
     ASSERT_NE(w, nullptr);
     w->grid()->cur_col = 2;
     w->properties_pane()->follow_grid();
@@ -524,9 +529,7 @@ namespace {
 TEST_F(DataEditor, TheValueBoxShowsTheWholeValueAndNoButtonIsHidden)
 {
     data({"set obs 2", "generate double price = 1234567.25"});
-    ASSERT_EQ(run("edit"), 0);
-    settle();
-    qt_data_editor* w = gui_find_data_editor();
+    qt_data_editor* w = open_editor();
     ASSERT_NE(w, nullptr);
     w->resize(750, 600);
     settle();
@@ -546,9 +549,7 @@ TEST_F(DataEditor, TheValueBoxShowsTheWholeValueAndNoButtonIsHidden)
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle();
-    ASSERT_EQ(run("edit"), 0);
-    settle();
-    w = gui_find_data_editor();
+    w = open_editor();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->toolBarBreak(w->findChild<QToolBar*>("Data")));
 }
@@ -568,9 +569,7 @@ std::string g_box_text;
 TEST_F(DataEditor, TheGridsErrorBoxBelongsToTheEditor)
 {
     data({"set obs 3", "generate x = _n"});
-    ASSERT_EQ(run("edit"), 0);
-    settle();
-    qt_data_editor* w = gui_find_data_editor();
+    qt_data_editor* w = open_editor();
     ASSERT_NE(w, nullptr);
     gui_frontend fe = *gui_frontend_current();
     const gui_frontend* before = gui_frontend_current();
