@@ -437,6 +437,21 @@ TEST_F(DeGridEditing, TypingOnTheGridOpensTheEditorOverTheCell)
     EXPECT_EQ(queued(), "");
 }
 
+// Enter on a text equal to the cell's queues nothing and moves at once; the
+// boxes then show the new cell's value, not the text typed into the old one.
+TEST_F(DeGridEditing, AnUnchangedEntryMovesAndTheBoxesShowTheNewCell)
+{
+    QTest::keyClicks(view_.get(), "1");
+    ASSERT_TRUE(editor_->isVisible());
+    QTest::keyClick(editor_, Qt::Key_Return);
+    EXPECT_EQ(queued(), "");
+    ASSERT_EQ(g_->cur_row, 2);
+    EXPECT_EQ(g_de_toolbar.location, "x[2]");
+    EXPECT_EQ(g_de_toolbar.value, "2");
+    EXPECT_STREQ(g_->edit_text, "2");
+    EXPECT_EQ(editor_->text(), "2");
+}
+
 // The Menu key opens the context menu of the selection as it stands, at the
 // current cell: nothing is clicked, so the selection and the current cell
 // stay and Keep stays enabled.

@@ -158,6 +158,13 @@ void qt_de_cell_editor::end_edit()
 {
     grid_set_editing(g_, 0);
     if (isVisible()) show_editing(false);
+    // A move made while editing (an entry that queued nothing moves at once)
+    // did not read the new cell: it is read now, so that the editor and the
+    // boxes hold its value and not the text typed into the old one.
+    if (!g_->inactive) {
+        grid_read_current_cell(g_);
+        load();
+    }
 }
 
 void qt_de_cell_editor::give_focus_back()
