@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -269,6 +270,46 @@ TEST_F(VarManager, ClosingWithUnappliedEditsAsks)
     settle();
     EXPECT_EQ(queued(), "rename x y\r");
     EXPECT_EQ(gui_find_variable_editor(), nullptr);
+}
+
+// While a command runs the panel is disabled and Qt passes the keyboard on
+// (to the list's filter box); when the command ends the panel has it again:
+// the field that had it, or the first field when that was the Apply button,
+// which stays disabled with nothing left to apply. A keyboard the user put
+// elsewhere meanwhile stays there.
+TEST_F(VarManager, ThePanelHasTheKeyboardAgainWhenTheCommandEnds)
+{
+    make({{"x", "float"}});
+    qt_varmanager_window* w = open();
+    select(w, {0});
+    settle();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    qt_varprop_panel* panel = w->panel();
+    panel->label_edit()->setFocus();
+    ASSERT_EQ(w->focusWidget(), panel->label_edit());
+    qt_varmanage_set_busy(true);
+    EXPECT_FALSE(panel->isAncestorOf(w->focusWidget()));  // passed on while disabled
+    qt_varmanage_set_busy(false);
+    EXPECT_EQ(w->focusWidget(), panel->label_edit());
+
+    panel->label_edit()->setText("Weight");
+    QPushButton* apply = panel->button(VARPROP_C_APPLY);
+    ASSERT_TRUE(apply->isEnabled());
+    apply->setFocus();  // a click on Apply gives it the keyboard
+    ASSERT_TRUE(panel->apply());
+    qt_varmanage_set_busy(true);
+    ASSERT_EQ(run("label variable x \"Weight\""), 0);
+    settle();
+    qt_varmanage_set_busy(false);
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_EQ(w->focusWidget(), panel->name_edit());
+
+    panel->label_edit()->setFocus();
+    qt_varmanage_set_busy(true);
+    w->view()->setFocus();  // the user's own choice during the command
+    qt_varmanage_set_busy(false);
+    EXPECT_EQ(w->focusWidget(), w->view());
 }
 
 TEST_F(VarManager, PlacementComesBackAndAFilterTakenBackAppliesNothing)

@@ -178,8 +178,25 @@ void qt_varprop_panel::enable_all(bool on)
 void qt_varprop_panel::set_enabled(bool on)
 {
     enabled_ = on;
-    if (on) fill(source_);
-    else enable_all(false);
+    if (!on) {
+        // A disabled control passes the keyboard on along the window's chain
+        // (after Apply, to the list's filter box); it comes back when the
+        // command ends, unless the user has put it elsewhere meanwhile.
+        QWidget* had = window()->focusWidget();
+        refocus_ = had && isAncestorOf(had) ? had : nullptr;
+        enable_all(false);
+        moved_to_ = window()->focusWidget();
+        return;
+    }
+    fill(source_);
+    if (!refocus_ || window()->focusWidget() != moved_to_.data()) return;
+    QWidget* to = refocus_->isEnabled() ? refocus_.data() : nullptr;
+    // The button pressed (Apply) stays disabled with nothing left to apply:
+    // the keyboard goes to the panel's first field that takes input.
+    for (QWidget* w : std::initializer_list<QWidget*>{name_, label_, type_, format_, vlabel_, notes_})
+        if (!to && w->isEnabled()) to = w;
+    if (to) to->setFocus(Qt::OtherFocusReason);
+    refocus_ = moved_to_ = nullptr;
 }
 
 bool qt_varprop_panel::has_changes() const

@@ -5,6 +5,7 @@
 // The panel never changes the dataset itself.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -73,6 +74,9 @@ private:
     varprop_texts saved_;
     bool strings_ = false, numerics_ = false;
     bool enabled_ = true;
+    // While a command runs: the panel's control that had the keyboard, and the
+    // control Qt passed the keyboard to when the panel was disabled.
+    QPointer<QWidget> refocus_, moved_to_;
     int count_ = 0;
     QLineEdit *name_ = nullptr, *label_ = nullptr, *format_ = nullptr, *notes_ = nullptr;
     QComboBox *type_ = nullptr, *vlabel_ = nullptr;
