@@ -36,6 +36,7 @@
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/panes/review_pane.h"
+#include "gui/qt/panes/variables_pane.h"
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/pane_findbar.h"
 #include "gui/qt/results/results_host.h"
@@ -268,6 +269,27 @@ TEST_F(FrameWiring, ThePanesStateAndTheFontsComeBackThroughThePreferences)
     ASSERT_EQ(in_set, "MultipleWinPrefs/Talk/OrvexWindow");
     for (const char* key : {"Rev_ShowFilterBar", "ReviewViewCtrlFont", "VarViewCtrlFont", "PROPPANE_ExpandDataNode"})
         EXPECT_TRUE(pref_get(in_set.c_str(), key, &v)) << key;
+}
+
+// A filter bar shown by its caption's button takes the keyboard; hidden
+// again with the keyboard in it, the Command window has the keyboard.
+TEST_F(FrameWiring, AFilterBarShownTakesTheKeyboardAndHiddenGivesItBack)
+{
+    frame_->show();
+    for (int pane : {QT_PANE_REVIEW, QT_PANE_VARIABLES}) {
+        QLineEdit* edit = pane == QT_PANE_REVIEW ? qt_review()->filter_edit() : qt_variables()->filter_edit();
+        auto shown = [&] { return pane == QT_PANE_REVIEW ? qt_review()->filter_bar_shown()
+                                                          : qt_variables()->filter_bar_shown(); };
+        if (shown()) frame_->toggle_filter_bar(pane);
+        ASSERT_FALSE(shown());
+        frame_->toggle_filter_bar(pane);
+        ASSERT_TRUE(shown());
+        EXPECT_EQ(frame_->focusWidget(), edit) << pane;
+        frame_->toggle_filter_bar(pane);
+        ASSERT_FALSE(shown());
+        QWidget* f = frame_->focusWidget();
+        EXPECT_TRUE(f && qt_cmdwin()->isAncestorOf(f)) << pane;
+    }
 }
 
 TEST_F(FrameWiring, AClosedWindowKeepsItsArrangementAndTheExitDoesNotOverwriteIt)

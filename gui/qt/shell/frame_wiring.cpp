@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFont>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -228,6 +229,16 @@ QFont font_of(const gui_font_record& r, const QFont& base)
     return f;
 }
 
+// A pane's filter bar shown or hidden by its caption's button.
+template <class Pane>
+void toggle_filter_bar(Pane* p, QLineEdit* edit)
+{
+    const bool had = edit->window()->focusWidget() == edit;
+    p->show_filter_bar(!p->filter_bar_shown());
+    if (p->filter_bar_shown()) edit->setFocus(Qt::OtherFocusReason);
+    else if (had) gui_focus_command_window();
+}
+
 }  // namespace
 
 void qt_frame_connect_parts(qt_main_frame* frame)
@@ -255,17 +266,19 @@ void qt_frame_connect_parts(qt_main_frame* frame)
     });
     qt_front_add_idle(toolbar_idle);
 
-    // The captions' filter-bar buttons show and hide the panes' filter bars.
+    // The captions' filter-bar buttons show and hide the panes' filter bars:
+    // a bar shown takes the keyboard, and a bar hidden with it gives the
+    // keyboard back to the Command window.
     frame->set_filter_bar(
         QT_PANE_REVIEW,
         [] {
-            if (qt_review_pane* p = qt_review()) p->show_filter_bar(!p->filter_bar_shown());
+            if (qt_review_pane* p = qt_review()) toggle_filter_bar(p, p->filter_edit());
         },
         [] { return qt_review() && qt_review()->filter_bar_shown(); });
     frame->set_filter_bar(
         QT_PANE_VARIABLES,
         [] {
-            if (qt_variables_pane* p = qt_variables()) p->show_filter_bar(!p->filter_bar_shown());
+            if (qt_variables_pane* p = qt_variables()) toggle_filter_bar(p, p->filter_edit());
         },
         [] { return qt_variables() && qt_variables()->filter_bar_shown(); });
 
