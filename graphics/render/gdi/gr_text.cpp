@@ -150,10 +150,12 @@ void text_box(const graph_device_context* c, double ox, double oy, double ca, do
     }
     const double W = c->rect_r - c->rect_l;
     const double scale = W > 1 ? c->st.xextent / (W - 1) : 1;
-    box->x0 = (int32_t)std::floor((std::floor(minx) - c->rect_l) * scale);
-    box->x1 = (int32_t)std::ceil((std::ceil(maxx) - c->rect_l) * scale);
-    box->y0 = (int32_t)std::ceil((c->rect_b - std::ceil(maxy)) * scale);
-    box->y1 = (int32_t)std::floor((c->rect_b - std::floor(miny)) * scale);
+    // A text far off the page (a crafted file's coordinates) keeps its box in
+    // the device range.
+    box->x0 = gr_coord_trunc(std::floor((std::floor(minx) - c->rect_l) * scale));
+    box->x1 = gr_coord_trunc(std::ceil((std::ceil(maxx) - c->rect_l) * scale));
+    box->y0 = gr_coord_trunc(std::ceil((c->rect_b - std::ceil(maxy)) * scale));
+    box->y1 = gr_coord_trunc(std::floor((c->rect_b - std::floor(miny)) * scale));
 }
 
 // A rendered one-bit glyph onto the raster.
