@@ -14,7 +14,6 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/cmdline.h"
-#include "kernel/output/rc_message.h"
 
 namespace {
 
@@ -367,8 +366,7 @@ int ed_sub_showdialog(graph_device_context* w)
     // The dialog belongs to the Graph Editor frame that shows the graph;
     // without one it gets the dialog engine's default parent.
     void* owner = g_ge_hooks.frame_window && w ? (void*)(uintptr_t)g_ge_hooks.frame_window(w) : nullptr;
-    if (!g_ge_hooks.dialog_launch) return rc_message(RC_UNRECOGNIZED);
-    return g_ge_hooks.dialog_launch(dialog.c_str(), args.c_str(), owner);
+    return ge_launch_dialog(dialog.c_str(), args.c_str(), owner);
 }
 
 int ed_sub_stopeditor(graph_device_context* w)

@@ -219,8 +219,7 @@ int sem_sub_showdialog(graph_device_context* r)
     // The dialog belongs to the SEM Builder frame that shows the diagram;
     // without one it gets the dialog engine's default parent.
     void* owner = g_gr_hooks.gui_sem_frame_window ? (void*)(uintptr_t)g_gr_hooks.gui_sem_frame_window(r) : nullptr;
-    if (!g_ge_hooks.dialog_launch) return rc_message(RC_UNRECOGNIZED);
-    return g_ge_hooks.dialog_launch(dialog.c_str(), args.c_str(), owner);
+    return ge_launch_dialog(dialog.c_str(), args.c_str(), owner);
 }
 
 struct sedi_sub {

@@ -8,6 +8,8 @@
 
 #include "graphics/render/device/gr_context.h"
 #include "kernel/base/hook_table.h"
+#include "kernel/base/rc.h"
+#include "kernel/output/rc_message.h"
 
 // What changed in the frame model of a window.
 enum {
@@ -40,4 +42,12 @@ extern const hook_table ge_hook_table;  // their names and kinds, for the census
 inline void ge_notify(graph_device_context* w, int what)
 {
     if (g_ge_hooks.frame_changed && w) g_ge_hooks.frame_changed(w, what);
+}
+
+// Opens a dialog for `_gedi showdialog` and `_sedi` through the dialog engine:
+// its code, or 199 after its message when no dialog engine is wired.
+inline int ge_launch_dialog(const char* dlgname, const char* message, void* parent)
+{
+    if (!g_ge_hooks.dialog_launch) return rc_message(RC_UNRECOGNIZED);
+    return g_ge_hooks.dialog_launch(dlgname, message, parent);
 }

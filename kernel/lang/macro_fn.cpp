@@ -568,14 +568,6 @@ int fn_dirsep(tok_state* ts, char* out, int cap, int)
     return rc;
 }
 
-// The function table, in matching order. min 0: the word must be whole.
-struct mfn_entry {
-    const char* name;  // function word
-    int min;           // minimum abbreviation, 0 for none
-    mfn_handler fn;    // handler
-    int arg;           // handler argument
-};
-
 // `: serset ...` is answered by the serset store, a floor above the macros.
 int fn_serset(tok_state* ts, char* out, int cap, int)
 {
@@ -583,6 +575,14 @@ int fn_serset(tok_state* ts, char* out, int cap, int)
     out_print_error("no serset in use\n");
     return RC_SYNTAX;
 }
+
+// The function table, in matching order. min 0: the word must be whole.
+struct mfn_entry {
+    const char* name;  // function word
+    int min;           // minimum abbreviation, 0 for none
+    mfn_handler fn;    // handler
+    int arg;           // handler argument
+};
 
 const mfn_entry kFunctions[] = {
     {"type", 1, fn_var_attr, 0},

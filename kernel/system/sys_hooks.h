@@ -33,10 +33,10 @@ struct sys_hooks {
     // The local-macro kind of the running program's level, which the macro module
     // keeps. Set by the macro module; null: the top level's kind (NK_LOCAL_BASE).
     int (*res_local_kind)();
-    // Vima: whether a vima command is running, whether Vima holds objects, the drop of those it holds while idle
-    // and the rebuild of the library index. Set by Vima's object store and
-    // library loader; null: no objects are held, nothing is dropped and no index
-    // is rebuilt.
+    // Vima: whether a vima command is running, whether Vima holds objects, the
+    // drop of those it holds while idle and the rebuild of the library index.
+    // Set by Vima's machine, object store and library loader; null: nothing
+    // runs, no objects are held, nothing is dropped and no index is rebuilt.
     bool (*set_vima_running)();       // set by Vima's machine; null: not running
     bool (*set_vima_has_objects)();   // set by Vima; null: nothing held
     void (*set_vima_idle_cleanup)();  // set by Vima; null: nothing to free

@@ -19,10 +19,9 @@
 #include "kernel/system/settings/settings.h"
 #include "stats/anova/anova.h"
 
-// V: "VCE" (stride
-// matsize), b: "_b", s2: the variances for beta (or null).
+// V: "VCE" (stride matsize), b: "_b", s2: the variances for beta (or null).
 int anova10_coef_listing(const regress_record& r, int beta, const char* eform, const double* V, const double* b,
-                          const double* s2)
+                         const double* s2)
 {
     anova_design* d = anova_design_load(nullptr);
     if (!d) return rc_message(RC_OS_MEMORY);
