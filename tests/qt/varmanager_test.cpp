@@ -275,8 +275,9 @@ TEST_F(VarManager, ClosingWithUnappliedEditsAsks)
 // While a command runs the panel is disabled and Qt passes the keyboard on
 // (to the list's filter box); when the command ends the panel has it again:
 // the field that had it, or the first field when that was the Apply button,
-// which stays disabled with nothing left to apply. A keyboard the user put
-// elsewhere meanwhile stays there.
+// which stays disabled with nothing left to apply (so too after a command too
+// quick to make the window busy). A keyboard the user put elsewhere meanwhile
+// stays there.
 TEST_F(VarManager, ThePanelHasTheKeyboardAgainWhenTheCommandEnds)
 {
     make({{"x", "float"}});
@@ -302,6 +303,16 @@ TEST_F(VarManager, ThePanelHasTheKeyboardAgainWhenTheCommandEnds)
     ASSERT_EQ(run("label variable x \"Weight\""), 0);
     settle();
     qt_varmanage_set_busy(false);
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_EQ(w->focusWidget(), panel->name_edit());
+
+    // A command quick enough that the window is never told it is busy: the
+    // refill disables Apply, which had the keyboard.
+    panel->label_edit()->setText("Miles");
+    apply->setFocus();
+    ASSERT_TRUE(panel->apply());
+    ASSERT_EQ(run("label variable x \"Miles\""), 0);
+    settle();
     EXPECT_FALSE(apply->isEnabled());
     EXPECT_EQ(w->focusWidget(), panel->name_edit());
 

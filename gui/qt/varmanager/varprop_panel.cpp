@@ -153,6 +153,7 @@ void qt_varprop_panel::fill(varprop_source* source)
     varprop_set_choices(type_, f.type_choices, f.texts.type);
     varprop_set_choices(vlabel_, f.vlabel_choices, f.texts.vlabel);
 
+    QWidget* had = window()->focusWidget();
     QWidget* controls[VARPROP_C_COUNT] = {};
     controls[VARPROP_C_NAME] = name_;
     controls[VARPROP_C_LABEL] = label_;
@@ -165,6 +166,38 @@ void qt_varprop_panel::fill(varprop_source* source)
         w->setEnabled(f.enabled[c]);
     }
     update_apply_buttons();
+    keep_keyboard(had);
+}
+
+QWidget* qt_varprop_panel::first_field() const
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{name_, label_, type_, format_, vlabel_, notes_})
+        if (w->isEnabled()) return w;
+    return nullptr;
+}
+
+// A control of the panel that held the window's keyboard and is now disabled
+// (Apply once its changes are applied, the fields while a command runs or
+// while the list is read again) has passed the keyboard on along the
+// window's chain, to the list's filter box. As soon as the panel has a
+// control that takes input again, the keyboard comes back: to that control,
+// or to the panel's first field; unless the user has put it elsewhere.
+void qt_varprop_panel::keep_keyboard(QWidget* had)
+{
+    QWidget* now = window()->focusWidget();
+    if (had && isAncestorOf(had) && !had->isEnabled()) {
+        refocus_ = had;
+        moved_to_ = now;
+    }
+    if (!refocus_) return;
+    if (now != moved_to_.data()) {
+        refocus_ = moved_to_ = nullptr;
+        return;
+    }
+    QWidget* to = refocus_->isEnabled() ? refocus_.data() : first_field();
+    if (!to) return;  // a later fill enables a field
+    to->setFocus(Qt::OtherFocusReason);
+    refocus_ = moved_to_ = nullptr;
 }
 
 void qt_varprop_panel::enable_all(bool on)
@@ -178,25 +211,13 @@ void qt_varprop_panel::enable_all(bool on)
 void qt_varprop_panel::set_enabled(bool on)
 {
     enabled_ = on;
-    if (!on) {
-        // A disabled control passes the keyboard on along the window's chain
-        // (after Apply, to the list's filter box); it comes back when the
-        // command ends, unless the user has put it elsewhere meanwhile.
-        QWidget* had = window()->focusWidget();
-        refocus_ = had && isAncestorOf(had) ? had : nullptr;
-        enable_all(false);
-        moved_to_ = window()->focusWidget();
+    if (on) {
+        fill(source_);
         return;
     }
-    fill(source_);
-    if (!refocus_ || window()->focusWidget() != moved_to_.data()) return;
-    QWidget* to = refocus_->isEnabled() ? refocus_.data() : nullptr;
-    // The button pressed (Apply) stays disabled with nothing left to apply:
-    // the keyboard goes to the panel's first field that takes input.
-    for (QWidget* w : std::initializer_list<QWidget*>{name_, label_, type_, format_, vlabel_, notes_})
-        if (!to && w->isEnabled()) to = w;
-    if (to) to->setFocus(Qt::OtherFocusReason);
-    refocus_ = moved_to_ = nullptr;
+    QWidget* had = window()->focusWidget();
+    enable_all(false);
+    keep_keyboard(had);
 }
 
 bool qt_varprop_panel::has_changes() const
@@ -206,9 +227,11 @@ bool qt_varprop_panel::has_changes() const
 
 void qt_varprop_panel::update_apply_buttons()
 {
+    QWidget* had = window()->focusWidget();
     const bool on = enabled_ && count_ > 0 && has_changes();
     buttons_[VARPROP_C_APPLY]->setEnabled(on);
     buttons_[VARPROP_C_RESET]->setEnabled(on);
+    if (enabled_) keep_keyboard(had);
 }
 
 bool qt_varprop_panel::apply()

@@ -69,13 +69,15 @@ private:
     varprop_texts shown() const;
     void create_format();
     void enable_all(bool on);
+    QWidget* first_field() const;
+    void keep_keyboard(QWidget* had);
 
     varprop_source* source_ = nullptr;
     varprop_texts saved_;
     bool strings_ = false, numerics_ = false;
     bool enabled_ = true;
-    // While a command runs: the panel's control that had the keyboard, and the
-    // control Qt passed the keyboard to when the panel was disabled.
+    // The panel's control that had the keyboard when it was disabled, and the
+    // control Qt passed the keyboard to then (keep_keyboard).
     QPointer<QWidget> refocus_, moved_to_;
     int count_ = 0;
     QLineEdit *name_ = nullptr, *label_ = nullptr, *format_ = nullptr, *notes_ = nullptr;
