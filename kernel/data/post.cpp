@@ -3,14 +3,14 @@
 // post_cmd.cpp.
 //
 // A podazazo is a named object (kind 18, value word K) holding the column
-// descriptors, the file name and a buffer of `every` records. Its rows go to
-// a temporary file beside the target, written and put in place by the
-// replace routine: the temporary file is a complete release-115 dataset from
-// the moment the podazazo is declared, each flush appends the waiting
-// records and then brings the header's N up to date, and the end of the
-// podazazo (postclose, postutil clear, the exit) renames it over the target.
-// A failed write is reported at once with the target's name and removes the
-// temporary file: the file that `replace` would have replaced stays whole.
+// descriptors, the file name and a buffer of `every` records. The file is a
+// complete release-115 dataset from the moment it is declared (written whole
+// by the replace routine, so a failure there never costs a file that
+// `replace` would replace); each flush appends the waiting records and then
+// brings the header's N up to date, so that the file on disk always holds a
+// valid dataset of the rows flushed so far. A failed flush is reported at
+// once with the file's name and cuts the file back to what it held before,
+// so earlier rows are never lost to a full disk.
 #include "kernel/data/post.h"
 
 #include <algorithm>
@@ -42,10 +42,8 @@ struct post_head {
     int32_t every;                    // rows gathered before they are written
     int32_t width;                    // record width W
     int32_t nbuf;                     // rows waiting in the buffer
-    int64_t nfile;                    // rows in the temporary file
-    int32_t replace;                  // declared with replace: the file may be there at the end
+    int64_t nfile;                    // rows this podazazo has written to the file
     char file[FILE_NAME_BYTES];       // absolute file name with its extension
-    replace_file rf;                  // the temporary file; its fd is -1 once ended or failed
 };
 
 namespace {
@@ -83,11 +81,9 @@ int error_text(const char* text, int rc)
     return rc;
 }
 
-// A write to the temporary file failed: it goes, the target stays as it
-// was, and the failure is told with the target's name.
-int write_failed(post_head* p)
+// A write failed: told with the file's name.
+int write_failed(const post_head* p)
 {
-    file_replace_abort(&p->rf);
     return file_msg_rc(p->file, RC_WRITE);
 }
 
@@ -113,12 +109,14 @@ void column_format(int type, char* out)
     }
 }
 
-// Creates the podazazo's temporary file beside the target (after the
-// target's checks): a dataset of its columns and no observations.
+// Creates the podazazo's file: a dataset of its columns and no observations.
+// The file is written under a temporary name and renamed into place when
+// complete, so a failure never costs a file that `replace` would replace.
 int podazazo_write_empty(post_head* p, int replace)
 {
-    if (const int rc = file_replace_open(&p->rf, p->file, replace ? 1 : 0)) return rc;
-    const int fd = p->rf.fd;
+    replace_file rf;
+    if (const int rc = file_replace_open(&rf, p->file, replace ? 1 : 0)) return rc;
+    const int fd = rf.fd;
     dta_write_error = 0;
 
     const int k = p->k;
@@ -128,7 +126,7 @@ int podazazo_write_empty(post_head* p, int replace)
     const int64_t size = descriptor_bytes(k) - DTA_HEADER_BYTES;
     uint8_t* buf = (uint8_t*)mem_alloc((size_t)size);
     if (!buf) {
-        file_replace_abort(&p->rf);
+        file_replace_abort(&rf);
         return rc_message(RC_OS_MEMORY);
     }
     memset(buf, 0, (size_t)size);
@@ -146,16 +144,11 @@ int podazazo_write_empty(post_head* p, int replace)
     // are all zero bytes.
     dta_write_sticky(fd, buf, size);
     mem_free(buf);
-    return dta_write_error ? write_failed(p) : 0;
-}
-
-// Whether an open podazazo puts its rows in this file.
-bool file_of_open_podazazo(const char* file)
-{
-    char name[NOBJ_NAME_MAX + 1];
-    for (void* o = nobj_next(nullptr, name, NK_PODAZAZO, nullptr); o; o = nobj_next(o, name, NK_PODAZAZO, nullptr))
-        if (strcmp(static_cast<const post_head*>(o)->file, file) == 0) return true;
-    return false;
+    if (dta_write_error) {
+        file_replace_abort(&rf);
+        return write_failed(p);
+    }
+    return file_replace_commit(&rf);
 }
 
 }  // namespace
@@ -187,9 +180,6 @@ int post_declare(const char* handle, const char (*names)[POST_NAME_BYTES], const
         out_printf("podazazo %s already exists\n", handle);
         return RC_ALREADY_DEFINED;
     }
-    // The file of an open podazazo appears when that podazazo ends: without
-    // replace it counts as existing already, as a file written at once would.
-    if (!replace && file_of_open_podazazo(file)) return file_msg_rc(file, RC_FILE_EXISTS);
     auto* p = (post_head*)nobj_create(handle, NK_PODAZAZO, k, (int)block_size(k, every, (int)width));
     if (!p) return RC_NO_MEMORY;
     p->k = k;
@@ -197,9 +187,6 @@ int post_declare(const char* handle, const char (*names)[POST_NAME_BYTES], const
     p->width = (int32_t)width;
     p->nbuf = 0;
     p->nfile = 0;
-    p->replace = replace ? 1 : 0;
-    p->rf.fd = -1;
-    p->rf.tmp[0] = '\0';
     snprintf(p->file, sizeof p->file, "%s", file);
     int off = 0;
     for (int i = 0; i < k; i++) {
@@ -218,37 +205,61 @@ int post_declare(const char* handle, const char (*names)[POST_NAME_BYTES], const
 int post_flush(post_head* p)
 {
     if (p->nbuf == 0) return 0;
-    // A podazazo whose file failed has nowhere to write its rows.
-    if (p->rf.fd < 0) return file_msg_rc(p->file, RC_WRITE);
     dta_write_error = 0;
-    const int fd = p->rf.fd;
+    const int fd = file_open_raw(p->file, fo_write);
+    if (fd < 0) return file_msg_rc(p->file, RC_FILE_OPEN);
+    dta_file f = {};
+    f.fd = fd;
+    f.name = p->file;
+    const long long end = plat_seek(fd, 0, 2);
+    f.size = end;
+    // The header as it stands, put back byte for byte when the new one fails.
+    uint8_t old_header[DTA_HEADER_BYTES];
+    plat_seek(fd, 0, 0);
+    const bool have_old = plat_read(fd, old_header, sizeof old_header) == (long)sizeof old_header;
+    plat_seek(fd, 0, 0);
+    int rc = file_check_dta(&f);
+    if (rc) {
+        plat_close(fd);
+        return rc;
+    }
+    // Rows go only after the rows this podazazo wrote: anything else in the
+    // file means it is no longer the file that was declared.
     const int64_t old_end = descriptor_bytes(p->k) + p->nfile * p->width;
+    if (f.h.release != DTA_RELEASE || f.h.byteorder != 2 || f.h.k != p->k || f.h.n != p->nfile ||
+        end != old_end) {
+        plat_close(fd);
+        file_msg_standard(p->file, "has changed since the podazazo created it; rows not written");
+        return RC_FILE_FORMAT;
+    }
+    // The records first, then the count that takes them in: the header never
+    // counts a row that is not in the file.
     if (plat_seek(fd, old_end, 0) == old_end) dta_write_sticky(fd, row_buffer(p), (int64_t)p->nbuf * p->width);
     else dta_write_error = 1;
     if (!dta_write_error) {
-        dta_header h = header_of(p, p->nfile + p->nbuf);
-        if (plat_seek(fd, 0, 0) != 0) dta_write_error = 1;
-        else dta_rewrite_header(0, &h, fd);
+        dta_header h = f.h;
+        h.n += p->nbuf;
+        if (plat_seek(fd, 0, 0) != 0 || dta_rewrite_header(0, &h, fd)) {
+            // Put the old header back over one that went out in part.
+            dta_write_error = 0;
+            if (have_old && plat_seek(fd, 0, 0) == 0) dta_write_sticky(fd, old_header, sizeof old_header);
+            dta_write_error = 1;
+        }
     }
-    if (dta_write_error) return write_failed(p);
+    if (dta_write_error) {
+        plat_truncate(fd, old_end);
+        plat_close(fd);
+        return write_failed(p);
+    }
+    if (plat_close(fd) != 0) return write_failed(p);
     p->nfile += p->nbuf;
     p->nbuf = 0;
     return g_break.pending;
 }
 
-int post_drop(post_head* p)
+void post_drop(post_head* p)
 {
-    // The rows written so far become the file (a failed one was removed),
-    // unless a file has appeared under the name of one declared without
-    // replace: that one is left alone.
-    int rc = 0;
-    if (p->rf.fd >= 0) {
-        rc = file_replace_check(p->rf.path, p->replace ? FILE_REPLACE_QUIET : 0);
-        if (rc) file_replace_abort(&p->rf);
-        else rc = file_replace_commit(&p->rf);
-    }
     nobj_free(p);
-    return rc;
 }
 
 post_head* post_find(const char* w, int* rc)

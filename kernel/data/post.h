@@ -1,9 +1,7 @@
 // Podazazos: a handle bound to a new .dta file that receives rows one at a
-// time, gathered in a buffer of `every` rows and written block by block to a
-// temporary file beside it, which always holds a valid dataset of the rows
-// written so far and is put in place over the file when the podazazo ends.
-// The podazazo, post, postclose and postutil commands are declared in
-// commands.h.
+// time, gathered in a buffer of `every` rows and written block by block; the
+// file on disk always holds a valid dataset of the rows written so far. The
+// podazazo, post, postclose and postutil commands are declared in commands.h.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +15,9 @@ enum {
 };
 
 // Declares the podazazo handle with k columns of the names and storage types
-// given and creates its temporary file after the checks of its file (an
+// given and creates its file at once, an empty dataset of those columns (an
 // absolute name with its extension; replace: an existing file may be
-// replaced, once the podazazo ends). every: rows gathered before a write, or
+// replaced). every: rows gathered before a write, or
 // POST_EVERY_ABSENT. 0 or a return code after its message (110 for a
 // repeated column name or an existing handle, 902 when too wide).
 int post_declare(const char* handle, const char (*names)[POST_NAME_BYTES], const uint8_t* types,
@@ -36,15 +34,13 @@ void post_store(post_head* p, int col, compiled_expr* e);
 // Ends the row being built; when the buffer is full the rows are written, and
 // a failed write drops the podazazo. 0 or a return code after its message.
 int post_row_done(post_head* p);
-// Appends the waiting rows to the temporary file and raises the header's N; a
-// failed write removes the temporary file (the file stays as it was) and is
-// reported with the file's name. 0, the pending Break code, or a return code
-// after its message.
+// Appends the waiting rows to the file and raises the header's N. A failed
+// write is reported with the file's name and cuts the file back to the rows
+// it held before. 0, the pending Break code, or a return code after its
+// message.
 int post_flush(post_head* p);
-// Ends the podazazo: the rows written so far are put in place over its file
-// (unless a write failed), and it is freed; rows still waiting are lost
-// (post_flush first). 0 or the code of a failed replacement after its message.
-int post_drop(post_head* p);
+// Frees the podazazo; rows still waiting are lost (post_flush first).
+void post_drop(post_head* p);
 // Ends a podazazo after a failure: writes its waiting rows, drops it; gives rc.
 int post_abandon(post_head* p, int rc);
 // Lists the open handles one a line: 0, or the output's or Break's code.

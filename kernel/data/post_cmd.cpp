@@ -229,8 +229,8 @@ int ds_cmd_postclose(int arg)
     if (!p) return rc;
     if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
     rc = post_flush(p);
-    const int put = post_drop(p);
-    return rc ? rc : put;
+    post_drop(p);
+    return rc;
 }
 
 int ds_cmd_postutil(int arg)

@@ -1,14 +1,21 @@
 * podazazo, post and postclose build a dataset file row by row; the file is
 * read back with use.
+* The file is there from the declaration on, a dataset holding the rows of
+* every block written so far (every(2): two rows a block).
 podazazo sim str8 label double (mean sd) n using results, every(2)
+quietly describe using results
+if !(r(N) == 0 & r(k) == 4) error 9
 post sim ("first") (1.5) (0.25) (10)
+quietly describe using results
+if !(r(N) == 0) error 9
 post sim ("second") (2.5) (.) (20)
+quietly describe using results
+if !(r(N) == 2 & r(k) == 4) error 9
+use results, clear
+assert _N == 2 & label[2] == "second" & n[1] == 10
 post sim ("a label too long") (3.5) (.b) (30)
-
-* the rows go to a temporary file beside it; the file itself is put in
-* place, whole, when the handle ends
-capture confirm file results.dta
-if !(_rc == 601) error 9
+use results, clear
+assert _N == 2
 postclose sim
 use results, clear
 if !(_N == 3) error 9

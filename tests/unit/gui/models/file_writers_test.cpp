@@ -70,8 +70,8 @@ struct writer_case {
     "\nvima: (void) _xlbkaddsheet(xb, \"s\")" \
     "\nvima: for (i = 0; i < 4000; i++) _xlshwritenum(xb, 0, i, 0, i * 1.5)"
 #define VLIB_ADD "copy %t/lsrc.vlib %s, replace\nvima: vima vlib add la sqw(), dir(%d)"
-// A podazazo's rows, put in place over its file at postclose: more bytes
-// than its descriptors, which it wrote before.
+// A podazazo's file, written whole when it is declared, and its rows,
+// appended in place at postclose: more bytes than its descriptors.
 #define POST1 "post ph (1) (\"" \
     "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij\")\n"
 #define POSTS POST1 POST1 POST1 POST1 POST1 POST1 POST1 POST1 POST1 POST1 POST1 POST1 "postclose ph"
@@ -117,8 +117,10 @@ const writer_case kWriters[] = {
     {"vima vlib add", "la.vlib", VLIB, VLIB_ADD, VLIB_ADD, false, true},
     {"_xlbksave xlsx", "w.xlsx", XLBOOK("1"), "vima: _xlbksave(xb, \"%s\")", "vima: _xlbksave(xb, \"%s\")"},
     {"_xlbksave xls", "w.xls", XLBOOK("0"), "vima: _xlbksave(xb, \"%s\")", "vima: _xlbksave(xb, \"%s\")"},
-    {"podazazo", "p.dta", "", "podazazo ph x str80 s using %s\n" POSTS,
-     "podazazo ph x str80 s using %s, replace\n" POSTS},
+    {"podazazo", "p.dta", "capture postutil clear", "podazazo ph x str80 s using %s",
+     "podazazo ph x str80 s using %s, replace"},
+    {"postclose", "q.dta", "capture postutil clear", "podazazo ph x str80 s using %s, replace\n" POSTS,
+     "podazazo ph x str80 s using %s, replace\n" POSTS, false, true},
 };
 
 class FileWritersTest : public ::testing::Test {

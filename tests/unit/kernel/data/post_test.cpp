@@ -1,6 +1,6 @@
 // podazazo, post, postclose and postutil: the declared columns and the file
-// they make, rows reaching the file block by block and the file put in place
-// at the end, the failures that drop a handle, a full disk that must not cost
+// they make at once, rows reaching the file block by block, the failures that
+// drop a handle, a full disk that must not cost the rows already written nor
 // the file being replaced, and the shared names-or-_all reader.
 #include <gtest/gtest.h>
 
@@ -158,24 +158,31 @@ TEST_F(PostTest, DeclarationRefusals)
     EXPECT_EQ(podazazo("m a b c using " + path("bad")), 103);
     take();
     EXPECT_EQ(podazazo("m a b using " + path("bad")), 0);
+    // An existing file needs replace, the file of an open handle too;
+    // nothing is left open.
+    EXPECT_EQ(podazazo("n a using " + path("bad")), 602);
+    EXPECT_FALSE(open("n"));
     EXPECT_EQ(postclose("m"), 0);
-    // An existing file needs replace; nothing is left open.
     EXPECT_EQ(podazazo("n a using " + path("bad")), 602);
     EXPECT_FALSE(open("n"));
     take();
 }
 
-// The rows go block by block to a temporary file beside the file, a complete
-// dataset between blocks; the file itself appears, whole, at postclose.
+// The file is there from the declaration on and a complete dataset between
+// blocks, holding the rows of the blocks written so far.
 TEST_F(PostTest, RowsReachTheFileInBlocks)
 {
     ASSERT_EQ(podazazo("h x str3 s using " + path("f") + ", every(2)"), 0);
-    EXPECT_FALSE(exists("f.dta"));
+    EXPECT_EQ(header_n("f.dta"), 0);
     EXPECT_EQ(dir_entries(), 1);
     ASSERT_EQ(post("h (1) (\"a\")"), 0);
+    EXPECT_EQ(header_n("f.dta"), 0);
     ASSERT_EQ(post("h (2) (\"b\")"), 0);
+    EXPECT_EQ(header_n("f.dta"), 2);
     ASSERT_EQ(post("h (3) (\"c\")"), 0);
-    EXPECT_FALSE(exists("f.dta"));
+    EXPECT_EQ(header_n("f.dta"), 2);
+    ASSERT_EQ(use(path("f") + ", clear"), 0);
+    EXPECT_EQ(col(1), (std::vector<double>{1, 2}));
     ASSERT_EQ(postclose("h"), 0);
     EXPECT_EQ(dir_entries(), 1);
     EXPECT_EQ(header_n("f.dta"), 3);
@@ -263,28 +270,25 @@ TEST_F(PostTest, OldVersionsTakeBareExpressions)
     EXPECT_EQ(col(2), (std::vector<double>{3, 5}));
 }
 
-// A full disk, when the handle is declared or when a block is written: the
-// failure is told at once with the file's name, the handle goes, and the
-// file that replace would have replaced stays whole, with nothing left beside it.
-TEST_F(PostTest, FullDiskKeepsTheFileBeingReplaced)
+// A full disk while a block is written: the failure is told at once with
+// the file's name, the handle goes, and the file stays a valid dataset of
+// the rows written before. When the handle is declared: the file that
+// replace would have replaced stays whole, with nothing left beside it.
+TEST_F(PostTest, FullDiskKeepsTheRowsAlreadyWritten)
 {
+    const std::string failed = "file " + path("f.dta") + " I/O error on write";
     ASSERT_EQ(podazazo("h x using " + path("f") + ", every(2)"), 0);
     for (int i = 1; i <= 3; i++) ASSERT_EQ(post("h (" + std::to_string(i) + ")"), 0);
-    ASSERT_EQ(postclose("h"), 0);
     const std::string before = read_file(path("f.dta"));
-    const std::string failed = "file " + path("f.dta") + " I/O error on write";
-
-    ASSERT_EQ(podazazo("h x using " + path("f") + ", every(2) replace"), 0);
-    ASSERT_EQ(post("h (7)"), 0);
-    ASSERT_EQ(post("h (8)"), 0);
-    ASSERT_EQ(post("h (9)"), 0);
     take();
     plat_fault_device_room(5);  // half of the next block
-    EXPECT_EQ(post("h (10)"), 693);
+    EXPECT_EQ(post("h (4)"), 693);
     plat_fault_clear();
     EXPECT_EQ(out(), failed);
     EXPECT_FALSE(open("h"));
     EXPECT_TRUE(read_file(path("f.dta")) == before);
+    ASSERT_EQ(use(path("f") + ", clear"), 0);
+    EXPECT_EQ(col(1), (std::vector<double>{1, 2}));
     EXPECT_EQ(dir_entries(), 1);
 
     for (int64_t budget : {0, 50, 200}) {
@@ -298,9 +302,8 @@ TEST_F(PostTest, FullDiskKeepsTheFileBeingReplaced)
     }
 }
 
-// A file that appears under the name of a handle declared without replace
-// is left alone when the handle ends.
-TEST_F(PostTest, AFileMadeBehindTheHandleIsLeftAlone)
+// Rows never go into a file that something else has written meanwhile.
+TEST_F(PostTest, AFileChangedBehindTheHandleIsLeftAlone)
 {
     ASSERT_EQ(podazazo("h x using " + path("f")), 0);
     ASSERT_EQ(post("h (1)"), 0);
@@ -309,8 +312,8 @@ TEST_F(PostTest, AFileMadeBehindTheHandleIsLeftAlone)
     ASSERT_EQ(save(path("f") + ", replace"), 0);
     const std::string saved = read_file(path("f.dta"));
     take();
-    EXPECT_EQ(postclose("h"), 602);
-    EXPECT_EQ(out(), "file " + path("f.dta") + " already exists");
+    EXPECT_EQ(postclose("h"), 610);
+    EXPECT_NE(out().find("rows not written"), std::string::npos);
     EXPECT_TRUE(read_file(path("f.dta")) == saved);
     EXPECT_EQ(dir_entries(), 1);
 }

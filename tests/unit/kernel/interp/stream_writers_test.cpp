@@ -2,8 +2,8 @@
 // handles, Vima file handles, podazazos), run while the device fills up under
 // them: the command whose write fails says so at once, naming the file, and
 // no later command of the stream (its close included) reports success. A
-// podazazo's file is put in place only at its end, so the file it replaces
-// stays whole. A streaming writer added to the program joins the table.
+// podazazo's file keeps the rows written before the failure. A streaming
+// writer added to the program joins the table.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
