@@ -244,6 +244,8 @@ void interp_register_hooks()
     g_est_cmd_hooks.macro_define = macro_define_cmd;
     g_mat_cmd_hooks.run_line = kern_exec_text;
     g_mat_cmd_hooks.program_defined = [](const char* name) { return prog_find(name, 1, nullptr) != nullptr; };
+    g_mat_cmd_hooks.post = ereturn_post;
+    g_mat_cmd_hooks.repost = ereturn_repost;
     g_viewer_hooks.exec_text = kern_exec_text;
     g_sys_cmd_hooks.res_macro_define = macro_define_cmd;
 

@@ -17,6 +17,12 @@ struct mat_cmd_hooks {
     // matrix dissimilarity, g_tok standing after the subcommand word. Set by
     // cluster analysis, which owns the measures; null: refused as not built.
     int (*dissimilarity)();
+    // matrix post and matrix repost, g_tok standing after the subcommand
+    // word: the posting and reposting of estimation results that ereturn
+    // post and repost do. Set by the interpreter from the estimators; null:
+    // refused as not built.
+    int (*post)();
+    int (*repost)();
 };
 
 extern mat_cmd_hooks g_mat_cmd_hooks;  // the entries, null until the wiring fills them

@@ -1,5 +1,6 @@
 // The matrix command: the subcommand dispatcher, definitions and element
-// assignment, drop, dir, rename and the row and column name setters.
+// assignment, drop, dir, rename, the row and column name setters, and the
+// constraint subcommands makeCns and dispCns.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +23,8 @@
 #include "kernel/base/version.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/estimation/commands.h"
+#include "kernel/estimation/constraint.h"
+#include "kernel/estimation/est_results.h"
 #include "kernel/matrix/join_names.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
@@ -39,7 +42,8 @@ namespace {
 enum {
     
     INDEX_MAX = 11000, VERSION_LIST_ADO = 1100, VERSION_OLD_FORMS = 500,
-    VERSION_MISSING_OK = 800
+    VERSION_MISSING_OK = 800,
+    EST_CODE_MLOGIT = 10  // multinomial logit, whose constraints dispCns also lists
 };
 
 const char kMatSub[] = "<matsub>";
@@ -340,19 +344,72 @@ int refuse(const char* word)
 }
 int sub_accum(tok_state* ts) { return matrix_accum(ts); }
 int sub_cat(tok_state* ts) { return matrix_cat(ts); }
-int sub_dispcns(tok_state*) { return refuse("dispCns"); }
+
+// ---- makeCns and dispCns ----
+
+// The estimation-kind code and the operator-label flag, put back when the
+// subcommand ends whatever the constraint code did with them.
+struct est_code_keeper {
+    int32_t code = est_kind_code;
+    uint8_t labels = est_op_labels;
+    ~est_code_keeper()
+    {
+        est_kind_code = code;
+        est_op_labels = labels;
+        mat_cur_kind = NK_MATRIX;
+    }
+};
+
+// matrix makeCns [constraint list]: "Cns" of posted results made afresh from
+// the numbered constraints (or a matrix name) of the list; a list that fails
+// leaves no "Cns".
+int sub_makecns(tok_state* ts)
+{
+    const int klass = est_kind();
+    if (klass != EST_CLASS_POSTED && klass != EST_CLASS_POSTED_EQ) return rc_message(RC_NO_ESTIMATES);
+    const std::string list = ts->pos ? ts->pos : "";
+    if (ts->pos) ts->pos += strlen(ts->pos);
+    est_code_keeper keep;
+    mat_cur_kind = NK_EST_RESULT;
+    mat_drop_kind(NK_EST_RESULT, "Cns");
+    const int rc = cns_apply_list(list.c_str(), keep.code);
+    if (rc) mat_drop_kind(NK_EST_RESULT, "Cns");
+    return rc;
+}
+
+// matrix dispCns [, r]: the constraints of "Cns" as ( 1) ... lines, or with
+// r as r(cns1) ... and r(k).
+int sub_dispcns(tok_state* ts)
+{
+    const int klass = est_kind();
+    if (est_kind_code == 0 ||
+        (klass != EST_CLASS_POSTED && klass != EST_CLASS_POSTED_EQ && est_kind_code != EST_CODE_MLOGIT))
+        return rc_message(RC_NO_ESTIMATES);
+    int rc = parse_options_only(&g_parse, ts, ts->pos ? ts->pos : "");
+    if (rc) return rc;
+    const int to_r = parse_opt_flag(ts, &g_parse, "r", 1, 0);
+    if ((rc = parse_opts_unused(ts, &g_parse))) return rc;
+    est_code_keeper keep;
+    mat_cur_kind = NK_EST_RESULT;
+    if (!to_r) return cns_build_for_kind(keep.code, nullptr);
+    char* mark = mem_scratch_mark();
+    char* line = mem_scratch_take();  // prints its own message when none is left
+    rc = line ? cns_build_for_kind(keep.code, line) : RC_NO_SCRATCH;
+    mem_scratch_release(mark);
+    return rc;
+}
 int sub_dissim(tok_state*)
 {
     return g_mat_cmd_hooks.dissimilarity ? g_mat_cmd_hooks.dissimilarity() : refuse("dissimilarity");
 }
 int sub_glsaccum(tok_state* ts) { return matrix_glsaccum(ts); }
 int sub_opaccum(tok_state* ts) { return matrix_opaccum(ts); }
-int sub_makecns(tok_state*) { return refuse("makeCns"); }
 int sub_mlout(tok_state* ts) { return matrix_mlout(ts); }
-int sub_post(tok_state*) { return refuse("post"); }
+// matrix post and repost: the posting subcommands of ereturn.
+int sub_post(tok_state*) { return g_mat_cmd_hooks.post ? g_mat_cmd_hooks.post() : refuse("post"); }
 int sub_score(tok_state* ts) { return matrix_score(ts); }
 int sub_vecaccum(tok_state* ts) { return matrix_vecaccum(ts); }
-int sub_repost(tok_state*) { return refuse("repost"); }
+int sub_repost(tok_state*) { return g_mat_cmd_hooks.repost ? g_mat_cmd_hooks.repost() : refuse("repost"); }
 
 typedef int (*sub_fn)(tok_state* ts);
 

@@ -192,11 +192,9 @@ TEST_F(MatCmd, DropAndDir)
     EXPECT_EQ(nobj_find_quiet("A", NK_SCALAR), nullptr);
 }
 
-TEST_F(MatCmd, SubcommandsNotBuiltRefuseAndUnknownWordsGoToAdoProgram)
+TEST_F(MatCmd, UnknownWordsGoToAdoProgram)
 {
     take();
-    EXPECT_EQ(cmd("post b V"), 199);
-    EXPECT_EQ(out(), "command matrix post is not available in this build");
     EXPECT_EQ(cmd("frobnicate x"), 199);
     EXPECT_EQ(out(), "unrecognized command:  _matrix_cmds");
     // Without the interpreter's line runner the hand-over refuses the word.
