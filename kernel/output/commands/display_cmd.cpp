@@ -325,8 +325,9 @@ int run_directive(display_state* st, int id)
         }
         return rc;
     case D_DUP:
-        if ((rc = display_opt_count(COUNT_REQUIRED, &g_tok, &n))) return rc;
-        if (n < 0) return RC_SYNTAX;
+        // A missing, malformed, negative or too large count is told as the
+        // syntax error it is.
+        if (display_opt_count(COUNT_REQUIRED, &g_tok, &n) || n < 0) return rc_message(RC_SYNTAX);
         st->repeat = (int)std::min<long long>((long long)st->repeat * n, REPEAT_MAX);
         return 0;
     case D_NEWLINE: {
