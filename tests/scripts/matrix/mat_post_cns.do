@@ -166,3 +166,15 @@ capture matrix makeCns 1
 if _rc != 301 error 9
 capture matrix dispCns
 if _rc != 301 error 9
+
+* multinomial logit's constraints are listed too, but not made afresh
+clear
+set obs 60
+generate x = mod(_n * 7, 11) / 3
+generate y = 1 + mod(_n * 5, 3)
+constraint 1 [2]x = 0
+quietly mlogit y x, constraints(1)
+matrix dispCns, r
+if !(r(k) == 1 & "`r(cns1)'" == "[2]x = 0") error 9
+capture matrix makeCns 1
+if _rc != 301 error 9
