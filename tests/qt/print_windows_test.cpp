@@ -37,6 +37,7 @@
 #include "kernel/base/frontend/ring.h"
 #include "kernel/interp/exec.h"
 #include "kernel/base/frontend/prefs_sets.h"
+#include "kernel/system/results.h"
 #include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
 #include "tests/qt/menus_fixture.h"
@@ -300,6 +301,19 @@ TEST_F(PrintWindows, EscapeClosesThePrintDialogAndTheKeyboardGoesBack)
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), cmd);
     EXPECT_TRUE(cmd->isEnabled());
+}
+
+// ---- the print settings and a reset of the window preferences ----
+
+TEST_F(PrintWindows, ResettingTheWindowPreferencesResetsThePrintAndTranslatorSettings)
+{
+    ASSERT_EQ(run("translator set qmrk2txt linesize 100"), 0);
+    ASSERT_EQ(run("translator set Results2prn fontsize 14"), 0);
+    frame_->reset_window_prefs();
+    ASSERT_EQ(run("translator query qmrk2txt"), 0);
+    EXPECT_STREQ(res_r_macro("linesize"), "79");
+    ASSERT_EQ(run("translator query Results2prn"), 0);
+    EXPECT_STREQ(res_r_macro("fontsize"), "11");
 }
 
 }  // namespace
