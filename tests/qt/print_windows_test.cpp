@@ -303,6 +303,33 @@ TEST_F(PrintWindows, EscapeClosesThePrintDialogAndTheKeyboardGoesBack)
     EXPECT_TRUE(cmd->isEnabled());
 }
 
+TEST_F(PrintWindows, TheDoFileEditorsPrintPreviewAndPageSetupTakeInputAndCloseOnEscape)
+{
+    std::ofstream(path("job.do")) << "display 1\n";
+    g_gui_tools.doedit_new(path("job.do").c_str());
+    QApplication::processEvents();
+    QWidget* editor = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QAction*>() && w->windowTitle().contains("Do-file Editor")) editor = w;
+    ASSERT_NE(editor, nullptr);
+    for (const char* caption : {"Print Pre&view", "Print Set&up..."}) {
+        QAction* item = nullptr;
+        for (QAction* a : editor->findChildren<QAction*>())
+            if (a->text() == caption) item = a;
+        ASSERT_NE(item, nullptr) << caption;
+        bool enabled = false, closed = false;
+        auto dialog = on_dialog([](QWidget*) { return true; }, [&](QWidget* w) {
+            enabled = w->isEnabled();
+            QTest::keyClick(w, Qt::Key_Escape);
+            closed = !w->isVisible();
+            if (!closed) static_cast<QDialog*>(w)->reject();
+        });
+        item->trigger();
+        EXPECT_TRUE(enabled) << caption;
+        EXPECT_TRUE(closed) << caption;
+    }
+}
+
 // ---- the print settings and a reset of the window preferences ----
 
 TEST_F(PrintWindows, ResettingTheWindowPreferencesResetsThePrintAndTranslatorSettings)

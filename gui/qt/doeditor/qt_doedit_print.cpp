@@ -78,18 +78,14 @@ void qt_doedit_frame::print_preview()
     dlg.setObjectName("DoEditorPrintPreview");
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
             [v, p](QPrinter*) { v->print_to(p, false); });
-    qt_modal_set(nullptr, true, true, false);
-    dlg.exec();
-    qt_modal_set(nullptr, false, true, false);
+    qt_print_modal_exec(&dlg, this);
 }
 
 void qt_doedit_frame::page_setup()
 {
     QPageSetupDialog dlg(printer(), this);
     dlg.setObjectName("DoEditorPageSetup");
-    qt_modal_set(nullptr, true, true, false);
-    dlg.exec();
-    qt_modal_set(nullptr, false, true, false);
+    qt_print_modal_exec(&dlg, this);
 }
 
 void qt_doedit_frame::show_in_viewer()

@@ -45,29 +45,37 @@ bool qt_print_can_print(const QPrinter* printer)
     return printer->isValid() && !printer->printerName().isEmpty();
 }
 
+QWidget* qt_print_owner_window(QWidget* owner)
+{
+    return owner ? owner->window() : static_cast<QWidget*>(qt_frame());
+}
+
+int qt_print_modal_exec(QDialog* dialog, QWidget* window)
+{
+    QPointer<QWidget> had_keys = QApplication::focusWidget();
+    qt_modal_set(window, true, true, true);
+    const int answer = dialog->exec();
+    qt_modal_set(window, false, true, true);
+    // The windows the modal state disabled gave their keyboard away; it goes
+    // back where it was.
+    if (had_keys) {
+        if (QWidget* w = had_keys->window()) w->activateWindow();
+        had_keys->setFocus(Qt::OtherFocusReason);
+    }
+    return answer;
+}
+
 bool qt_print_dialog_run(QPrinter* printer, QWidget* owner,
                          const std::function<void(QPrintDialog*)>& setup)
 {
-    // The dialog belongs to the owner's top-level window, which is the modal
-    // state's window: a dialog owned by a window the modal state disables
-    // would be disabled with it.
-    QWidget* window = owner ? owner->window() : static_cast<QWidget*>(qt_frame());
-    QPointer<QWidget> had_keys = QApplication::focusWidget();
+    QWidget* window = qt_print_owner_window(owner);
     point_at_a_file(printer);
     bool chosen = false;
     {
         QPrintDialog dialog(printer, window);
         dialog.setObjectName(QStringLiteral("PrintDialog"));
         if (setup) setup(&dialog);
-        qt_modal_set(window, true, true, true);
-        chosen = dialog.exec() == QDialog::Accepted;
-        qt_modal_set(window, false, true, true);
-    }
-    // The windows the modal state disabled gave their keyboard away; it goes
-    // back where it was.
-    if (had_keys) {
-        if (QWidget* w = had_keys->window()) w->activateWindow();
-        had_keys->setFocus(Qt::OtherFocusReason);
+        chosen = qt_print_modal_exec(&dialog, window) == QDialog::Accepted;
     }
     if (!chosen) return false;
     if (!qt_print_can_print(printer)) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QDialog;
 class QPrintDialog;
 class QPrinter;
 class QWidget;
@@ -23,6 +24,13 @@ QPrinter* qt_print_printer();
 // printer" says so in a message box).
 bool qt_print_dialog_run(QPrinter* printer, QWidget* owner,
                          const std::function<void(QPrintDialog*)>& setup = nullptr);
+// The printing dialogs' window: owner's top-level window, or the main window.
+QWidget* qt_print_owner_window(QWidget* owner);
+// Runs dialog, owned by window, in that window's modal state: the window
+// keeps its input (a dialog owned by a window the modal state disables is
+// disabled with it), and afterwards the keyboard goes back to the widget
+// that had it. The dialog's exec() answer.
+int qt_print_modal_exec(QDialog* dialog, QWidget* window);
 // Whether printer has somewhere to print: a printer of the print system, or
 // a file.
 bool qt_print_can_print(const QPrinter* printer);
