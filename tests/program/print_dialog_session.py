@@ -7,6 +7,7 @@ first, which would press a button that had the keyboard) make a command
 that runs.
 Usage: print_dialog_session.py ORVEX WORKDIR (DISPLAY set)."""
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -90,7 +91,8 @@ try:
         dialog = wait_for(lambda: window("^Print$"), "File > Print > Result Window opened no Print dialog")
         if dialog:
             time.sleep(0.5)
-            subprocess.run(["import", "-window", "root", os.path.join(work, "dialog.png")], check=False)
+            if shutil.which("import"):  # a picture of the dialog to look at when it fails
+                subprocess.run(["import", "-window", "root", os.path.join(work, "dialog.png")], check=False)
             click_close_button(dialog)
             wait_for(lambda: not window("^Print$"), "the title bar's X did not close the Print dialog")
             time.sleep(0.5)
