@@ -1,7 +1,9 @@
 // The `translate` command: chooses a translator from the input and output kinds (or
 // the translator() option) and runs its conversion. This file holds the conversions
-// whose input is a file of text: QMRK, logs and plain text to plain text, text logs,
-// PostScript, PDF and the printer. Windows and graphs are converted by g_out_cmd_hooks.tr_window_convert.
+// of text: QMRK, logs and plain text files, and the lines of the Results and Viewer
+// panes (read through g_out_cmd_hooks.tr_pane_find), to plain text, text logs,
+// PostScript, PDF and the printer (the windows' print engine, g_out_cmd_hooks.tr_print).
+// Graphs are converted by g_out_cmd_hooks.tr_window_convert.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
