@@ -8,10 +8,10 @@
 #include "kernel/output/line_record.h"
 
 struct out_cmd_hooks {
-    // Converts a window, a graph or an old graph file (Graph, Viewer, Results and gph
+    // Converts a Graph window's graph or an old graph file (the Graph and gph
     // translators), reading its own options from the shared parse context; a return
-    // code. Set by the front end's export layer; null: "command translate with
-    // <translator> is not available in this build" (199).
+    // code. Set by the graph layer; null: "command translate with <translator> is
+    // not available in this build" (199).
     int (*tr_window_convert)(const tr_entry* e, const tr_run* run);
     // The text pane of the Results window (results 1) or of the Viewer named
     // name (empty: the current Viewer): the pane, with its lines numbered
