@@ -106,17 +106,31 @@ int export_picture(const tr_run* run, const char* kind, int (*write)(int fd, con
 
 }  // namespace
 
+// The graph translators by their exact names; every other translator
+// (Results, Viewer and the text files) is the translate command's own.
 int gr_export_convert(const tr_entry* e, const tr_run* run)
 {
-    if (std::strcmp(e->name, "Graph2pdf") == 0) return gr_export_pdf(run);
-    if (std::strcmp(e->name, "Graph2prn") == 0 || std::strcmp(e->name, "gph2prn") == 0)
-        return gr_export_print(run, e->name[0] == 'g');
-    if (std::strcmp(e->name, "Graph2png") == 0) return export_picture(run, "PNG", gr_png_write);
-    if (std::strcmp(e->name, "Graph2tif") == 0) return export_picture(run, "TIFF", gr_tiff_write);
-    if (std::strstr(e->name, "2ps") || std::strstr(e->name, "2eps")) return gr_ps_export(e, run);
-
-    if (e->kind == TR_KIND_META)
-        return gr_export_metafile(run, std::strstr(e->name, "2emf") != nullptr, e->name[0] == 'g');
+    enum { PDF, PRINT, GPH_PRINT, PNG, TIF, PS, WMF, EMF, GPH_WMF, GPH_EMF };
+    static const struct { const char* name; int how; } GRAPH_TRANSLATORS[] = {
+        {"Graph2pdf", PDF},  {"Graph2prn", PRINT}, {"gph2prn", GPH_PRINT}, {"Graph2png", PNG},
+        {"Graph2tif", TIF},  {"Graph2ps", PS},     {"Graph2eps", PS},      {"gph2ps", PS},
+        {"gph2eps", PS},     {"Graph2wmf", WMF},   {"Graph2emf", EMF},     {"gph2wmf", GPH_WMF},
+        {"gph2emf", GPH_EMF}};
+    for (const auto& t : GRAPH_TRANSLATORS) {
+        if (std::strcmp(e->name, t.name) != 0) continue;
+        switch (t.how) {
+        case PDF: return gr_export_pdf(run);
+        case PRINT: return gr_export_print(run, false);
+        case GPH_PRINT: return gr_export_print(run, true);
+        case PNG: return export_picture(run, "PNG", gr_png_write);
+        case TIF: return export_picture(run, "TIFF", gr_tiff_write);
+        case PS: return gr_ps_export(e, run);
+        case WMF: return gr_export_metafile(run, false, false);
+        case EMF: return gr_export_metafile(run, true, false);
+        case GPH_WMF: return gr_export_metafile(run, false, true);
+        default: return gr_export_metafile(run, true, true);
+        }
+    }
     const std::string what = std::string("translate with ") + e->name;
     return cmd_not_built(what.c_str());
 }

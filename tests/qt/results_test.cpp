@@ -444,7 +444,10 @@ TEST_F(ResultsWindowTest, PrintingAFileAsTextOrQmrk)
         print_scheme rec;
         gui_print_scheme_init(&rec);
         rec.do_logo = false;
-        ASSERT_EQ(qt_print_file_job(src, r.plain, &printer, &rec), 0);
+        const int fd = plat_open(src.toUtf8().constData(), PLAT_O_READ, 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(qt_print_file_job(fd, r.plain, &printer, &rec), 0);
+        plat_close(fd);
         const std::string text = pdf_text(pdf);
         EXPECT_NE(text.find(r.want), std::string::npos) << text;
         EXPECT_NE(text.find("second line"), std::string::npos) << text;

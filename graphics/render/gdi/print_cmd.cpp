@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/render/export_options.h"
+#include "graphics/render/gdi/gr_print.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_windows.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr int PRINT_DPI = 300;         // dots an inch of the printed page
+constexpr int PRINT_DPI = GR_PRINT_DPI; // dots an inch of the printed page
 constexpr int PRINT_PIXELS_MAX = 16000; // largest side of the drawn graph
 
 int print_error(int code)
@@ -41,38 +42,70 @@ int print_error(int code)
     return tr_error(code);
 }
 
-// Draws the graph of ctx and writes the page as a PDF on fd: 0 or a return code.
-int print_page(graph_device_context* c, const gr_graph_size& s, double page_w, double page_h,
-               int fd)
+// Draws the graph of ctx as printed with this run's sizes: 0 or a return code.
+int draw_printed(graph_device_context* c, const gr_graph_size& s, gr_printed_graph* out)
 {
     const double win = s.usegphsize ? c->st.width : s.xsize;
     const double hin = s.usegphsize ? c->st.height : s.ysize;
     const int w = (int)std::floor(s.xmag / 100.0 * s.mag / 100.0 * PRINT_DPI * win + 0.5);
     const int h = (int)std::floor(s.ymag / 100.0 * s.mag / 100.0 * PRINT_DPI * hin + 0.5);
     if (w <= 0 || h <= 0 || w > PRINT_PIXELS_MAX || h > PRINT_PIXELS_MAX) return print_error(3);
-    gr_raster pic;
     // the printer's settings (scheme, logo) while the page is drawn, then the
     // context's own again
     const uint8_t printing = c->printing;
     const gr_device_settings saved = c->dev;
     c->printing = 1;
     gr_load_scheme(c);
-    int rc = gr_render_to_raster(c, w, h, true, &pic);
+    const int rc = gr_render_to_raster(c, w, h, true, &out->picture);
     c->printing = printing;
     c->dev = saved;
     if (rc) return rc;
+    out->width_in = w / (double)PRINT_DPI;
+    out->height_in = h / (double)PRINT_DPI;
+    out->lmargin = s.lmargin;
+    out->tmargin = s.tmargin;
+    return 0;
+}
+
+// Writes the printed graph as a one-page PDF on fd: 0 or a return code.
+int print_page(const gr_printed_graph& g, double page_w, double page_h, int fd)
+{
     pdf_doc* doc = pdf_doc_create(fd);
     if (!doc) return print_error(3);
-    rc = pdf_page_start(doc, page_w * 72, page_h * 72);
+    int rc = pdf_page_start(doc, page_w * 72, page_h * 72);
     pdf_canvas* cv = rc ? nullptr : pdf_page_canvas(doc);
-    const double dw = w * 72.0 / PRINT_DPI, dh = h * 72.0 / PRINT_DPI;
-    if (!cv || pdf_image_rgb(cv, pic.px.data(), pic.w, pic.h, s.lmargin * 72,
-                             (page_h - s.tmargin) * 72 - dh, dw, dh))
+    const double dw = g.width_in * 72, dh = g.height_in * 72;
+    if (!cv || pdf_image_rgb(cv, g.picture.px.data(), g.picture.w, g.picture.h, g.lmargin * 72,
+                             (page_h - g.tmargin) * 72 - dh, dw, dh))
         rc = print_error(4);
     else
         rc = pdf_doc_finish(doc) ? print_error(4) : 0;
     pdf_doc_release(doc);
     return rc;
+}
+
+// This run's printer options (scheme, logo, margins, sizes) as the record
+// the replays read.
+gr_option_source run_options(const tr_graph_settings& stored, const gr_graph_size& s)
+{
+    gr_option_source o = gr_options_from_printer(&stored);
+    o.xsize = s.xsize;
+    o.ysize = s.ysize;
+    o.usegphsize = s.usegphsize;
+    o.mag = s.mag;
+    o.xmag = s.xmag;
+    o.ymag = s.ymag;
+    o.prlogo = s.logo;
+    o.scheme = s.scheme;
+    o.lmargin = s.lmargin;
+    o.tmargin = s.tmargin;
+    return o;
+}
+
+gr_graph_size stored_size(const tr_graph_settings& stored)
+{
+    return gr_graph_size{stored.xsize, stored.ysize, stored.usegphsize, stored.mag, stored.xmag,
+                         stored.ymag, stored.logo, stored.scheme, stored.lmargin, stored.tmargin};
 }
 
 // Hands a finished page file to `lp` and waits for it: 0 or a return code.
@@ -104,11 +137,22 @@ int temp_page_file(std::string* name)
 
 }  // namespace
 
+int gr_print_picture(graph_device_context* c, gr_printed_graph* out)
+{
+    if (!c || !c->graph_complete) return print_error(1);
+    const tr_graph_settings& stored = *tr_graph_of(tr_translator_table("Graph2prn"));
+    const gr_graph_size s = stored_size(stored);
+    const gr_option_source o = run_options(stored, s);
+    gr_export_run_begin(&o);
+    const int rc = draw_printed(c, s, out);
+    gr_export_run_end();
+    return rc;
+}
+
 int gr_export_print(const tr_run* run, bool gph)
 {
     const tr_graph_settings& stored = *tr_graph_of(tr_translator_table("Graph2prn"));
-    gr_graph_size s{stored.xsize, stored.ysize, stored.usegphsize, stored.mag, stored.xmag,
-                    stored.ymag, stored.logo, stored.scheme, stored.lmargin, stored.tmargin};
+    gr_graph_size s = stored_size(stored);
     if (const int rc = gr_graph_size_options(&s)) return rc;
     if (const int rc = parse_opts_unused(&g_tok, &g_parse)) return rc;
     graph_device_context* c = nullptr;
@@ -120,26 +164,19 @@ int gr_export_print(const tr_run* run, bool gph)
         if (!c || !c->graph_complete) return print_error(1);
     }
     // the page is drawn with this run's printer options (scheme, logo, margins)
-    gr_option_source o = gr_options_from_printer(&stored);
-    o.xsize = s.xsize;
-    o.ysize = s.ysize;
-    o.usegphsize = s.usegphsize;
-    o.mag = s.mag;
-    o.xmag = s.xmag;
-    o.ymag = s.ymag;
-    o.prlogo = s.logo;
-    o.scheme = s.scheme;
-    o.lmargin = s.lmargin;
-    o.tmargin = s.tmargin;
+    const gr_option_source o = run_options(stored, s);
     gr_export_run_begin(&o);
     double pw = 8.5, ph = 11;
     tr_page_dims(stored.pagesize, stored.pagewidth, stored.pageheight, &pw, &ph);
-    int rc = 0;
-    if (run->output[0]) {
+    gr_printed_graph g;
+    int rc = draw_printed(c, s, &g);
+    if (rc) {
+        // nothing to print
+    } else if (run->output[0]) {
         replace_file rf;
         rc = file_replace_open(&rf, run->output, run->replace);
         if (!rc) {
-            rc = print_page(c, s, pw, ph, rf.fd);
+            rc = print_page(g, pw, ph, rf.fd);
             if (rc) file_replace_abort(&rf);
             else rc = file_replace_commit(&rf);
         }
@@ -149,7 +186,7 @@ int gr_export_print(const tr_run* run, bool gph)
         if (fd < 0) {
             rc = print_error(3);
         } else {
-            rc = print_page(c, s, pw, ph, fd);
+            rc = print_page(g, pw, ph, fd);
             if (plat_close(fd) != 0 && !rc) rc = print_error(4);
             if (!rc) rc = send_to_printer(tmp.c_str());
             plat_unlink(tmp.c_str());

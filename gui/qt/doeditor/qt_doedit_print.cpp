@@ -7,6 +7,7 @@
 
 #include "gui/models/shell/modal_state.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
+#include "gui/qt/shell/print_dialog.h"
 #include "gui/qt/shell/print_file.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/bridge.h"
@@ -52,15 +53,13 @@ void qt_doedit_frame::print_dialog()
     if (!v) return;
     QsciPrinter* p = printer();
     p->setDocName(QString::fromLatin1(v->title().c_str()));
-    QPrintDialog dlg(p, this);
-    dlg.setObjectName("DoEditorPrintDialog");
     // With text selected the dialog starts on Selection instead of All.
     const bool sel = v->hasSelectedText();
-    dlg.setOption(QAbstractPrintDialog::PrintSelection, sel);
     p->setPrintRange(sel ? QPrinter::Selection : QPrinter::AllPages);
-    qt_modal_set(nullptr, true, true, false);
-    const bool ok = dlg.exec() == QDialog::Accepted;
-    qt_modal_set(nullptr, false, true, false);
+    const bool ok = qt_print_dialog_run(p, this, [sel](QPrintDialog* dlg) {
+        dlg->setObjectName("DoEditorPrintDialog");
+        dlg->setOption(QAbstractPrintDialog::PrintSelection, sel);
+    });
     if (!ok) return;
     qt_print_file out(p);
     if (!out.ready()) return;
@@ -79,18 +78,14 @@ void qt_doedit_frame::print_preview()
     dlg.setObjectName("DoEditorPrintPreview");
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
             [v, p](QPrinter*) { v->print_to(p, false); });
-    qt_modal_set(nullptr, true, true, false);
-    dlg.exec();
-    qt_modal_set(nullptr, false, true, false);
+    qt_print_modal_exec(&dlg, this);
 }
 
 void qt_doedit_frame::page_setup()
 {
     QPageSetupDialog dlg(printer(), this);
     dlg.setObjectName("DoEditorPageSetup");
-    qt_modal_set(nullptr, true, true, false);
-    dlg.exec();
-    qt_modal_set(nullptr, false, true, false);
+    qt_print_modal_exec(&dlg, this);
 }
 
 void qt_doedit_frame::show_in_viewer()

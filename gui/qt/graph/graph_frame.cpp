@@ -33,6 +33,7 @@
 #include "gui/models/graph/graph_pacing.h"
 #include "gui/models/graph/recorder_model.h"
 #include "gui/qt/graph/graph_frame.h"
+#include "gui/qt/graph/print_graph.h"
 #include "gui/qt/graph/graph_save.h"
 #include "gui/qt/graph/graph_toolbars.h"
 #include "gui/qt/graph/graph_windows.h"
@@ -318,13 +319,10 @@ void qt_graph_frame::print(qt_graph_view* v)
 {
     graph_device_context* c = v ? v->graph() : nullptr;
     if (!c || !qt_graph_alive(c) || !c->graph_complete) return;
-    gr_window_activate(c);  // the print path prints the current graph
     // while the graph prints it is not replayed for its window; a resize
     // meanwhile is drawn once the print has ended
     const bool guarded = gph_replay_begin(c);
-    int rc = 0;
-    if (!kern_run_command_now("translate @Graph __PRINT", &rc, 0))
-        kern_type_command("translate @Graph __PRINT", 0);
+    qt_print_graph(c, this);
     if (guarded && gph_replay_end(c) && qt_graph_alive(c)) {
         if (qt_graph_view* w = view_of(c)) {
             w->set_rerender_on_paint(true);

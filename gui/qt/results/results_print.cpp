@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -25,11 +24,13 @@
 #include <memory>
 
 #include "gui/qt/results/pane_paint.h"
+#include "gui/qt/shell/print_dialog.h"
 #include "gui/qt/shell/print_file.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/output/paged.h"
 #include "net/viewer/text_pane.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ struct print_job {
     int row = 0;
     int pages = 0;
     bool failed = false;
+    int point_size = QT_PRINT_POINTS;  // the printer font's size
 };
 
 void job_line(print_job* job, const line_record* rec, int left_col, int row, bool right_aligned)
@@ -103,7 +105,7 @@ int job_start(print_job* job, print_context* pc, output_context* hooked)
     QFont base(QStringLiteral("Liberation Mono"));
     base.setStyleHint(QFont::Monospace);
     base.setFixedPitch(true);
-    base.setPointSize(10);
+    base.setPointSize(job->point_size > 0 ? job->point_size : QT_PRINT_POINTS);
     qt_pane_fonts_from(&job->fonts, base, job->printer);
     job->line_height = job->fonts.char_height + job->fonts.leading;
     job->char_width = job->fonts.char_width > 0 ? job->fonts.char_width : 1;
@@ -116,8 +118,8 @@ int job_start(print_job* job, print_context* pc, output_context* hooked)
     const int rows = page.height() / job->line_height, columns = page.width() / job->char_width;
     // The printer draws from the paper's edge; the margins are ours.
     job->printer->setFullPage(true);
-    const int rc = print_begin(job->rec->do_logo, columns - job->left - job->right, pc, job_event,
-                               hooked, job, rows - job->top - job->bottom, job->left, job->top);
+    const int rc = tr_pager_open(job->rec->do_logo, columns - job->left - job->right, pc, job_event,
+                                 hooked, job, rows - job->top - job->bottom, job->left, job->top);
     if (rc) return rc;
     print_set_texts(pc, job->rec->header.c_str(), job->rec->name.c_str(), job->rec->project.c_str());
     return 0;
@@ -126,7 +128,7 @@ int job_start(print_job* job, print_context* pc, output_context* hooked)
 }  // namespace
 
 static int pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, bool selection_only,
-                    QWidget* progress_owner)
+                    QWidget* progress_owner, int point_size)
 {
     std::unique_ptr<QProgressDialog> progress;
     if (progress_owner) {
@@ -137,6 +139,7 @@ static int pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, bool 
         progress->show();
     }
     print_job job{printer, QPainter(), rec, {}};
+    job.point_size = point_size;
     gui_print_scheme_apply(rec);
     print_context pc{};
     if (job_start(&job, &pc, nullptr)) return 1;
@@ -151,25 +154,26 @@ static int pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, bool 
             QCoreApplication::processEvents();
             if (progress->wasCanceled()) break;
         }
-        if (const line_record* r = gui_pane_record(pane, i)) print_sink(&pc, r, PRINT_EV_LINE);
+        if (const line_record* r = gui_pane_record(pane, i)) tr_pager_put(&pc, r, PRINT_EV_LINE);
     }
     if (progress) {
         progress->setLabelText(QStringLiteral("Sending to Printer."));
         progress->setCancelButton(nullptr);
     }
-    print_sink(&pc, nullptr, OUT_EV_CLOSE);
-    print_finish(&pc);
+    // The end of the text, the page in progress, then the job.
+    tr_pager_put(&pc, nullptr, OUT_EV_CLOSE);
+    tr_pager_end(&pc);
+    tr_pager_close(&pc);
     if (job.painter.isActive()) job.painter.end();
     return job.failed ? 1 : 0;
 }
 
-static int file_job(const QString& path, bool plain_text, QPrinter* printer, print_scheme* rec)
+static int file_job(int fd, bool plain_text, QPrinter* printer, print_scheme* rec, int point_size)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 1;
     output_context* ctx = out_ctx_create(0);
     if (!ctx) return 1;
     print_job job{printer, QPainter(), rec, {}};
+    job.point_size = point_size;
     gui_print_scheme_apply(rec);
     print_context pc{};
     if (job_start(&job, &pc, ctx)) {
@@ -177,19 +181,29 @@ static int file_job(const QString& path, bool plain_text, QPrinter* printer, pri
         return 1;
     }
     uint8_t cr_state = 0;
-    while (!file.atEnd() && !job.failed) {
-        const QByteArray block = file.read(FILE_BLOCK);
-        if (plain_text) out_ctx_write_text_lines((int)block.size(), block.constData(), &cr_state, ctx);
-        else out_ctx_write_lines(block.constData(), (int)block.size(), &cr_state, ctx);
+    char block[FILE_BLOCK];
+    char last = '\n';
+    for (long n; !job.failed && (n = plat_read_chunked(fd, block, FILE_BLOCK)) != 0;) {
+        if (n < 0) {
+            job.failed = true;  // a failed read is not the end of the file
+            break;
+        }
+        if (plain_text) out_ctx_write_text_lines((int)n, block, &cr_state, ctx);
+        else out_ctx_write_lines(block, (int)n, &cr_state, ctx);
+        last = block[n - 1];
         if (g_break.pending) {
             job.failed = true;
             break;
         }
     }
+    // A last line without a line end is printed too.
+    if (!job.failed && last != '\n' && last != '\r') {
+        if (plain_text) out_ctx_write_text_lines(1, "\n", &cr_state, ctx);
+        else out_ctx_write_lines("\n", 1, &cr_state, ctx);
+    }
     out_ctx_flush(ctx);
-    print_sink(&pc, nullptr, OUT_EV_CLOSE);
-    print_finish(&pc);
     out_ctx_close(ctx);
+    tr_pager_close(&pc);
     if (job.painter.isActive()) job.painter.end();
     return job.failed ? 1 : 0;
 }
@@ -197,37 +211,34 @@ static int file_job(const QString& path, bool plain_text, QPrinter* printer, pri
 // A job printed to a file goes through the windows' replace routine: a
 // failed or stopped job leaves the file that was there as it was.
 int qt_print_pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, bool selection_only,
-                      QWidget* progress_owner)
+                      QWidget* progress_owner, int point_size)
 {
     qt_print_file out(printer);
     if (!out.ready()) return 1;
-    const int rc = pane_job(pane, printer, rec, selection_only, progress_owner);
+    const int rc = pane_job(pane, printer, rec, selection_only, progress_owner, point_size);
     return out.finish(rc == 0) ? 0 : 1;
 }
 
-int qt_print_file_job(const QString& path, bool plain_text, QPrinter* printer, print_scheme* rec)
+int qt_print_file_job(int fd, bool plain_text, QPrinter* printer, print_scheme* rec, int point_size)
 {
     qt_print_file out(printer);
     if (!out.ready()) return 1;
-    const int rc = file_job(path, plain_text, printer, rec);
+    const int rc = file_job(fd, plain_text, printer, rec, point_size);
     return out.finish(rc == 0) ? 0 : 1;
 }
 
 void qt_print_pane(text_pane* pane, QWidget* parent)
 {
-    static QPrinter* printer = nullptr;  // the settings chosen stay for the next job
-    if (!printer) printer = new QPrinter(QPrinter::HighResolution);
+    QPrinter* printer = qt_print_printer();  // the settings chosen stay for the next job
     print_scheme rec;
     gui_print_scheme_init(&rec);
     gui_print_scheme_load(&rec);
     rec.selection_possible = pane->has_selection;
-    QPrintDialog dialog(printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, rec.selection_possible);
-    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    gui_frame_set_modal(parent, 1);
-    const int answer = dialog.exec();
-    gui_frame_set_modal(parent, 0);
-    if (answer != QDialog::Accepted) return;
+    const bool chosen = qt_print_dialog_run(printer, parent, [&](QPrintDialog* dialog) {
+        dialog->setOption(QAbstractPrintDialog::PrintSelection, rec.selection_possible);
+        dialog->setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    });
+    if (!chosen) return;
     if (qt_print_settings_dialog(&rec, parent) != 0) return;
     gui_print_scheme_save(&rec);
     qt_print_pane_job(pane, printer, &rec, printer->printRange() == QPrinter::Selection, parent);

@@ -197,6 +197,8 @@ void qt_main_frame::delete_window_pref_set(const char* name) { gui_pref_set_dele
 
 void qt_main_frame::reset_window_prefs()
 {
+    // the print and translator settings go back to their defaults first
+    set_prefs_default_print();
     gui_switches_reset();
     settings_from_switches();
     set_docking_guides(true);

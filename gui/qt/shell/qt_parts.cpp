@@ -12,6 +12,7 @@
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/results/command_window.h"
+#include "gui/qt/results/print_translate.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/prefs/general_prefs.h"
@@ -25,6 +26,7 @@
 void qt_frame_build_parts(qt_main_frame* frame)
 {
     qt_results_create(frame);
+    qt_print_translate_install();
     qt_command_create(frame);
     qt_panes_build(frame);
     qt_menus_build(frame);

@@ -1,7 +1,9 @@
 // The `translate` command: chooses a translator from the input and output kinds (or
 // the translator() option) and runs its conversion. This file holds the conversions
-// whose input is a file of text: QMRK, logs and plain text to plain text, text logs,
-// PostScript, PDF and the printer. Windows and graphs are converted by g_out_cmd_hooks.tr_window_convert.
+// of text: QMRK, logs and plain text files, and the lines of the Results and Viewer
+// panes (read through g_out_cmd_hooks.tr_pane_find), to plain text, text logs,
+// PostScript, PDF and the printer (the windows' print engine, g_out_cmd_hooks.tr_print).
+// Graphs are converted by g_out_cmd_hooks.tr_window_convert.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -217,6 +219,16 @@ void discard_output(replace_file* rf)
     file_replace_abort(rf);
 }
 
+// What a text conversion reads: an open file of text, or the lines of a
+// window's pane (tr_pane_find), which go to the paged engine as they are.
+struct text_source {
+    int in;          // the input file, -1 for a pane
+    void* pane;      // the pane, or null for a file
+    int first;       // the pane's first line
+    int count;       // one past its last line
+    bool plain;      // the file is plain text (else QMRK)
+};
+
 // Feeds the input into the context in blocks; 0 at the end, or the Break code.
 int feed_input(int in, output_context* ctx, bool plain)
 {
@@ -237,6 +249,31 @@ int feed_input(int in, output_context* ctx, bool plain)
         else out_ctx_write_lines("\n", 1, &cr_state, ctx);
     }
     return 0;
+}
+
+// Hands a pane's lines to the paged engine, first to last: 0, or the Break code.
+int feed_pane(const text_source& src, print_context* pc)
+{
+    for (int i = src.first; i < src.count; i++) {
+        if (g_break.pending) return g_break.pending;
+        tr_pager_put(pc, g_out_cmd_hooks.tr_pane_line(src.pane, i), PRINT_EV_LINE);
+    }
+    return 0;
+}
+
+// A file goes through a scratch context, rendered as it is read; a pane's
+// lines are rendered already and need none. False when none could be had.
+bool source_context(const text_source& src, output_context** ctx)
+{
+    *ctx = nullptr;
+    if (src.pane) return true;
+    *ctx = out_ctx_create(0);
+    return *ctx != nullptr;
+}
+
+int feed_source(const text_source& src, print_context* pc, output_context* ctx)
+{
+    return src.pane ? feed_pane(src, pc) : feed_input(src.in, ctx, src.plain);
 }
 
 // ---- plain text and text logs ----
@@ -297,7 +334,7 @@ int text_device_fn(void* data, const line_record* rec, int event)
     return 0;
 }
 
-int tr_text_to_file(const tr_entry* e, int in, const char* output, int replace)
+int tr_text_to_file(const tr_entry* e, const text_source& src, const char* output, int replace)
 {
     translator_settings s = *tr_settings_of(e);
     int rc = apply_text_options(&s);
@@ -306,25 +343,25 @@ int tr_text_to_file(const tr_entry* e, int in, const char* output, int replace)
     replace_file rf;
     if ((rc = open_output(&rf, output, replace))) return rc;
     const int fd = rf.fd;
-    output_context* ctx = out_ctx_create(0);
-    if (!ctx) {
+    output_context* ctx = nullptr;
+    if (!source_context(src, &ctx)) {
         discard_output(&rf);
         return RC_INTERNAL_CONTEXT;
     }
     text_device dev{fd, s.lmargin_chars < 0 ? 0 : s.lmargin_chars, s.cmdnumber, 0, 0};
     print_context pc;
     bool banner = s.logo && s.linesize > LINESIZE_MIN;
-    rc = print_begin(banner, s.linesize, &pc, text_device_fn, ctx, &dev, s.pagelines,
-                     dev.lmargin, 0);
+    rc = tr_pager_open(banner, s.linesize, &pc, text_device_fn, ctx, &dev, s.pagelines,
+                       dev.lmargin, 0);
     if (rc) {
-        out_ctx_close(ctx);
+        if (ctx) out_ctx_close(ctx);
         discard_output(&rf);
         return rc == PRINT_REFUSED ? RC_INTERNAL_CONTEXT : rc;
     }
     print_set_texts(&pc, s.headertext, s.user, s.projecttext);
-    rc = feed_input(in, ctx, false);
-    out_ctx_close(ctx);
-    print_finish(&pc);
+    rc = feed_source(src, &pc, ctx);
+    if (ctx) out_ctx_close(ctx);
+    tr_pager_close(&pc);
     if (!rc && dev.failed) {
         out_msg_class = OUT_ERROR;
         rc = file_msg_rc(output, 693);
@@ -346,7 +383,8 @@ struct page_geometry {
     int tmargin;      // top margin in lines
 };
 
-int tr_text_to_page(const tr_entry* e, int in, const char* output, int replace, bool pdf)
+int tr_text_to_page(const tr_entry* e, const text_source& src, const char* output, int replace,
+                    bool pdf)
 {
     translator_settings s = *tr_settings_of(e);
     int rc = apply_page_options(&s, e->has_schemes);
@@ -379,8 +417,8 @@ int tr_text_to_page(const tr_entry* e, int in, const char* output, int replace, 
             return RC_IO;
         }
     }
-    output_context* ctx = out_ctx_create(0);
-    if (!ctx) {
+    output_context* ctx = nullptr;
+    if (!source_context(src, &ctx)) {
         if (doc) pdf_doc_release(doc);
         discard_output(&rf);
         return RC_INTERNAL_CONTEXT;
@@ -425,17 +463,17 @@ int tr_text_to_page(const tr_entry* e, int in, const char* output, int replace, 
         device = tr_ps_driver;
     }
     print_context pc;
-    rc = print_begin(0, g.linesize, &pc, device, ctx, data, g.pagelines, g.lmargin, g.tmargin);
+    rc = tr_pager_open(0, g.linesize, &pc, device, ctx, data, g.pagelines, g.lmargin, g.tmargin);
     if (rc) {
-        out_ctx_close(ctx);
+        if (ctx) out_ctx_close(ctx);
         if (doc) pdf_doc_release(doc);
         discard_output(&rf);
         return rc == PRINT_REFUSED ? RC_INTERNAL_CONTEXT : rc;
     }
     print_set_texts(&pc, s.headertext, s.user, s.projecttext);
-    rc = feed_input(in, ctx, e->plain_input != 0);
-    out_ctx_close(ctx);
-    print_finish(&pc);
+    rc = feed_source(src, &pc, ctx);
+    if (ctx) out_ctx_close(ctx);
+    tr_pager_close(&pc);
     if (doc) {
         int frc = pdf_doc_finish(doc);
         pdf_doc_release(doc);
@@ -458,9 +496,11 @@ int tr_text_to_page(const tr_entry* e, int in, const char* output, int replace, 
 
 // ---- printer ----
 
-int tr_text_to_printer(const tr_entry* e, int in, const char* output, int replace)
+// Printing goes through the windows' print engine (g_out_cmd_hooks.tr_print);
+// the console has none, so nothing is printed there and no file is claimed
+// to be written. A pane is printed from its lines, a file (in) as it is read.
+int tr_text_to_printer(const tr_entry* e, void* pane, int in, const char* output, int replace)
 {
-    (void)in;
     translator_settings s = *tr_settings_of(e);
     if (output[0]) {
         // The name is checked here; the print engine writes the file later.
@@ -473,8 +513,12 @@ int tr_text_to_printer(const tr_entry* e, int in, const char* output, int replac
     int rc = apply_print_options(&s);
     if (!rc) rc = parse_opts_unused(&g_tok, &g_parse);
     if (rc) return rc;
-    // Printing goes through the Results window's print engine; the console has no
-    // Results window, so nothing is printed (and no file is claimed to be written).
+    if (s.has_schemes) s.run = s.schemes[s.scheme];
+    if (!g_out_cmd_hooks.tr_print) return 0;
+    rc = g_out_cmd_hooks.tr_print(&s, pane, in, e->plain_input);
+    if (rc) return rc;
+    // A file printed to a file is noted; a pane's print is not.
+    if (output[0] && !pane) return tr_note_written(output, ".prn");
     return 0;
 }
 
@@ -483,6 +527,38 @@ bool from_text_file(const tr_entry* e)
 {
     return strncmp(e->name, "qmrk2", 5) == 0 || strncmp(e->name, "log2", 4) == 0 ||
            strncmp(e->name, "txt2", 4) == 0;
+}
+
+// The translators whose input is a window's text pane, by their exact names:
+// 1 the Results window, 0 a Viewer, -1 not one of them.
+int pane_translator(const tr_entry* e)
+{
+    static const struct { const char* name; int results; } PANES[] = {
+        {"Results2txt", 1}, {"Results2ps", 1}, {"Results2pdf", 1}, {"Results2prn", 1},
+        {"Viewer2txt", 0},  {"Viewer2ps", 0},  {"Viewer2pdf", 0},  {"Viewer2prn", 0}};
+    for (const auto& p : PANES)
+        if (strcmp(e->name, p.name) == 0) return p.results;
+    return -1;
+}
+
+// A Results or Viewer translator: the pane's lines to text, PostScript, PDF or
+// the printer. Without that window (or without windows at all) "Viewer not
+// open", 601, before any option is read.
+int pane_convert(const tr_entry* e, bool results, const char* wname, const char* output,
+                 int replace)
+{
+    text_source src{-1, nullptr, 0, 0, false};
+    if (g_out_cmd_hooks.tr_pane_find && g_out_cmd_hooks.tr_pane_line)
+        src.pane = g_out_cmd_hooks.tr_pane_find(results ? 1 : 0, wname, &src.first, &src.count);
+    if (!src.pane) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("Viewer not open");
+        out_newline();
+        return RC_FILE_NOT_FOUND;
+    }
+    if (e->kind == TR_KIND_TEXT) return tr_text_to_file(e, src, output, replace);
+    if (e->kind == TR_KIND_PAGE) return tr_text_to_page(e, src, output, replace, strcmp(e->output, "PDF") == 0);
+    return tr_text_to_printer(e, src.pane, -1, output, replace);
 }
 
 void source_word_of(const char* name, char* out)
@@ -621,13 +697,14 @@ int out_cmd_translate(int)
         // "@" names a window; these translators read a file.
         out_msg_class = OUT_ERROR;
         rc = tr_error(0);
-    } else if (from_text_file(e) && e->kind == TR_KIND_TEXT) {
-        rc = tr_text_to_file(e, in, output, replace);
-    } else if (from_text_file(e) && e->kind == TR_KIND_PAGE) {
-        bool pdf = strstr(e->name, "2pdf") != nullptr;
-        rc = tr_text_to_page(e, in, output, replace, pdf);
-    } else if (from_text_file(e) && e->kind == TR_KIND_PRINT) {
-        rc = tr_text_to_printer(e, in, output, replace);
+    } else if (from_text_file(e)) {
+        const text_source src{in, nullptr, 0, 0, e->plain_input != 0};
+        if (e->kind == TR_KIND_TEXT) rc = tr_text_to_file(e, src, output, replace);
+        else if (e->kind == TR_KIND_PAGE)
+            rc = tr_text_to_page(e, src, output, replace, strcmp(e->output, "PDF") == 0);
+        else rc = tr_text_to_printer(e, nullptr, in, output, replace);
+    } else if (pane_translator(e) >= 0) {
+        rc = pane_convert(e, pane_translator(e) == 1, wname, output, replace);
     } else {
         tr_run run{in, window ? input + 1 : "", wname, output, replace};
         rc = window_convert(e, &run);

@@ -464,6 +464,10 @@ const gui_writer_file kGuiWriterFiles[] = {
     {"gui/models/panes/review_model.cpp", "the Review's Save through the kernel's replace routine (table above)"},
     {"gui/models/doeditor/doedit_exec.cpp", "temporary do-files: fresh names, exclusive create (table above)"},
     {"gui/qt/shell/print_file.cpp", "printing to a file: the printer writes the replace routine's temporary file"},
+    {"gui/qt/shell/print_dialog.cpp",
+     "names the PDF file the print dialog offers without a printer; written through print_file.cpp"},
+    {"gui/qt/results/print_translate.cpp",
+     "names translate's print file on the printer; written through print_file.cpp (the window tests)"},
     {"gui/qt/results/results_view.cpp", "a picture of the Results into a buffer in memory, no file"},
     {"gui/console/console_bridge.cpp", "the console's batch log, a log streamed as `log using` writes one"},
 };
