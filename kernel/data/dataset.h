@@ -81,6 +81,9 @@ struct dataset {
     uint8_t noisy;          // failures print their messages
     uint8_t moving;         // records are being moved to a new stride
     uint8_t lost;           // the map lost track of the storage (9666): data refused
+    uint8_t touch_defer;    // reservations leave fresh pages to ds_fill_touching
+    uint32_t touch_from;    // first segment whose pages were left untouched
+    uint64_t touch_upto;    // end of the segments left untouched (0: none)
 
     // Tuning block
     uint64_t memory_min;    // bytes of data storage kept at least (0: none)
@@ -186,6 +189,13 @@ int ds_memory_limit_check(dataset* ds, uint64_t seg_size, uint64_t mem_min, uint
 
 // ---- growth and shrinking ----
 int ds_reserve(dataset* ds, int64_t add_width, int64_t add_vars, int64_t add_slots);
+// A reader about to write every record of what it reserves: ds_touch_defer
+// before the reservation leaves the first touch of its fresh pages (where the
+// system clears them) undone, and ds_fill_touching runs fill(arg) on this
+// thread while other threads make that touch ahead of it, instead of the
+// reservation making it before the reader starts. Returns fill's code.
+void ds_touch_defer(dataset* ds);
+int ds_fill_touching(dataset* ds, int (*fill)(void*), void* arg);
 // Appends a variable (type 0 is str1; format none or empty for none).
 int ds_add_var(dataset* ds, const char* name, int type, const char* format);
 int ds_add_obs(dataset* ds, int64_t n, int fill);

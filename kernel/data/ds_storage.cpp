@@ -2,6 +2,7 @@
 // moving records to a new stride, giving memory back, and the observation map.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -100,6 +101,12 @@ void touch_segments(dataset* ds, uint32_t from, uint64_t upto)
 {
     upto = std::min<uint64_t>(upto, ds->S);
     if (from >= upto) return;
+    if (ds->touch_defer) {
+        // The reader touches them while it fills them (ds_fill_touching).
+        if (ds->touch_upto == 0 || from < ds->touch_from) ds->touch_from = from;
+        ds->touch_upto = std::max(ds->touch_upto, upto);
+        return;
+    }
     // The pages are numbered across the segments and split into equal runs,
     // so that even a single fresh segment is touched on several threads.
     const uint64_t per_seg = ds->segment_size / TOUCH_PAGE;
@@ -433,6 +440,51 @@ int ds_move_stride(dataset* ds, uint32_t a)
     ds->n_per_S = n_new;
     ds->moving = 0;
     return 0;
+}
+
+// ---- filling fresh storage ----
+
+void ds_touch_defer(dataset* ds)
+{
+    ds->touch_defer = 1;
+    ds->touch_from = 0;
+    ds->touch_upto = 0;
+}
+
+int ds_fill_touching(dataset* ds, int (*fill)(void*), void* arg)
+{
+    ds->touch_defer = 0;
+    const uint64_t upto = std::min<uint64_t>(ds->touch_upto, ds->S);
+    const uint32_t from = ds->touch_from;
+    ds->touch_upto = 0;
+    // The pages in chunks of a huge page, numbered across the segments; the
+    // reader fills from the first on, so the touching threads start one chunk
+    // later and each takes the next chunk not yet taken, staying ahead of it.
+    constexpr uint64_t kChunk = 2u << 20;
+    const uint64_t per_seg = std::max<uint64_t>(1, ds->segment_size / kChunk);
+    const uint64_t chunk = ds->segment_size / per_seg;
+    const uint64_t chunks = upto > from ? (upto - from) * per_seg : 0;
+    const unsigned hw = (unsigned)plat_usable_processor_count();
+    const int touchers = (int)std::min<uint64_t>(
+        {TOUCH_THREADS, hw > 1 ? hw - 1 : 0, chunks * chunk / TOUCH_MIN});
+    if (touchers < 1) return fill(arg);
+    std::atomic<uint64_t> next{1};
+    std::atomic<bool> done{false};
+    int rc = 0;
+    run_parts(touchers + 1, [&](int k) {
+        if (k == 0) {
+            rc = fill(arg);
+            done.store(true, std::memory_order_relaxed);
+            return;
+        }
+        for (uint64_t c; !done.load(std::memory_order_relaxed) &&
+                         (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
+            uint8_t* base = ds->seg[from + c / per_seg] + c % per_seg * chunk;
+            for (uint64_t b = 0; b < chunk; b += TOUCH_PAGE)
+                __atomic_fetch_or(base + b, (uint8_t)0, __ATOMIC_RELAXED);
+        }
+    });
+    return rc;
 }
 
 // ---- making room ----

@@ -109,18 +109,24 @@ void plan_swaps(dataset* ds, load_plan* pl, bool swap)
     }
 }
 
-// Reads file observations first..last without a condition, all reserved at once.
-int read_all_records(dta_file* f, dataset* ds, const load_plan& pl, int64_t data_start)
+// What the fill of a whole read needs.
+struct whole_read {
+    dta_file* f;          // the file, at the first record to read
+    dataset* ds;          // the dataset, every slot reserved
+    const load_plan* pl;  // the records' layout in the file and in memory
+    int64_t n;            // records to read
+};
+
+// Reads the records into observations 1..n (slot 0 is the template).
+int fill_records(void* arg)
 {
-    const int64_t n = pl.last - pl.first + 1;
-    int rc = ds_reserve(ds, 0, 0, n + 1);
-    if (!rc) rc = ds_add_obs(ds, 1, 1);  // the first observation also builds the template
-    if (!rc) rc = ds_add_obs(ds, n - 1, 0);
-    if (rc) return rc;
-    if (ds->lrec == 0) return 0;
-    rc = dta_seek(f, data_start + (pl.first - 1) * pl.W);
-    if (rc) return rc;
+    const whole_read& w = *(const whole_read*)arg;
+    dta_file* f = w.f;
+    dataset* ds = w.ds;
+    const load_plan& pl = *w.pl;
+    const int64_t n = w.n;
     const uint64_t per = ds->n_per_S;
+    int rc = 0;
     if (pl.whole && ds->width == (uint64_t)pl.W) {
         // The segment's records lie exactly as the file's: read straight in.
         for (int64_t i = 1; i <= n;) {
@@ -152,6 +158,26 @@ int read_all_records(dta_file* f, dataset* ds, const load_plan& pl, int64_t data
     }
     mem_free(buf);
     return rc;
+}
+
+// Reads file observations first..last without a condition, all reserved at
+// once. The reservation's fresh pages are touched on other threads while the
+// records are read into them: a load over data in memory fills storage that
+// is all fresh (the old data are held until the read is whole).
+int read_all_records(dta_file* f, dataset* ds, const load_plan& pl, int64_t data_start)
+{
+    const int64_t n = pl.last - pl.first + 1;
+    ds_touch_defer(ds);
+    int rc = ds_reserve(ds, 0, 0, n + 1);
+    if (!rc) rc = ds_add_obs(ds, 1, 1);  // the first observation also builds the template
+    if (!rc) rc = ds_add_obs(ds, n - 1, 0);
+    if (!rc && ds->lrec > 0) rc = dta_seek(f, data_start + (pl.first - 1) * pl.W);
+    whole_read w{f, ds, &pl, n};
+    if (rc || ds->lrec == 0) {
+        ds_fill_touching(ds, [](void*) { return 0; }, nullptr);
+        return rc;
+    }
+    return ds_fill_touching(ds, fill_records, &w);
 }
 
 // Reads file observations first..last, keeping those that pass the
