@@ -6,7 +6,10 @@
 // literal byte, ( ) groups (at most nine), | alternation and the greedy
 // repetitions * + ?. Matching is case-sensitive and bytewise; the leftmost
 // match wins, alternatives and repetitions are tried in the backtracking order
-// of the node program.
+// of the node program. A backtracking run that grows past its step budget (or
+// nests too deep) starts again on a breadth-first matcher that finds the same
+// match and groups in time linear in the subject, so no pattern runs for
+// ages; both poll Break, and a match stopped by Break reports no match.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +39,9 @@ struct regex_program {
 regex_program* regex_compile(const char* pattern);
 // 1 when subject matches (the group pointers of prog are set), else 0.
 int regex_execute(regex_program* prog, const char* subject);
+// regex_execute with the backtracker held to `steps` steps before the
+// breadth-first matcher takes over (regex_execute gives it a million).
+int regex_execute_budget(regex_program* prog, const char* subject, int64_t steps);
 // Releases a compiled expression (null is allowed).
 void regex_free(regex_program* prog);
 // Prints "regexp: ", text and a newline in the error class.
