@@ -338,7 +338,7 @@ bool compile_pass(const char* pattern, uint8_t* code, int* flags)
 // patterns that take it there (nested repetitions over the same bytes, a
 // repetition tried from every byte of a long subject) would run for hours, or
 // overflow the stack on a long subject.
-constexpr int64_t STEPS_MAX = 1000000;
+constexpr int64_t STEPS_MAX = 100000;
 constexpr int DEPTH_MAX = 4000;
 constexpr int64_t POLL_EVERY = 1024;
 
@@ -1000,13 +1000,16 @@ int regex_execute_budget(regex_program* prog, const char* subject, int64_t steps
         } while (!found && !R.halt && *s++ != '\0');
     }
     if (!R.overrun) return found;
+    prog->overran = 1;
     for (int i = 0; i < REGEX_NSUB; i++) prog->startp[i] = prog->endp[i] = nullptr;
     return nfa_execute(prog, subject);
 }
 
 int regex_execute(regex_program* prog, const char* subject)
 {
-    return regex_execute_budget(prog, subject, STEPS_MAX);
+    // A program that ran out of steps once (matched against one observation
+    // after another) goes breadth-first at once.
+    return regex_execute_budget(prog, subject, prog && prog->overran ? 0 : STEPS_MAX);
 }
 
 void regex_free(regex_program* prog)

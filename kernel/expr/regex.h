@@ -29,6 +29,7 @@ struct regex_program {
     const char* endp[REGEX_NSUB];    // end of each group (one past its last byte), or null
     uint8_t first;                   // the byte every match starts with, or 0 when unknown
     uint8_t anchored;                // 1 when the expression begins with ^
+    uint8_t overran;                 // 1 once a backtracking run ran out of steps
     const char* must;                // a literal run every match contains (inside the program), or null
     int32_t must_len;                // length of that run
     int32_t size;                    // bytes of the node program
@@ -40,7 +41,8 @@ regex_program* regex_compile(const char* pattern);
 // 1 when subject matches (the group pointers of prog are set), else 0.
 int regex_execute(regex_program* prog, const char* subject);
 // regex_execute with the backtracker held to `steps` steps before the
-// breadth-first matcher takes over (regex_execute gives it a million).
+// breadth-first matcher takes over (regex_execute gives it 100,000, or none
+// once a run of the same program has run out of them).
 int regex_execute_budget(regex_program* prog, const char* subject, int64_t steps);
 // Releases a compiled expression (null is allowed).
 void regex_free(regex_program* prog);
