@@ -249,19 +249,20 @@ TEST_F(Regex, PatternsThatWouldRunForAges)
     EXPECT_EQ(take(), "");
 }
 
-// A pending Break stops either matcher: no match is reported.
+// A pending Break stops either matcher: no match is reported. (Held to the
+// backtracker, this match would run for thousands of years.)
 TEST_F(Regex, BreakStopsTheMatch)
 {
-    regex_program* p = regex_compile("(x+x+)+y");
+    regex_program* p = regex_compile("(x+x+)+y|z");
     ASSERT_NE(p, nullptr);
-    const std::string subject(60, 'x');
+    const std::string subject = std::string(60, 'x') + "z";
     for (int64_t budget : {(int64_t)1 << 40, (int64_t)0}) {
         g_break.pending = 1;
-        EXPECT_EQ(regex_execute_budget(p, (subject + "y").c_str(), budget), 0);
         EXPECT_EQ(regex_execute_budget(p, subject.c_str(), budget), 0);
         g_break.pending = 0;
     }
-    EXPECT_EQ(regex_execute(p, (subject + "y").c_str()), 1);
+    EXPECT_EQ(regex_execute_budget(p, subject.c_str(), 0), 1);
+    EXPECT_EQ(std::string(p->startp[0], p->endp[0]), "z");
     regex_free(p);
 }
 
