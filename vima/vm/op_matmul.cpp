@@ -216,8 +216,20 @@ void vm_string_repeat(value_object* count, value_object* text)
     if (vm_is_view(count) && vm_view_refresh(count)) return;
     if (vm_is_view(text) && vm_view_refresh(text)) return;
     double c = vm_elem_re(count, 0, 0);
-    if (c < 0 || !(c <= (double)INT_MAX)) c = 0;
-    int64_t n = (int64_t)std::trunc(c);
+    // A negative or missing count gives empty strings; a count past the int
+    // range makes every non-empty string too long (3492).
+    if (c < 0 || is_missing(c)) c = 0;
+    int64_t n = c > (double)INT_MAX ? (int64_t)INT_MAX + 1 : (int64_t)std::trunc(c);
+    double chars = 0;
+    for (int i = 0; i < text->rows; ++i)
+        for (int j = 0; j < text->cols; ++j) {
+            bool owned;
+            const vm_string_block* t = vm_elem_str(text, i, j, &owned);
+            // What would be too long stops the loop below with 3492 instead.
+            if ((int64_t)vm_str_len(t) * n <= INT_MAX) chars += (double)vm_str_len(t) * (double)n;
+            if (owned) vm_free_block((void*)t);
+        }
+    if (!vm_room_for_strings(text->rows, text->cols, chars)) return;
     value_object* res = vm_new_matrix(VM_STRING, text->rows, text->cols);
     if (!res) return;
     for (int i = 0; i < text->rows; ++i)
