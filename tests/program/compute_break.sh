@@ -1,8 +1,9 @@
 # Break (SIGINT) ends a long computation inside one command (a regular
-# expression match, ...): the command reports --Break-- and r(1), the data
-# and matrices are as they were, and the next typed line runs. Each case
-# would run for far longer than the test may take if the computation did not
-# look for Break.
+# expression match, a matrix product or inverse, a studentized range
+# probability): the command reports --Break-- and r(1), the data and
+# matrices are as they were, and the next typed line runs. Each case would
+# run for far longer than the test may take if the computation did not look
+# for Break.
 source "$(dirname "$0")/common.bash"
 
 # break_case NAME SETUP LONG CHECK: types SETUP (lines), marks the start, types
@@ -37,6 +38,24 @@ break_case() {
 break_case regex \
     $'set obs 3\ngenerate x = _n\nvima: p = "(" + 999 * "x|" + "x)+y"; s = 20000000 * "x"' \
     'vima: regexm(s, p)' \
+    'display "kept: " _N " " x[1] + x[2] + x[3] " ok"'
+
+# The largest product matsize allows: 11000 x 11000 times itself.
+break_case product \
+    $'set obs 3\ngenerate x = _n\nset matsize 11000\nmatrix C = J(11000, 11000, 1)\nmatrix D = (1, 2)' \
+    'matrix D = C * C' \
+    'display "kept: " _N " " x[1] + x[2] + x[3] cond(colsof(D) == 2 & rowsof(C) == 11000, " ok", " changed")'
+
+# The inverse of the largest identity matsize allows, by LU decomposition.
+break_case inverse \
+    $'set obs 3\ngenerate x = _n\nset matsize 11000\nmatrix C = I(11000)\nmatrix D = (1, 2)' \
+    'matrix D = inv(C)' \
+    'display "kept: " _N " " x[1] + x[2] + x[3] cond(colsof(D) == 2 & rowsof(C) == 11000, " ok", " changed")'
+
+# A hundred million means: the powers are taken by repeated multiplication.
+break_case srange \
+    $'set obs 3\ngenerate x = _n' \
+    'display srangeprob(100000000, 1, 10, 2)' \
     'display "kept: " _N " " x[1] + x[2] + x[3] " ok"'
 
 finish
