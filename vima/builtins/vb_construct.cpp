@@ -207,6 +207,7 @@ void vb_J2(int nargs)
     if (c < 0) return;
     if (v->eltype != VM_REAL && v->eltype != VM_COMPLEX && v->eltype != VM_STRING)
         return (void)vm_set_error(VM_E_ASSERT);
+    if (!room_for_copies(v, r, c)) return;
     value_object* m = vm_new_matrix(v->eltype, r, c);
     if (!m || fill_constant(m, v) != 0) return;
     vb_return(nargs, m);
