@@ -1,5 +1,6 @@
 // Regular expressions: the compiler to node programs, the backtracking
-// matcher and the state behind regexm(), regexr() and regexs().
+// matcher with the breadth-first one it hands over to, and the state behind
+// regexm(), regexr() and regexs().
 //
 // A node program is a chain of nodes. Each node has a 3-byte header (opcode,
 // then a 15-bit offset to the next node, high byte first; 0 means none) and
@@ -10,9 +11,11 @@
 #include "kernel/expr/regex.h"
 
 #include <cstring>
+#include <utility>
 
 #include "kernel/expr/mathf.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -330,20 +333,34 @@ bool compile_pass(const char* pattern, uint8_t* code, int* flags)
 
 // ---- the matcher ----
 
+// The backtracker hands the match over to the breadth-first matcher when it
+// has taken this many steps (node entries) or nests its calls this deep: the
+// patterns that take it there (nested repetitions over the same bytes, a
+// repetition tried from every byte of a long subject) would run for hours, or
+// overflow the stack on a long subject.
+constexpr int64_t STEPS_MAX = 100000;
+constexpr int DEPTH_MAX = 4000;
+constexpr int64_t POLL_EVERY = 1024;
+
 struct rx_matcher {
     const char* input;             // the subject byte being matched
     const char* bol;               // the subject's beginning
     const char** startp;           // group starts of the program being run
     const char** endp;             // group ends
     const uint8_t* prog;           // its node program
+    int64_t steps;                 // steps the backtracker may still take
+    int depth;                     // calls of match_from nested now
+    bool halt;                     // the run stops: one of the three below
     bool corrupt;                  // an error was reported during this run
+    bool overrun;                  // the step or depth budget ran out
+    bool broken;                   // Break was seen
 };
 rx_matcher R;
 
 int match_error(const char* text)
 {
     if (!R.corrupt) regex_error(text);
-    R.corrupt = true;
+    R.corrupt = R.halt = true;
     return 0;
 }
 
@@ -370,9 +387,10 @@ int repeat_count(int p)
     return count;
 }
 
-// 1 when the program from node p matches at the current input (which then
-// stands after the match), else 0.
-int match_from(int p)
+int match_from(int p);
+
+// match_from's work, without the budget.
+int match_body(int p)
 {
     int scan = p;
     while (scan >= 0) {
@@ -414,7 +432,7 @@ int match_from(int p)
             do {
                 const char* save = R.input;
                 if (match_from(scan + 3)) return 1;
-                if (R.corrupt) return 0;
+                if (R.halt) return 0;
                 R.input = save;
                 scan = next_of(R.prog, scan);
             } while (scan >= 0 && R.prog[scan] == N_BRANCH);
@@ -427,11 +445,11 @@ int match_from(int p)
             int min = op == N_STAR ? 0 : 1;
             const char* save = R.input;
             int no = repeat_count(scan + 3);
-            if (R.corrupt) return 0;
+            if (R.halt) return 0;
             while (no >= min) {
                 if (nextch == '\0' || *R.input == nextch) {
                     if (match_from(next)) return 1;
-                    if (R.corrupt) return 0;
+                    if (R.halt) return 0;
                 }
                 no--;
                 R.input = save + no;
@@ -463,6 +481,26 @@ int match_from(int p)
     return match_error("corrupted pointers");
 }
 
+// 1 when the program from node p matches at the current input (which then
+// stands after the match), else 0; 0 with R.halt set when the run stops
+// (Break, an error, the budget spent).
+int match_from(int p)
+{
+    if (--R.steps < 0 || R.depth >= DEPTH_MAX) {
+        R.overrun = R.halt = true;
+        return 0;
+    }
+    // Break is looked at every POLL_EVERY steps, counted as that many.
+    if ((R.steps & (POLL_EVERY - 1)) == 0 && poll_steps(POLL_EVERY)) {
+        R.broken = R.halt = true;
+        return 0;
+    }
+    R.depth++;
+    int matched = match_body(p);
+    R.depth--;
+    return matched;
+}
+
 // One try at position s: all group pointers cleared first.
 int try_at(regex_program* prog, const char* s)
 {
@@ -475,6 +513,280 @@ int try_at(regex_program* prog, const char* s)
     prog->startp[0] = s;
     prog->endp[0] = R.input;
     return 1;
+}
+
+// ---- the breadth-first matcher ----
+//
+// Runs the node program over the subject one byte at a time with every path
+// of the backtracking order alive at once, kept in that order. A path that
+// reaches a point of the program already reached at the same byte by an
+// earlier path is dropped: what follows depends only on the point and the
+// byte, and the earlier path would win. So the match and its groups are the
+// ones the backtracker finds (the leftmost start, then the first success in
+// its order, each group as its last pass set it), in time proportional to the
+// subject's length times the program's size.
+
+// A path's group pointers: starts in p[0..NSUB-1], ends in p[NSUB..].
+struct nfa_caps {
+    const char* p[2 * NSUB];
+};
+
+// Points on a path. Before a byte: a node (T_NODE), the k-th byte of a
+// literal run (T_RUN), the choice of a repetition (T_CHOICE: once more or on).
+// Waiting for the next byte (the thread lists): W_ONE a one-byte node or byte
+// k of a run, W_REPEAT the operand of a repetition, W_END the match.
+enum { T_NODE, T_RUN, T_CHOICE, W_ONE, W_REPEAT, W_END };
+
+struct nfa_item {
+    int kind;      // T_ or W_ above
+    int p;         // the node
+    int k;         // byte of the run (T_RUN, W_ONE on EXACTLY)
+    nfa_caps caps;  // the path's groups
+};
+
+struct nfa_list {
+    nfa_item* items;  // in the backtracking order
+    int n;            // items held
+};
+
+struct nfa_run {
+    const uint8_t* prog;  // the node program
+    const char* bol;      // the subject's beginning
+    int size;             // bytes of the program: the points are numbered below it
+    uint32_t* mark;       // per point, the generation that reached it
+    uint32_t gen;         // the generation of the byte being followed
+    nfa_item* stack;      // the paths still to follow
+    int cap;              // items the stack and each list hold
+    bool failed;          // an error was reported
+};
+
+// The number of a point before a byte, below prog size: a node's own
+// position, a choice its second header byte, a run's byte k its operand byte.
+int nfa_point(const nfa_item& it)
+{
+    if (it.kind == T_CHOICE) return it.p + 1;
+    if (it.kind == T_RUN) return it.p + 3 + it.k;
+    return it.p;
+}
+
+// A new generation for the next byte; the marks start again when the count wraps.
+void nfa_next_gen(nfa_run* m)
+{
+    if (++m->gen == 0) {
+        memset(m->mark, 0, sizeof(uint32_t) * (size_t)m->size);
+        m->gen = 1;
+    }
+}
+
+bool nfa_fail(nfa_run* m, const char* text)
+{
+    if (!m->failed) regex_error(text);
+    m->failed = true;
+    return false;
+}
+
+// One byte against the one-byte node p (ANY, ANYOF, ANYBUT, a 1-byte EXACTLY).
+bool nfa_one_byte(const uint8_t* prog, int p, char c)
+{
+    const char* opnd = (const char*)prog + p + 3;
+    switch (prog[p]) {
+    case N_ANY: return c != '\0';
+    case N_EXACTLY: return c != '\0' && *opnd == c;
+    case N_ANYOF: return c != '\0' && strchr(opnd, c) != nullptr;
+    case N_ANYBUT: return c != '\0' && strchr(opnd, c) == nullptr;
+    default: return false;
+    }
+}
+
+bool nfa_push(nfa_run* m, int* top, int kind, int p, int k, const nfa_caps& caps)
+{
+    if (p < 0 || p >= m->size) return nfa_fail(m, "corrupted pointers");
+    if (*top >= m->cap) return nfa_fail(m, "internal error: path stack full");
+    m->stack[*top] = nfa_item{kind, p, k, caps};
+    (*top)++;
+    return true;
+}
+
+void nfa_wait(nfa_run* m, nfa_list* out, int kind, int p, int k, const nfa_caps& caps)
+{
+    if (out->n < m->cap) out->items[out->n++] = nfa_item{kind, p, k, caps};
+}
+
+// Follows a path from one point before the byte at `at` through every node
+// that reads no byte, in the backtracking order, adding what waits for the
+// byte to out. False after an error.
+bool nfa_follow(nfa_run* m, const nfa_item& from, const char* at, nfa_list* out)
+{
+    const uint8_t* prog = m->prog;
+    int top = 0;
+    if (!nfa_push(m, &top, from.kind, from.p, from.k, from.caps)) return false;
+    while (top > 0) {
+        nfa_item it = m->stack[--top];
+        const int point = nfa_point(it);
+        if (m->mark[point] == m->gen) continue;
+        m->mark[point] = m->gen;
+        const int p = it.p;
+        const int next = next_of(prog, p);
+        if (it.kind == T_RUN) {
+            nfa_wait(m, out, W_ONE, p, it.k, it.caps);
+            continue;
+        }
+        const int op = prog[p];
+        if (it.kind == T_CHOICE) {
+            // Once more first, then on.
+            nfa_wait(m, out, W_REPEAT, p, 0, it.caps);
+            if (!nfa_push(m, &top, T_NODE, next, 0, it.caps)) return false;
+            continue;
+        }
+        switch (op) {
+        case N_END: nfa_wait(m, out, W_END, p, 0, it.caps); break;
+        case N_BOL:
+            if (at == m->bol && !nfa_push(m, &top, T_NODE, next, 0, it.caps)) return false;
+            break;
+        case N_EOL:
+            if (*at == '\0' && !nfa_push(m, &top, T_NODE, next, 0, it.caps)) return false;
+            break;
+        case N_ANY: case N_ANYOF: case N_ANYBUT: case N_EXACTLY:
+            nfa_wait(m, out, W_ONE, p, 0, it.caps);
+            break;
+        case N_NOTHING: case N_BACK:
+            if (!nfa_push(m, &top, T_NODE, next, 0, it.caps)) return false;
+            break;
+        case N_BRANCH: {
+            if (next < 0 || prog[next] != N_BRANCH) {
+                if (!nfa_push(m, &top, T_NODE, p + 3, 0, it.caps)) return false;
+                break;
+            }
+            // The alternatives go on the stack, then their order is turned
+            // round, so that the first is taken first.
+            const int from = top;
+            for (int b = p; b >= 0 && prog[b] == N_BRANCH; b = next_of(prog, b))
+                if (!nfa_push(m, &top, T_NODE, b + 3, 0, it.caps)) return false;
+            for (int i = from, j = top - 1; i < j; i++, j--) std::swap(m->stack[i], m->stack[j]);
+            break;
+        }
+        case N_STAR:
+            if (!nfa_push(m, &top, T_CHOICE, p, 0, it.caps)) return false;
+            break;
+        case N_PLUS: nfa_wait(m, out, W_REPEAT, p, 0, it.caps); break;
+        default:
+            if (op > N_OPEN && op < N_OPEN + NSUB) {
+                it.caps.p[op - N_OPEN] = at;
+            } else if (op > N_CLOSE && op < N_CLOSE + NSUB) {
+                it.caps.p[NSUB + op - N_CLOSE] = at;
+            } else {
+                return nfa_fail(m, "regexp corruption");
+            }
+            if (!nfa_push(m, &top, T_NODE, next, 0, it.caps)) return false;
+        }
+    }
+    return true;
+}
+
+// The breadth-first match of prog over subject from the start positions the
+// backtracker tries; 1 with the group pointers set, 0 when none matches or
+// after an error or Break.
+int nfa_execute(regex_program* prog, const char* subject)
+{
+    const int64_t cap = (int64_t)prog->size + 16;
+    nfa_run m{};
+    m.prog = prog->program;
+    m.bol = subject;
+    m.size = prog->size;
+    m.cap = (int)cap;
+    m.mark = (uint32_t*)mem_alloc(sizeof(uint32_t) * (size_t)prog->size);
+    m.stack = (nfa_item*)mem_alloc(sizeof(nfa_item) * (size_t)cap);
+    nfa_list lists[2] = {{(nfa_item*)mem_alloc(sizeof(nfa_item) * (size_t)cap), 0},
+                         {(nfa_item*)mem_alloc(sizeof(nfa_item) * (size_t)cap), 0}};
+    int found = 0;
+    if (!m.mark || !m.stack || !lists[0].items || !lists[1].items) {
+        regex_error("out of space");
+    } else {
+        memset(m.mark, 0, sizeof(uint32_t) * (size_t)prog->size);
+        nfa_caps best{}, none{};
+        nfa_list* cur = &lists[0];
+        nfa_list* nxt = &lists[1];
+        auto may_start = [&](const char* at) {
+            if (prog->anchored) return at == subject;
+            return prog->first == 0 || *at == (char)prog->first;
+        };
+        auto seed = [&](const char* at) {
+            nfa_item start{T_NODE, 1, 0, none};
+            start.caps.p[0] = at;
+            return nfa_follow(&m, start, at, cur);
+        };
+        const char* at = subject;
+        m.gen = 1;
+        bool ok = !may_start(at) || seed(at);
+        while (ok) {
+            if (cur->n == 0) {
+                // Nothing alive: on to the next place a match may start.
+                if (found || prog->anchored || *at == '\0') break;
+                at++;
+                if (prog->first != 0) {
+                    at = strchr(at, (char)prog->first);
+                    if (!at) break;
+                }
+                nfa_next_gen(&m);
+                ok = seed(at);
+                continue;
+            }
+            if (poll_step()) {
+                found = 0;
+                break;
+            }
+            const char c = *at;
+            nfa_next_gen(&m);
+            nxt->n = 0;
+            for (int i = 0; i < cur->n && ok; i++) {
+                const nfa_item& it = cur->items[i];
+                if (it.kind == W_END) {
+                    // A match: it beats every path after it in the order.
+                    best = it.caps;
+                    best.p[NSUB] = at;
+                    found = 1;
+                    break;
+                }
+                if (c == '\0') continue;
+                nfa_item to{T_NODE, -1, 0, it.caps};
+                if (it.kind == W_REPEAT) {
+                    if (!nfa_one_byte(m.prog, it.p + 3, c)) continue;
+                    to.kind = T_CHOICE;
+                    to.p = it.p;
+                } else if (m.prog[it.p] == N_EXACTLY) {
+                    const char* run = (const char*)m.prog + it.p + 3;
+                    if (run[it.k] != c) continue;
+                    if (run[it.k + 1] != '\0') {
+                        to.kind = T_RUN;
+                        to.p = it.p;
+                        to.k = it.k + 1;
+                    } else {
+                        to.p = next_of(m.prog, it.p);
+                    }
+                } else {
+                    if (!nfa_one_byte(m.prog, it.p, c)) continue;
+                    to.p = next_of(m.prog, it.p);
+                }
+                ok = nfa_follow(&m, to, at + 1, nxt);
+            }
+            if (!ok || c == '\0') break;
+            at++;
+            std::swap(cur, nxt);
+            if (!found && may_start(at)) ok = seed(at);
+        }
+        if (m.failed) found = 0;
+        if (found) {
+            for (int i = 0; i < NSUB; i++) {
+                prog->startp[i] = best.p[i];
+                prog->endp[i] = best.p[NSUB + i];
+            }
+        }
+    }
+    mem_free(m.mark);
+    mem_free(m.stack);
+    mem_free(lists[0].items);
+    mem_free(lists[1].items);
+    return found;
 }
 
 // ---- the state of the expression functions ----
@@ -650,7 +962,7 @@ regex_program* regex_compile(const char* pattern)
     return r;
 }
 
-int regex_execute(regex_program* prog, const char* subject)
+int regex_execute_budget(regex_program* prog, const char* subject, int64_t steps)
 {
     if (!prog || !subject) {
         regex_error("NULL argument to qvregexec");
@@ -672,22 +984,32 @@ int regex_execute(regex_program* prog, const char* subject)
     R.startp = prog->startp;
     R.endp = prog->endp;
     R.prog = prog->program;
-    R.corrupt = false;
-    if (prog->anchored) return try_at(prog, subject);
-    const char* s = subject;
-    if (prog->first != 0) {
-        while ((s = strchr(s, (char)prog->first)) != nullptr) {
-            if (try_at(prog, s)) return 1;
-            if (R.corrupt) return 0;
-            s++;
-        }
-        return 0;
+    R.steps = steps;
+    R.depth = 0;
+    R.halt = R.corrupt = R.overrun = R.broken = false;
+    int found = 0;
+    if (prog->anchored) {
+        found = try_at(prog, subject);
+    } else if (prog->first != 0) {
+        for (const char* s = subject; !found && !R.halt && (s = strchr(s, (char)prog->first)); s++)
+            found = try_at(prog, s);
+    } else {
+        const char* s = subject;
+        do {
+            found = try_at(prog, s);
+        } while (!found && !R.halt && *s++ != '\0');
     }
-    do {
-        if (try_at(prog, s)) return 1;
-        if (R.corrupt) return 0;
-    } while (*s++ != '\0');
-    return 0;
+    if (!R.overrun) return found;
+    prog->overran = 1;
+    for (int i = 0; i < REGEX_NSUB; i++) prog->startp[i] = prog->endp[i] = nullptr;
+    return nfa_execute(prog, subject);
+}
+
+int regex_execute(regex_program* prog, const char* subject)
+{
+    // A program that ran out of steps once (matched against one observation
+    // after another) goes breadth-first at once.
+    return regex_execute_budget(prog, subject, prog && prog->overran ? 0 : STEPS_MAX);
 }
 
 void regex_free(regex_program* prog)

@@ -6,7 +6,10 @@
 // literal byte, ( ) groups (at most nine), | alternation and the greedy
 // repetitions * + ?. Matching is case-sensitive and bytewise; the leftmost
 // match wins, alternatives and repetitions are tried in the backtracking order
-// of the node program.
+// of the node program. A backtracking run that grows past its step budget (or
+// nests too deep) starts again on a breadth-first matcher that finds the same
+// match and groups in time linear in the subject, so no pattern runs for
+// ages; both poll Break, and a match stopped by Break reports no match.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,7 @@ struct regex_program {
     const char* endp[REGEX_NSUB];    // end of each group (one past its last byte), or null
     uint8_t first;                   // the byte every match starts with, or 0 when unknown
     uint8_t anchored;                // 1 when the expression begins with ^
+    uint8_t overran;                 // 1 once a backtracking run ran out of steps
     const char* must;                // a literal run every match contains (inside the program), or null
     int32_t must_len;                // length of that run
     int32_t size;                    // bytes of the node program
@@ -36,6 +40,10 @@ struct regex_program {
 regex_program* regex_compile(const char* pattern);
 // 1 when subject matches (the group pointers of prog are set), else 0.
 int regex_execute(regex_program* prog, const char* subject);
+// regex_execute with the backtracker held to `steps` steps before the
+// breadth-first matcher takes over (regex_execute gives it 100,000, or none
+// once a run of the same program has run out of them).
+int regex_execute_budget(regex_program* prog, const char* subject, int64_t steps);
 // Releases a compiled expression (null is allowed).
 void regex_free(regex_program* prog);
 // Prints "regexp: ", text and a newline in the error class.

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "classes/commands.h"
@@ -135,7 +137,17 @@ bool cmd_valid_name(const char* word)
 
 int cmd_row_run(const cmd_row* r)
 {
-    return r->handler ? r->handler(r->arg) : cmd_not_built(r->not_built);
+    if (!r->handler) return cmd_not_built(r->not_built);
+    try {
+        return r->handler(r->arg);
+    } catch (const std::bad_alloc&) {
+        // A standard container inside the command could not grow (or be made
+        // that large): the command fails as when the system refuses memory,
+        // and the program goes on.
+        return rc_message(RC_OS_MEMORY);
+    } catch (const std::length_error&) {
+        return rc_message(RC_OS_MEMORY);
+    }
 }
 
 // Prints "unrecognized command:  " and the word, then the rest (error class).

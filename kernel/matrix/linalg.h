@@ -38,12 +38,27 @@ int mat_invsym_ridged(double* a, int n);
 // Sets g_linalg to its initial state.
 void linalg_reset();
 
+// ---- the matrix product ----
+
+// c += a b over the rows i of a with skip[i] 0: a is m x n (row stride lda),
+// b n x p (stride ldb), c m x p (stride ldc); the caller sets c's rows first
+// (to 0 for the product). Every element is summed over k = 0 .. n-1 in
+// ascending order in double precision; a term whose a(i, k) is 0 is left out,
+// which changes no sum of finite terms (a sum started at +0 is never -0).
+// Every instruction-set copy gives the same bits. step(work) is called with
+// each row's share of the work before it is done; true from it (Break) stops
+// the product, and false is returned.
+bool mat_product_rows(const double* a, int64_t lda, const double* b, int64_t ldb, double* c,
+                      int64_t ldc, int m, int n, int p, const unsigned char* skip,
+                      bool (*step)(int64_t work));
+
 // ---- LU decomposition and inverse ----
 
 // Crout decomposition with scaled partial pivoting of the n x n array a
 // (stride given), in place. pivots (n ints) receives the row exchanged with
 // each row, scale (n doubles) is work space; *parity (may be null) becomes 1 or
-// -1. Returns 0, or 504 for a row of zeros or a zero pivot.
+// -1. Returns 0, 504 for a row of zeros or a zero pivot, or the Break code
+// (a is then partly decomposed).
 int mat_lu_decompose(double* a, int n, int stride, int* pivots, double* scale, int* parity);
 // Solves A x = b in place in b with a decomposition from mat_lu_decompose.
 void mat_lu_solve(const double* a, int n, int stride, const int* pivots, double* b);
@@ -53,7 +68,7 @@ void mat_lu_solve(const double* a, int n, int stride, const int* pivots, double*
 // message: 504 for a singular matrix (a row of zeros or a zero pivot; "1<>2"
 // is then partly written), 503 when the source is not square, 908 when it
 // exceeds matsize, 909 when the work vectors cannot be had, 111 when "1<>2"
-// is absent or of another size.
+// is absent or of another size; or the Break code without a message.
 int mat_inv_lu(int target_kind, const char* source, int source_kind, double* work);
 
 // ---- symmetric eigen-decomposition ----

@@ -1,12 +1,15 @@
 // Inverse of a general square matrix by Crout LU decomposition with implicit
 // (scaled) partial pivoting, then one forward and back substitution per unit
 // vector. A singular matrix is an error (504), never nudged by a tiny pivot.
+// Both passes look for Break once per column.
 #include "kernel/matrix/linalg.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "kernel/base/alloc.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/rc_message.h"
@@ -26,6 +29,7 @@ int mat_lu_decompose(double* a, int n, int stride, int* pivots, double* scale, i
         scale[i] = 1.0 / big;
     }
     for (int j = 0; j < n; j++) {
+        if (int b = poll_step()) return b;
         for (int i = 0; i < j; i++) {
             double sum = at(i, j);
             for (int k = 0; k < i; k++) sum -= at(i, k) * at(k, j);
@@ -114,12 +118,13 @@ int mat_inv_lu(int target_kind, const char* source, int source_kind, double* wor
             // One solve per column of the identity, written in the target's
             // own storage (packed: the later of (i, j) and (j, i) wins).
             for (int j = 0; j < n; j++) {
+                if ((rc = poll_step())) break;
                 for (int i = 0; i < n; i++) vec[i] = i == j ? 1.0 : 0.0;
                 mat_lu_solve(work, n, ms, pivots, vec);
                 for (int i = 0; i < n; i++) mat_put(&ht, i, j, vec[i]);
             }
         }
-    } else {
+    } else if (rc != g_break.pending) {
         rc = rc_message(rc);
     }
     mem_free(pivots);

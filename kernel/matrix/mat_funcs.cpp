@@ -12,6 +12,7 @@
 #include "kernel/expr/rng.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/version.h"
 #include "kernel/matrix/linalg.h"
@@ -308,6 +309,7 @@ int mat_fn_cholesky(const char* result, const char* a, double* w)
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) w[(int64_t)i * ms + j] = 0.0;
     for (int j = 0; j < n; j++) {
+        if (int b = poll_step()) return b;
         for (int i = j; i < n; i++) {
             double s = 0;
             for (int k = 0; k < j; k++) s += w[(int64_t)i * ms + k] * w[(int64_t)j * ms + k];
@@ -397,6 +399,8 @@ double mat_fn_det(const char* q)
         }
     double sign = 1, det = 1;
     for (int c = 0; c < n; c++) {
+        // Break leaves "."; the expression's caller reports it.
+        if (poll_step()) return MISSING_DOT;
         int best = c;
         for (int r = c + 1; r < n; r++)
             if (std::fabs(a[(size_t)r * n + c]) > std::fabs(a[(size_t)best * n + c])) best = r;

@@ -4,12 +4,16 @@
 // between qualified names.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/matrix/linalg.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/rc_message.h"
@@ -314,6 +318,65 @@ int mat_scale(const char* result, const char* operand, double* w, double x)
     return mat_copy_stripes(operand, result);
 }
 
+namespace {
+
+bool poll_row(int64_t) { return poll_step() != 0; }
+
+// The operand's elements row by row with the row stride *ld: the stored
+// values of a full matrix, else a copy in *copy (909 when it cannot be had).
+int dense_rows(const matrix_handle* h, std::vector<double>* copy, const double** rows, int64_t* ld)
+{
+    *ld = h->cols;
+    if (h->storage == MAT_FULL) {
+        *rows = h->values;
+        return 0;
+    }
+    try {
+        copy->resize((size_t)h->rows * (size_t)h->cols);
+    } catch (const std::bad_alloc&) {
+        return rc_message(RC_OS_MEMORY);
+    }
+    for (int i = 0; i < h->rows; i++)
+        for (int j = 0; j < h->cols; j++) (*copy)[(size_t)i * h->cols + j] = mat_elem_at(h, i, j);
+    *rows = copy->data();
+    return 0;
+}
+
+// a b into the work area w (row stride ms), a's columns being b's rows: each
+// element the sum over k of a(i, k) b(k, j) from k = 0 up, "." when one of
+// its factors is missing (a row of a or a column of b holds one) or the sum
+// leaves the numbers' range. 0, 909, or the Break code (w is then partly
+// written, nothing stored).
+int product_into(const matrix_handle* a, const matrix_handle* b, double* w, int ms)
+{
+    const int n = a->rows, m = b->cols, inner = a->cols;
+    std::vector<double> acopy, bcopy;
+    const double *ar = nullptr, *br = nullptr;
+    int64_t lda = 0, ldb = 0;
+    int rc = dense_rows(a, &acopy, &ar, &lda);
+    if (!rc) rc = dense_rows(b, &bcopy, &br, &ldb);
+    if (rc) return rc;
+    std::vector<unsigned char> row_missing((size_t)n), col_missing((size_t)m);
+    for (int i = 0; i < n; i++)
+        for (int k = 0; k < inner && !row_missing[(size_t)i]; k++)
+            row_missing[(size_t)i] = is_missing(ar[(int64_t)i * lda + k]);
+    for (int k = 0; k < inner; k++)
+        for (int j = 0; j < m; j++)
+            if (is_missing(br[(int64_t)k * ldb + j])) col_missing[(size_t)j] = 1;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < m; j++) w[(int64_t)i * ms + j] = 0;
+    if (!mat_product_rows(ar, lda, br, ldb, w, ms, n, inner, m, row_missing.data(), poll_row))
+        return g_break.pending;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < m; j++) {
+            double& e = w[(int64_t)i * ms + j];
+            e = row_missing[(size_t)i] || col_missing[(size_t)j] ? MISSING_DOT : missing_arith(e);
+        }
+    return poll_step();
+}
+
+}  // namespace
+
 int mat_multiply(const char* result, const char* left, const char* right, double* w)
 {
     matrix_handle a, b;
@@ -329,20 +392,9 @@ int mat_multiply(const char* result, const char* left, const char* right, double
     }
     const int ms = g_set.matsize;
     if (a.rows > ms || b.cols > ms) return rc_message(RC_MATSIZE);
-    const int n = a.rows, m = b.cols, inner = a.cols;
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < m; j++) {
-            double s = 0;
-            for (int k = 0; k < inner; k++) {
-                double x = mat_elem_at(&a, i, k), y = mat_elem_at(&b, k, j);
-                if (is_missing(x) || is_missing(y)) {
-                    s = MISSING_DOT;
-                    break;
-                }
-                s += x * y;
-            }
-            w[(int64_t)i * ms + j] = missing_arith(s);
-        }
+    const int n = a.rows, m = b.cols;
+    rc = product_into(&a, &b, w, ms);
+    if (rc) return rc;
     rc = mat_store_qualified(result, MAT_FULL, w, n, m);
     if (!rc) rc = mat_copy_stripe_side(1, left, result, 1);
     if (!rc) rc = mat_copy_stripe_side(2, right, result, 2);

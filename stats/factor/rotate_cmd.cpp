@@ -107,7 +107,8 @@ int fac_cmd_rotate_mat(int)
     const int saved_kind = mat_cur_kind;
     mat_cur_kind = NK_MATRIX;
     char in[TOK_MAX + 1], outl[TOK_MAX + 1], outt[TOK_MAX + 1];
-    matrix_handle h;
+    // The handle stays empty when no matrix is named: its size is read below.
+    matrix_handle h{};
     int rc = mat_parse_name(&g_tok, in, &h);
     if (!rc) {
         if (h.rows >= g_set.matsize || h.cols >= g_set.matsize)
@@ -121,7 +122,7 @@ int fac_cmd_rotate_mat(int)
     if (!rc) rc = mat_parse_result_name(&g_tok, outt);
     if (!rc && (!std::strcmp(in, outl) || !std::strcmp(in, outt) || !std::strcmp(outl, outt)))
         rc = rc_message(RC_SYNTAX);
-    const int p = h.rows, r = h.cols;
+    const int p = rc ? 0 : h.rows, r = rc ? 0 : h.cols;
     std::vector<double> ld((size_t)p * r);
     if (!rc)
         for (int i = 0; i < p; i++)

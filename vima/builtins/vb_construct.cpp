@@ -8,6 +8,7 @@
 #include "vima/builtins/vb_entries.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/value.h"
+#include "vima/vm/vm_ops.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ int fill_constant(value_object* m, value_object* v)
             }
             vm_view_sget(v, 0, 0, buf);
             int len = (int)strlen(buf);
-            for (int64_t k = 0; k < n && !rc; ++k) rc = vm_string_set(m, k, buf, len);
+            for (int64_t k = 0; k < n && !rc; ++k) rc = vb_poll() ? 1 : vm_string_set(m, k, buf, len);
         } else {
-            for (int64_t k = 0; k < n && !rc; ++k) rc = vm_copy_string_elem(m, k, v, 0);
+            for (int64_t k = 0; k < n && !rc; ++k) rc = vb_poll() ? 1 : vm_copy_string_elem(m, k, v, 0);
         }
         break;
     case VM_POINTER:
@@ -72,6 +73,24 @@ int fill_constant(value_object* m, value_object* v)
         vm_free_value(m);
     }
     return rc;
+}
+
+// Whether r x c copies of the string value v fit in memory (false after the
+// code is in the error slot); true for other values, whose one block is
+// refused when it cannot be had.
+bool room_for_copies(value_object* v, int64_t r, int64_t c)
+{
+    if (v->eltype != VM_STRING) return true;
+    if (vm_is_view(v) && vm_view_refresh(v)) return false;
+    double chars = 0;
+    for (int i = 0; i < v->rows; ++i)
+        for (int j = 0; j < v->cols; ++j) {
+            bool owned;
+            const vm_string_block* t = vm_elem_str(v, i, j, &owned);
+            chars += (double)vm_str_len(t);
+            if (owned) vm_free_block((void*)t);
+        }
+    return vm_room_for_strings((int)(r * v->rows), (int)(c * v->cols), chars * (double)r * (double)c);
 }
 
 bool known_element(int eltype)
@@ -151,6 +170,7 @@ void vb_J(int nargs)
     if (vm_is_view(v) || v->rows != 1 || v->cols != 1) {
         int64_t rows = (int64_t)r * v->rows, cols = (int64_t)c * v->cols;
         if (rows > 2147483647 || cols > 2147483647) return (void)vm_set_error(VM_E_RANGE);
+        if (!room_for_copies(v, r, c)) return;
         value_object* m = vm_new_matrix(v->eltype, (int)rows, (int)cols);
         if (!m) return;
         for (int i = 0; i < r; ++i)
@@ -162,6 +182,7 @@ void vb_J(int nargs)
         vb_return(nargs, m);
         return;
     }
+    if (!room_for_copies(v, r, c)) return;
     value_object* m = vm_new_matrix(v->eltype, r, c);
     if (!m || fill_constant(m, v) != 0) return;
     vb_return(nargs, m);
@@ -186,6 +207,7 @@ void vb_J2(int nargs)
     if (c < 0) return;
     if (v->eltype != VM_REAL && v->eltype != VM_COMPLEX && v->eltype != VM_STRING)
         return (void)vm_set_error(VM_E_ASSERT);
+    if (!room_for_copies(v, r, c)) return;
     value_object* m = vm_new_matrix(v->eltype, r, c);
     if (!m || fill_constant(m, v) != 0) return;
     vb_return(nargs, m);

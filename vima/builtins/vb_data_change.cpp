@@ -26,11 +26,13 @@ const char* const MARKER_NAME = "_delete";
 dataset* cur() { return ds_current; }
 int64_t nobs() { return ds_current ? ds_current->n : 0; }
 
-// floor(x + 0.5), saturating at 2147483647 (a missing count asks for the most).
+// floor(x + 0.5), saturating at 2147483647 (a missing count asks for the
+// most); any negative count is -1.
 int64_t count_arg(double x)
 {
     if (is_missing(x)) return 2147483647;
     double r = std::floor(x + 0.5);
+    if (r < 0) return -1;
     return r > 2147483647.0 ? 2147483647 : (int64_t)r;
 }
 
@@ -339,17 +341,29 @@ int name_count(int nargs, int64_t* n)
     return *n < 0 ? vm_set_error(VM_E_RANGE) : 0;
 }
 
-void return_names(int nargs, const std::vector<std::string>& names)
+// Returns n names, each made into buf by next(buf, size): a 1 x n string
+// rowvector, refused with 3900 when it cannot be made; Break ends the making.
+void return_names(int nargs, int64_t n, size_t name_len, void (*next)(char*, size_t))
 {
-    value_object* out = vm_new_matrix(VM_STRING, 1, (int)names.size());
+    if (!vm_room_for_strings(1, (int)n, (double)n * (double)name_len)) return;
+    value_object* out = vm_new_matrix(VM_STRING, 1, (int)n);
     if (!out) return;
-    for (size_t l = 0; l < names.size(); ++l)
-        if (vm_string_set(out, (int64_t)l, names[l].c_str(), (int)names[l].size())) {
+    char buf[4096];
+    for (int64_t k = 0; k < n; ++k) {
+        if (vb_poll()) {
             vm_free_value(out);
             return;
         }
+        next(buf, sizeof buf);
+        if (vm_string_set(out, k, buf, (int)strlen(buf))) {
+            vm_free_value(out);
+            return;
+        }
+    }
     vb_return(nargs, out);
 }
+
+void next_tempname(char* buf, size_t) { file_new_tempname(buf); }
 
 }  // namespace
 
@@ -406,13 +420,7 @@ void vb_qv_tempname(int nargs)
     vb_enter("qv_tempname()");
     int64_t n;
     if (name_count(nargs, &n)) return;
-    std::vector<std::string> names;
-    char buf[TEMPNAME_LEN + 1];
-    for (int64_t k = 0; k < n; ++k) {
-        file_new_tempname(buf);
-        names.emplace_back(buf);
-    }
-    return_names(nargs, names);
+    return_names(nargs, n, TEMPNAME_LEN, next_tempname);
 }
 
 void vb_next_tempfilename(char* buf, size_t size)
@@ -429,11 +437,9 @@ void vb_qv_tempfilename(int nargs)
     vb_enter("qv_tempfilename()");
     int64_t n;
     if (name_count(nargs, &n)) return;
-    std::vector<std::string> names;
-    char buf[4096];
-    for (int64_t k = 0; k < n; ++k) {
-        vb_next_tempfilename(buf, sizeof buf);
-        names.emplace_back(buf);
-    }
-    return_names(nargs, names);
+    // The names share their folder: the first one's length stands for all.
+    char first[4096];
+    file_temp_name(first, sizeof first, TEMPFILE_KIND, 1, 0);
+    path_absolute(first);
+    return_names(nargs, n, strlen(first), vb_next_tempfilename);
 }

@@ -163,12 +163,18 @@ void read_bytes(const char* tbname, int nargs, bool underscore)
     if (!real_arg(vb_arg(nargs, 1), &len)) return;
     len = std::trunc(len);
     if (is_missing(len) || len < 0 || len >= 2147483647.0) return (void)vm_set_error(VM_E_RANGE);
-    std::vector<char> buf((size_t)len + 1);
-    int64_t n = vb_fh_read(h, (int64_t)len, buf.data());
-    if (n < 0 && n != -1 && !underscore) return (void)vm_set_error((int)-n);
-    if (vb_poll()) return;
-    if (n < 0) return return_no_string(nargs);
-    return_bytes(nargs, buf.data(), n);
+    // The room asked for is taken as it is given: 3900 when it cannot be had.
+    char* buf = (char*)vm_work_alloc((int)len + 1);
+    if (!buf) return;
+    int64_t n = vb_fh_read(h, (int64_t)len, buf);
+    if ((n < 0 && n != -1 && !underscore) || vb_poll()) {
+        vm_free_block(buf);
+        if (n < 0 && n != -1 && !underscore) vm_set_error((int)-n);
+        return;
+    }
+    if (n < 0) return_no_string(nargs);
+    else return_bytes(nargs, buf, n);
+    vm_free_block(buf);
 }
 
 void write_bytes(const char* tbname, int nargs, bool line_end, bool underscore)

@@ -359,6 +359,26 @@ void colon_string_repeat(value_object* l, value_object* r)
         vm_set_error(E_NONREAL);
         return;
     }
+    // The characters of the strings that will be made, first: a result no
+    // memory holds ends with 3900 before any of it is made.
+    if (refresh_pair(l, r)) return;
+    int rows, cols;
+    const int mode = vm_cconformable(l, r, &rows, &cols);
+    if (mode < 0) return;
+    const vm_stepping st = vm_stepping_of(mode);
+    double chars = 0;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const int li = st.lrow ? i : 0, lj = st.lcol ? j : 0, ri = st.rrow ? i : 0, rj = st.rcol ? j : 0;
+            double c = left_str ? vm_elem_re(count, ri, rj) : vm_elem_re(count, li, lj);
+            bool owned;
+            const vm_string_block* t =
+                left_str ? vm_elem_str(text, li, lj, &owned) : vm_elem_str(text, ri, rj, &owned);
+            const double n = c < 0 || is_missing(c) ? 0 : std::trunc(c) * (double)vm_str_len(t);
+            if (n <= (double)INT_MAX) chars += n;
+            if (owned) vm_free_block((void*)t);
+        }
+    if (!vm_room_for_strings(rows, cols, chars)) return;
     new_result_loop(l, r, VM_STRING, [&](value_object* res, int64_t k, int li, int lj, int ri, int rj) {
         double c = left_str ? vm_elem_re(count, ri, rj) : vm_elem_re(count, li, lj);
         bool owned;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kernel/base/missing.h"
-#include "kernel/base/vec4.h"
+#include "kernel/matrix/linalg.h"
 #include "vima/builtins/vb_complex.h"
 #include "vima/vm/op_elem.h"
 #include "vima/vm/rterror.h"
@@ -22,46 +22,6 @@
 #include "vima/vm/vm_run.h"
 
 namespace {
-
-constexpr int JB = 256;   // columns of C (and B) kept in one block: a 2 KB row
-constexpr int KB = 128;   // rows of B in one block: 256 KB of B per block
-
-// c[0..n) += a * b[0..n), four elements at a time.
-inline void axpy(double* __restrict c, double a, const double* __restrict b, int n)
-{
-    vec4d av = vec4_splat(a);
-    int j = 0;
-    for (; j + 8 <= n; j += 8) {
-        vec4_store(c + j, vec4_load(c + j) + av * vec4_load(b + j));
-        vec4_store(c + j + 4, vec4_load(c + j + 4) + av * vec4_load(b + j + 4));
-    }
-    for (; j + 4 <= n; j += 4) vec4_store(c + j, vec4_load(c + j) + av * vec4_load(b + j));
-    for (; j < n; ++j) c[j] += a * b[j];
-}
-
-// C = A B over the rows not marked in skip, blocked over columns of C and
-// rows of B; the k order of every element stays ascending. False on Break.
-__attribute__((target_clones("avx2", "default"))) bool mul_real_kernel(
-    const double* A, const double* B, double* C, int m, int n, int p, const unsigned char* skip)
-{
-    for (int jb = 0; jb < p; jb += JB) {
-        int jn = p - jb < JB ? p - jb : JB;
-        for (int kb = 0; kb < n; kb += KB) {
-            int kn = n - kb < KB ? n - kb : KB;
-            for (int i = 0; i < m; ++i) {
-                if (skip[i]) continue;
-                if (jb == 0 && vm_op_steps(kb == 0 ? kn + 1 : kn)) return false;
-                const double* a = A + (int64_t)i * n + kb;
-                double* c = C + (int64_t)i * p + jb;
-                for (int k = 0; k < kn; ++k) {
-                    double f = a[k];
-                    if (f != 0.0) axpy(c, f, B + (int64_t)(kb + k) * p + jb, jn);
-                }
-            }
-        }
-    }
-    return true;
-}
 
 bool has_missing(const double* x, int64_t n, int64_t stride)
 {
@@ -81,7 +41,7 @@ bool mul_real(value_object* a, value_object* b, value_object* c)
     memset(C, 0, (size_t)total * sizeof(double));
     std::vector<unsigned char> skip((size_t)m);
     for (int i = 0; i < m; ++i) skip[(size_t)i] = has_missing(A + (int64_t)i * n, n, 1);
-    if (!mul_real_kernel(A, B, C, m, n, p, skip.data())) return false;
+    if (!mat_product_rows(A, n, B, p, C, p, m, n, p, skip.data(), vm_op_steps)) return false;
     for (int i = 0; i < m; ++i)
         if (skip[(size_t)i])
             for (int j = 0; j < p; ++j) C[(int64_t)i * p + j] = MISSING_DOT;
@@ -216,8 +176,20 @@ void vm_string_repeat(value_object* count, value_object* text)
     if (vm_is_view(count) && vm_view_refresh(count)) return;
     if (vm_is_view(text) && vm_view_refresh(text)) return;
     double c = vm_elem_re(count, 0, 0);
-    if (c < 0 || !(c <= (double)INT_MAX)) c = 0;
-    int64_t n = (int64_t)std::trunc(c);
+    // A negative or missing count gives empty strings; a count past the int
+    // range makes every non-empty string too long (3492).
+    if (c < 0 || is_missing(c)) c = 0;
+    int64_t n = c > (double)INT_MAX ? (int64_t)INT_MAX + 1 : (int64_t)std::trunc(c);
+    double chars = 0;
+    for (int i = 0; i < text->rows; ++i)
+        for (int j = 0; j < text->cols; ++j) {
+            bool owned;
+            const vm_string_block* t = vm_elem_str(text, i, j, &owned);
+            // What would be too long stops the loop below with 3492 instead.
+            if ((int64_t)vm_str_len(t) * n <= INT_MAX) chars += (double)vm_str_len(t) * (double)n;
+            if (owned) vm_free_block((void*)t);
+        }
+    if (!vm_room_for_strings(text->rows, text->cols, chars)) return;
     value_object* res = vm_new_matrix(VM_STRING, text->rows, text->cols);
     if (!res) return;
     for (int i = 0; i < text->rows; ++i)

@@ -45,6 +45,12 @@ value_object* vm_new_real_scalar();
 value_object* vm_new_real_scalar_val(double x);
 value_object* vm_copy_value(value_object* v);
 void* vm_work_alloc(int n);
+// Whether a rows x cols string matrix whose elements hold `chars` characters
+// in all fits in the memory the system has available (true when it cannot
+// tell); false after "unable to allocate string <tmp>[rows,cols]" (3900).
+// Its strings are allocated one at a time, so without this a result too big
+// for memory is found out only when the system runs out of it.
+bool vm_room_for_strings(int rows, int cols, double chars);
 const char* vm_eltype_name(int eltype);
 // Bytes of an r x c array of the element code, or -1 when the size overflows
 // 32 unsigned bits (0 rows or cols give 0).

@@ -8,6 +8,7 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
+#include "platform/fs.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/vm_regs.h"
@@ -74,6 +75,17 @@ value_object* vm_alloc_failed(const char* name, int rows, int cols, int eltype)
              name && name[0] ? name : "<tmp>", rows, cols);
     vm_error_msg(VM_E_NOMEM, text);
     return nullptr;
+}
+
+bool vm_room_for_strings(int rows, int cols, double chars)
+{
+    // Each element: its slot, the block's allocator header, length word and NUL.
+    constexpr double EACH = sizeof(vm_string_block*) + 8 + 5;
+    unsigned long total = 0, avail = 0;
+    if (!plat_memory_kb(&total, &avail) || avail == 0) return true;
+    if ((double)rows * cols * EACH + chars <= (double)avail * 1024.0) return true;
+    vm_alloc_failed(nullptr, rows, cols, VM_STRING);
+    return false;
 }
 
 value_object* vm_new_matrix(int eltype, int rows, int cols)

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/alloc.h"
@@ -579,6 +581,14 @@ void vm_interpret(value_object* f, int nargs)
 
 // ---- execution ----
 
+// The report of a statement stopped by an allocation failure thrown from
+// within (3900).
+static void vm_statement_out_of_memory()
+{
+    vm_error_msg(VM_E_NOMEM, "unable to allocate working space");
+    if (g_vm.first_error == 0) g_vm.first_error = VM_E_NOMEM;
+}
+
 int vm_execute(value_object* f)
 {
     out_msg_class = OUT_RESULT;
@@ -596,7 +606,17 @@ int vm_execute(value_object* f)
 
     kern_clear_break();
     g_vima.phase = VIMA_PHASE_RUN;
-    vm_interpret(f, 0);
+    try {
+        vm_interpret(f, 0);
+    } catch (const std::bad_alloc&) {
+        // A standard container inside a built-in could not grow (or be made
+        // that large): the statement ends as any allocation failure does, and
+        // the program goes on. The caller pops what the unwound frames left on
+        // the stack.
+        vm_statement_out_of_memory();
+    } catch (const std::length_error&) {
+        vm_statement_out_of_memory();
+    }
     g_vima.phase = VIMA_PHASE_IDLE;
 
     if (g_vmrun.more_requested && g_vmrun.more_value != g_set.more)

@@ -48,7 +48,7 @@ struct rules {
 
 bool bad_k(double k)
 {
-    return is_missing(k) || k < 1 || !is_integer(k);
+    return is_missing(k) || k < 1 || !is_integer(k) || k > MATHF_POWER_STEPS_MAX;
 }
 
 bool df_is_infinite(double df)
@@ -91,10 +91,7 @@ double secant(F prob, double x0, double p)
 
 double mathf_dunnett_band(double k, double a, double b)
 {
-    double v = mathf_normal(a + b) - mathf_normal(b - a);
-    double r = v;
-    for (double i = 1; i < k; i++) r *= v;
-    return r;
+    return mathf_power_steps(mathf_normal(a + b) - mathf_normal(b - a), k);
 }
 
 double mathf_dunnett_cdf_inf(const double* herm, int nh, double k, double x)
@@ -102,8 +99,11 @@ double mathf_dunnett_cdf_inf(const double* herm, int nh, double k, double x)
     double rt2 = std::exp(0.5 * std::log(2.0));
     double rtpi = std::exp(0.5 * std::log(3.141592653589793));
     comp_sum s;
-    for (int i = 0; i < nh; i++)
-        s.add(herm[nh + i] / rtpi * mathf_dunnett_band(k, rt2 * x, rt2 * herm[i]));
+    for (int i = 0; i < nh; i++) {
+        const double band = mathf_dunnett_band(k, rt2 * x, rt2 * herm[i]);
+        if (is_missing(band)) return M;
+        s.add(herm[nh + i] / rtpi * band);
+    }
     double v = s.value();
     if (is_missing(v)) return M;
     return v > 1 ? 1 : v;

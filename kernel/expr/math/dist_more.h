@@ -50,6 +50,17 @@ double mathf_invnftail_old(double df1, double df2, double lambda, double p);
 
 // ---- studentized range (k means, r ranges, df degrees of freedom) ----
 
+// The largest power that the repeated multiplication below takes: 2^53,
+// where a count of steps in a double stops growing. The distributions give
+// "." for a count beyond it.
+constexpr double MATHF_POWER_STEPS_MAX = 9007199254740992.0;
+// x^n for a whole n from 0 to MATHF_POWER_STEPS_MAX by repeated
+// multiplication (1 times x, n times), the rounding of every step kept. Once
+// a step leaves the product unchanged (0, 1, or a value the factor no longer
+// moves) the rest would too, and they are skipped. "." when Break is
+// pending (it is looked at every few thousand steps).
+double mathf_power_steps(double x, double n);
+
 // srangeprob(k, r, df, q), and tukeyprob(k, df, q) with r = 1: P(range <= q).
 // A missing df means infinite degrees of freedom.
 double mathf_srange(double k, double r, double df, double q);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kernel/base/missing.h"
+#include "kernel/base/poll.h"
 #include "kernel/expr/math/comp_sum.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_gamma.h"
@@ -30,12 +31,6 @@ bool is_integer(double x)
     return std::floor(x) == x;
 }
 
-double power(double x, double n)
-{
-    double r = 1;
-    for (double i = 0; i < n; i++) r *= x;
-    return r;
-}
 
 // Interval length of the outer integration for df degrees of freedom.
 double outer_step(double df)
@@ -50,8 +45,8 @@ double outer_step(double df)
 // a fractional df is refused.
 bool bad_krdf(double k, double r, double df, bool df_integer)
 {
-    if (is_missing(k) || k < 2 || !is_integer(k)) return true;
-    if (is_missing(r) || r < 1 || !is_integer(r)) return true;
+    if (is_missing(k) || k < 2 || !is_integer(k) || k > MATHF_POWER_STEPS_MAX) return true;
+    if (is_missing(r) || r < 1 || !is_integer(r) || r > MATHF_POWER_STEPS_MAX) return true;
     if (!is_missing(df) && (df < 2 || (df_integer && !is_integer(df)))) return true;
     return false;
 }
@@ -75,12 +70,27 @@ struct node_blocks {
 
 }  // namespace
 
+double mathf_power_steps(double x, double n)
+{
+    constexpr int64_t POLL_EVERY = 4096;
+    double r = 1;
+    int64_t steps = 0;
+    for (double i = 0; i < n; i++) {
+        const double next = r * x;
+        if (next == r || next != next) return next;
+        r = next;
+        if (++steps % POLL_EVERY == 0 && poll_steps(POLL_EVERY)) return M;
+    }
+    return r;
+}
+
 // P(range of k standard normals <= w), raised to the power r:
 // (2 Phi(w/2) - 1)^k + 2k times the integral over [w/2, 8] of
 // phi(x) (Phi(x) - Phi(x - w))^(k-1), by the 12-node rule on 2 or 3 segments.
 double mathf_srange_w(double k, double r, const double* leg12, double w)
 {
-    double pr = power(2 * mathf_normal(w / 2) - 1, k);
+    double pr = mathf_power_steps(2 * mathf_normal(w / 2) - 1, k);
+    if (is_missing(pr)) return M;
     int segments = w < 3 ? 3 : 2;
     double width = (INNER_UPPER - w / 2) / segments;
     comp_sum total;
@@ -93,7 +103,9 @@ double mathf_srange_w(double k, double r, const double* leg12, double w)
             double x = (leg12[i] * width + (lower + upper)) / 2;
             double phi = mathf_normalden3(x, 0, 1);
             if (is_missing(phi)) return M;
-            double f = phi * power(mathf_normal(x) - mathf_normal(x - w), k - 1);
+            const double pw = mathf_power_steps(mathf_normal(x) - mathf_normal(x - w), k - 1);
+            if (is_missing(pw)) return M;
+            double f = phi * pw;
             seg += leg12[INNER_NODES + i] * f;
         }
         seg *= width / 2;
@@ -102,7 +114,7 @@ double mathf_srange_w(double k, double r, const double* leg12, double w)
     }
     pr = total.value();
     if (pr > 1) return 1;
-    return power(pr, r);
+    return mathf_power_steps(pr, r);
 }
 
 // The integral of mathf_srange_w(q s) over the scale s = sqrt(u/2), u being

@@ -256,6 +256,43 @@ TEST(StudentizedRange, GuardsAndEdgeValues)
     EXPECT_EQ(mathf_srange(4, 1, 30000, 3.5), mathf_srange(4, 1, DOT, 3.5));
 }
 
+// The powers are taken by repeated multiplication: the steps a power no
+// longer moves are skipped without changing a bit, a count past 2^53 (where
+// the steps could not be counted) gives ".", and Break ends them.
+TEST(StudentizedRange, PowersByRepeatedMultiplication)
+{
+    const double bases[] = {0.0, 0.25, 0.6826894921370859, 0.999, 1 - 0x1p-53, 1.0, 1e-300};
+    for (double x : bases)
+        for (double n : {0.0, 1.0, 2.0, 7.0, 1000.0, 20000.0}) {
+            double plain = 1;
+            for (double i = 0; i < n; i++) plain *= x;
+            EXPECT_EQ(mathf_power_steps(x, n), plain) << x << "^" << n;
+        }
+    EXPECT_EQ(mathf_power_steps(0.5, 1e15), 0.0);
+    EXPECT_EQ(mathf_power_steps(1.0, MATHF_POWER_STEPS_MAX), 1.0);
+
+    // A hundred thousand billion means: the powers settle at once.
+    EXPECT_EQ(mathf_srange(1e15, 1, 10, 0.5), 0.0);
+    EXPECT_EQ(mathf_srange(1e15, 3, DOT, 0.5), 0.0);
+    for (double big : {MATHF_POWER_STEPS_MAX * 2, 1e300}) {
+        EXPECT_EQ(mathf_srange(big, 1, 10, 2), DOT) << big;
+        EXPECT_EQ(mathf_srange(3, big, 10, 2), DOT) << big;
+        EXPECT_EQ(mathf_invsrange(big, 1, 10, 0.5), DOT) << big;
+        EXPECT_EQ(mathf_dunnettprob(big, 10, 2), DOT) << big;
+        EXPECT_EQ(mathf_invdunnettprob(big, 10, 0.5), DOT) << big;
+    }
+
+    // A power that would take a thousand billion steps ends at a pending Break.
+    g_break.pending = 1;
+    const double p = mathf_power_steps(1 - 1e-12, 1e15);
+    const double s = mathf_srange(1e15, 1, 10, 10);
+    const double d = mathf_dunnettprob(1e15, 10, 3);
+    g_break.pending = 0;
+    EXPECT_EQ(p, DOT);
+    EXPECT_EQ(s, DOT);
+    EXPECT_EQ(d, DOT);
+}
+
 // ---- Dunnett's many-to-one distribution ----
 
 TEST(Dunnett, AgreesWithQuadratureOfItsDefinition)

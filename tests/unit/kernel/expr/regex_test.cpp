@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/regex.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/version.h"
 #include "tests/unit/kernel/expr/expr_eval_fixture.h"
 #include "tests/unit/support/print_fixture.h"
@@ -101,14 +103,18 @@ const char OUT_OF_RANGE[] = "invalid number, outside of allowed range";
 
 }  // namespace
 
+// Each row twice: by the backtracker, and with no step budget, so that the
+// breadth-first matcher answers.
 TEST_F(Regex, MatchesAndGroups)
 {
-    for (const match_row& r : MATCHES) {
-        SCOPED_TRACE(std::string(r.pattern) + " on " + r.subject);
+    for (const match_row& r : MATCHES)
+    for (int64_t budget : {(int64_t)1 << 40, (int64_t)0}) {
+        SCOPED_TRACE(std::string(r.pattern) + " on " + r.subject + " budget " +
+                     std::to_string(budget));
         regex_program* p = regex_compile(r.pattern);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->program[0], REGEX_MAGIC);
-        ASSERT_EQ(regex_execute(p, r.subject), r.matched);
+        ASSERT_EQ(regex_execute_budget(p, r.subject, budget), r.matched);
         for (size_t k = 0; k < r.groups.size(); k++) {
             ASSERT_TRUE(p->startp[k] && p->endp[k]) << "group " << k;
             EXPECT_EQ(std::string(p->startp[k], p->endp[k]), r.groups[k]) << "group " << k;
@@ -121,6 +127,143 @@ TEST_F(Regex, MatchesAndGroups)
         regex_free(p);
     }
     EXPECT_EQ(take(), "");
+}
+
+namespace {
+
+// A random pattern over the bytes a, b and c: runs, sets, dots, anchors,
+// groups with alternatives, and every repetition the compiler takes.
+std::string random_pattern(std::mt19937& rng, int depth)
+{
+    auto pick = [&](int n) { return (int)(rng() % (unsigned)n); };
+    std::string out;
+    const int items = 1 + pick(3);
+    for (int i = 0; i < items; i++) {
+        std::string atom;
+        switch (pick(depth < 3 ? 8 : 6)) {
+        case 0: case 1: atom = std::string(1, (char)('a' + pick(3))); break;
+        case 2: atom = "."; break;
+        case 3: atom = pick(2) ? "[ab]" : "[^a]"; break;
+        case 4: atom = std::string(1, (char)('a' + pick(3))) + (char)('a' + pick(3)); break;
+        case 5: atom = pick(4) == 0 ? "^" : (pick(3) == 0 ? "$" : "b"); break;
+        default: {
+            atom = "(" + random_pattern(rng, depth + 1);
+            for (int alt = pick(3); alt > 0; alt--) atom += "|" + random_pattern(rng, depth + 1);
+            atom += ")";
+        }
+        }
+        out += atom;
+        if (atom != "^" && atom != "$") {
+            const int r = pick(6);
+            if (r == 0) out += "*";
+            else if (r == 1) out += "+";
+            else if (r == 2) out += "?";
+        }
+    }
+    return out;
+}
+
+// The groups of a run as text, "-" for a group not set.
+std::string groups_of(const regex_program* p)
+{
+    std::string out;
+    for (int k = 0; k < REGEX_NSUB; k++) {
+        out += p->startp[k] && p->endp[k] ? std::string(p->startp[k], p->endp[k]) : "-";
+        out += "|";
+    }
+    return out;
+}
+
+}  // namespace
+
+// The breadth-first matcher gives what the backtracker gives: the same
+// answer, match and groups, over random patterns and subjects.
+TEST_F(Regex, BothMatchersAgree)
+{
+    std::mt19937 rng(20261229);
+    int compared = 0, matched = 0;
+    for (int t = 0; t < 3000; t++) {
+        const std::string pattern = random_pattern(rng, 0);
+        regex_program* p = regex_compile(pattern.c_str());
+        if (!p) {
+            take();  // an operand that could be empty: the compiler refuses it
+            continue;
+        }
+        for (int s = 0; s < 4; s++) {
+            std::string subject;
+            for (int n = (int)(rng() % 12); n > 0; n--) subject += (char)('a' + rng() % 3);
+            SCOPED_TRACE(pattern + " on " + subject);
+            const int a = regex_execute_budget(p, subject.c_str(), (int64_t)1 << 40);
+            const std::string ga = a ? groups_of(p) : "";
+            const int b = regex_execute_budget(p, subject.c_str(), 0);
+            const std::string gb = b ? groups_of(p) : "";
+            ASSERT_EQ(a, b);
+            ASSERT_EQ(ga, gb);
+            compared++;
+            matched += a;
+        }
+        regex_free(p);
+    }
+    EXPECT_EQ(take(), "");
+    // The walk covers both outcomes widely.
+    EXPECT_GT(compared, 6000);
+    EXPECT_GT(matched, compared / 4);
+    EXPECT_LT(matched, compared * 3 / 4);
+}
+
+// Nested repetitions over the same bytes, where the backtracker's work doubles
+// with each byte, and long subjects whose match it would nest once per
+// repetition: answered at once, with the backtracker's groups.
+TEST_F(Regex, PatternsThatWouldRunForAges)
+{
+    const std::string x40(40, 'x');
+    struct { const char* pattern; std::string subject; int matched; std::vector<std::string> groups; } rows[] = {
+        {"(x+x+)+y", x40, 0, {}},
+        {"(x+x+)+y", std::string(2000, 'x'), 0, {}},
+        {"(x+x+)+y|x", x40, 1, {"x"}},
+        {"(x|xx)+(y|$)", x40 + "!", 0, {}},
+        {"([a-z]+ ?)+!", std::string(300, 'w'), 0, {}},
+        {"(x+x+)+y", x40 + "y", 1, {x40 + "y", x40}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.pattern) + " on " + std::to_string(r.subject.size()) + " bytes");
+        regex_program* p = regex_compile(r.pattern);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(regex_execute(p, r.subject.c_str()), r.matched);
+        for (size_t k = 0; k < r.groups.size(); k++)
+            EXPECT_EQ(std::string(p->startp[k], p->endp[k]), r.groups[k]) << "group " << k;
+        regex_free(p);
+    }
+
+    // A repeated group over a megabyte: one nested call per repetition would
+    // overflow the stack.
+    std::string ab;
+    for (int i = 0; i < 500000; i++) ab += "ab";
+    regex_program* p = regex_compile("(ab)+$");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(regex_execute(p, ab.c_str()), 1);
+    EXPECT_EQ(p->startp[0], ab.c_str());
+    EXPECT_EQ(p->endp[0] - p->startp[0], (long)ab.size());
+    EXPECT_EQ(std::string(p->startp[1], p->endp[1]), "ab");
+    regex_free(p);
+    EXPECT_EQ(take(), "");
+}
+
+// A pending Break stops either matcher: no match is reported. (Held to the
+// backtracker, this match would run for thousands of years.)
+TEST_F(Regex, BreakStopsTheMatch)
+{
+    regex_program* p = regex_compile("(x+x+)+y|z");
+    ASSERT_NE(p, nullptr);
+    const std::string subject = std::string(60, 'x') + "z";
+    for (int64_t budget : {(int64_t)1 << 40, (int64_t)0}) {
+        g_break.pending = 1;
+        EXPECT_EQ(regex_execute_budget(p, subject.c_str(), budget), 0);
+        g_break.pending = 0;
+    }
+    EXPECT_EQ(regex_execute_budget(p, subject.c_str(), 0), 1);
+    EXPECT_EQ(std::string(p->startp[0], p->endp[0]), "z");
+    regex_free(p);
 }
 
 // What every match must start with or contain, found at compile time, decides
