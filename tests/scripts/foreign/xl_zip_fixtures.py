@@ -69,11 +69,11 @@ def write_book(path, sheets, shared):
     z.close()
 
 
-# xl_nostyles: plain numbers beside inline strings (one sheet) and shared
+# xl_general: plain numbers beside inline strings (one sheet) and shared
 # strings (a second sheet), no styles part.
 ROWS = [["name", "score", "age"], ["Ana", 12.5, 31], ["Bo", 9, 45], ["Chidi", 15.25, 22]]
-write_book("xl_nostyles.fixture.inline.xlsx", [("Sheet1", ROWS)], False)
-write_book("xl_nostyles.fixture.shared.xlsx", [("Sheet1", ROWS)], True)
+write_book("xl_general.fixture.inline.xlsx", [("Sheet1", ROWS)], False)
+write_book("xl_general.fixture.shared.xlsx", [("Sheet1", ROWS)], True)
 
 # import_excel_names: sheets whose names hold $, a backquote and a macro
 # reference that would close a Vima string and run the rest of the name.
