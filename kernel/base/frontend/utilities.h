@@ -16,13 +16,15 @@
 // among them) are keys to the line reader or come back as blanks.
 enum {
     GUI_QUOTE_OK = 0,       // it can be quoted
-    GUI_QUOTE_CLOSING = 1,  // it holds "'
+    GUI_QUOTE_CLOSING = 1,  // it holds "', or `", a backslash before $ or `, or ends in `
     GUI_QUOTE_CONTROL = 2,  // it holds CR, LF or another control byte
 };
 int gui_quote_check(const std::string& text);
 // Why the text is refused, for what it is ("file name", "worksheet name"
 // ...): "The file name holds the characters "' and cannot be used in a
-// command." or "The file name holds a line break or another control
+// command." (or, for the other marks, "The file name holds the characters
+// `" or a backslash before $ or ` (or ends in `) and cannot be used in a
+// command.") or "The file name holds a line break or another control
 // character and cannot be used in a command."; empty when it can be quoted.
 std::string gui_quote_refusal_text(const std::string& text, const char* what);
 // A text typed into a window (a label, a note) made one line: each control
