@@ -246,6 +246,13 @@ void gui_flatten_text(std::string* text)
         if (quote_control_byte((unsigned char)c)) c = ' ';
 }
 
+bool gui_text_quotable(const std::string& text)
+{
+    std::string flat = text;
+    gui_flatten_text(&flat);
+    return gui_quote_check(flat) == GUI_QUOTE_OK;
+}
+
 std::string gui_quote_file_name(const std::string& name)
 {
     if (gui_quote_check(name) != GUI_QUOTE_OK) return std::string();

@@ -31,6 +31,9 @@ std::string gui_quote_refusal_text(const std::string& text, const char* what);
 // byte, line breaks and tabs among them, becomes a blank. Names are never
 // changed so; they are refused.
 void gui_flatten_text(std::string* text);
+// Whether a text typed into a window, made one line, can be quoted
+// (gui_quote_check of the flattened text): the windows refuse the others.
+bool gui_text_quotable(const std::string& text);
 // A file name as one argument of a command: in double quotes, or, when it
 // holds a double quote, '$' or '`', in compound quotes with '$' and '`'
 // escaped so that macro expansion leaves the name as it is. Empty when
