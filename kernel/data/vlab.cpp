@@ -523,10 +523,16 @@ int vlab_write_defines(int fd, vlab_block* b)
             const std::string q = cmdtext_compound(t);
             ok = ok && put(fd, " ", 1) && put(fd, q.data(), q.size());
         } else {
-            char cut[9];
-            size_t n = strnlen(t, 8);
-            for (size_t j = 0; j < n; j++) cut[j] = t[j] == '"' ? '|' : t[j];
-            ok = ok && put(fd, " \"", 2) && put(fd, cut, n) && put(fd, "\"", 1);
+            // The old form keeps 8 characters, a double quote as a bar; a
+            // line break or another control byte becomes a blank and $ and `
+            // are escaped, so that the line stays one define.
+            std::string cut;
+            for (size_t j = 0, n = strnlen(t, 8); j < n; j++) {
+                const unsigned char c = (unsigned char)t[j];
+                if (c == '$' || c == '`') cut += '\\';
+                cut += c == '"' ? '|' : c < 0x20 || c == 0x7F ? ' ' : (char)c;
+            }
+            ok = ok && put(fd, " \"", 2) && put(fd, cut.data(), cut.size()) && put(fd, "\"", 1);
         }
         ok = ok && put(fd, ", modify\n", 9);
         if (!ok) return rc_message(RC_IO);

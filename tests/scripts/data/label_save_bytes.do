@@ -63,3 +63,14 @@ if (fget(fh) != J(0, 0, "")) qv_global("PWNED", "more lines")
 fclose(fh)
 end
 assert "$PWNED" == ""
+
+* the form of version 5 keeps 8 characters of each text: a line break in
+* them becomes a blank, $ and ` stay as they are, nothing runs
+label drop _all
+vima: qv_vlmodify("old", (1 \ 2), ("x" + char(10) + "global" \ char(36) + "USD" + char(96) + "b'"))
+version 5: label save old using old, replace
+label drop _all
+run old
+assert "$PWNED" == ""
+vima: qv_global("PWNED", qv_vlmap("old", (1 \ 2)) == ("x global" \ char(36) + "USD" + char(96) + "b'") ? "" : "old form")
+assert "$PWNED" == ""
