@@ -158,8 +158,8 @@ void browse_choose(cls_node* c, dlgw_handle owner)
             result = path;
             break;
         }
-        if (path.find("\"'") != std::string::npos) {
-            refuse(("The file name \"" + path + "\" holds the characters \"' and cannot be used in a command.").c_str());
+        if (gui_quote_check(path) != GUI_QUOTE_OK) {
+            refuse(gui_quote_refusal_text(path, ("file name \"" + path + "\"").c_str()).c_str());
             return;
         }
         if (!result.empty()) result += ' ';

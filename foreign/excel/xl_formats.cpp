@@ -209,9 +209,7 @@ int xl_book_is_1904(const ss_book* b)
 int xl_serial_to_ms(const ss_sheet* s, int col, int row, double* out, int is1904)
 {
     if (ss_cell_type(s, row, col) != SS_CELL_NUMBER) return 1;
-    ss_format* f;
-    double x = ss_read_num(s, row, col, &f);
-    if (!f) return 1;
+    double x = ss_read_num(s, row, col, nullptr);
     if (is1904) {
         *out = (x - XL_OFFSET_1904) * 86400 * 1000;
     } else {
@@ -241,11 +239,12 @@ char* xl_cell_text(int col, int row, const ss_book* b, const ss_sheet* s, char* 
     char buf[FMT_RESULT_BYTES];
     switch (ss_cell_type(s, row, col)) {
     case SS_CELL_NUMBER: {
+        // A cell without a format (a book without a styles part) is a
+        // General cell.
         ss_format* f;
         double x = ss_read_num(s, row, col, &f);
-        if (!f) break;
         char fmt[XL_FMT_BYTES];
-        int kind = xl_xlfmt_to_dispfmt(f->numfmt, b, fmt);
+        int kind = xl_xlfmt_to_dispfmt(f ? f->numfmt : 0, b, fmt);
         if (kind == 0) {
             fmt_number_to_buffer("%18.0g", x, buf);
         } else {
@@ -267,9 +266,7 @@ char* xl_cell_text(int col, int row, const ss_book* b, const ss_sheet* s, char* 
         break;
     }
     case SS_CELL_BOOLEAN: {
-        ss_format* f;
-        bool v = ss_read_bool(s, row, col, &f);
-        if (f) copy_cut(out, v ? "1" : "0", cap);
+        copy_cut(out, ss_read_bool(s, row, col, nullptr) ? "1" : "0", cap);
         break;
     }
     default: break;
@@ -277,10 +274,11 @@ char* xl_cell_text(int col, int row, const ss_book* b, const ss_sheet* s, char* 
     return out;
 }
 
+// A number or boolean cell without a format is a General cell: its value is
+// read as it stands.
 double xl_cell_value(int col, const ss_sheet* s, int row, const ss_book* b, const char* fmt)
 {
     int type = ss_cell_type(s, row, col);
-    ss_format* f;
     if (type == SS_CELL_NUMBER) {
         int kind = fmt_kind(fmt);
         if (kind >= FMT_KIND_CLOCK && kind <= FMT_KIND_BUSINESS) {
@@ -288,13 +286,9 @@ double xl_cell_value(int col, const ss_sheet* s, int row, const ss_book* b, cons
             if (xl_serial_to_ms(s, col, row, &v, xl_book_is_1904(b))) return MISSING_DOT;
             return kind == FMT_KIND_DAILY ? v / XL_DAY_MS : v;
         }
-        double x = ss_read_num(s, row, col, &f);
-        return f ? x : MISSING_DOT;
+        return ss_read_num(s, row, col, nullptr);
     }
-    if (type == SS_CELL_BOOLEAN) {
-        bool v = ss_read_bool(s, row, col, &f);
-        return f ? (v ? 1.0 : 0.0) : MISSING_DOT;
-    }
+    if (type == SS_CELL_BOOLEAN) return ss_read_bool(s, row, col, nullptr) ? 1.0 : 0.0;
     return MISSING_DOT;
 }
 

@@ -149,13 +149,12 @@ int xl_scan_col_type(int last_row, int first_row, const ss_book* b, const ss_she
         case SS_CELL_NUMBER: {
             num_seen = true;
             fmt[0] = '\0';
-            ss_format* f = ss_cell_format(s, r, col);
-            if (f) {
-                int kind = xl_xlfmt_to_dispfmt(f->numfmt, b, fmt);
-                date_seen |= kind == 1;
-                time_seen |= kind == 2;
-                dt_seen |= kind == 3;
-            }
+            // a cell without a format is a General cell
+            const ss_format* f = ss_cell_format(s, r, col);
+            int kind = xl_xlfmt_to_dispfmt(f ? f->numfmt : 0, b, fmt);
+            date_seen |= kind == 1;
+            time_seen |= kind == 2;
+            dt_seen |= kind == 3;
             if (prev[0] && strcmp(prev, fmt) != 0) differ = true;
             snprintf(prev, sizeof prev, "%s", fmt);
             break;

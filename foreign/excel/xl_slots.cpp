@@ -184,9 +184,10 @@ int xl_read_num_col(int slot, int sheet, double* out, int n, int row, int col)
     ss_sheet* s = xl_get_sheet(slot, sheet);
     if (!s || n <= 0) return 1;
     for (int i = 0; i < n; ++i) {
-        ss_format* f;
-        double x = ss_read_num(s, row + i, col, &f);
-        out[i] = f ? x : MISSING_DOT;
+        // A cell read without a format (a book without a styles part) is a
+        // General cell: missing only where there is no cell.
+        const bool none = ss_cell_type(s, row + i, col) == SS_CELL_EMPTY;
+        out[i] = none ? MISSING_DOT : ss_read_num(s, row + i, col, nullptr);
     }
     return 0;
 }

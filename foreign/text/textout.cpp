@@ -209,6 +209,22 @@ void end_line(text_sink* out, std::string* line)
     line->clear();
 }
 
+// Whether the dictionary's compound quotes hold the label whole: a line
+// break or another control byte, "', `" or a backquote at the end would end
+// the label's quotes or its line early, and the rest would be read as
+// entries of their own.
+bool dictionary_holds_label(const char* t)
+{
+    const size_t n = strlen(t);
+    if (n && t[n - 1] == '`') return false;
+    for (size_t i = 0; i < n; i++) {
+        const unsigned char c = (unsigned char)t[i];
+        if (c < 0x20 || c == 0x7F) return false;
+        if ((c == '"' && t[i + 1] == '\'') || (c == '`' && t[i + 1] == '"')) return false;
+    }
+    return true;
+}
+
 // The dictionary in front of the data; brk[j] is set for the variables that
 // begin a new data line.
 void outfile_dictionary(text_sink* out, const std::vector<out_var>& vs, std::vector<uint8_t>* brk)
@@ -241,7 +257,11 @@ void outfile_dictionary(text_sink* out, const std::vector<out_var>& vs, std::vec
         line += name;
         char lab[VAR_LABEL_MAX + 1];
         var_label_get(ov.v, lab);
-        if (lab[0]) line += std::string("`\"") + lab + "\"'";
+        if (lab[0] && dictionary_holds_label(lab)) line += std::string("`\"") + lab + "\"'";
+        else if (lab[0])
+            out_printf("note: the label of %s is left out of the dictionary: it holds a line break, "
+                       "another control character or quotes a dictionary cannot hold\n",
+                       ds->names[ov.v - 1]);
         end_line(out, &line);
     }
     out->put(std::string("}\n"));

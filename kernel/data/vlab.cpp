@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kernel/base/breakctl.h"
 #include "kernel/base/changes.h"
+#include "kernel/base/cmd_text.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/missing.h"
@@ -497,21 +499,40 @@ int vlab_write_defines(int fd, vlab_block* b)
     char num[32];
     for (int i = 0; i < b->n; i++) {
         vlab_format_value(vlab_value_of_code(vlab_values(b)[i]), num);
+        const char* t = entry_text(b, i);
+        if (kern_version >= kVersionQuoted && !cmdtext_quotable(t)) {
+            // A text that compound quotes cannot carry whole (a line break,
+            // "' ...) is given to Vima built from char() pieces, so that the
+            // file defines this text and runs nothing else; a long one is
+            // put together over several lines, each adding to the text
+            // stored so far.
+            const std::string label = "\"" + std::string(name) + "\", " + num;
+            bool first = true;
+            for (const std::string& piece : cmdtext_vima_pieces(t)) {
+                const std::string line = "vima: qv_vlmodify(" + label + ", " +
+                                         (first ? "" : "qv_vlmap(" + label + ") + ") + piece + ")\n";
+                if (!put(fd, line.data(), line.size())) return rc_message(RC_IO);
+                first = false;
+            }
+            if (g_break.pending) return g_break.pending;
+            continue;
+        }
         bool ok = put(fd, "label define ", 13) && put(fd, name, strlen(name)) &&
                   put(fd, " ", 1) && put(fd, num, strlen(num));
-        const char* t = entry_text(b, i);
         if (kern_version >= kVersionQuoted) {
-            ok = ok && put(fd, " `\"", 3);
-            for (const char* p = t; ok && *p; p++) {
-                if (*p == '`') ok = put(fd, "\\", 1);
-                ok = ok && put(fd, p, 1);
-            }
-            ok = ok && put(fd, "\"'", 2);
+            const std::string q = cmdtext_compound(t);
+            ok = ok && put(fd, " ", 1) && put(fd, q.data(), q.size());
         } else {
-            char cut[9];
-            size_t n = strnlen(t, 8);
-            for (size_t j = 0; j < n; j++) cut[j] = t[j] == '"' ? '|' : t[j];
-            ok = ok && put(fd, " \"", 2) && put(fd, cut, n) && put(fd, "\"", 1);
+            // The old form keeps 8 characters, a double quote as a bar; a
+            // line break or another control byte becomes a blank and $ and `
+            // are escaped, so that the line stays one define.
+            std::string cut;
+            for (size_t j = 0, n = strnlen(t, 8); j < n; j++) {
+                const unsigned char c = (unsigned char)t[j];
+                if (c == '$' || c == '`') cut += '\\';
+                cut += c == '"' ? '|' : c < 0x20 || c == 0x7F ? ' ' : (char)c;
+            }
+            ok = ok && put(fd, " \"", 2) && put(fd, cut.data(), cut.size()) && put(fd, "\"", 1);
         }
         ok = ok && put(fd, ", modify\n", 9);
         if (!ok) return rc_message(RC_IO);

@@ -200,6 +200,60 @@ TEST_F(ExcelImportDlg, SheetsPreviewAndTheQueuedLine)
     kern_exec_text("clear");
 }
 
+// The file and range boxes take typing: a typed path is loaded when the
+// typing ends (here Return, which then presses OK as in any dialog), a typed
+// range restarts the preview's timer and goes into the queued line.
+TEST_F(ExcelImportDlg, TypedFileAndRangeAreTakenAsBrowseAndTheRangeDialogGiveThem)
+{
+    qt_import_excel_dlg d(nullptr);
+    d.show();
+    QTest::keyClicks(d.file_box(), "book.xlsx");
+    EXPECT_EQ(d.file_box()->text(), "book.xlsx");
+    EXPECT_EQ(d.sheet_list()->count(), 0);  // not loaded while typing
+    QTest::keyClick(d.file_box(), Qt::Key_Return);
+    EXPECT_EQ(items(d.sheet_list()), (std::vector<std::string>{"People A1:C5", "Notes B2:B2"}));
+    EXPECT_EQ(d.range_box()->text(), "A1:C5");
+    EXPECT_EQ(queued_take(), std::vector<std::string>{"import excel \"book.xlsx\", sheet(\"People\")"});
+
+    // Tab out of the file box loads it too; the range typed over the whole area.
+    qt_import_excel_dlg t(nullptr);
+    t.show();
+    t.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    t.file_box()->setFocus();
+    QTest::keyClicks(t.file_box(), "book.xlsx");
+    QTest::keyClick(t.file_box(), Qt::Key_Tab);
+    EXPECT_EQ(t.sheet_list()->count(), 2);
+    EXPECT_TRUE(queued_take().empty());
+    t.on_timer();
+    t.range_box()->setFocus();
+    QTest::keyClick(t.range_box(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(t.range_box(), "B2:C3");
+    EXPECT_EQ(t.range_box()->text(), "B2:C3");
+    EXPECT_TRUE(t.timer()->isActive());
+    EXPECT_EQ(t.timer()->interval(), 100);
+    t.on_timer();
+    EXPECT_EQ(t.preview_label()->text(), "Preview: (showing rows 2-3 of 2)");
+    EXPECT_EQ(header(&t, 1), "B");
+    EXPECT_EQ(cell(&t, 1, 2), "1.5");
+    QTest::keyClick(t.range_box(), Qt::Key_Return);
+    EXPECT_EQ(queued_take(),
+              std::vector<std::string>{"import excel \"book.xlsx\", sheet(\"People\") cellrange(B2:C3)"});
+
+    // A typed name that is no workbook is said once, and the box emptied.
+    { std::ofstream("junk.xlsx") << "no workbook here"; }
+    qt_import_excel_dlg j(nullptr);
+    j.show();
+    QTest::keyClicks(j.file_box(), "junk.xlsx");
+    EXPECT_TRUE(boxes().empty());
+    QTest::keyClick(j.file_box(), Qt::Key_Return);
+    ASSERT_EQ(boxes().size(), 2u);  // the load, then OK without a file
+    EXPECT_EQ(boxes()[0].rfind("Unable to load Excel file.", 0), 0u) << boxes()[0];
+    EXPECT_EQ(boxes()[1], "An Excel file has not been selected.");
+    EXPECT_EQ(j.file_box()->text(), "");
+    EXPECT_TRUE(queued_take().empty());
+}
+
 TEST_F(ExcelImportDlg, RangeDialogChecksAndHandsBackAsTyped)
 {
     qt_import_excel_dlg d(nullptr);

@@ -66,7 +66,7 @@ std::string de_snapshot_quote(const std::string& label)
 
 static bool snapshot_label_refused(const std::string& label)
 {
-    return label.substr(0, SNAPSHOT_LABEL_MAX).find("\"'") != std::string::npos;
+    return !gui_text_quotable(label.substr(0, SNAPSHOT_LABEL_MAX));
 }
 
 int de_snapshot_save_line(const std::string& label, std::string* line)

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "foreign/excel/xl.h"
-#include "gui/models/menus/file_commands.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -368,7 +367,7 @@ int xlimp_ok(xlimp_state* st, const xlimp_inputs& in, std::string* cmd, std::str
     if (path.empty()) *message = "An Excel file has not been selected.";
     else if (!st->book) *message = "A valid Excel file has not been selected.";
     else if (!s) *message = "A workbook has not been selected.";
-    else if (fcmd_name_refused(path)) *message = fcmd_refused_text();
+    else if (gui_quote_check(path) != GUI_QUOTE_OK) *message = gui_quote_refusal_text(path, "file name");
     else if (gui_quote_check(s->name) != GUI_QUOTE_OK) *message = gui_quote_refusal_text(s->name, "worksheet name");
     if (!message->empty()) return XLIMP_OK_MESSAGE;
 

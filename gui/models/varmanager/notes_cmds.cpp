@@ -49,7 +49,7 @@ void vmn_read(const std::string& owner, vmn_notes* out)
     }
 }
 
-bool vmn_text_ok(const std::string& text) { return text.find("\"'") == std::string::npos; }
+bool vmn_text_ok(const std::string& text) { return gui_text_quotable(text); }
 
 std::string vmn_text_arg(const std::string& text)
 {

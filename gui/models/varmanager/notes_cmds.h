@@ -31,7 +31,7 @@ std::string vmn_title(const std::string& owner);
 void vmn_read(const std::string& owner, vmn_notes* out);
 
 // False for a text that cannot be carried (a double quote directly followed
-// by an apostrophe).
+// by an apostrophe, or the other marks gui_quote_check refuses).
 bool vmn_text_ok(const std::string& text);
 // The text as it stands after the colon of a `notes` line.
 std::string vmn_text_arg(const std::string& text);

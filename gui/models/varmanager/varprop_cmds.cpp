@@ -58,10 +58,7 @@ bool varprop_is_str_type(int type) { return type >= 1 && type <= ST_STR_MAX; }
 
 }  // namespace
 
-bool gui_varprop_text_quotable(const std::string& text)
-{
-    return text.find("\"'") == std::string::npos;
-}
+bool gui_varprop_text_quotable(const std::string& text) { return gui_text_quotable(text); }
 
 std::string gui_varprop_quote_text(const std::string& text)
 {

@@ -27,7 +27,7 @@ enum { VARPROP_CLASS_NUMERIC = 1, VARPROP_CLASS_STRING = 2, VARPROP_CLASS_ANY = 
 
 // Whether a text can be carried inside one command line: false when it
 // holds a double quote directly followed by an apostrophe, which would close
-// the compound quote around it.
+// the compound quote around it, or the other marks gui_quote_check refuses.
 bool gui_varprop_text_quotable(const std::string& text);
 // The text as one quoted argument: in double quotes, or, when it holds a
 // double quote, '$' or '`', in compound quotes with '$' and '`' escaped, so

@@ -113,7 +113,7 @@ bool vmv_name_valid(const std::string& name)
 
 bool vmv_label_exists(const std::string& name) { return vlab_find(name.c_str()) != nullptr; }
 
-bool vmv_text_ok(const std::string& text) { return text.find("\"'") == std::string::npos; }
+bool vmv_text_ok(const std::string& text) { return gui_text_quotable(text); }
 
 std::string vmv_quote(const std::string& text)
 {

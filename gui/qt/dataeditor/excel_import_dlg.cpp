@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "gui/qt/dataeditor/cell_range_dlg.h"
+#include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/shell/main_frame.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_hooks.h"
@@ -93,11 +94,9 @@ qt_import_excel_dlg::qt_import_excel_dlg(QWidget* parent) : QDialog(parent)
     setWindowTitle("Import Excel");
     setSizeGripEnabled(true);
     file_ = new QLineEdit(this);
-    file_->setReadOnly(true);
     browse_ = new QPushButton("Browse...", this);
     sheets_ = new QComboBox(this);
     range_ = new QLineEdit(this);
-    range_->setReadOnly(true);
     range_btn_ = new QToolButton(this);
     range_btn_->setText("...");
     range_btn_->setToolTip("Edit cell range");
@@ -170,7 +169,14 @@ qt_import_excel_dlg::qt_import_excel_dlg(QWidget* parent) : QDialog(parent)
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &qt_import_excel_dlg::on_timer);
     connect(browse_, &QPushButton::clicked, this, &qt_import_excel_dlg::on_browse);
-    connect(file_, &QLineEdit::textChanged, this, &qt_import_excel_dlg::on_file_changed);
+    // A typed path is loaded when the typing ends (Return, or the keyboard
+    // leaving the box, as it does for OK), not at each key, which would try
+    // every beginning of the name as a workbook.
+    connect(file_, &QLineEdit::editingFinished, this, [this] {
+        if (file_->text() != loaded_path_) on_file_changed();
+    });
+    // A typed range is a change of the range box like any other.
+    connect(range_, &QLineEdit::textEdited, this, [this] { restart_timer(XLIMP_DELAY_CHANGE_MS); });
     connect(sheets_, &QComboBox::currentIndexChanged, this, &qt_import_excel_dlg::on_sheet_changed);
     connect(first_row_, &QCheckBox::clicked, this, [this] {
         gui_poll_if_input();
@@ -223,7 +229,11 @@ void qt_import_excel_dlg::on_browse()
     if (chosen) set_file(dlg.selectedFiles().first());
 }
 
-void qt_import_excel_dlg::set_file(const QString& path) { file_->setText(path); }
+void qt_import_excel_dlg::set_file(const QString& path)
+{
+    file_->setText(path);
+    on_file_changed();
+}
 
 void qt_import_excel_dlg::on_file_changed()
 {
@@ -235,10 +245,12 @@ void qt_import_excel_dlg::on_file_changed()
     }
     set_range("");
     range_btn_->setEnabled(false);
-    const int r = xlimp_file_changed(&st_, file_->text().toUtf8().toStdString(), &items, &range, &message);
+    loaded_path_ = file_->text();
+    const int r = xlimp_file_changed(&st_, loaded_path_.toUtf8().toStdString(), &items, &range, &message);
     if (r == XLIMP_FILE_FAILED) {
         show_error(this, message);
         file_->setText("");
+        loaded_path_.clear();
         return;
     }
     if (r != XLIMP_FILE_LISTED) return;
@@ -361,6 +373,11 @@ int gui_open_import_excel()
     gui_frame_set_modal(&dlg, 1);
     dlg.exec();
     gui_frame_set_modal(&dlg, 0);
+    // However the dialog ended (OK, Cancel, Escape, its close box), the
+    // keyboard goes back to the Command window: the frame's panes were
+    // disabled meanwhile, and the focus they had is not given back by itself.
+    if (qt_main_frame* f = qt_frame()) f->activateWindow();
+    gui_focus_command_window();
     return 0;
 }
 

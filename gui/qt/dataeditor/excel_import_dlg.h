@@ -1,7 +1,7 @@
-// The "Import Excel" dialog: a workbook chosen with Browse, its worksheets,
-// the cell range (changed through the "Edit cell range" dialog), the
-// first-row, case and all-strings options and a preview of what the import
-// would make, 250 columns at a time. OK queues one `import excel` line,
+// The "Import Excel" dialog: a workbook chosen with Browse or typed, its
+// worksheets, the cell range (typed or changed through the "Edit cell
+// range" dialog), the first-row, case and all-strings options and a preview
+// of what the import would make, 250 columns at a time. OK queues one `import excel` line,
 // echoed; the dialog itself imports nothing. The state and every text are
 // the model's (gui/models/dataeditor/excel_import.h); timer 1 rebuilds the
 // preview 100 ms after a change (250 ms after a change of worksheet).
@@ -27,7 +27,9 @@ public:
     explicit qt_import_excel_dlg(QWidget* parent);
     ~qt_import_excel_dlg() override;
 
-    // The file box, as Browse sets it after the file dialog.
+    // The file box set, as Browse sets it after the file dialog, and the
+    // workbook loaded (a path typed into the box is loaded when the typing
+    // ends).
     void set_file(const QString& path);
     // Timer 1: the preview rebuilt with the column offset reset.
     void on_timer();
@@ -66,6 +68,7 @@ private:
     xlimp_inputs inputs() const;
 
     xlimp_state st_;
+    QString loaded_path_;  // the file box's text when the workbook was last loaded
     QTimer timer_;
     xlimp_preview_table* table_ = nullptr;
     QLineEdit* file_ = nullptr;

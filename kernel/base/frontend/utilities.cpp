@@ -204,17 +204,34 @@ int gui_start_unelevated(const char* program, const char* parameters)
 // (or, a tab, come back as blanks), so the name would not come back as it is.
 static bool quote_control_byte(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// Marks that the compound quotes of gui_quote_file_name cannot carry: `"
+// would open a quote inside them, as a ` at the end would with the closing
+// "', and the backslash before a $ or ` would take the escaping backslash
+// with it, leaving the macro to be expanded.
+static bool quote_unbalanced_marks(const std::string& text)
+{
+    if (text.find("`\"") != std::string::npos || (!text.empty() && text.back() == '`')) return true;
+    for (size_t i = 0; i + 1 < text.size(); i++)
+        if (text[i] == '\\' && (text[i + 1] == '$' || text[i + 1] == '`')) return true;
+    return false;
+}
+
 int gui_quote_check(const std::string& text)
 {
     for (char c : text)
         if (quote_control_byte((unsigned char)c)) return GUI_QUOTE_CONTROL;
-    return text.find("\"'") == std::string::npos ? GUI_QUOTE_OK : GUI_QUOTE_CLOSING;
+    if (text.find("\"'") != std::string::npos || quote_unbalanced_marks(text)) return GUI_QUOTE_CLOSING;
+    return GUI_QUOTE_OK;
 }
 
 std::string gui_quote_refusal_text(const std::string& text, const char* what)
 {
     switch (gui_quote_check(text)) {
     case GUI_QUOTE_CLOSING:
+        if (text.find("\"'") == std::string::npos)
+            return std::string("The ") + what +
+                   " holds the characters `\" or a backslash before $ or ` (or ends in `) and cannot be used "
+                   "in a command.";
         return std::string("The ") + what + " holds the characters \"' and cannot be used in a command.";
     case GUI_QUOTE_CONTROL:
         return std::string("The ") + what +
@@ -227,6 +244,13 @@ void gui_flatten_text(std::string* text)
 {
     for (char& c : *text)
         if (quote_control_byte((unsigned char)c)) c = ' ';
+}
+
+bool gui_text_quotable(const std::string& text)
+{
+    std::string flat = text;
+    gui_flatten_text(&flat);
+    return gui_quote_check(flat) == GUI_QUOTE_OK;
 }
 
 std::string gui_quote_file_name(const std::string& name)

@@ -16,19 +16,24 @@
 // among them) are keys to the line reader or come back as blanks.
 enum {
     GUI_QUOTE_OK = 0,       // it can be quoted
-    GUI_QUOTE_CLOSING = 1,  // it holds "'
+    GUI_QUOTE_CLOSING = 1,  // it holds "', or `", a backslash before $ or `, or ends in `
     GUI_QUOTE_CONTROL = 2,  // it holds CR, LF or another control byte
 };
 int gui_quote_check(const std::string& text);
 // Why the text is refused, for what it is ("file name", "worksheet name"
 // ...): "The file name holds the characters "' and cannot be used in a
-// command." or "The file name holds a line break or another control
+// command." (or, for the other marks, "The file name holds the characters
+// `" or a backslash before $ or ` (or ends in `) and cannot be used in a
+// command.") or "The file name holds a line break or another control
 // character and cannot be used in a command."; empty when it can be quoted.
 std::string gui_quote_refusal_text(const std::string& text, const char* what);
 // A text typed into a window (a label, a note) made one line: each control
 // byte, line breaks and tabs among them, becomes a blank. Names are never
 // changed so; they are refused.
 void gui_flatten_text(std::string* text);
+// Whether a text typed into a window, made one line, can be quoted
+// (gui_quote_check of the flattened text): the windows refuse the others.
+bool gui_text_quotable(const std::string& text);
 // A file name as one argument of a command: in double quotes, or, when it
 // holds a double quote, '$' or '`', in compound quotes with '$' and '`'
 // escaped so that macro expansion leaves the name as it is. Empty when

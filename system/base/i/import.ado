@@ -30,16 +30,20 @@ end
 program define import_excel
 	syntax anything(name=file id="file name") [, SHeet(string) CELLRAnge(string) FIRSTrow ///
 		CASE(string) ALLstring clear]
-	local file `file'
-	if !inlist(lower(substr(`"`file'"', -4, .)), ".xls", "xlsx") local file `"`file'.xls"'
-	confirm file `"`file'"'
-	local case = lower(`"`case'"')
-	if `"`case'"' == "" {
+	* The file, sheet and range names are texts from outside (a workbook's
+	* sheet names among them): macval keeps a backquote or $ in them from
+	* being expanded, and the Vima function reads them from the locals
+	* rather than from its own source line.
+	local file `macval(file)'
+	if !inlist(lower(substr(`"`macval(file)'"', -4, .)), ".xls", "xlsx") local file `"`macval(file)'.xls"'
+	confirm file `"`macval(file)'"'
+	local case = lower(`"`macval(case)'"')
+	if `"`macval(case)'"' == "" {
 		local case = c(importcase)
-		if "`case'" == "cmddefault" local case preserve
+		if "`macval(case)'" == "cmddefault" local case preserve
 	}
-	if !inlist(`"`case'"', "preserve", "lower", "upper") {
-		display as error `"case(`case') invalid; preserve, lower or upper"'
+	if !inlist(`"`macval(case)'"', "preserve", "lower", "upper") {
+		display as error `"case(`macval(case)') invalid; preserve, lower or upper"'
 		exit 198
 	}
 	if "`clear'" == "" & (c(k) > 0 | _N > 0) {
@@ -48,8 +52,8 @@ program define import_excel
 	* The data in memory come back when the import fails.
 	preserve
 	clear
-	vima: import_excel_load(`"`file'"', `"`sheet'"', `"`cellrange'"', "`firstrow'" != "", ///
-		"`case'", "`allstring'" != "")
+	vima: import_excel_load(qv_local("file"), qv_local("sheet"), qv_local("cellrange"), ///
+		"`firstrow'" != "", "`macval(case)'", "`allstring'" != "")
 	restore, not
 end
 
@@ -65,7 +69,7 @@ program define import_haver
 	local db
 	local names
 	local whole 0
-	while `"`spec'"' != "" {
+	while `"`macval(spec)'"' != "" {
 		gettoken group spec : spec, match(paren)
 		if "`paren'" == "(" {
 			gettoken at spec : spec, parse("@")
@@ -74,60 +78,60 @@ program define import_haver
 				exit 198
 			}
 			gettoken this spec : spec
-			local names `names' `group'
+			local names `macval(names)' `macval(group)'
 		}
 		else {
-			local this `"`group'"'
+			local this `"`macval(group)'"'
 			local whole 1
 		}
-		if `"`db'"' != "" & `"`this'"' != `"`db'"' {
+		if `"`macval(db)'"' != "" & `"`macval(this)'"' != `"`macval(db)'"' {
 			display as error "series of more than one database cannot be loaded together here;"
 			display as error "load each database in turn"
 			exit 198
 		}
-		local db `"`this'"'
+		local db `"`macval(this)'"'
 	}
-	if `"`db'"' == "" {
+	if `"`macval(db)'"' == "" {
 		display as error "database required"
 		exit 198
 	}
-	if `"`c(haverdir)'"' != "" & substr(`"`db'"', 1, 1) != "/" {
-		local db `"`c(haverdir)'/`db'"'
+	if `"`c(haverdir)'"' != "" & substr(`"`macval(db)'"', 1, 1) != "/" {
+		local db `"`c(haverdir)'/`macval(db)'"'
 	}
-	local case = lower(`"`case'"')
-	if `"`case'"' == "" local case = cond(c(importcase) == "upper", "upper", "lower")
-	if !inlist(`"`case'"', "lower", "upper") {
-		display as error `"case(`case') invalid; lower or upper"'
+	local case = lower(`"`macval(case)'"')
+	if `"`macval(case)'"' == "" local case = cond(c(importcase) == "upper", "upper", "lower")
+	if !inlist(`"`macval(case)'"', "lower", "upper") {
+		display as error `"case(`macval(case)') invalid; lower or upper"'
 		exit 198
 	}
 	* Series are loaded at their own, common frequency (haver use refuses
 	* series of different frequencies): no method of aggregation applies.
-	if !inlist(lower(`"`aggmethod'"'), "", "strict", "relaxed", "force") {
-		display as error `"aggmethod(`aggmethod') invalid; strict, relaxed or force"'
+	if !inlist(lower(`"`macval(aggmethod)'"'), "", "strict", "relaxed", "force") {
+		display as error `"aggmethod(`macval(aggmethod)') invalid; strict, relaxed or force"'
 		exit 198
 	}
-	if `"`fin'"' != "" & `"`fwithin'"' != "" {
+	if `"`macval(fin)'"' != "" & `"`macval(fwithin)'"' != "" {
 		display as error "only one of fin() and fwithin() may be given"
 		exit 198
 	}
 	local opts `clear'
-	if `"`fin'"' != "" local opts `"`opts' tin(`fin')"'
-	if `"`fwithin'"' != "" local opts `"`opts' twithin(`fwithin')"'
-	if "`tvar'" != "" local opts `"`opts' tvar(`tvar')"'
-	if `"`hmissing'"' != "" local opts `"`opts' hmissing(`hmissing')"'
+	if `"`macval(fin)'"' != "" local opts `"`macval(opts)' tin(`macval(fin)')"'
+	if `"`macval(fwithin)'"' != "" local opts `"`macval(opts)' twithin(`macval(fwithin)')"'
+	if "`tvar'" != "" local opts `"`macval(opts)' tvar(`tvar')"'
+	if `"`macval(hmissing)'"' != "" local opts `"`macval(opts)' hmissing(`macval(hmissing)')"'
 	* The data in memory come back when the load fails.
 	preserve
-	if `whole' | "`names'" == "" {
-		haver use `"`db'"', `opts'
+	if `whole' | "`macval(names)'" == "" {
+		haver use `"`macval(db)'"', `macval(opts)'
 	}
 	else {
-		haver use `names' using `"`db'"', `opts'
+		haver use `macval(names)' using `"`macval(db)'"', `macval(opts)'
 	}
 	* The series take the case asked for; the time variable keeps its name.
 	local t : char _dta[_TStvar]
 	foreach v of varlist _all {
 		if "`v'" == "`t'" continue
-		local to = cond("`case'" == "upper", upper("`v'"), lower("`v'"))
+		local to = cond("`macval(case)'" == "upper", upper("`v'"), lower("`v'"))
 		if "`to'" != "`v'" rename `v' `to'
 	}
 	restore, not

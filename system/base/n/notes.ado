@@ -8,7 +8,9 @@
 * A text that is one quoted string (as the windows write it, in compound
 * quotes with $ and ` escaped) is stored without its quotes. A blank-
 * surrounded TS in a text becomes the date and time. macval keeps backquotes
-* in texts from being expanded a second time.
+* in texts from being expanded a second time; a note from a dataset may hold
+* "', which no quotes carry into an expression or a display, so the notes
+* kept are tested and listed through Vima, as data.
 program define notes
 	version 12
 	* A colon before any blank-separated word decides: the line adds a note.
@@ -138,7 +140,8 @@ program define _notes_replace
 	}
 	local j = r(first)
 	local old : char `owner'[note`j']
-	if `"`macval(old)'"' == "" {
+	vima: qv_local("empty", strofreal(qv_local("old") == ""))
+	if `empty' {
 		di as err "note `j' not found"
 		exit 111
 	}
@@ -200,12 +203,15 @@ program define _notes_list
 		forvalues j = 1/`n' {
 			if `j' < `first' | `j' > `last' continue
 			local t : char `o'[note`j']
-			if `"`macval(t)'"' == "" continue
+			vima: qv_local("empty", strofreal(qv_local("t") == ""))
+			if `empty' continue
 			if !`shown' {
 				di _n as txt "`o':"
 				local shown 1
 			}
-			di as txt %5s "`j'." "  " as res `"`macval(t)'"'
+			* the note as data: a text holding "' cannot stand in quotes
+			di as txt %5s "`j'." "  " _continue
+			vima: printf("{res}%s\n", qv_local("t"))
 		}
 	}
 end
@@ -232,7 +238,8 @@ program define _notes_drop
 		local left 0
 		forvalues j = 1/`n' {
 			local t : char `o'[note`j']
-			if `"`macval(t)'"' == "" continue
+			vima: qv_local("empty", strofreal(qv_local("t") == ""))
+			if `empty' continue
 			if `j' >= `first' & `j' <= `last' {
 				char define `o'[note`j']
 				local ++dropped
@@ -262,7 +269,8 @@ program define _notes_renumber
 	local k 0
 	forvalues j = 1/`n' {
 		local t : char `owner'[note`j']
-		if `"`macval(t)'"' == "" continue
+		vima: qv_local("empty", strofreal(qv_local("t") == ""))
+		if `empty' continue
 		local ++k
 		if `k' != `j' {
 			char define `owner'[note`k'] `"`macval(t)'"'
@@ -272,3 +280,4 @@ program define _notes_renumber
 	if `k' char define `owner'[note0] `k'
 	else char define `owner'[note0]
 end
+

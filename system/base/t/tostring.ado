@@ -22,7 +22,8 @@ program define tostring
 		move `s' `v'
 		drop `v'
 		rename `s' `v'
-		label variable `v' `"`macval(lab)'"'
+		* the label as data: a text holding "' cannot stand in quotes
+		vima: qv_varlabel("`v'", qv_local("lab"))
 		local newtype : type `v'
 		display as text "`v' was `oldtype' now `newtype'"
 	}

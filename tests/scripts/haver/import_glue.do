@@ -29,6 +29,13 @@ import haver (QA)@store.dat, clear
 assert _N == 4
 set haverdir ""
 
+* a database named with $ and a macro reference, quoted as the dialog
+* quotes it, is that file (not dZZ.dat)
+global b "ZZ"
+copy db.dat `"d\$b\`x'.dat"'
+import haver (MA)@`"d\$b\`x'.dat"', clear
+assert _N == 12 & ma[1] == 1
+
 * series of two databases, a spec without a database, bad options
 capture import haver (MA)@db.dat (QA)@other.dat, clear
 assert _rc == 198

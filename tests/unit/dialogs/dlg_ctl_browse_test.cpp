@@ -127,6 +127,10 @@ TEST_F(DlgBrowseTest, ChoicesThatCannotBeTakenLeaveTheValue)
     // A name holding the closing compound quote cannot be quoted.
     choose({"/d/bad\"'name.txt"});
     EXPECT_EQ(value("fb"), "kept");
+    // Nor one with a backslash before $ (or `" in it): the whole choice is
+    // refused, not taken without that name.
+    choose({"/d/a\\$b.txt", "/d/c.txt"});
+    EXPECT_EQ(value("fb"), "kept");
     // A path longer than the field is refused rather than cut.
     choose({"/" + std::string(600, 'a')});
     EXPECT_EQ(value("fb"), "kept");

@@ -60,4 +60,34 @@ TEST_F(XlPreviewTest, FiftyRowsNamesTypesAndRowNumbers)
     ss_book_free(b);
 }
 
+// A book without a styles part gives its cells no format: they are General
+// cells, read as numbers in the preview, in the column readers and as text.
+TEST_F(XlPreviewTest, CellsWithoutFormatAreGeneral)
+{
+    ss_book* b = ss_book_new(SS_BOOK_XLSX);
+    ss_sheet* s = ss_add_sheet(b, "S");
+    const char* names[] = {"name", "score", "ok"};
+    for (int c = 0; c < 3; ++c) ss_write_str(s, 0, c, names[c], nullptr);
+    const double scores[] = {12.5, 9, 15.25};
+    for (int i = 0; i < 3; ++i) {
+        ss_write_str(s, 1 + i, 0, i == 0 ? "Ana" : "Bo", nullptr);
+        ss_write_num(s, 1 + i, 1, scores[i], nullptr);
+        ss_write_bool(s, 1 + i, 2, i != 1, nullptr);
+    }
+    ASSERT_EQ(ss_cell_format(s, 1, 1), nullptr);
+    ASSERT_EQ(xl_import_range(ds_, 2, b, s, 0, 1000, 0, 0, 1), 0);
+    ASSERT_EQ(ds_->k, 4);
+    ASSERT_EQ(ds_->n, 3);
+    EXPECT_EQ(ds_->types[2], ST_DOUBLE);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ds_get_num(i + 1, ds_, 3), scores[i]) << i;
+        EXPECT_EQ(ds_get_num(i + 1, ds_, 4), i != 1 ? 1 : 0) << i;
+    }
+    char text[64];
+    EXPECT_STREQ(xl_cell_text(1, 3, b, s, text, sizeof text), "15.25");
+    EXPECT_STREQ(xl_cell_text(2, 2, b, s, text, sizeof text), "0");
+    EXPECT_EQ(xl_cell_value(1, s, 1, b, "%10.0g"), 12.5);
+    ss_book_free(b);
+}
+
 }  // namespace

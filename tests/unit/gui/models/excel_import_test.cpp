@@ -19,10 +19,14 @@
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/data/ds_hooks.h"
 #include "kernel/data/vartab.h"
+#include "kernel/interp/exec.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/output/numfmt.h"
 #include "platform/spreadsheet/ss_book.h"
+#include "vima/command/vima_state.h"
 #include "tests/unit/support/data_fixture.h"
 #include "tests/unit/support/scratch_files.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -337,6 +341,50 @@ TEST_F(ExcelImport, OkRefusesMissingInputAndUnquotableNames)
     EXPECT_EQ(ok(), "message: The file name holds a line break or another control character and cannot be used "
                     "in a command.");
     EXPECT_TRUE(g_asked.empty());
+}
+
+// The line of OK brings in the sheet it names, whatever the name holds that
+// the quotes carry ($, backquotes, a macro reference); names the quotes
+// cannot carry whole are refused, never sent broken.
+TEST_F(ExcelImport, OkLinesOfOddNamesImportThatSheet)
+{
+    // The line runs the shipped import excel of the source tree.
+    const std::string base = path_sysdir_get("BASE");
+    ASSERT_TRUE(path_sysdir_set("BASE", ORVEX_TEST_SOURCE_DIR "system/base/"));
+    ASSERT_EQ(vima_init(), 0);
+    const char* names[] = {"a$b", "c`d'", "y`=1+1'z", "$S_ADO", "it's \"q\""};
+    int n = 0;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string file = "odd$`" + std::to_string(++n) + ".xlsx";
+        write_book(file.c_str(), SS_BOOK_XLSX, name);
+        load(file);
+        const std::string line = ok();
+        ASSERT_EQ(line.rfind("import excel ", 0), 0u) << line;
+        // run as a typed line is: macros expanded, then the command
+        { std::ofstream("line.do") << line << "\n"; }
+        ASSERT_EQ(kern_exec_text("run line.do"), 0) << line;
+        EXPECT_EQ(kern_exec_text("assert _N == 9 & c(k) == 3 & B[2] == \"20\""), 0) << line;
+        kern_exec_text("clear");
+    }
+    path_sysdir_set("BASE", base.c_str());
+    struct Case {
+        const char* file;
+        const char* sheet;
+        const char* what;
+    } refused[] = {
+        {"fine.xlsx", "a`\"b", "worksheet name"},
+        {"fine.xlsx", "tick`", "worksheet name"},
+        {"a\\$b.xlsx", "S", "file name"},
+    };
+    for (const Case& c : refused) {
+        write_book(c.file, SS_BOOK_XLSX, c.sheet);
+        load(c.file);
+        EXPECT_EQ(ok(), std::string("message: The ") + c.what +
+                            " holds the characters `\" or a backslash before $ or ` (or ends in `) and cannot be "
+                            "used in a command.")
+            << c.sheet;
+    }
 }
 
 TEST_F(ExcelImport, ClearOnlyAfterTheRightQuestion)

@@ -5,6 +5,7 @@
 // Each builder is also fed a plain name, so that each row shows it builds.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/wintitle.h"
+#include "kernel/lang/macro.h"
+#include "tests/unit/support/scratch_files.h"
 
 namespace {
 
@@ -219,6 +222,41 @@ TEST_F(QueuedNames, TextsAreMadeOneLine)
     std::string line;
     ASSERT_EQ(de_snapshot_save_line(typed, &line), 0);
     EXPECT_TRUE(gui_queue_line_ok(line.c_str())) << line;
+}
+
+// What the quoting routine gives back comes back whole when the line runs
+// (macros expanded as for a typed line); the marks no quoting carries whole
+// (`", a backquote at the end, a backslash before $ or `) are refused, names
+// and window texts alike.
+TEST_F(QueuedNames, QuotedNamesComeBackWholeAndTheMarksNoQuotesCarryAreRefused)
+{
+    const char* carried[] = {"plain.dta", "a$b", "c`d'", "y`=1+1'z", "$S_ADO", "it's \"q\"",
+                             "/d/a\\b.dta", "\\\\x", "end\\", "'lead", "\"", "caf\xc3\xa9 $x"};
+    ScratchDir dir("qnames");
+    ASSERT_FALSE(dir.path.empty());
+    const std::string file = dir.path + "/quoted.do";
+    for (const char* name : carried) {
+        SCOPED_TRACE(name);
+        const std::string q = gui_quote_file_name(name);
+        ASSERT_FALSE(q.empty());
+        { std::ofstream(file) << "global QN_BACK " << q << "\n"; }
+        ASSERT_EQ(kern_exec_text(("run \"" + file + "\"").c_str()), 0) << q;
+        const char* back = macro_find("QN_BACK");
+        EXPECT_STREQ(back ? back : "", name) << q;
+    }
+    kern_exec_text("macro drop QN_BACK");
+    const char* refused[] = {"a`\"b", "tick`", "a\\$b", "c\\`d'"};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(gui_quote_check(name), GUI_QUOTE_CLOSING);
+        EXPECT_EQ(gui_quote_file_name(name), "");
+        EXPECT_FALSE(gui_text_quotable(name));
+        EXPECT_FALSE(gui_varprop_text_quotable(name));
+        EXPECT_FALSE(vmv_text_ok(name));
+        EXPECT_FALSE(vmn_text_ok(name));
+        std::string line;
+        EXPECT_EQ(de_snapshot_save_line(name, &line), DE_SNAPSHOT_NO_LINE);
+    }
 }
 
 // The start-up keeps a file argument it cannot quote as it was written, so

@@ -240,10 +240,12 @@ TEST_F(VlabTest, ListingAndWritingDefineCommands)
                              "label define w .b `\"it's \\`q\\` \"x\"\"', modify\n");
     define("w", 2, "longer than eight");
     define("w", 3, "a\"b\"c");
+    // The old form keeps 8 characters, double quotes as bars, backquotes
+    // (and $) escaped.
     EXPECT_EQ(written(500), "label define w 1 \"one\", modify\n"
                             "label define w 2 \"longer t\", modify\n"
                             "label define w 3 \"a|b|c\", modify\n"
-                            "label define w .b \"it's `q`\", modify\n");
+                            "label define w .b \"it's \\`q\\`\", modify\n");
 }
 
 TEST_F(VlabTest, DamagedBlocksGiveEmptyTextsAndSwapRoundTrips)
