@@ -22,7 +22,10 @@ display "session lives on"
 EOF
 (ulimit -f 100; "$orvex" -q -b do fill.do </dev/null >out.txt 2>err.txt; echo $? >status.txt)
 [ "$(cat status.txt)" = 0 ] || fail "the job on a full disk ended with status $(cat status.txt): $(tail -c 400 fill.log)"
-expect_in fill.log "file $work/rows.dta I/O error on write"
+# The message names the file; a long work path moves it to lines of its own,
+# so the check reads the lines joined, the wrapped parts closed up.
+sed -e ':a' -e 'N' -e '$!ba' -e 's/\n *> //g' -e 's/\n */ /g' fill.log | grep -qF "file $work/rows.dta I/O error on write" ||
+    fail "fill.log does not name the file: $(head -c 600 fill.log)"
 expect_in fill.log "session lives on"
 failed=$(unwrap fill.log | sed -n 's/^post failed at row \([0-9]*\) with code 693$/\1/p')
 [ -n "$failed" ] || fail "no post failed with 693: $(tail -c 400 fill.log)"
