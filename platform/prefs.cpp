@@ -231,9 +231,10 @@ static bool pref_flush()
     if (!make_dirs(dir)) return false;
     const int lock = pref_lock(dir);
     pref_sections_map now;
-    pref_parse_file(path, &now);
+    const bool read = pref_parse_file(path, &now);
     const std::string before = pref_text(now);
-    pref_apply_changes(&now);
+    if (read || !plat_is_file(path.c_str())) pref_apply_changes(&now);
+    else now = g_pref.s;  // a file there that cannot be read: this copy's values replace it
     const std::string text = pref_text(now);
     const bool ok = text == before || pref_write(path, text);
     if (lock >= 0) close(lock);
