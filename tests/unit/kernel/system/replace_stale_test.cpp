@@ -35,16 +35,21 @@ std::set<std::string> names_in(const std::string& dir)
 // job does, leaving its temporary behind.
 struct other_copy {
     pid_t pid = -1;
-    int go = -1;       // write end: a byte ends the replace
+    int go = -1;       // write end: a byte ends the replace (closed unsent: the copy ends without it)
+    bool held = false; // it waits for the byte
     std::string tmp;   // its temporary file
     void start(const std::string& path, bool hold)
     {
         int told[2], wait_go[2];
         ASSERT_EQ(pipe(told), 0);
         ASSERT_EQ(pipe(wait_go), 0);
+        held = hold;
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            // Only the test holds the other ends: a test that ends early lets the copy go.
+            close(told[0]);
+            close(wait_go[1]);
             plat_replacing r;
             int why = 0;
             if (plat_replace_begin(path.c_str(), &r, &why) != 0) _exit(2);
@@ -74,7 +79,7 @@ struct other_copy {
     int finish()
     {
         if (go >= 0) {
-            EXPECT_EQ(write(go, "g", 1), 1);
+            if (held) EXPECT_EQ(write(go, "g", 1), 1);
             close(go);
             go = -1;
         }
