@@ -172,7 +172,10 @@ std::string plat_link_target(const char* path);
 void plat_ignore_file_size_signal();
 // Creates a new file beside path, in its folder, under a free temporary name
 // (exclusive create, never through a link), readable by the user alone: the
-// descriptor read-write with *tmp its name, or -1 with *tmp empty.
+// descriptor read-write with *tmp its name, or -1 with *tmp empty. The file
+// is locked for as long as the descriptor is open, and temporaries of this
+// kind in the folder that no live process holds (left by a process that
+// ended while writing) are removed on the way.
 int plat_create_temp_beside(const char* path, std::string* tmp);
 // A file being replaced whole: its new contents are written to a temporary
 // file beside it, which takes its place only when complete.

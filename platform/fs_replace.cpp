@@ -3,6 +3,14 @@
 // symbolic links to the file they lead to, the temporary file beside the one
 // replaced, the file-size limit signal, and replacing a file whole for code
 // below the kernel.
+//
+// The temporary files are named .QS0000.tmp, .QS0001.tmp ... in the target's
+// folder, the lowest free number first. The process writing one holds an
+// exclusive lock on it (flock, tied to its open descriptor) from its creation
+// until it is renamed or removed, so a temporary that nobody holds was left by
+// a process that ended while writing (a job killed in `save, replace`); the
+// next replace in that folder removes such files. A temporary of another
+// running copy is held and stays.
 #include "platform/fs.h"
 #include "platform/os.h"
 
@@ -11,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +34,53 @@ std::string folder_of(const std::string& path)
 {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The name of the temporary file number i in a folder.
+std::string temp_name(const std::string& dir, int i)
+{
+    char name[32];
+    snprintf(name, sizeof name, ".QS%04d.tmp", i);
+    return dir + name;
+}
+
+// Removes a temporary file that no process holds: a plain file of the user's
+// own whose lock is free. True when it was removed. The lock is taken before
+// the name goes, and the name must still be the file locked, so a file being
+// created under the name at that moment is never the one removed (its maker
+// sees its file unlinked once it gets the lock, and takes another name).
+bool remove_if_stale(const std::string& name)
+{
+    // A network file system may stand in process-wide record locks for
+    // flock: this process's own temporaries would look free to it there.
+    if (plat_is_network_fs(folder_of(name).empty() ? "." : folder_of(name).c_str())) return false;
+    int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat held, now;
+    bool removed = false;
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (lstat(name.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev)
+            removed = unlink(name.c_str()) == 0;
+    }
+    close(fd);  // the lock goes with it
+    return removed;
+}
+
+// Locks a temporary file just created under name for its maker. False when
+// the file was taken for a stale one and unlinked before the lock came: the
+// descriptor is then closed and the name must be tried again.
+bool hold_new_temp(int fd)
+{
+    // Waits only while another process looks at the file to remove it.
+    while (flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) return true;  // no locks here: the file is still ours
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_nlink == 0) {
+        plat_close(fd);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -104,24 +160,42 @@ void plat_ignore_file_size_signal()
 int plat_create_temp_beside(const char* path, std::string* tmp)
 {
     const std::string dir = folder_of(path);
-    int vanished = 0;
-    for (int i = 0; i < kTempTries; i++) {
-        char name[32];
-        snprintf(name, sizeof name, ".QS%04d.tmp", i);
-        *tmp = dir + name;
+    int vanished = 0, removed = 0;
+    int fd = -1;
+    int i = 0;
+    for (; i < kTempTries; i++) {
+        *tmp = temp_name(dir, i);
         // Exclusive create: a name already there, a link included, is never opened.
-        int fd = plat_open(tmp->c_str(), PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
-                           PLAT_MODE_PRIVATE);
-        if (fd >= 0) return fd;
-        if (plat_is_file(tmp->c_str()) || plat_is_link(tmp->c_str()) || plat_is_dir(tmp->c_str())) continue;
+        fd = plat_open(tmp->c_str(), PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
+                       PLAT_MODE_PRIVATE);
+        if (fd >= 0 && hold_new_temp(fd)) break;
+        const bool taken = fd < 0 && (plat_is_file(tmp->c_str()) || plat_is_link(tmp->c_str()) ||
+                                      plat_is_dir(tmp->c_str()));
+        fd = -1;
+        if (taken) {
+            // A file left by a process that ended frees its name, which is
+            // tried again.
+            if (remove_if_stale(*tmp) && ++removed < kTempTries) i--;
+            continue;
+        }
         // The name is free now: another process renamed or erased its file
         // between our create and the check. The same name is tried again; a
         // create that keeps failing on a free name cannot be made here.
         if (++vanished > kVanishedTries) break;
         i--;
     }
-    tmp->clear();
-    return -1;
+    if (fd < 0) {
+        tmp->clear();
+        return -1;
+    }
+    // Stale files further on (jobs killed one after the other left a run of
+    // them) go too, up to the first free name.
+    for (int j = i + 1; j < kTempTries; j++) {
+        const std::string next = temp_name(dir, j);
+        if (!plat_is_file(next.c_str()) && !plat_is_link(next.c_str()) && !plat_is_dir(next.c_str())) break;
+        remove_if_stale(next);
+    }
+    return fd;
 }
 
 int plat_replace_begin(const char* path, plat_replacing* r, int* why)

@@ -3,6 +3,13 @@
 // The file is written to a temporary file beside it and renamed into place, so a
 // crash never leaves it half written; it is created with mode 0600 because it may
 // hold the proxy password.
+//
+// Several running copies of the program may share the file. Each keeps the
+// values it read and the changes it made since; a write takes the lock of the
+// file's folder (flock on the folder itself, so no lock file is left beside
+// the preference file), reads the file as it is then, puts in
+// only this copy's changes and replaces it, so that no copy erases what
+// another recorded.
 #include "platform/prefs.h"
 
 #include <cerrno>
@@ -11,21 +18,30 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/fs.h"
 
+using pref_sections_map = std::map<std::string, std::map<std::string, std::string>>;
+
+// The changes of one section this copy made and has not yet written.
+struct pref_section_change {
+    bool cleared = false;                                  // every value removed first
+    std::map<std::string, std::optional<std::string>> keys;  // key -> new value, or none (deleted)
+};
+
 // Cached content of the preference file.
 struct pref_state {
-    bool loaded = false;                                          // file read
-    std::map<std::string, std::map<std::string, std::string>> s;  // section -> key -> value
-    std::string on_disk;  // the cache as text when it last matched the file
-    bool dirty = false;   // a value changed since the cache last matched the file
-    int batch = 0;        // open pref_batch_begin calls: writes wait for the last end
-    long writes = 0;      // times the file was put in place
+    bool loaded = false;   // file read
+    pref_sections_map s;   // section -> key -> value: the file as read, with this copy's changes
+    std::map<std::string, pref_section_change> changes;  // changes not yet in the file
+    int batch = 0;         // open pref_batch_begin calls: writes wait for the last end
+    long writes = 0;       // times the file was put in place
 };
 static pref_state g_pref;
 
@@ -63,19 +79,17 @@ static std::string pref_unescape(const std::string& v)
     return r;
 }
 
-// The whole store as the file holds it: sections in order, empty ones left out.
-static std::string pref_text()
+// The whole of a store as the file holds it: sections in order, empty ones left out.
+static std::string pref_text(const pref_sections_map& store)
 {
     std::string text;
-    for (auto& sec : g_pref.s) {
+    for (auto& sec : store) {
         if (sec.second.empty()) continue;
         text += "[" + sec.first + "]\n";
         for (auto& kv : sec.second) text += kv.first + "=" + pref_escape(kv.second) + "\n";
     }
     return text;
 }
-
-using pref_sections_map = std::map<std::string, std::map<std::string, std::string>>;
 
 // Reads a preference file into sections; false when it cannot be read.
 static bool pref_parse_file(const std::string& path, pref_sections_map* into)
@@ -114,10 +128,8 @@ static void pref_load()
     if (g_pref.loaded) return;
     g_pref.loaded = true;
     g_pref.s.clear();
-    g_pref.dirty = false;
-    g_pref.on_disk.clear();
-    if (!pref_parse_file(pref_file_path(), &g_pref.s)) return;
-    g_pref.on_disk = pref_text();
+    g_pref.changes.clear();
+    pref_parse_file(pref_file_path(), &g_pref.s);
 }
 
 bool pref_get_from(const std::string& file, const char* section, const char* key,
@@ -157,15 +169,12 @@ static bool make_dirs(const std::string& dir)
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Writes the whole store to a temporary file beside the preference file and
-// renames it into place, through the file services of the rest of the
-// program: every write, the flush and the close are checked, and a failure
-// removes the temporary file and leaves the old file whole.
-static bool pref_write(const std::string& text)
+// Writes the text to a temporary file beside the preference file and renames
+// it into place, through the file services of the rest of the program: every
+// write, the flush and the close are checked, and a failure removes the
+// temporary file and leaves the old file whole.
+static bool pref_write(const std::string& path, const std::string& text)
 {
-    std::string path = pref_file_path();
-    std::string dir = path.substr(0, path.rfind('/'));
-    if (!make_dirs(dir)) return false;
     std::string tmp;
     int fd = plat_create_temp_beside(path.c_str(), &tmp);
     if (fd < 0) return false;
@@ -182,29 +191,73 @@ static bool pref_write(const std::string& text)
     return true;
 }
 
-// Brings the file in line with the cache when a value changed: one write,
-// none when the changes cancelled out. A failed write leaves the store dirty,
-// so the next change or batch end tries again.
+// Puts this copy's changes into a store.
+static void pref_apply_changes(pref_sections_map* store)
+{
+    for (auto& [section, change] : g_pref.changes) {
+        auto& values = (*store)[section];
+        if (change.cleared) values.clear();
+        for (auto& [key, value] : change.keys) {
+            if (value) values[key] = *value;
+            else values.erase(key);
+        }
+    }
+}
+
+// The lock that makes the read, change and write of the file one step among
+// the running copies: the descriptor of the lock file, held until closed, or
+// -1 when it cannot be had (the write then goes on without it).
+static int pref_lock(const std::string& dir)
+{
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Brings the file in line with this copy's changes: under the lock, the file
+// as it is now, with the changes put in, replaces it (no write when that
+// changes nothing). The cache then holds what the file holds. A failed write
+// keeps the changes, so the next change or batch end tries again.
 static bool pref_flush()
 {
-    if (!g_pref.dirty) return true;
-    std::string text = pref_text();
-    if (text != g_pref.on_disk && !pref_write(text)) return false;
-    g_pref.on_disk = std::move(text);
-    g_pref.dirty = false;
+    if (g_pref.changes.empty()) return true;
+    const std::string path = pref_file_path();
+    const std::string dir = path.substr(0, path.rfind('/'));
+    if (!make_dirs(dir)) return false;
+    const int lock = pref_lock(dir);
+    pref_sections_map now;
+    const bool read = pref_parse_file(path, &now);
+    const std::string before = pref_text(now);
+    if (read || !plat_is_file(path.c_str())) pref_apply_changes(&now);
+    else now = g_pref.s;  // a file there that cannot be read: this copy's values replace it
+    const std::string text = pref_text(now);
+    const bool ok = text == before || pref_write(path, text);
+    if (lock >= 0) close(lock);
+    if (!ok) return false;
+    g_pref.s = std::move(now);
+    g_pref.changes.clear();
     return true;
 }
 
 bool pref_set(const char* section, const char* key, const char* value)
 {
     pref_load();
-    if (value) {
-        auto [it, added] = g_pref.s[section].try_emplace(key, value);
-        if (added || it->second != value) g_pref.dirty = true;
-        it->second = value;
-    } else {
-        auto sec = g_pref.s.find(section);
-        if (sec != g_pref.s.end() && sec->second.erase(key)) g_pref.dirty = true;
+    // A change is a value that differs from what this copy knows: one left
+    // as it was (a window's placement saved again at exit) is not written
+    // over another copy's.
+    auto& values = g_pref.s[section];
+    auto it = values.find(key);
+    if (value && (it == values.end() || it->second != value)) {
+        values[key] = value;
+        g_pref.changes[section].keys[key] = std::string(value);
+    } else if (!value && it != values.end()) {
+        values.erase(it);
+        g_pref.changes[section].keys[key] = std::nullopt;
     }
     return g_pref.batch > 0 || pref_flush();
 }
@@ -231,11 +284,11 @@ std::vector<std::string> pref_section_keys(const char* section)
 bool pref_delete_section(const char* section)
 {
     pref_load();
-    auto sec = g_pref.s.find(section);
-    if (sec != g_pref.s.end() && !sec->second.empty()) {
-        sec->second.clear();
-        g_pref.dirty = true;
-    }
+    // Values another copy put in the section go too.
+    g_pref.s[section].clear();
+    pref_section_change& change = g_pref.changes[section];
+    change.cleared = true;
+    change.keys.clear();
     return g_pref.batch > 0 || pref_flush();
 }
 

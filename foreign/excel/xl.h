@@ -35,6 +35,10 @@ ss_book* xl_slot_book(int slot);
 int xl_book_load(int slot, const char* path);
 // 1 when the .xlsx file is too large to load while large-file mode is off.
 int xl_file_too_large(const char* path);
+// Saves the slot's book as path: 0; the return code of a file that could not
+// be written (699 no room on the device, 603 not created, 693 any other
+// failed write); or 1 when the book itself could not be written (*biff5 1
+// for a book read from a BIFF5 file).
 int xl_book_save(int slot, const char* path, int* biff5);
 int xl_add_sheet(int slot, const char* name);
 int xl_active_sheet(int slot);

@@ -5,8 +5,10 @@
 
 #include "foreign/excel/xl.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/rc.h"
 #include "kernel/data/fileutil.h"
 #include "kernel/system/settings/settings.h"
+#include "platform/os.h"
 
 xl_book_slot g_xl_slots[XL_SLOTS];
 
@@ -90,6 +92,9 @@ int xl_book_save(int slot, const char* path, int* biff5)
     ss_book* b = xl_slot_book(slot);
     if (!b) return 1;
     if (ss_book_save(b, path)) return 0;
+    if (b->file_error == PLAT_ERR_NOSPACE) return RC_DISK;
+    if (b->file_error == PLAT_ERR_ACCESS) return 603;
+    if (b->file_error >= 0) return 693;
     std::string head = b->error.substr(0, XL_SAVE_ERROR_SCAN);
     *biff5 = head.find("BIFF5") != std::string::npos ? 1 : 0;
     return 1;

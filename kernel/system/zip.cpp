@@ -2,10 +2,13 @@
 // `_unzipfile` commands (zip_cmd.cpp) and the package commands.
 //
 // Unpacking writes only below the current directory: an entry whose name is
-// rooted, carries a drive or has a ".." component is refused, as is one
-// whose existing folders lead outside through a link; a link in an entry's
-// own place is removed, never written through. Archives and entries are
-// written under temporary names and replace the old files only when whole.
+// rooted, starts with "~" (the home directory to the file layer), carries a
+// drive or has a ".." component is refused, as is one whose existing folders
+// lead outside through a link; a link in an entry's own place is removed,
+// never written through. Names are taken whole: one too long for a file name
+// is refused, never cut. Control bytes of names are shown escaped. Archives
+// and entries are written under temporary names and replace the old files
+// only when whole.
 #include "kernel/system/zip.h"
 
 #include <minizip/unzip.h>
@@ -403,6 +406,9 @@ bool zip_entry_name_safe(const char* name)
 {
     if (!name || !name[0]) return false;
     if (name[0] == '/' || name[0] == '\\') return false;
+    // The file layer reads a leading "~" as the home directory and drops a
+    // leading double quote.
+    if (name[0] == '~' || name[0] == '"') return false;
     if (isalpha((unsigned char)name[0]) && name[1] == ':') return false;
     const char* p = name;
     while (*p) {
@@ -463,31 +469,79 @@ static time_t zip_entry_time(const unz_file_info64& info)
     return mktime(&t);
 }
 
+// An entry name as it is shown: control bytes (an archive's names may hold
+// terminal commands) are written as \xHH.
+static std::string zip_shown(const std::string& name)
+{
+    std::string shown;
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c != 0x7f) {
+            shown += (char)c;
+            continue;
+        }
+        char esc[5];
+        snprintf(esc, sizeof esc, "\\x%02x", c);
+        shown += esc;
+    }
+    return shown;
+}
+
+// The refusal of an entry by its name: "unsafe entry name" or "entry name too long".
+static int zip_refuse_name(const std::string& name, bool too_long, int quiet)
+{
+    if (!quiet) {
+        out_msg_class = OUT_ERROR;
+        if (too_long)
+            out_printf("    entry name \"%s\" refused: entry name too long\n", zip_shown(name).c_str());
+        else
+            out_printf("    unsafe entry name \"%s\" refused: it would be written outside the "
+                       "current directory\n", zip_shown(name).c_str());
+    }
+    return 691;
+}
+
+// True when a part of the name (between separators) is longer than a file
+// system takes as one name.
+static bool zip_part_too_long(const std::string& name)
+{
+    size_t at = 0;
+    while (at <= name.size()) {
+        size_t end = name.find_first_of("/\\", at);
+        if (end == std::string::npos) end = name.size();
+        if (end - at > ZIP_ENTRY_PART_MAX) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 int zip_extract_entry(void* archive, int without_paths, int overwrite, const char* password,
                       int quiet)
 {
     unz_file_info64 info;
-    char raw[ZIP_ENTRY_NAME_MAX + 1];
-    if (unzGetCurrentFileInfo64(archive, &info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    auto no_info = [quiet]() {
         if (!quiet) {
             out_msg_class = OUT_ERROR;
             out_print_text("error getting file information\n");
-            file_msg_rc(raw, 601);
+            file_msg_rc("", 601);
         }
         return 601;
-    }
-    raw[ZIP_ENTRY_NAME_MAX] = '\0';
-    if (!zip_entry_name_safe(raw) || (!without_paths && !zip_folders_inside(raw))) {
-        if (!quiet) {
-            out_msg_class = OUT_ERROR;
-            out_printf("    unsafe entry name \"%s\" refused: it would be written outside the "
-                       "current directory\n", raw);
-        }
-        return 691;
-    }
+    };
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return no_info();
+    // The name is read whole (the format allows 65535 bytes): a cut name
+    // would be another file's.
+    std::vector<char> raw(info.size_filename + 1, '\0');
+    if (unzGetCurrentFileInfo64(archive, &info, raw.data(), (uLong)raw.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return no_info();
+    // A name holding a zero byte ends there in every later use: it is
+    // refused rather than taken for its first part.
+    const std::string whole(raw.data(), info.size_filename);
+    if (whole.find('\0') != std::string::npos) return zip_refuse_name(whole, false, quiet);
+    if (whole.size() >= FILE_NAME_BYTES || zip_part_too_long(whole)) return zip_refuse_name(whole, true, quiet);
     // Separators written as backslashes become slashes.
-    std::string name = raw;
+    std::string name = whole;
     std::replace(name.begin(), name.end(), '\\', '/');
+    if (!zip_entry_name_safe(whole.c_str()) || (!without_paths && !zip_folders_inside(name)))
+        return zip_refuse_name(whole, false, quiet);
     if (name.back() == '/') {
         if (!without_paths) {
             zip_make_parents(name);
@@ -495,6 +549,13 @@ int zip_extract_entry(void* archive, int without_paths, int overwrite, const cha
         return 0;
     }
     const std::string out = without_paths ? name.substr(name.rfind('/') + 1) : name;
+    // The name checked is the name opened: the file layer must take it as it
+    // is (no home directory, no quote dropped), so that the existence check
+    // and the new file are of the same file below the current directory.
+    char opened[FILE_NAME_BYTES];
+    if (!zip_entry_name_safe(out.c_str()) || !file_local_name(out.c_str(), opened) || out != opened)
+        return zip_refuse_name(whole, false, quiet);
+    const std::string shown = zip_shown(out);
 
     // Entries are read raw: decryption, inflation and the CRC check are done here.
     auto reader = std::make_unique<zip_opener>();
@@ -503,7 +564,7 @@ int zip_extract_entry(void* archive, int without_paths, int overwrite, const cha
         if (!quiet) {
             out_msg_class = OUT_ERROR;
             out_print_text("    error unzipping file: ");
-            out_print_text(name.c_str());
+            out_print_text(zip_shown(name).c_str());
             out_newline();
             if (password) out_print_text("    password may be incorrect\n");
             rc_message(603);
@@ -514,7 +575,7 @@ int zip_extract_entry(void* archive, int without_paths, int overwrite, const cha
         if (!quiet) {
             out_msg_class = OUT_TEXT;
             out_print_text("    can't overwrite \"");
-            out_print_text(out.c_str());
+            out_print_text(shown.c_str());
             out_print_text("\"; skipping\n");
         }
         zip_opener_end(reader.get());
@@ -530,7 +591,7 @@ int zip_extract_entry(void* archive, int without_paths, int overwrite, const cha
     if (!quiet) {
         out_msg_class = OUT_TEXT;
         out_print_text("    inflating: ");
-        out_print_text(out.c_str());
+        out_print_text(shown.c_str());
         out_newline();
     }
     std::vector<unsigned char> buf(ZIP_PIECE);
@@ -540,7 +601,7 @@ int zip_extract_entry(void* archive, int without_paths, int overwrite, const cha
         if (got == 0) break;
         if (got < 0) {
             if (!quiet) {
-                file_msg_standard(out.c_str(), "I/O error on read");
+                file_msg_standard(shown.c_str(), "I/O error on read");
                 out_msg_class = OUT_ERROR;
                 out_print_text("error may be caused by incorrect password\n");
             }
@@ -548,7 +609,7 @@ int zip_extract_entry(void* archive, int without_paths, int overwrite, const cha
             break;
         }
         if (plat_write(fd, buf.data(), (unsigned long)got) != got) {
-            if (!quiet) file_msg_standard(out.c_str(), "I/O error on write");
+            if (!quiet) file_msg_standard(shown.c_str(), "I/O error on write");
             rc = 693;
             break;
         }

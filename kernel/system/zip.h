@@ -13,7 +13,7 @@ enum {
     ZIP_MODE_ADD = 2,         // add entries to an existing archive
     ZIP_LEVEL_DEFAULT = 6,    // compression level when none is given
     ZIP_PIECE = 16384,        // bytes moved at a time
-    ZIP_ENTRY_NAME_MAX = 255, // names of entries read from an archive are cut to this
+    ZIP_ENTRY_PART_MAX = 255, // longest part of an entry name the file systems take as one name
     ZIP_PASSWORD_MAX = 503,   // longest password taken by the commands
 };
 
@@ -60,5 +60,6 @@ int zip_extract_entry(void* archive, int without_paths, int overwrite, const cha
 // The CRC-32 of a file into *crc (0 when it cannot be read): 0, or -1 on failure.
 int zip_file_crc(const char* name, unsigned char* buf, unsigned long* crc);
 // True when an entry name may be written below the target directory: not
-// empty, not rooted, no drive, no ".." component.
+// empty, not rooted, not the home directory ("~") nor a quoted name, no
+// drive, no ".." component.
 bool zip_entry_name_safe(const char* name);

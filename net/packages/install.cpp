@@ -363,7 +363,10 @@ int net_install(const std::string& site_in, const std::string& name, const net_i
     const std::string ado = net_ado_dir();
     const std::string other = g_net.other_dir;
     for (staged_file& s : files) {
-        if (s.name.empty() || s.name == "." || s.name == "..") {
+        // A name starting with "~" would install into a letter folder "~"
+        // that the tracking file's check takes for the home directory, so
+        // it could never be uninstalled: it is refused here.
+        if (s.name.empty() || s.name == "." || s.name == ".." || s.name[0] == '~') {
             out_msg_class = OUT_ERROR;
             out_print_text(("invalid file name " + s.file->name + " in package\n").c_str());
             out_print_text("(no action taken)\n");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/os.h"
 #include "platform/spreadsheet/ss_files.h"
 
 namespace {
@@ -114,6 +115,7 @@ bool ss_book_load_memory(ss_book* b, const void* data, size_t n)
 
 bool ss_book_save(ss_book* b, const char* path)
 {
+    b->file_error = -1;
     if (b->biff5) {
         b->error = "cannot write a workbook read from a BIFF5 (Excel 5.0/95) file";
         return false;
@@ -121,7 +123,10 @@ bool ss_book_save(ss_book* b, const char* path)
     std::string out;
     bool ok = b->kind == SS_BOOK_XLSX ? ss_xlsx_write(b, &out) : ss_xls_write(b, &out);
     if (!ok) return false;
-    return ss_write_file(path, out, &b->error);
+    int why = PLAT_ERR_OTHER;
+    if (ss_write_file(path, out, &b->error, &why)) return true;
+    b->file_error = why;
+    return false;
 }
 
 ss_sheet* ss_add_sheet(ss_book* b, const char* name)

@@ -83,6 +83,7 @@ struct ss_book {
     std::vector<ss_picture_use> picture_uses;             // where pictures are placed
     std::string locale;                                   // locale text given by the caller
     std::string error;                                    // text of the last failure
+    int file_error = -1;  // PLAT_ERR_* of a save whose file could not be written, -1 when none
 };
 
 // A new empty book of a kind, with its default font and the General format.
@@ -93,7 +94,8 @@ void ss_book_free(ss_book* b);
 // text on failure (the book may then hold part of the file).
 bool ss_book_load(ss_book* b, const char* path);
 // Writes the book; false with the error text ("BIFF5" in it for a book that
-// came from a BIFF5 file).
+// came from a BIFF5 file), and file_error set when it was the file's write
+// that failed.
 bool ss_book_save(ss_book* b, const char* path);
 // Reads a workbook held in memory (the fuzz targets' entry); false on failure.
 bool ss_book_load_memory(ss_book* b, const void* data, size_t n);

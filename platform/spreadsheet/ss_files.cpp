@@ -27,11 +27,11 @@ bool ss_read_file(const char* path, std::string* data, std::string* err)
     return true;
 }
 
-bool ss_write_file(const char* path, const std::string& data, std::string* err)
+bool ss_write_file(const char* path, const std::string& data, std::string* err, int* why)
 {
-    int why = PLAT_ERR_OTHER;
-    if (plat_replace_whole(path, data.data(), (unsigned long)data.size(), &why) == 0) return true;
-    *err = why == PLAT_ERR_NOSPACE ? "insufficient disk space" : why == PLAT_ERR_ACCESS ? "cannot create file" : "cannot write file";
+    *why = PLAT_ERR_OTHER;
+    if (plat_replace_whole(path, data.data(), (unsigned long)data.size(), why) == 0) return true;
+    *err = *why == PLAT_ERR_NOSPACE ? "insufficient disk space" : *why == PLAT_ERR_ACCESS ? "cannot create file" : "cannot write file";
     return false;
 }
 

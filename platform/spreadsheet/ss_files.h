@@ -11,8 +11,9 @@ struct ss_book;
 // The whole file into *data; false with *err set.
 bool ss_read_file(const char* path, std::string* data, std::string* err);
 // Writes data as the whole new contents of path (plat_replace_whole): on
-// failure false with *err set, and any old file is as it was.
-bool ss_write_file(const char* path, const std::string& data, std::string* err);
+// failure false with *err set and *why the PLAT_ERR_* class of the failure,
+// and any old file is as it was.
+bool ss_write_file(const char* path, const std::string& data, std::string* err, int* why);
 
 // Back ends: load from memory into an empty book, write a book to bytes.
 bool ss_xlsx_load(ss_book* b, const void* data, size_t n);

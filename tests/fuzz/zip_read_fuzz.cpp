@@ -3,7 +3,9 @@
 // commands unpack one: every entry with replacement, every entry with a
 // password, and one named entry without replacement. Any input may be
 // refused with a return code; none may crash, read out of bounds, leak or
-// write outside the folder.
+// write outside the folder. The home directory is a folder of its own apart
+// from the working one, so that an entry the file layer would take for a
+// name in the home directory ("~/...") is seen there.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,6 +18,7 @@
 namespace {
 
 std::string g_dir;
+std::string g_home;
 
 // True when the folder holds nothing but out/ (and the input itself).
 bool nothing_outside(const std::string& dir)
@@ -28,13 +31,26 @@ bool nothing_outside(const std::string& dir)
     return true;
 }
 
+// True when the folder holds nothing at all.
+bool empty_folder(const std::string& dir)
+{
+    std::error_code ec;
+    return std::filesystem::directory_iterator(dir, ec) == std::filesystem::directory_iterator();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The home directory, empty, beside the working folder and outside it.
+    g_home = fuzz_temp_path("zip_read_home", "");
+    std::error_code ec;
+    std::filesystem::remove_all(g_home, ec);
+    if (!std::filesystem::create_directory(g_home, ec)) return 1;
+    setenv("HOME", g_home.c_str(), 1);
     if (fuzz_open_kernel()) return 1;
     g_dir = fuzz_enter_temp_dir("zip_read");
-    return g_dir.empty() ? 1 : 0;
+    return g_dir.empty() || !empty_folder(g_home) ? 1 : 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     kern_dispatch_line(("cd \"" + g_dir + "\"").c_str());
     // An entry's name never takes it out of the folder it is unpacked into.
-    if (!nothing_outside(g_dir)) __builtin_trap();
+    if (!nothing_outside(g_dir) || !empty_folder(g_home)) __builtin_trap();
     std::filesystem::remove_all(out, ec);
     res_clear_r();
     return 0;

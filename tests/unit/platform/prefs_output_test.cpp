@@ -58,6 +58,50 @@ TEST(Prefs, RoundTripThroughAPrivateFile)
     pref_reload();
 }
 
+// Another running copy records its preferences in the same file: a change of
+// this copy puts in only what this copy changed, over the file as it is then,
+// and keeps the other's values (and the ones it removed stay removed).
+TEST(Prefs, AChangeKeepsWhatAnotherCopyRecorded)
+{
+    ScratchDir scratch("prefs2");
+    ASSERT_FALSE(scratch.path.empty());
+    setenv("XDG_CONFIG_HOME", scratch.path.c_str(), 1);
+    pref_reload();
+    ASSERT_TRUE(pref_set("mem_xq_w", "matsize", "600"));
+    ASSERT_TRUE(pref_set("set_w", "rmsg", "on"));
+    // The other copy, which read the file before, records its own values and
+    // drops rmsg.
+    ScratchFiles::write_file(pref_file_path(), "[mem_xq_w]\nmatsize=600\n[set_w]\nvarabbrev=off\n[Windows]\nx=1\n");
+    ASSERT_TRUE(pref_set("set_w", "more", "off"));
+    EXPECT_EQ(ScratchFiles::read_file(pref_file_path()),
+              "[Windows]\nx=1\n[mem_xq_w]\nmatsize=600\n[set_w]\nmore=off\nvarabbrev=off\n");
+    // This copy now knows the other's values; one it leaves as it knows it is
+    // not written again, one it removes goes.
+    std::string v;
+    EXPECT_TRUE(pref_get("set_w", "varabbrev", &v));
+    EXPECT_EQ(v, "off");
+    const long writes = pref_write_count();
+    ASSERT_TRUE(pref_set("set_w", "more", "off"));
+    EXPECT_EQ(pref_write_count(), writes);
+    {
+        pref_batch batch;
+        ASSERT_TRUE(pref_set("mem_xq_w", "matsize", nullptr));
+        ASSERT_TRUE(pref_set("Windows", "y", "2"));
+        ScratchFiles::write_file(pref_file_path(), "[Windows]\nx=5\n[mem_xq_w]\nmatsize=600\n[set_w]\nmore=off\n");
+        EXPECT_TRUE(batch.end());
+    }
+    EXPECT_EQ(ScratchFiles::read_file(pref_file_path()), "[Windows]\nx=5\ny=2\n[set_w]\nmore=off\n");
+    // A section removed goes with what the other copy put in it.
+    ScratchFiles::write_file(pref_file_path(), "[Windows]\nx=5\ny=2\nz=3\n[set_w]\nmore=off\n");
+    ASSERT_TRUE(pref_delete_section("Windows"));
+    EXPECT_EQ(ScratchFiles::read_file(pref_file_path()), "[set_w]\nmore=off\n");
+    struct stat st;
+    ASSERT_EQ(stat(pref_file_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    unsetenv("XDG_CONFIG_HOME");
+    pref_reload();
+}
+
 Lines g_lines;  // lines the fixture's context handed to its sink
 
 struct OutputFixture : ::testing::Test {

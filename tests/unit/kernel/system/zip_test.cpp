@@ -205,6 +205,78 @@ TEST_F(ZipTest, EntriesLeadingOutsideAreRefused)
     EXPECT_NE(access(outside.c_str(), F_OK), 0);
 }
 
+// Names the file layer would take for the home directory ("~/...") or
+// without their leading quote: refused, the home directory untouched, with
+// or without overwrite, as the whole archive or one entry of it.
+TEST_F(ZipTest, HomeAndQuotedNamesNeverLeaveTheFolder)
+{
+    const char* old_home = getenv("HOME");
+    const std::string saved_home = old_home ? old_home : "";
+    ASSERT_EQ(mkdir("home", 0755), 0);
+    write_file("home/.bashrc", "the user's own\n");
+    setenv("HOME", (dir_ + "/home").c_str(), 1);
+    craft("home.zip", {"readme.txt", "~/.bashrc", "~/profile.do"});
+    craft("quoted.zip", {"\"~/q.txt"});
+    craft("bare.zip", {"d/~"});
+    struct row {
+        const char* args;
+        const char* refused;  // the name in the refusal
+    };
+    const row rows[] = {{"../home.zip", "~/.bashrc"},
+                        {"../home.zip, overwrite", "~/.bashrc"},
+                        {"../home.zip ~/profile.do, overwrite", "~/profile.do"},
+                        {"../quoted.zip, overwrite", "\"~/q.txt"}};
+    for (const row& r : rows) {
+        EXPECT_EQ(unzip_in_dest(r.args), 691) << r.args;
+        const std::string text = out();
+        EXPECT_NE(text.find(std::string("unsafe entry name \"") + r.refused + "\" refused"), std::string::npos)
+            << r.args << ": " << text;
+        EXPECT_EQ(text.find("successfully unzipped"), std::string::npos) << text;
+    }
+    // A "~" further in is a plain name below the folder.
+    EXPECT_EQ(unzip_in_dest("../bare.zip"), 0);
+    const std::string bashrc = read_file("home/.bashrc");
+    const bool planted = access("home/profile.do", F_OK) == 0 || access("home/q.txt", F_OK) == 0;
+    const bool tilde_folder = access("dest/~", F_OK) == 0;
+    setenv("HOME", saved_home.c_str(), 1);
+    EXPECT_EQ(bashrc, "the user's own\n");
+    EXPECT_FALSE(planted);
+    EXPECT_FALSE(tilde_folder);
+    EXPECT_EQ(read_file("dest/readme.txt"), "evil");
+    EXPECT_EQ(read_file("dest/d/~"), "evil");
+}
+
+// Names are taken whole: two entries alike in their first 255 bytes are two
+// files, a name whose part is too long for a file name is refused (the job
+// fails), and control bytes of names are shown escaped.
+TEST_F(ZipTest, EntryNamesAreWholeAndShownSafely)
+{
+    const std::string a300(300, 'a'), d200(200, 'd'), e200(200, 'e');
+    const std::string long1 = a300 + ".txt", long2 = a300 + "B.txt";
+    craft("long.zip", {long1.c_str(), long2.c_str()});
+    EXPECT_EQ(unzip_in_dest("../long.zip"), 691);
+    std::string text = out();
+    EXPECT_NE(text.find("refused: entry name too long"), std::string::npos) << text;
+    EXPECT_EQ(text.find("successfully unzipped"), std::string::npos) << text;
+    EXPECT_NE(access(("dest/" + std::string(255, 'a')).c_str(), F_OK), 0);
+
+    const std::string deep1 = d200 + "/" + e200 + "1", deep2 = d200 + "/" + e200 + "2";
+    craft("deep.zip", {deep1.c_str(), deep2.c_str()});
+    EXPECT_EQ(unzip_in_dest("../deep.zip"), 0);
+    EXPECT_EQ(read_file("dest/" + deep1), "evil");
+    EXPECT_EQ(read_file("dest/" + deep2), "evil");
+
+    craft("ctl.zip", {"x\x1b[2J\x1b[31mred.txt"});
+    EXPECT_EQ(unzip_in_dest("../ctl.zip"), 0);
+    text = out();
+    EXPECT_NE(text.find("inflating: x\\x1b[2J\\x1b[31mred.txt"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(read_file("dest/x\x1b[2J\x1b[31mred.txt"), "evil");
+    EXPECT_EQ(unzip_in_dest("../ctl.zip"), 0);
+    text = out();
+    EXPECT_NE(text.find("can't overwrite \"x\\x1b[2J\\x1b[31mred.txt\"; skipping"), std::string::npos) << text;
+}
+
 TEST_F(ZipTest, EntryNameRulesAndJobSettings)
 {
     struct row {
@@ -213,7 +285,8 @@ TEST_F(ZipTest, EntryNameRulesAndJobSettings)
     };
     const row rows[] = {{"a.txt", true},  {"d/e/f", true},    {"..a/b..", true}, {"./a", true},
                         {"../a", false},  {"a/../b", false},  {"a\\..\\b", false}, {"/etc/x", false},
-                        {"\\x", false},   {"C:/x", false},    {"", false},       {"..", false}};
+                        {"\\x", false},   {"C:/x", false},    {"", false},       {"..", false},
+                        {"~/a", false},   {"~", false},       {"\"a", false},    {"a/~", true}};
     for (const row& r : rows) EXPECT_EQ(zip_entry_name_safe(r.name), r.safe) << r.name;
 
     zip_job job;
