@@ -28,9 +28,10 @@ inline void pk_axpy(double* __restrict c, double f, const double* __restrict b, 
     for (; j < n; ++j) c[j] += f * b[j];
 }
 
-}  // namespace
-
-__attribute__((target_clones("avx2", "default"))) bool mat_product_rows(
+// The kernel, compiled for AVX2 and for any x86-64, the one to run chosen at
+// start-up. It stays file-local: a compiler names the clones of an exported
+// function in its own way, so callers in other files call the plain entry.
+__attribute__((target_clones("avx2", "default"))) bool pk_rows(
     const double* a, int64_t lda, const double* b, int64_t ldb, double* c, int64_t ldc, int m,
     int n, int p, const unsigned char* skip, bool (*step)(int64_t work))
 {
@@ -51,4 +52,13 @@ __attribute__((target_clones("avx2", "default"))) bool mat_product_rows(
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool mat_product_rows(const double* a, int64_t lda, const double* b, int64_t ldb, double* c,
+                      int64_t ldc, int m, int n, int p, const unsigned char* skip,
+                      bool (*step)(int64_t work))
+{
+    return pk_rows(a, lda, b, ldb, c, ldc, m, n, p, skip, step);
 }
