@@ -18,11 +18,15 @@ one; tests/ is not part of the link, so a function only tests call is listed.
                                  until someone writes why the function stays
   unreferenced.py list [TREE]    prints the functions dropped, one a line
 
+TREE is build-refs beside the sources unless given; it builds with as many
+jobs as the processors the process may use (taskset limits them).
+
 The list has one function a line, "name<TAB>reason"; names are demangled,
 with their parameter types, so that overloads stay apart.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -48,7 +52,7 @@ def configure(tree):
             "-DORVEX_REFS=ON", "-DORVEX_FLOOR_PROBES=OFF"]
     # A tree built from nothing parses the common headers once and compiles
     # its files in batches, as CI's cold builds do (scripts/test.sh).
-    if os.environ.get("CI") or os.environ.get("CCACHE_DISABLE"):
+    if os.environ.get("CI") or os.environ.get("CCACHE_DISABLE") or not shutil.which("ccache"):
         args += ["-DORVEX_PCH=ON", "-DORVEX_UNITY=ON"]
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
 
