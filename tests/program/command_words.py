@@ -2,7 +2,8 @@
 """Every command word, subcommand, translator and setting runs without a refusal.
 
 Each word of the built-in command table (read from kernel/interp/cmdtable.cpp),
-each row of the matrix subcommand table (kernel/matrix/matrix_cmd.cpp), each
+each row of the matrix subcommand table (kernel/matrix/matrix_cmd.cpp), the
+subcommands of vima, gdi and class (their tables and dispatch), each
 translator (kernel/output/translator.cpp), each setting (the table of
 kernel/system/set_table_cmd.cpp) and the window subcommands is run in a
 console session of its own (`orvex -q`, the line on standard input), once bare
@@ -128,6 +129,27 @@ def matrix_subcommands():
     return subs
 
 
+def family_subcommands():
+    """(command, subcommand words) of the families whose tables the program
+    keeps: vima's (vima/command/vima_state.cpp), gdi's
+    (graphics/commands/gdi_cmd.cpp) and class's dispatch
+    (classes/class_sub_cmd.cpp)."""
+    def read(path, pattern, least):
+        words = list(dict.fromkeys(re.findall(pattern, open(os.path.join(ROOT, path)).read())))
+        if len(words) < least:
+            raise SystemExit(f"read only {len(words)} subcommands from {path}")
+        return words
+    vima = read("vima/command/vima_state.cpp", r'\{"(\w+)", \d+, (?:"\w+"|nullptr)\}', 10)
+    gdi_text = open(os.path.join(ROOT, "graphics/commands/gdi_cmd.cpp")).read()
+    table = gdi_text[gdi_text.index("k_subs[] = {"):]
+    table = table[:table.index("};")]
+    gdi = re.findall(r'(?:\{|SUB\()"(\w+)", \d+,', table)
+    if len(gdi) < 20:
+        raise SystemExit(f"read only {len(gdi)} gdi subcommands")
+    cls = read("classes/class_sub_cmd.cpp", r'\bis\("(\w+)", \d+\)', 3)
+    return [("vima", vima), ("gdi", gdi), ("class", cls)]
+
+
 def translators():
     text = open(os.path.join(ROOT, "kernel/output/translator.cpp")).read()
     table = text[text.index("tr_table[TR_COUNT] = {"):]
@@ -190,6 +212,10 @@ def cases():
     for sub in matrix_subcommands():
         for line in (f"matrix {sub}", f"matrix {sub} x"):
             out.append((line, SETUP, line, False))
+    for command, words in family_subcommands():
+        for sub in words:
+            for line in (f"{command} {sub}", f"{command} {sub} x"):
+                out.append((line, SETUP, line, False))
     for t in translators():
         line = f"translate {t}"
         out.append((line, SETUP, f"translate {TEXT_FILE} out.{t.lower()}, translator({t}) replace",
