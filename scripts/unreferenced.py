@@ -55,6 +55,11 @@ def configure(tree):
     if os.environ.get("CI") or os.environ.get("CCACHE_DISABLE") or not shutil.which("ccache"):
         args += ["-DORVEX_PCH=ON", "-DORVEX_UNITY=ON"]
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+    # Batches that would join two file-local functions of one name could make
+    # a call take the other one (scripts/unity_names.py): file by file then.
+    if "-DORVEX_UNITY=ON" in args and subprocess.run(
+            [sys.executable, os.path.join(ROOT, "scripts", "unity_names.py"), tree]).returncode:
+        subprocess.run(["cmake", "-DORVEX_UNITY=OFF", tree], check=True, stdout=subprocess.DEVNULL)
 
 
 def dropped(tree):
