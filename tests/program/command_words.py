@@ -3,7 +3,8 @@
 
 Each word of the built-in command table (read from kernel/interp/cmdtable.cpp),
 each row of the matrix subcommand table (kernel/matrix/matrix_cmd.cpp), the
-subcommands of vima, gdi and class (their tables and dispatch), each
+subcommands of vima, gdi and class (their tables and dispatch) and of every
+command whose handler tests its first word against a chain of words, each
 translator (kernel/output/translator.cpp), each setting (the table of
 kernel/system/set_table_cmd.cpp) and the window subcommands is run in a
 console session of its own (`orvex -q`, the line on standard input), once bare
@@ -150,6 +151,42 @@ def family_subcommands():
     return [("vima", vima), ("gdi", gdi), ("class", cls)]
 
 
+# The words a handler compares its first word with (strcmp(w, "open"),
+# name_abbrev_match(w, "write", 1), is("exit", 4), ...): the subcommands of
+# the commands whose dispatch is a chain of tests in the handler itself.
+DISPATCH_WORD = re.compile(r'(?:strcmp|name_abbrev_match|win_is|\bis|word_is)\s*\(\s*(?:[\w.\->]+\s*,\s*)?'
+                           r'"([A-Za-z_]\w*)"')
+
+
+def dispatch_subcommands():
+    """(command, guard, subcommand words) of each table row whose handler tests
+    three or more words."""
+    handlers = {}
+    text = open(os.path.join(ROOT, "kernel/interp/cmdtable.cpp")).read()
+    for name, guard, handler in re.findall(r'\{"([^"]+)",\s*\d+,\s*(G_\w+),\s*(\w+)', text):
+        handlers.setdefault(handler, (name, guard))
+    found = []
+    for top in ("kernel", "stats", "graphics", "net", "foreign", "classes", "vima", "dialogs", "gui"):
+        for folder, _, files in os.walk(os.path.join(ROOT, top)):
+            for file in files:
+                if not file.endswith(".cpp"):
+                    continue
+                source = open(os.path.join(folder, file), errors="replace").read()
+                for m in re.finditer(r"^int (\w+)\(int[^)]*\)\s*\{", source, re.M):
+                    if m.group(1) not in handlers:
+                        continue
+                    depth, i = 1, m.end()
+                    while depth and i < len(source):
+                        depth += {"{": 1, "}": -1}.get(source[i], 0)
+                        i += 1
+                    words = list(dict.fromkeys(DISPATCH_WORD.findall(source[m.end():i])))
+                    if len(words) >= 3:
+                        found.append(handlers[m.group(1)] + (words,))
+    if len(found) < 15:
+        raise SystemExit(f"read the subcommands of only {len(found)} commands")
+    return sorted(found)
+
+
 def translators():
     text = open(os.path.join(ROOT, "kernel/output/translator.cpp")).read()
     table = text[text.index("tr_table[TR_COUNT] = {"):]
@@ -216,6 +253,13 @@ def cases():
         for sub in words:
             for line in (f"{command} {sub}", f"{command} {sub} x"):
                 out.append((line, SETUP, line, False))
+    for command, guard, words in dispatch_subcommands():
+        if command == "window":
+            continue  # below, with arguments of its own
+        for sub in words:
+            for line in (f"{command} {sub}", f"{command} {sub} x"):
+                out.append((line, SETUP + GUARD_SETUP.get(guard, ""), GUARD_PREFIX.get(guard, "") + line,
+                            False))
     for t in translators():
         line = f"translate {t}"
         out.append((line, SETUP, f"translate {TEXT_FILE} out.{t.lower()}, translator({t}) replace",
