@@ -729,15 +729,6 @@ int res_parse_version(const char* text, int* dest, int quiet)
     return 0;
 }
 
-int res_category_from_text(const char* text)
-{
-    if (strcmp(text, "visible") == 0) return RES_VISIBLE;
-    if (strcmp(text, "hidden") == 0) return RES_HIDDEN;
-    if (strcmp(text, "historical") == 0) return RES_HISTORICAL;
-    int v = 0;
-    return res_parse_version(text, &v, 1) == 0 ? v : RES_NO_CATEGORY;
-}
-
 char* res_category_text(int category, char* buf)
 {
     buf[0] = '\0';

@@ -162,6 +162,5 @@ void res_level_drop_tempvars(int32_t start_counter);
 void res_level_drop_tempobjs(int32_t start_counter, int kind);
 // Version text to version times 100: 0, or 198 (with its message unless quiet).
 int res_parse_version(const char* text, int* dest, int quiet);
-int res_category_from_text(const char* text);
 // The text of a category ("visible", "hidden", "historical", "11.2" ...); returns buf (16 bytes).
 char* res_category_text(int category, char* buf);
