@@ -119,9 +119,11 @@ int expr_compile_matrix(compiled_expr* target, tok_state* ts);
 int expr_compile_coef(compiled_expr* target, tok_state* ts);
 // Compiles a whole text (kind EXPR_KIND_*) against the data source's variables.
 int expr_compile_text(compiled_expr* target, const char* text, int kind);
-// The same; when the text's code is only its numbers and arithmetic, *value
-// receives the value that evaluating the code gives, *direct is set and
-// target is left as it was.
+// The same, reusing the code of an earlier text of the same shape when the
+// text holds only numbers, numeric scalars and operators (text_reuse.cpp);
+// when the text's code is only its numbers and arithmetic, *value receives
+// the value that evaluating the code gives, *direct is set and target is
+// left as it was.
 int expr_compile_text_value(compiled_expr* target, const char* text, int kind, double* value,
                             bool* direct);
 // A text of numbers and arithmetic alone, compiled once for a caller that
