@@ -299,8 +299,10 @@ def run_one(orvex, work, index, case):
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env.update(QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime)
         env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+        # The windows show the output in the Results window: a log keeps it.
         with open(os.path.join(folder, "job.do"), "w") as f:
-            f.write(setup + f"capture noisily {line}\n" + "exit, clear ORVEX\n")
+            f.write("log using job.log, text replace\n" + setup + f"capture noisily {line}\n"
+                    + "capture log close\nexit, clear ORVEX\n")
         argv, stdin = [orvex, "job.do"], ""
     else:
         argv, stdin = [orvex, "-q"], setup + line + "\n"
@@ -310,6 +312,9 @@ def run_one(orvex, work, index, case):
     except subprocess.TimeoutExpired:
         return label, f"still running after {RUN_LIMIT} s"
     text = run.stdout + run.stderr
+    log = os.path.join(folder, "job.log")
+    if windowed and os.path.exists(log):
+        text += open(log, errors="replace").read()
     if run.returncode < 0 or run.returncode > 255 or run.returncode in (134, 139):
         return label, f"ended with status {run.returncode}: {text[-400:]!r}"
     if any(s in text for s in SANITIZER):
