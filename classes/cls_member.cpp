@@ -201,14 +201,6 @@ void cls_result_release(cls_result* res)
 
 const char* cls_native_args() { return g_mem.native_args; }
 
-void cls_set_result_double(double x)
-{
-    if (!g_mem.native_res) return;
-    cls_result_release(g_mem.native_res);
-    g_mem.native_res->kind = CLS_RES_DOUBLE;
-    g_mem.native_res->number = x;
-}
-
 void cls_set_result_string(const char* text)
 {
     if (!g_mem.native_res) return;
@@ -216,17 +208,6 @@ void cls_set_result_string(const char* text)
     g_mem.native_res->kind = CLS_RES_STRING;
     g_mem.native_res->text = text ? text : "";
 }
-
-void cls_set_result_node(cls_node* node)
-{
-    if (!g_mem.native_res) return;
-    cls_result_release(g_mem.native_res);
-    g_mem.native_res->kind = CLS_RES_NODE;
-    g_mem.native_res->node = node;
-    if (node) node->refs++;
-}
-
-const char* cls_current_class() { return g_mem.cur_class; }
 
 bool cls_macro_mode() { return g_mem.macro_mode > 0; }
 

@@ -82,12 +82,8 @@ int cls_expr_value(const char* text, double* x, std::string* text_out);
 
 // For native routines: the argument text of the running call, and its result.
 const char* cls_native_args();
-void cls_set_result_double(double x);
 void cls_set_result_string(const char* text);
-void cls_set_result_node(cls_node* node);  // the node gains a holder
 
-// The class of the member program that runs ("" at top level).
-const char* cls_current_class();
 // True while an object reference of a macro or an expression is expanded.
 bool cls_macro_mode();
 

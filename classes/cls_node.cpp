@@ -31,12 +31,6 @@ uint32_t name_bucket(const char* name)
     return h % CLS_HASH_BUCKETS;
 }
 
-// The allocation bytes of a block (node proper, name and value).
-size_t node_block_size(const cls_node* n)
-{
-    return (size_t)kNodeHead + (cls_named(n) ? CLS_NAME_MAX : 0) + (size_t)cls_size(n);
-}
-
 cls_node* new_sentinel()
 {
     cls_node* s = (cls_node*)cls_pool_alloc(sizeof(cls_node));
@@ -284,34 +278,10 @@ bool cls_name_is(const cls_node* node, const char* name)
     return strncmp(cls_name_bytes(node), name, CLS_NAME_MAX) == 0;
 }
 
-void* cls_node_value(cls_node* node, int* type, int* size, char* name)
-{
-    if (!node) {
-        if (type) *type = 0;
-        if (size) *size = 0;
-        if (name) name[0] = '\0';
-        return nullptr;
-    }
-    if (type) *type = cls_type(node);
-    if (size) *size = cls_size(node);
-    if (name) cls_copy_name(node, name);
-    return cls_value(node);
-}
-
 cls_node* cls_follow(cls_node* node)
 {
     while (node && cls_type(node) == CLS_T_KEY) node = cls_key_target(node);
     return node;
-}
-
-void* cls_deref(int* type, int* size, cls_node** node, char* name)
-{
-    while (*node && cls_type(*node) == CLS_T_KEY) {
-        g_cls.last_container = *node;
-        g_cls.last_index = -1;
-        *node = cls_key_target(*node);
-    }
-    return cls_node_value(*node, type, size, name);
 }
 
 void* cls_hash_find(int* type, const char* name, int* size, cls_node** out)
@@ -500,6 +470,3 @@ const char* cls_describe_type(int type)
                                         "arraynode", "encoding", "tmpstring", "blob"};
     return type >= 1 && type <= 13 ? texts[type] : "";
 }
-
-// Exposed for the listing file.
-size_t cls_block_bytes(const cls_node* n) { return node_block_size(n); }

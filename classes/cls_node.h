@@ -107,10 +107,6 @@ void cls_node_free(cls_node* node);
 int cls_release(cls_node* node);
 int cls_unlink(cls_node* node);
 int cls_release_all(cls_node* node);
-// Value address, type, size and terminated name (buffer of CLS_NAME_MAX + 1) without following keys.
-void* cls_node_value(cls_node* node, int* type, int* size, char* name);
-// As cls_node_value after following keys; *node moves to the end of the key chain.
-void* cls_deref(int* type, int* size, cls_node** node, char* name);
 // Follows keys from node; the null node stays null.
 cls_node* cls_follow(cls_node* node);
 // A hashed node by name (and type unless *type is 0).

@@ -312,11 +312,6 @@ size_t plat_page_size()
     return os()->page_size();
 }
 
-int plat_run_shell(const char* cmdline)
-{
-    return os()->run_shell(cmdline);
-}
-
 // ---- moving blocks ----
 
 // Counts up to this move in one call; larger ones move in pieces.

@@ -139,10 +139,6 @@ bool plat_is_network_fs(const char* path);
 // True when another process holds a write lock (fcntl) on the file.
 bool plat_file_write_locked(const char* path);
 
-// Runs a command line through the shell and waits: its exit status, or -1
-// when no process could be started.
-int plat_run_shell(const char* cmdline);
-
 // True when both names lead to one existing file (same device and inode).
 bool plat_same_file(const char* a, const char* b);
 

@@ -198,6 +198,11 @@ console_links_no_qt() {
     fi
 }
 stage "console no Qt" console_links_no_qt
+# The functions of the program and the windows module that nothing reaches,
+# against the list of those that stay and why (scripts/unreferenced.txt): a
+# tree of its own, unoptimised with a section for each function, linked as
+# one executable whose dropped sections the linker names.
+stage unreferenced python3 "$ORVEX_ROOT/scripts/unreferenced.py" check "$ORVEX_ROOT/build-refs"
 # The file readers under libFuzzer (scripts/fuzz.sh, which runs alone too,
 # in a tree of its own), walked in the sanitizer tree.
 stage "fuzz runs" env ORVEX_FUZZ_TREE="$ORVEX_ROOT/build-asan" bash "$ORVEX_ROOT/scripts/fuzz.sh" run

@@ -100,8 +100,6 @@ struct dct_job {
 // an observation, after the message of 612), 1 after Break, 611 for a line
 // too long, or the store's code; the observations read stay.
 int dct_read_data(dct_job* job);
-// The byte an EBCDIC byte stands for.
-unsigned char dct_from_ebcdic(unsigned char c);
 
 // Reads the data of a parsed dictionary: from the file using_name when it is
 // not empty, else from the data file the dictionary names, else from the

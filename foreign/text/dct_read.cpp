@@ -238,11 +238,6 @@ int read_obs(dct_job* job)
 
 }  // namespace
 
-unsigned char dct_from_ebcdic(unsigned char c)
-{
-    return ffilter_ebcdic2ascii()[c];
-}
-
 int dct_reader_open(dct_reader* r, int fd, const char* name)
 {
     std::memset(r, 0, sizeof *r);

@@ -132,11 +132,6 @@ int txt_require_empty(int clear, ds_reload* held)
     return ds_reload_require_empty(held, clear != 0);
 }
 
-void txt_note_changed()
-{
-    ds_note_data_changed();
-}
-
 void txt_note_obs_read(int64_t n)
 {
     const uint8_t saved = out_msg_class;

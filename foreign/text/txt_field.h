@@ -47,8 +47,6 @@ void txt_file_name(const char* given, const char* ext, char* out, size_t size);
 // moved aside into *held (see ds_reload.h) and come back when the import
 // fails; 18 when variables or observations remain.
 int txt_require_empty(int clear, ds_reload* held);
-// One step of the changed-data counter (1..32766).
-void txt_note_changed();
 // "(%d observations read)" in the text class.
 void txt_note_obs_read(int64_t n);
 // Widens the formats of every labelled numeric variable to its labels.

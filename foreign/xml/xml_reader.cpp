@@ -490,15 +490,6 @@ xml_attr* xml_find_attr(const xml_node* node, const char* name)
     return nullptr;
 }
 
-long xml_text_length(const xml_node* node)
-{
-    long n = 0;
-    if (!node) return 0;
-    for (const xml_node* c = node->child; c; c = c->next)
-        if (c->kind == XML_TEXT && c->text) n += (long)strlen(c->text);
-    return n;
-}
-
 namespace {
 
 long node_text_into(const xml_node* node, char* buf, long room)

@@ -82,8 +82,6 @@ int xml_free_doc(xml_doc* doc);
 // depth first, then its following siblings and their children.
 xml_node* xml_find_node(xml_node* start, const char* name, int kind);
 xml_attr* xml_find_attr(const xml_node* node, const char* name);
-// Summed lengths of the direct text children.
-long xml_text_length(const xml_node* node);
 // The texts of the text children and, recursively, of the start-tag children,
 // at most size - 1 bytes; the bytes written.
 long xml_node_text(const xml_node* node, char* buf, long size);

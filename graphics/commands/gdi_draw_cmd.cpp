@@ -801,7 +801,6 @@ void gdi_oval_user(double x1, double y1, double x2, double y2)
     if (x1 == x2 || y1 == y2) return;
     gr_oval(ctx(), dev_x(x1), dev_y(y1), dev_x(x2), dev_y(y2));
 }
-void gdi_point_user(double x, double y) { gr_point(ctx(), dev_x(x), dev_y(y)); }
 void gdi_text_user(const char* text, double x, double y) { draw_text_at(x, y, text); }
 
 int gdi_draw_sub(int kind)

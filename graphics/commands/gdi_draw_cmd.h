@@ -23,5 +23,4 @@ void gdi_lineto_user(double x, double y);
 void gdi_line_user(double x1, double y1, double x2, double y2);
 void gdi_rectangle_user(double x1, double y1, double x2, double y2);
 void gdi_oval_user(double x1, double y1, double x2, double y2);
-void gdi_point_user(double x, double y);
 void gdi_text_user(const char* text, double x, double y);

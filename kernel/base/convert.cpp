@@ -121,15 +121,6 @@ bool integer_magnitude(const char* text, bool* negative, unsigned long long limi
     return true;
 }
 
-int append_piece(int* pos, const char* piece, char* buf, int cap) {
-    const size_t len = std::strlen(piece);
-    if ((long long)*pos + (long long)len >= (long long)cap) return CMD_BUF_FULL;
-    std::memcpy(buf + *pos, piece, len);
-    *pos += (int)len;
-    buf[*pos] = '\0';
-    return 0;
-}
-
 }  // namespace
 
 int num_check_integer(const char* text) {
@@ -283,24 +274,6 @@ const char* type_name_text(int code) {
     if (code >= ST_OLD_BYTE && code < ST_OLD_BYTE + 5) return numeric[code - ST_OLD_BYTE];
     std::snprintf(buf, sizeof buf, "str%d", code);
     return buf;
-}
-
-int cmd_buf_append_char(char c, int* pos, char* buf, int cap) {
-    if ((long long)*pos + 1 >= (long long)cap) return CMD_BUF_FULL;
-    buf[*pos] = c;
-    ++*pos;
-    buf[*pos] = '\0';
-    return 0;
-}
-
-int cmd_buf_append_text(int* pos, const char* text, char* buf, int cap, int parens, int quotes) {
-    if (!text || !*text) return 0;
-    if (parens && append_piece(pos, "(", buf, cap)) return CMD_BUF_FULL;
-    if (quotes && append_piece(pos, "\"", buf, cap)) return CMD_BUF_FULL;
-    if (append_piece(pos, text, buf, cap)) return CMD_BUF_FULL;
-    if (quotes && append_piece(pos, "\"", buf, cap)) return CMD_BUF_FULL;
-    if (parens && append_piece(pos, ")", buf, cap)) return CMD_BUF_FULL;
-    return 0;
 }
 
 namespace {

@@ -15,9 +15,6 @@ enum {
     NUM_INT_RANGE = 3      // (converters only) valid digits that do not fit the type
 };
 
-// Returned by the bounded command-buffer appenders when the buffer is full.
-enum { CMD_BUF_FULL = 1000 };
-
 // false and *out set when text is a decimal number (exponent letter E, e, D or
 // d), the hexadecimal floating form, or with missing_ok "." or ".a".."z";
 // true (and *out untouched) when it is not a number.
@@ -34,10 +31,6 @@ int str_to_int_range(const char* text, int* out);
 int var_type_code(const char* name);
 // Storage-type code to its word, in a shared buffer valid until the next call.
 const char* type_name_text(int code);
-// Appends to buf (capacity cap, text length *pos); CMD_BUF_FULL when it would
-// not fit with its terminator.
-int cmd_buf_append_char(char c, int* pos, char* buf, int cap);
-int cmd_buf_append_text(int* pos, const char* text, char* buf, int cap, int parens, int quotes);
 
 // Number texts: NUM_INT_OK when the text is a valid integer, else
 // NUM_INT_TRAILING or NUM_INT_NONE.

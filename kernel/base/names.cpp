@@ -63,8 +63,6 @@ bool name_valid(const char* text) {
     return ok;
 }
 
-bool name_is_syntax_word(const char* word) { return in_list(SYNTAX_WORDS, word); }
-
 bool name_is_reserved_name(const char* text) { return in_list(RESERVED_NAMES, text); }
 
 int name_reserved_rc(const char* text) {

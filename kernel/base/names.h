@@ -23,8 +23,6 @@ bool name_valid(const char* text);
 bool name_is_reserved_name(const char* text);
 // 0, or 198 without a message for a word of either reserved list.
 int name_reserved_rc(const char* text);
-// True when word ends a varlist: with, using, if, in, %, = or ",".
-bool name_is_syntax_word(const char* word);
 
 // 0 optionally signed digits, 1 digits followed by other text, 2 not a number.
 int parse_is_integer(const char* text);

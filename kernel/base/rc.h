@@ -289,9 +289,8 @@ const rc_std_message* rc_standard_message(int code);
 const char* rc_phrase_text(int n);
 // Copies phrase n into buf (RC_TEXT_BYTES bytes).
 char* rc_phrase(char* buf, int n);
-// Legacy text n ("" outside the table); the copying form fills buf.
+// Legacy text n ("" outside the table).
 const char* rc_legacy_entry(int n);
-char* rc_legacy_text(char* buf, int n);
 
 // Phrase numbers that the message printers use.
 enum {

@@ -126,12 +126,6 @@ const char* rc_legacy_entry(int n)
     return (n >= 0 && n < RC_LEGACY_COUNT) ? rc_legacy[n] : "";
 }
 
-char* rc_legacy_text(char* buf, int n)
-{
-    strcpy(buf, rc_legacy_entry(n));
-    return buf;
-}
-
 // ---- standard messages ----
 
 // The standard messages. 146, 900-903, 907 and 908 add more output after the

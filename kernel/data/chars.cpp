@@ -181,13 +181,6 @@ char* char_get(const char* name, char* dest, int size, const char* owner)
     return dest;
 }
 
-char* char_copy_text(const char* name, char* dest, const char* owner)
-{
-    const char* t = char_text(name, owner);
-    strcpy(dest, t ? t : "");
-    return dest;
-}
-
 void* char_get_next(void* prev, char* owner_out, const char* owner, char* name_out,
                     char* text_out)
 {

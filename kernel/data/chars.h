@@ -28,8 +28,7 @@ int char_set(const char* owner, const char* name, const char* text);
 const char* char_find(const char* owner, const char* name, int* len);
 // Copies at most size - 1 characters of the text (empty when undefined).
 char* char_get(const char* name, char* dest, int size, const char* owner);
-// Copies the whole text (empty when undefined).
-char* char_copy_text(const char* name, char* dest, const char* owner);
+// The whole text (empty when undefined).
 const char* char_text(const char* name, const char* owner);
 // Walks characteristics in store order (newest first). With an owner, the
 // next one of that owner; without, the next of any owner, whose name goes to

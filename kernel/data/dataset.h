@@ -261,8 +261,6 @@ char* ds_amount_text(uint64_t bytes, char* buf);
 int var_type_width(int type);
 // Old type code to the current one (246..250 to 251..255), others unchanged.
 int ds_type_from_old(int type);
-// Current codes to old ones in place (251..255 to 246..250), others unchanged.
-void ds_types_to_old(uint8_t* types, int n);
 // Converts every variable of the current dataset that carries an old code.
 int ds_convert_old_types();
 

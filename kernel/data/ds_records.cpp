@@ -398,12 +398,6 @@ int ds_type_from_old(int type)
     return type >= ST_OLD_BYTE && type <= ST_OLD_DOUBLE ? type + (ST_BYTE - ST_OLD_BYTE) : type;
 }
 
-void ds_types_to_old(uint8_t* types, int n)
-{
-    for (int i = 0; i < n; i++)
-        if (types[i] >= ST_BYTE) types[i] = (uint8_t)(types[i] - (ST_BYTE - ST_OLD_BYTE));
-}
-
 void ds_put_str(dataset* ds, int64_t obs, int var, const char* text)
 {
     int type = ds->types[var - 1];

@@ -69,9 +69,6 @@ int dta_write_header(dta_header* h, int fd, int copy_label);
 // dta_write_header again (as when a file being posted is finished), only for
 // releases 110, 111, 113, 114 and 115; 1 for any other release.
 int dta_rewrite_header(int copy_label, dta_header* h, int fd);
-// Every characteristic as a long-form record, then the terminator; returns
-// whether the write-error flag is set.
-int dta_write_chars(int fd);
 // The 12-byte format field of the old format for a display format.
 void dta_old_format(const char* fmt, char* out12);
 

@@ -316,17 +316,6 @@ int dta_rewrite_header(int copy_label, dta_header* h, int fd)
     }
 }
 
-int dta_write_chars(int fd)
-{
-    uint8_t* buf = (uint8_t*)mem_alloc(1 << 16);
-    if (!buf) return 1;
-    out_buf o = {fd, buf, 0, 1 << 16};
-    put_chars(&o);
-    ob_flush(&o);
-    mem_free(buf);
-    return dta_write_error;
-}
-
 char* dta_work_take()
 {
     char* work = (char*)mem_alloc(DTA_WORK_BYTES);

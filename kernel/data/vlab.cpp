@@ -368,15 +368,6 @@ int vlab_entry(vlab_block* b, int32_t* code, const char** text, int i)
     return 0;
 }
 
-void vlab_entry_value(vlab_block* b, char* dest, int i, double* value)
-{
-    if (!b) return;
-    size_t len;
-    const char* t = entry_text(b, i, &len);
-    *value = sane(b) && i >= 0 && i < b->n ? (double)vlab_values(b)[i] : (double)VLAB_CODE_DOT;
-    memcpy(dest, t, len + 1);
-}
-
 void vlab_entry_checked(vlab_block* b, char* dest, double* value, int i)
 {
     if (!sane(b) || i < 0 || i >= b->n) {
@@ -457,17 +448,6 @@ int vlab_max_len(vlab_block* b)
         if (len > best) best = len;
     }
     return (int)best;
-}
-
-int vlab_arrays(const char* name, int32_t** values, char** text, int32_t** offsets, int wanted)
-{
-    vlab_block* b = vlab_find(name);
-    if (!b) return 1;
-    if (!sane(b) || b->n < wanted) return -1;
-    *values = vlab_values(b);
-    *text = vlab_text_area(b);
-    *offsets = vlab_offsets(b);
-    return 0;
 }
 
 int vlab_last_error()

@@ -52,7 +52,6 @@ vlab_block* vlab_delete(vlab_block* b, int i);
 vlab_block* vlab_new_block(const char* name, int n, int textlen);
 int vlab_count(const char* name);
 int vlab_entry(vlab_block* b, int32_t* code, const char** text, int i);
-void vlab_entry_value(vlab_block* b, char* dest, int i, double* value);
 void vlab_entry_checked(vlab_block* b, char* dest, double* value, int i);
 void vlab_range(vlab_block* b, double* lowest, int* n, bool* has_missing, double* highest);
 // Labels the next unused value with text and gives it; 0 when nothing was done
@@ -62,7 +61,6 @@ int vlab_max_len(vlab_block* b);
 // Widens the display formats of the labelled numeric variables first..last
 // (1-based) of the current dataset to their labels' longest text.
 void fmt_adjust_label_formats(int first, int last);
-int vlab_arrays(const char* name, int32_t** values, char** text, int32_t** offsets, int wanted);
 int vlab_last_error();
 // True when some variable (in any label language) uses value label name.
 bool vlab_in_use(const char* name);

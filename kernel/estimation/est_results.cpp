@@ -338,14 +338,6 @@ int est_eq_range(int eq, int* first, int* end)
 
 // ---- get() ----
 
-int est_get_stripes(int k, int rows, int cols)
-{
-    int rc = 0;
-    if (rows) rc = side_from_colnames(MAT_ROWS, k, "r", false);
-    if (!rc && cols) rc = side_from_colnames(MAT_COLS, k, "c", false);
-    return rc;
-}
-
 int est_get_cns_stripes(int c, int k)
 {
     int rc = mat_names_default(kMat1, NK_MATRIX, MAT_ROWS, c, "r");

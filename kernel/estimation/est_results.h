@@ -167,9 +167,6 @@ int est_gamma_store(const gamma_record* g);
 // kind-5 matrix) through work (row stride matsize, matsize x matsize). 0 or
 // 301, 908, 111, 950 after their messages.
 int est_get_matrix(const char* name, double* work);
-// The stripes of "<mat1>" as get(VCE) builds them for k coefficients: rows
-// and/or columns from "colnames", or defaults when it is absent. 0 or 950.
-int est_get_stripes(int k, int rows, int cols);
 // The stripes of "<mat1>" as get(Cns) builds them for c constraints over k coefficients.
 int est_get_cns_stripes(int c, int k);
 

@@ -712,21 +712,6 @@ int cns_parse_expr(char* text)
     return HYP_FORM_LIST;
 }
 
-int hyp_coef_lookup(const char* op, const char* name, matrix_stripe* stripe, int k)
-{
-    char text[2 * HYP_NAME_MAX + 2];
-    if (op && op[0]) snprintf(text, sizeof text, "%s.%s", op, name);
-    else snprintf(text, sizeof text, "%s", name);
-    int index = -1;
-    if (stripe) {
-        tok_state ts;
-        tok_begin(&ts, text);
-        if (stripe_lookup(stripe, &ts, k, text, STRIPE_MATCH_EXACT, 1, &index)) index = -1;
-    }
-    if (index < 0) out_qmrkf("{err}regressor %s not found\n", text);
-    return index;
-}
-
 int hyp_rows_display(const double* work, int nrows, hyp_request* req, char* buffer, int show_all)
 {
     const int ms = g_set.matsize;

@@ -69,10 +69,6 @@ int hyp_row_append(const double* row, hyp_request* req);
 // become r(cns1) ... and r(k) instead. show_all 0 skips e(k_autoCns) rows.
 int hyp_rows_display(const double* work, int nrows, hyp_request* req, char* buffer, int show_all);
 
-// The element whose text is "op.name" (or name without op) among the first k
-// of stripe, exact names: its index, or -1 after "regressor ... not found".
-int hyp_coef_lookup(const char* op, const char* name, matrix_stripe* stripe, int k);
-
 // The first "=" of text outside brackets and parentheses, or null.
 char* hyp_find_equals(char* text);
 

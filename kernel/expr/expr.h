@@ -103,7 +103,6 @@ extern int expr_sys_rc;
 
 // Installs the data source of expressions; null restores the dataset.
 void expr_set_cells(const expr_cells* cells);
-const expr_cells* expr_get_cells();
 
 // ---- compilation ----
 
@@ -120,13 +119,11 @@ int expr_compile_matrix(compiled_expr* target, tok_state* ts);
 int expr_compile_coef(compiled_expr* target, tok_state* ts);
 // Compiles a whole text (kind EXPR_KIND_*) against the data source's variables.
 int expr_compile_text(compiled_expr* target, const char* text, int kind);
-// expr_compile_text that reuses the code of an earlier text of the same
-// shape when the text holds only numbers, numeric scalars and operators
-// (text_reuse.cpp).
-int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind);
-// The same; when the text's code is only its numbers and arithmetic, *value
-// receives the value that evaluating the code gives, *direct is set and
-// target is left as it was.
+// The same, reusing the code of an earlier text of the same shape when the
+// text holds only numbers, numeric scalars and operators (text_reuse.cpp);
+// when the text's code is only its numbers and arithmetic, *value receives
+// the value that evaluating the code gives, *direct is set and target is
+// left as it was.
 int expr_compile_text_value(compiled_expr* target, const char* text, int kind, double* value,
                             bool* direct);
 // A text of numbers and arithmetic alone, compiled once for a caller that
@@ -162,8 +159,6 @@ void expr_reset_running(compiled_expr* e);
 void expr_literal_counts(int* numbers, int* string_bytes);
 // Names of the function vocabulary (exact, case-sensitive).
 bool expr_is_function_name(const char* word);
-bool expr_is_variadic_name(const char* word);
-bool expr_is_matrix_scalar_name(const char* word);
 
 // ---- evaluation ----
 

@@ -818,20 +818,6 @@ bool expr_is_function_name(const char* word)
     return false;
 }
 
-bool expr_is_variadic_name(const char* word)
-{
-    for (const variadic_entry* v = VARIADIC; v->name; v++)
-        if (is(v->name, word)) return true;
-    return false;
-}
-
-bool expr_is_matrix_scalar_name(const char* word)
-{
-    for (const named_opcode* m = MATRIX_SCALAR; m->name; m++)
-        if (is(m->name, word)) return true;
-    return false;
-}
-
 const char* expr_opcode_name(int opcode)
 {
     for (const fn_entry* f = FUNCTIONS; f->name; f++)

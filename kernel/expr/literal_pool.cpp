@@ -70,11 +70,6 @@ void expr_set_cells(const expr_cells* cells)
     g_expr.cells = cells;
 }
 
-const expr_cells* expr_get_cells()
-{
-    return expr_cells_now();
-}
-
 const expr_cells* expr_cells_now()
 {
     return g_expr.cells ? g_expr.cells : &dataset_cells;

@@ -79,8 +79,6 @@ double mathf_abs(double x);
 double mathf_lngamma(double x);
 // gamma(x) with its sign; "." where ln |gamma(x)| is above 709 or undefined.
 double mathf_gamma(double x);
-// ln(x!) for integers 0 <= x <= 1e304, else ".".
-double mathf_lnfactorial_real(double x);
 
 // ---- the standard normal distribution ----
 

@@ -243,15 +243,6 @@ void expr_plural(char* dest, double n, const char* word, const char* rule)
     }
 }
 
-const char* expr_str_prefix(char* dest, const char* text, int p)
-{
-    size_t n = 0;
-    while (p > 1 && (int)n < p - 1 && text[n]) n++;
-    memmove(dest, text, n);
-    dest[n] = '\0';
-    return text + n;
-}
-
 // ---- the opcode family ----
 
 static int ops_numeric(expr_vm* vm, int op, const int16_t** pc)

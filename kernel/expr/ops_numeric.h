@@ -6,7 +6,3 @@
 // the end of the word when the word ends with it, any other rule replaces the
 // word. dest holds EXPR_STR_SLOT bytes and may be the word or the rule.
 void expr_plural(char* dest, double n, const char* word, const char* rule);
-
-// Copies the first p - 1 characters of text (fewer when text is shorter; none
-// when p < 1) to dest and returns a pointer just past them in text.
-const char* expr_str_prefix(char* dest, const char* text, int p);

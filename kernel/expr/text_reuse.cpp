@@ -396,11 +396,6 @@ void use_slot(compiled_expr* target, const reuse_slot* s, const char* text, int 
 
 }  // namespace
 
-int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
-{
-    return expr_compile_text_value(target, text, kind, nullptr, nullptr);
-}
-
 int expr_compile_text_value(compiled_expr* target, const char* text, int kind, double* value,
                             bool* direct)
 {

@@ -276,8 +276,6 @@ bool fv_varlist_has_factors(const fv_varlist* list);
 int fv_check_depvar(int count, fv_varlist* list, const char* role, int single);
 int fv_varlist_expand(parse_ctx* ctx, int marker, int wvar, int force);
 int fv_column_count(parse_ctx* ctx);
-// Source variable of a continuous or factor column, -1 interaction, 0 outside.
-int fv_column_source_var(int col, const fv_varlist* list);
 // Offset within a factor or interaction block of the column that is 1 at obs, -1 none.
 int fv_column_of_obs(const fv_varlist* list, int col, int64_t obs);
 // Marks a column omitted because of collinearity, printing the note when asked.
@@ -288,31 +286,20 @@ int fv_column_map(int with_constant, const fv_varlist* list, int constant_last, 
 void fv_zero_omitted_diagonal(int start, double* m, int stride, const fv_varlist* list);
 bool fv_varlist_has_nesting(const fv_varlist* list);
 int fv_column_check_vars(int col, const fv_varlist* list);
-bool fv_obs_complete(const fv_varlist* list, int64_t obs);
 // 1-based full-factorial position of the all-base cell; 0 no base; -1 not applicable.
 int fv_iterm_base_cell(const fv_iterm* it);
-void fv_drop_column(int col, fv_varlist* list);
-// On a context: the plain variable of a column (0 when none), its display
-// format and its name (interactions: component names joined by "#").
-int fv_column_var(parse_ctx* ctx, int col);
-const char* fv_column_format(parse_ctx* ctx, int col);
-int fv_column_name(parse_ctx* ctx, int col, char* out, int cap);
 // Materialises operated variables as temporaries and points the records at them.
 int fv_varlist_revar(parse_ctx* ctx);
-// Column texts (or plain names) from first on, joined by blanks; 0 or 1000.
-int fv_columns_text(int first, parse_ctx* ctx, char* out, int cap);
 // Puts a variable in front of the list (a continuous term, or a plain entry).
 int fv_varlist_prepend_var(parse_ctx* ctx, int var);
 // Cells of the full factorial product with level indexes (no sample needed).
 int fv_iterm_full_cells(fv_iterm* it);
-int fv_varlist_full_cells(fv_varlist* list);
 // The layout of a varlist's columns, or of a context's columns (a plain list
 // gives the positions of its nonzero variables as single columns); null when
 // memory fails.
 fv_layout* fv_column_layout(const fv_varlist* list, int split);
 fv_layout* fv_kept_columns(parse_ctx* ctx, int split);
 // Share and sum-of-weights arrays for every factor variable that lacks them.
-int fv_fvar_alloc_stats(fv_varlist* list);
 double fv_value_at(parse_ctx* ctx, int col, int64_t obs);
 
 // ---- texts (fv_text.cpp) ----

@@ -226,15 +226,6 @@ double fv_value_at(parse_ctx* ctx, int col, int64_t obs)
 
 // ---- column operations ----
 
-int fv_column_source_var(int col, const fv_varlist* v)
-{
-    if (!v || col < 0 || col >= v->ncols) return 0;
-    const fv_term* t = v->cols[col]->term;
-    if (t->kind == FV_TERM_CONT) return ((const fv_svar*)t->rec)->src_var;
-    if (t->kind == FV_TERM_FACTOR) return ((const fv_fvar*)t->rec)->src_var;
-    return -1;
-}
-
 int fv_column_of_obs(const fv_varlist* v, int col, int64_t obs)
 {
     if (!v || col < 0 || col >= v->ncols) return -1;
@@ -377,21 +368,6 @@ int fv_column_check_vars(int col, const fv_varlist* v)
     return 0;
 }
 
-bool fv_obs_complete(const fv_varlist* v, int64_t obs)
-{
-    for (int i = 0; i < v->nsvars; ++i) {
-        const fv_svar* s = v->svars[i];
-        if (s->var <= 0) continue;
-        if (is_missing(read_var(s->var, s->src_var, &s->ops, s->has_ops, obs, true))) return false;
-    }
-    for (int i = 0; i < v->nfvars; ++i) {
-        const fv_fvar* f = v->fvars[i];
-        if (f->var <= 0) continue;
-        if (is_missing(read_var(f->var, f->src_var, &f->ops, f->has_ops, obs, true))) return false;
-    }
-    return true;
-}
-
 int fv_iterm_base_cell(const fv_iterm* it)
 {
     if (it->nf == 0 || it->nc > 0) return -1;
@@ -402,87 +378,6 @@ int fv_iterm_base_cell(const fv_iterm* it)
         pos = pos * f->nlevels + (f->base_index - 1);
     }
     return pos + 1;
-}
-
-void fv_drop_column(int col, fv_varlist* v)
-{
-    if (!v || col < 0 || col >= v->ncols) return;
-    if (v->cols[col]->omitted) --v->nomitted;
-    nobj_free(v->cols[col]);
-    for (int i = col; i + 1 < v->ncols; ++i) v->cols[i] = v->cols[i + 1];
-    --v->ncols;
-}
-
-int fv_column_var(parse_ctx* ctx, int col)
-{
-    if (!ctx->fv) return col >= 0 && col < ctx->nvars ? ctx->vars[col] : 0;
-    const fv_varlist* v = ctx->fv;
-    if (col < 0 || col >= v->ncols) return 0;
-    const fv_term* t = v->cols[col]->term;
-    if (t->kind != FV_TERM_CONT) return 0;
-    const fv_svar* s = (const fv_svar*)t->rec;
-    return s->has_ops ? 0 : s->var;
-}
-
-const char* fv_column_format(parse_ctx* ctx, int col)
-{
-    static std::string buf;
-    auto fmt_of = [](int var) -> std::string {
-        if (var <= 0 || var > ds_nvars()) return "";
-        return std::string(ds_current->formats[var - 1]);
-    };
-    std::string best;
-    if (!ctx->fv) {
-        best = col >= 0 && col < ctx->nvars ? fmt_of(ctx->vars[col]) : "";
-    } else if (col >= 0 && col < ctx->fv->ncols) {
-        const fv_term* t = ctx->fv->cols[col]->term;
-        if (t->kind == FV_TERM_CONT) best = fmt_of(((const fv_svar*)t->rec)->var);
-        else if (t->kind == FV_TERM_FACTOR) best = fmt_of(((const fv_fvar*)t->rec)->var);
-        else {
-            const fv_iterm* it = (const fv_iterm*)t->rec;
-            int widest = -1;
-            auto consider = [&](int var) {
-                const std::string f = fmt_of(var);
-                if (f.empty()) return;
-                display_format d{};
-                const std::string full = f[0] == '%' ? f : "%" + f;
-                const int w = fmt_parse(full.c_str(), FMT_MODE_ANY, &d) == 0 ? d.width : 9;
-                if (w > widest) {
-                    widest = w;
-                    best = f;
-                }
-            };
-            for (int k = 0; k < it->nf; ++k) consider(it->f[k]->var);
-            for (int k = 0; k < it->nc; ++k) consider(it->c[k]->var);
-        }
-    }
-    if (best.empty()) best = "%4.0g";
-    else if (best[0] != '%') best = "%" + best;
-    buf = best;
-    return buf.c_str();
-}
-
-int fv_column_name(parse_ctx* ctx, int col, char* out, int cap)
-{
-    std::string s;
-    if (!ctx->fv) {
-        if (col < 0 || col >= ctx->nvars) return 174;
-        s = ds_current->names[ctx->vars[col] - 1];
-    } else {
-        const fv_varlist* v = ctx->fv;
-        if (col < 0 || col >= v->ncols) return 174;
-        const fv_term* t = v->cols[col]->term;
-        if (t->kind == FV_TERM_CONT) s = ((const fv_svar*)t->rec)->name;
-        else if (t->kind == FV_TERM_FACTOR) s = ((const fv_fvar*)t->rec)->name;
-        else {
-            const fv_iterm* it = (const fv_iterm*)t->rec;
-            for (int k = 0; k < it->nf; ++k) s += (k ? "#" : "") + std::string(it->f[k]->name);
-            for (int k = 0; k < it->nc; ++k) s += (s.empty() ? "" : "#") + std::string(it->c[k]->name);
-        }
-    }
-    if ((int)s.size() + 1 > cap) return 1000;
-    std::memcpy(out, s.c_str(), s.size() + 1);
-    return 0;
 }
 
 int fv_varlist_revar(parse_ctx* ctx)
@@ -517,19 +412,6 @@ int fv_varlist_revar(parse_ctx* ctx)
         if (i < v->nsvars) v->svars[i]->var = (int16_t)ctx->vars[i];
         else v->fvars[i - v->nsvars]->var = (int16_t)ctx->vars[i];
     }
-    return 0;
-}
-
-int fv_columns_text(int first, parse_ctx* ctx, char* out, int cap)
-{
-    if (ctx->fv) return fv_columns_list_text(ctx->fv, out, cap, first, -1);
-    std::string s;
-    for (int i = first < 0 ? 0 : first; i < ctx->nvars; ++i) {
-        if (!s.empty()) s += " ";
-        s += ds_current->names[ctx->vars[i] - 1];
-    }
-    if ((int)s.size() + 1 > cap) return 1000;
-    std::memcpy(out, s.c_str(), s.size() + 1);
     return 0;
 }
 
@@ -597,36 +479,6 @@ int fv_iterm_full_cells(fv_iterm* it)
         }
     }
     fv_iterm_install_cells(it, lev, idx, means, sums, omit, n, 0);
-    return 0;
-}
-
-int fv_varlist_full_cells(fv_varlist* v)
-{
-    for (int i = 0; i < v->niterms; ++i) {
-        const int rc = fv_iterm_full_cells(v->iterms[i]);
-        if (rc) return rc;
-    }
-    return 0;
-}
-
-int fv_fvar_alloc_stats(fv_varlist* v)
-{
-    if (v->state < FV_STATE_LEVELS || v->niterms > 0) return rc_message(171);
-    for (int i = 0; i < v->nfvars; ++i) {
-        fv_fvar* f = v->fvars[i];
-        const int kind = FV_KIND_FVAR_ARR + fv_obj_level(f);
-        const int n = f->nlevels > 0 ? f->nlevels : 1;
-        if (!f->shares) {
-            f->shares = (double*)nobj_create(f->name, kind, 0, (int)(sizeof(double) * (size_t)n));
-            if (!f->shares) return 950;
-            std::memset(f->shares, 0, sizeof(double) * (size_t)n);
-        }
-        if (!f->sumw) {
-            f->sumw = (double*)nobj_create(f->name, kind, 0, (int)(sizeof(double) * (size_t)n));
-            if (!f->sumw) return 950;
-            std::memset(f->sumw, 0, sizeof(double) * (size_t)n);
-        }
-    }
     return 0;
 }
 

@@ -195,7 +195,6 @@ int stripe_add_op(matrix_stripe* s, const char* text);
 int stripe_add_name(matrix_stripe* s, const char* name);
 int stripe_add_element(matrix_stripe* s);
 int stripe_new_pterm(matrix_stripe* s);
-int stripe_new_eterm(matrix_stripe* s);
 int stripe_new_fterm(matrix_stripe* s);
 int stripe_new_iterm(matrix_stripe* s, int product);
 int stripe_add_term(const char* op, matrix_stripe* s, const char* name);
@@ -203,7 +202,6 @@ int stripe_add_eterm(const char* op, matrix_stripe* s, const char* name);
 int stripe_add_fterm(const char* name, const char* op, matrix_stripe* s, int contrast, int base,
                      int level, int ref);
 int stripe_fterm_add_level(stripe_fterm* f, matrix_stripe* s, int level, int ref);
-int stripe_add_iterm(matrix_stripe* s, const stripe_spec* spec);
 int stripe_iterm_add_cell(matrix_stripe* s, stripe_iterm* t, const int* levels, const int* refs);
 int stripe_get_fterm_level(const char* name, int level, matrix_stripe* s, stripe_term** term,
                            int* level_index, int contrast, int base, int ref, const char* op);
@@ -303,8 +301,6 @@ int stripe_spec_read(tok_state* tok, stripe_spec* spec, int version, int quiet, 
 // text in canonical form. spec receives the body. 0, 198 (text too long, with
 // its message) or 1000 (canonical text too long).
 int stripe_text_special(tok_state* tok, stripe_spec* spec, int* ok, int* special, char* text);
-// The same service under its other name.
-int stripe_eqname_classify(tok_state* tok, stripe_spec* spec, int* ok, int* special, char* text);
 // The special kind of a parsed body (STRIPE_SPECIAL_VAR, _COV, _CORR or 0);
 // a product of a variable with itself is reduced to one part.
 int stripe_special_check(stripe_spec* spec, int corr);

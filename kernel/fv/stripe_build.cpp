@@ -256,11 +256,6 @@ int stripe_new_pterm(matrix_stripe* s)
     return new_term(s, STRIPE_PLAIN, sizeof(stripe_pterm));
 }
 
-int stripe_new_eterm(matrix_stripe* s)
-{
-    return new_term(s, STRIPE_EMPTY, sizeof(stripe_pterm));
-}
-
 int stripe_new_fterm(matrix_stripe* s)
 {
     int rc = new_term(s, STRIPE_FACTOR, sizeof(stripe_fterm));
@@ -343,12 +338,6 @@ int stripe_fterm_add_level(stripe_fterm* f, matrix_stripe* s, int level, int ref
     f->sumw[f->nlevels] = 0;
     f->nlevels++;
     return 0;
-}
-
-int stripe_add_iterm(matrix_stripe* s, const stripe_spec* spec)
-{
-    stripe_term* t;
-    return add_iterm(s, spec, &t);
 }
 
 int stripe_iterm_add_cell(matrix_stripe* s, stripe_iterm* t, const int* levels, const int* refs)

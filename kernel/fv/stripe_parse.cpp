@@ -784,8 +784,3 @@ int stripe_text_special(tok_state* tok, stripe_spec* spec, int* ok, int* special
     if (special) *special = kind;
     return 0;
 }
-
-int stripe_eqname_classify(tok_state* tok, stripe_spec* spec, int* ok, int* special, char* text)
-{
-    return stripe_text_special(tok, spec, ok, special, text);
-}

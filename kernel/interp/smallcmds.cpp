@@ -254,28 +254,3 @@ int cmd_beep(int arg)
     gui_beep();
     return 0;
 }
-
-void file_add_ext(const char* ext, parse_ctx* ctx)
-{
-    path_add_ext(ctx->using_name, sizeof ctx->using_name, ext);
-}
-
-void cmd_print_plural_s(long long n)
-{
-    out_print_text(n == 1 ? " " : "s ");
-}
-
-void mem_move_up(size_t len, char* dest, const char* src)
-{
-    if (dest == src || len == 0) return;
-    size_t d = (size_t)(dest - src);
-    if (d >= len) {
-        std::memcpy(dest, src, len);
-        return;
-    }
-    while (len > 0) {
-        size_t k = len < d ? len : d;
-        std::memcpy(dest + len - k, src + len - k, k);
-        len -= k;
-    }
-}

@@ -24,13 +24,3 @@ int type_render_file(const char* name);
 // <T>, long lines cut into pieces of 81); with TYPE_LIST_STARBANG only its
 // lines that begin with "*!". 0, the file layer's code, or the Break code.
 int type_list_file(const char* name, int mode);
-
-// Completes the context's using_name as path_add_ext does.
-void file_add_ext(const char* ext, parse_ctx* ctx);
-
-// (cmd_note_missing_generated, the note of commands that make values, is
-// the output engine's: kernel/output/output.h.)
-// "s" unless n is 1, then a blank, in the current class.
-void cmd_print_plural_s(long long n);
-// Moves len bytes from src to a higher, possibly overlapping, dest.
-void mem_move_up(size_t len, char* dest, const char* src);

@@ -137,9 +137,3 @@ void prog_trace_frame(const char* name, int ending, const char* source)
     out_print_qmrk("{hline}\n");
     end_out(saved);
 }
-
-int64_t prog_trace_time(int depth, int total)
-{
-    if (depth < 0 || depth >= TRACE_DEPTHS) return 0;
-    return total ? g_clock[depth].total : g_clock[depth].frame;
-}

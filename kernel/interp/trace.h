@@ -16,5 +16,3 @@ void prog_trace_line(int expanded);
 // nothing but the time handling (file frames). source: null or the source
 // to show as source.name.
 void prog_trace_frame(const char* name, int ending, const char* source);
-// Elapsed microseconds counted for a depth (frame time and running total).
-int64_t prog_trace_time(int depth, int total);

@@ -22,14 +22,6 @@
 // (Declared in varlist.h too.)
 int tsop_read_element(tok_state* tok, parse_ctx* ctx, const char* t);
 
-// Splits an operated name (L2.gdp) at its last dot, looks the variable up
-// with abbreviation as set and parses the operators; rec and var receive
-// them. 0 or a return code after its message.
-int tsop_parse_name(const char* name, tsop_rec* rec, int* var);
-// The same without messages: operator errors give 198, a name that is no
-// variable (or an ambiguous one) 111.
-int tsop_parse_name_quiet(const char* name, tsop_rec* rec, int* var);
-
 // Display name of the index-th variable of the shared context: canonical
 // operator text, dot and name, or the plain name. Shared buffer.
 const char* tsop_var_name(int index);

@@ -119,24 +119,6 @@ bool split_element(const std::string& el, std::string* ops, std::string* vars)
     return true;
 }
 
-// Quiet lookup of an existing variable by exact name or (when abbreviation
-// is on) a unique prefix; 0 when there is none or it is ambiguous.
-int lookup_quiet(const char* name)
-{
-    const dataset* ds = ds_current;
-    if (!ds || !*name) return 0;
-    const size_t len = std::strlen(name);
-    int found = 0;
-    for (int v = 1; v <= ds->k; ++v) {
-        if (std::strcmp(ds->names[v - 1], name) == 0) return v;
-        if (g_set.varabbrev && std::strncmp(ds->names[v - 1], name, len) == 0) {
-            if (found) found = -1;
-            else found = v;
-        }
-    }
-    return found > 0 ? found : 0;
-}
-
 char g_name_buf[TSOP_OPNAME_BYTES];  // tsop_abbrev_name
 
 }  // namespace
@@ -197,43 +179,6 @@ int tsop_read_element(tok_state* tok, parse_ctx* ctx, const char* t)
             if (rc) return rc;
         }
     }
-    return 0;
-}
-
-int tsop_parse_name(const char* name, tsop_rec* rec, int* var)
-{
-    std::memset(rec, 0, sizeof *rec);
-    const char* dot = std::strrchr(name, '.');
-    const char* vname = dot ? dot + 1 : name;
-    out_msg_class = OUT_ERROR;
-    const int v = var_lookup_cur(!g_set.varabbrev, vname, 1);
-    if (v < 0) return -v;
-    if (dot) {
-        const std::string ops(name, (size_t)(dot - name));
-        if (ops.size() >= TSOP_TEXT_BYTES) return rc_operator_too_long(ops.c_str());
-        const int rc = tsop_parse(rec, ops.c_str());
-        if (rc) return rc;
-    }
-    *var = v;
-    return 0;
-}
-
-int tsop_parse_name_quiet(const char* name, tsop_rec* rec, int* var)
-{
-    std::memset(rec, 0, sizeof *rec);
-    const char* dot = std::strrchr(name, '.');
-    const int v = lookup_quiet(dot ? dot + 1 : name);
-    if (v == 0) return RC_NOT_FOUND;
-    if (dot) {
-        const std::string ops(name, (size_t)(dot - name));
-        if (ops.size() >= TSOP_TEXT_BYTES) return RC_SYNTAX;
-        const uint8_t saved = g_tsop.quiet;
-        g_tsop.quiet = 1;
-        const int rc = tsop_parse(rec, ops.c_str());
-        g_tsop.quiet = saved;
-        if (rc) return RC_SYNTAX;
-    }
-    *var = v;
     return 0;
 }
 

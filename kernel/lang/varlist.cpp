@@ -419,17 +419,3 @@ int parse_newvarnames(tok_state* tok, int32_t* out, int* count, int limit)
         if (rc) return rc;
     }
 }
-
-void var_order_front()
-{
-    parse_ctx* ctx = &g_parse;
-    int n = 0;
-    for (int i = 0; i < ctx->nvars; ++i) {
-        bool repeated = false;
-        for (int j = 0; j < n && !repeated; ++j) repeated = ctx->vars[j] == ctx->vars[i];
-        if (!repeated) ctx->vars[n++] = ctx->vars[i];
-        poll_step();
-    }
-    ctx->nvars = n;
-    for (int i = 0; i < n; ++i) var_move(ctx->vars[i], i + 1, ctx->vars, n);
-}

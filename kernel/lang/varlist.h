@@ -53,7 +53,3 @@ bool tsop_element_op_text(int i, const tsop_group* g, char* out);
 // prefix: 0, -1 when none is left, 109, 1000 or the lookup's code.
 int tsop_element_next_var(const char* element, tok_state* tok, int* var, char* ops,
                           const char* end, int* count);
-
-// The core of _order: drops repeated variables from g_parse's list, then
-// moves the listed variables, in list order, to positions 1, 2, ...
-void var_order_front();

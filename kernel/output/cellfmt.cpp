@@ -39,21 +39,6 @@ char* fmt_string_format(const char* fmt, char* out)
     return out;
 }
 
-char* fmt_string_like(const char* fmt, char* out)
-{
-    return fmt_string_format(fmt, out);
-}
-
-char* fmt_blank_field(const char* fmt)
-{
-    display_format f;
-    const int w = fmt_parse(fmt, FMT_MODE_ANY, &f) ? 9 : f.width;
-    const int n = std::min(w, FMT_RESULT_BYTES - 1);
-    memset(fmt_result_buffer, ' ', (size_t)n);
-    fmt_result_buffer[n] = '\0';
-    return fmt_result_buffer;
-}
-
 char* fmt_combine_formats(const char* requested, const char* variable, char* out)
 {
     fmt_copy_bounded(out, requested, FMT_TEXT_BYTES);

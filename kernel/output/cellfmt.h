@@ -18,11 +18,6 @@ enum {
 // (%9s, %-12s, %0s for a centred format) into out; "%9s" when fmt does not
 // parse. Returns out.
 char* fmt_string_format(const char* fmt, char* out);
-// The same routine under the name the table code uses.
-char* fmt_string_like(const char* fmt, char* out);
-// As many blanks as the format's width (9 when it does not parse) in the
-// shared result buffer, which it returns.
-char* fmt_blank_field(const char* fmt);
 // The format of a cell showing a variable in a column whose format was
 // requested: the requested width with the variable's decimals, type and
 // separators for an f or g variable format, the variable's own %t format,

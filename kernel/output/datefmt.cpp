@@ -169,14 +169,6 @@ char* date_fixed_width(int width, char* text, int justification)
     return text;
 }
 
-char* date_fixed_format(int width, char* result, char unit)
-{
-    if (width < FMT_FIXED_MIN) width = FMT_FIXED_MIN;
-    if (width > FMT_FIXED_MAX) width = FMT_FIXED_MAX;
-    snprintf(result, 8, "%%t%c0%d", unit, width);
-    return result;
-}
-
 void date_format_missing(double x, char* dest, const date_format_desc* desc)
 {
     int w = desc->width;

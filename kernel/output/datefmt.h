@@ -26,9 +26,6 @@ char* date_justify(char* text, int width, int justification);
 // As date_justify, but a text longer than width is cut to width characters
 // ending in "..". Returns text.
 char* date_fixed_width(int width, char* text, int justification);
-// Writes the format "%t" unit "0" width with width held to 9..79 into result
-// (at least 8 bytes). Returns result.
-char* date_fixed_format(int width, char* result, char unit);
 // Prints x by a numeric format into dest (DATEFMT_DEST_BYTES); the shared
 // result buffer of the number formatter keeps its content unless it is dest.
 void fmt_number_into(double x, const char* fmt, char* dest);

@@ -658,32 +658,6 @@ int out_echo_command(const char* text)
     return rc;
 }
 
-int out_print_hilite(const char* text, int n)
-{
-    if (n > 1) {
-        out_print_qmrk("{hilite:");
-        out_print_qmrk(text);
-        return out_print_qmrk("}");
-    }
-    out_print_text("^");
-    out_print_text(text);
-    return out_print_text("^");
-}
-
-int out_print_table_msg(int index)
-{
-    char buf[80];
-    rc_legacy_text(buf, index);
-    return out_print_text(buf);
-}
-
-int out_print_vbar()
-{
-    if (!out_visible()) return g_break.pending;
-    out_set_class_color();
-    return out_print_qmrk("{c |}");
-}
-
 static int out_vformat(bool qmrk, const char* fmt, va_list ap)
 {
     char small[1024];
@@ -748,15 +722,6 @@ char* fmt_trim_spaces(char* text)
     size_t n = strlen(text);
     while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
     while (*text == ' ') text++;
-    return text;
-}
-
-char* fmt_trim_white(char* text)
-{
-    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    size_t n = strlen(text);
-    while (n > 0 && white(text[n - 1])) text[--n] = '\0';
-    while (white(*text)) text++;
     return text;
 }
 

@@ -192,9 +192,6 @@ int out_newline();
 int out_print_repeat(int count, int c);
 int out_print_reset_more(const char* text);
 int out_echo_command(const char* text);
-int out_print_hilite(const char* text, int n);
-int out_print_table_msg(int index);
-int out_print_vbar();
 // The kernel's shared text buffer, printed by out_print_msg_buffer.
 enum { OUT_MSG_BUFFER = 1024 };
 extern char out_msg_buffer[OUT_MSG_BUFFER];
@@ -221,4 +218,3 @@ int out_charset();
 
 const char* fmt_skip_spaces(const char* text);
 char* fmt_trim_spaces(char* text);
-char* fmt_trim_white(char* text);

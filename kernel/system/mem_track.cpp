@@ -15,13 +15,6 @@ void mem_track_reset()
     g_mem_track.maxvar_bytes = 0;
 }
 
-void* mem_alloc_named(size_t size, const char* name)
-{
-    void* p = mem_alloc(size ? size : 1);
-    mem_track_add(p, p ? size : 0, name);
-    return p;
-}
-
 void mem_track_add(const void* block, size_t size, const char* name)
 {
     if (g_mem_track.count >= MEM_TRACK_MAX) return;

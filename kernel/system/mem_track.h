@@ -28,9 +28,6 @@ struct mem_track_state {
 };
 extern mem_track_state g_mem_track;
 
-// A block of at least one byte from the kernel allocator, entered in the
-// tracking list while it has room; null when refused.
-void* mem_alloc_named(size_t size, const char* name);
 // Enters a block allocated by its owner in the tracking list.
 void mem_track_add(const void* block, size_t size, const char* name);
 // Empties the list and the maxvar byte count.

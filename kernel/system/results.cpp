@@ -224,14 +224,6 @@ int res_r_table_to_objects()
     return table_to_objects(&r_scalar_table, NK_R_SCALAR);
 }
 
-bool res_r_table_entry(int i, char* name, double* value)
-{
-    if (!(r_state_flags & RES_R_TABLE_IN_USE) || i < 0 || i >= r_scalar_table.count) return false;
-    if (name) memcpy(name, r_scalar_table.name[i], RES_NAME_BYTES);
-    if (value) *value = r_scalar_table.value[i];
-    return true;
-}
-
 void res_debug_dump()
 {
     out_printf("retval_flag = %d  local_retval_n = %d\n", r_state_flags, r_scalar_table.count);
@@ -336,14 +328,6 @@ int res_replace_e_scalar(const char* name, double value, int category)
 int res_e_table_to_objects()
 {
     return table_to_objects(&e_scalar_table, NK_E_SCALAR);
-}
-
-bool res_e_table_entry(int i, char* name, double* value)
-{
-    if (i < 0 || i >= e_scalar_table.count) return false;
-    if (name) memcpy(name, e_scalar_table.name[i], RES_NAME_BYTES);
-    if (value) *value = e_scalar_table.value[i];
-    return true;
 }
 
 char* res_e_macro_text(const char* name, int n, char* buf)
@@ -743,15 +727,6 @@ int res_parse_version(const char* text, int* dest, int quiet)
     }
     *dest = result;
     return 0;
-}
-
-int res_category_from_text(const char* text)
-{
-    if (strcmp(text, "visible") == 0) return RES_VISIBLE;
-    if (strcmp(text, "hidden") == 0) return RES_HIDDEN;
-    if (strcmp(text, "historical") == 0) return RES_HISTORICAL;
-    int v = 0;
-    return res_parse_version(text, &v, 1) == 0 ? v : RES_NO_CATEGORY;
 }
 
 char* res_category_text(int category, char* buf)

@@ -92,7 +92,6 @@ int res_set_r_macro(const char* name, const char* text, int category);
 void res_drop_r_scalar(const char* name);
 void res_set_found_r_value(double value);
 int res_r_table_to_objects();
-bool res_r_table_entry(int i, char* name, double* value);
 void res_debug_dump();
 // r(name) as a scalar (table first) or a macro's text; without touching the found slot.
 bool res_r_scalar(const char* name, double* out);
@@ -107,7 +106,6 @@ int res_set_e_macro(const char* name, const char* text, int category);
 void res_drop_e_scalar(const char* name);
 int res_replace_e_scalar(const char* name, double value, int category);
 int res_e_table_to_objects();
-bool res_e_table_entry(int i, char* name, double* value);
 char* res_e_macro_text(const char* name, int n, char* buf);
 double res_e_scalar_value(const char* name);
 int res_set_e_vcetype(const char* text);
@@ -164,6 +162,5 @@ void res_level_drop_tempvars(int32_t start_counter);
 void res_level_drop_tempobjs(int32_t start_counter, int kind);
 // Version text to version times 100: 0, or 198 (with its message unless quiet).
 int res_parse_version(const char* text, int* dest, int quiet);
-int res_category_from_text(const char* text);
 // The text of a category ("visible", "hidden", "historical", "11.2" ...); returns buf (16 bytes).
 char* res_category_text(int category, char* buf);

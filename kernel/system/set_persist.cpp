@@ -297,16 +297,6 @@ int set_prefs_save_print()
     return rc;
 }
 
-void set_reset_graph_colors()
-{
-    snprintf(g_set.scheme, sizeof g_set.scheme, "s2color");
-    g_set.printcolor = SET_COLOR_AUTOMATIC;
-    g_set.copycolor = SET_COLOR_AUTOMATIC;
-    set_pref_put_text("s2color", "set_w", "scheme");
-    set_pref_put_int(0, "set_w", "printcolor");
-    set_pref_put_int(0, "set_w", "copycolor");
-}
-
 // ---- the Network section ----
 
 void set_network_load()

@@ -215,10 +215,3 @@ const set_row* set_find_row(const char* word)
     }
     return nullptr;
 }
-
-const set_row* set_row_named(const char* name)
-{
-    for (const set_row* r = set_rows; r->name; r++)
-        if (strcmp(r->name, name) == 0) return r;
-    return nullptr;
-}

@@ -73,8 +73,6 @@ struct set_row {
 extern const set_row set_rows[];
 // The first row the typed word selects, or null.
 const set_row* set_find_row(const char* word);
-// The row of exactly this name (first of that name), or null.
-const set_row* set_row_named(const char* name);
 
 // ---- shared helpers (set_cmd.cpp) ----
 

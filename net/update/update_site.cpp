@@ -149,11 +149,6 @@ int site_query(const std::string& location, bool quiet)
 
 }  // namespace
 
-void upd_reset()
-{
-    g_upd = upd_state{};
-}
-
 std::string upd_current_site()
 {
     if (!g_upd.site.empty()) return g_upd.site;

@@ -25,8 +25,6 @@ struct upd_state {
 };
 extern upd_state g_upd;
 
-// Empties the state (tests).
-void upd_reset();
 // The current update site: the one contacted or set, else the preferences'
 // "update" address; "" when there is none.
 std::string upd_current_site();

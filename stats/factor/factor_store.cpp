@@ -42,9 +42,3 @@ int fac_read_matrix(const char* name, double* a, int stride, int rows, int cols,
     if (c) *c = h.cols;
     return 0;
 }
-
-void fac_drop_matrix(const char* name)
-{
-    est_namespace ns;
-    mat_drop_kind(NK_EST_RESULT, name);
-}

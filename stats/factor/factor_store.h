@@ -10,5 +10,3 @@ int fac_store_row(const char* name, const double* v, int n);
 // Reads the named matrix into a (row stride): 0, or 950 when it is absent or
 // larger than rows x cols; *r and *c (may be null) receive its shape.
 int fac_read_matrix(const char* name, double* a, int stride, int rows, int cols, int* r, int* c);
-// Drops the named matrix.
-void fac_drop_matrix(const char* name);

@@ -122,6 +122,7 @@ int fac_cmd_rotate_mat(int)
     if (!rc) rc = mat_parse_result_name(&g_tok, outt);
     if (!rc && (!std::strcmp(in, outl) || !std::strcmp(in, outt) || !std::strcmp(outl, outt)))
         rc = rc_message(RC_SYNTAX);
+    // The handle holds a matrix only when its name was read.
     const int p = rc ? 0 : h.rows, r = rc ? 0 : h.cols;
     std::vector<double> ld((size_t)p * r);
     if (!rc)

@@ -300,13 +300,6 @@ void vc_place_literals();
 // that a walk stops there; 0 when the instruction runs past n.
 int vc_instr_length(const uint32_t* code, int n, int at);
 
-// Overflow checks shared by the virtual machine and the built-ins.
-// True, with the error slot set to 3300, when a or b is negative or a * b
-// does not fit a signed 32-bit int.
-bool vm_mul_overflows(int32_t a, int32_t b);
-// True when a + b overflows; otherwise *sum = a + b and false.
-bool vm_add_overflows(int32_t a, int32_t b, int32_t* sum);
-
 // ---- work area and recovery ----
 
 // Allocates and resets the work area and its code buffer: 0, or 1 after

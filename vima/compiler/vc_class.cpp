@@ -570,16 +570,6 @@ value_object* vc_find_class(const char* name)
     return def;
 }
 
-bool vc_class_is_a(const char* derived, const char* base)
-{
-    value_object* d = vc_class_exists(derived);
-    for (int depth = 0; d && depth < MAX_LEVELS; ++depth, d = parent_of(d))
-        if (strcmp(vm_classdef_name(d), base) == 0) return true;
-    return false;
-}
-
-int vc_classdef_type(const value_object* def, uint32_t type_word) { return import_type(def, type_word, 0); }
-
 void vc_compile_class()
 {
     vc_next_token();
@@ -652,20 +642,6 @@ void vc_class_report_undefined(const value_object* def)
         snprintf(line, sizeof line, "%s::%s() declared but not defined\n", cls, f);
         out_print_error(line);
     });
-}
-
-int vc_class_collect_functions(const value_object* def, value_object** table)
-{
-    const uint32_t* w = W(def);
-    if (w[CD_NFUNCS] + w[CD_NVIRTUALS] > CD_MAX_FUNCTIONS) return -1;
-    const char* cls = vm_classdef_name(def);
-    int n = 0, found = 0;
-    each_function(def, [&](const char* f) {
-        table[n] = vm_find_function(g_vc_hooks.program_context(), cls, f);
-        if (table[n]) ++found;
-        ++n;
-    });
-    return found;
 }
 
 void vc_class_wire_hooks()

@@ -33,20 +33,12 @@ value_object* vc_class_exists(const char* name);
 // visible from where the lookup is made).
 int vc_classdef_member(const char* cls, const char* name, int want_function, int inside,
                        vc_class_member_info* out);
-// True when `derived` is `base` or has it among its ancestors.
-bool vc_class_is_a(const char* derived, const char* base);
-// Imports type item `type_word` of a class definition into the unit's type table.
-int vc_classdef_type(const value_object* def, uint32_t type_word);
 
 // Member functions of a class against the compiled `class::function` objects:
 // true when every declared function is compiled (or there are none).
 bool vc_class_functions_defined(const value_object* def);
 // Prints "CLASS::f() declared but not defined" for each missing one.
 void vc_class_report_undefined(const value_object* def);
-// Fills table (CD_MAX_FUNCTIONS entries) with the compiled functions of the
-// class, a missing one left null; returns their count, -1 when the class
-// has more functions than the table holds.
-int vc_class_collect_functions(const value_object* def, value_object** table);
 
 // Sets the compiler's hooks for struct and class definitions and the
 // machine's class hooks.

@@ -181,20 +181,3 @@ int vc_instr_length(const uint32_t* code, int n, int at)
     }
     return len < 1 || at + len > n ? 0 : (int)len;
 }
-
-bool vm_mul_overflows(int32_t a, int32_t b)
-{
-    if (a < 0 || b < 0 || (int64_t)a * (int64_t)b > INT32_MAX) {
-        g_vm.error = 3300;
-        return true;
-    }
-    return false;
-}
-
-bool vm_add_overflows(int32_t a, int32_t b, int32_t* sum)
-{
-    int64_t s = (int64_t)a + (int64_t)b;
-    if (s > INT32_MAX || s < INT32_MIN) return true;
-    *sum = (int32_t)s;
-    return false;
-}

@@ -167,23 +167,6 @@ const char* vm_classdef_text(const uint32_t* w, int n, int32_t at)
     return (const char*)(w + at);
 }
 
-void vm_classdef_clear_runtime(uint32_t* w, int n)
-{
-    if (!vm_classdef_valid(w, n)) return;
-    w[CD_RT_SERIAL] = w[CD_RT_PARENT] = w[CD_RT_PARENT + 1] = 0;
-    for (uint32_t k = 0; k < w[CD_NSTATICS]; ++k) {
-        uint32_t at = w[CD_FIRST_STATIC] + k * CD_STATIC_WORDS;
-        w[at + CD_STATIC_SLOT] = w[at + CD_STATIC_SLOT + 1] = 0;
-    }
-    const uint32_t firsts[2] = {w[CD_FIRST_FUNC], w[CD_FIRST_VIRTUAL]};
-    const uint32_t counts[2] = {w[CD_NFUNCS], w[CD_NVIRTUALS]};
-    for (int t = 0; t < 2; ++t)
-        for (uint32_t k = 0; k < counts[t]; ++k) {
-            uint32_t at = firsts[t] + k * CD_FUNC_WORDS;
-            w[at + CD_FN_RESOLVED] = w[at + CD_FN_SLOT] = w[at + CD_FN_SLOT + 1] = 0;
-        }
-}
-
 bool classdefrevbytes(uint32_t* w, int n)
 {
     if (!w || n < CD_HEADER_WORDS) return true;

@@ -96,11 +96,6 @@ const char* vm_classdef_text(const uint32_t* w, int n, int32_t at);
 // the first text word), or "" when outside the record.
 const char* vm_structdef_text(const uint32_t* w, int n, int32_t at);
 
-// Zeroes the run-time words of a class record (words 20-22, the static
-// values, the resolved flags and functions) without touching what they
-// referred to: for a copy about to be written to a library.
-void vm_classdef_clear_runtime(uint32_t* w, int n);
-
 // Rewrites a class record of n words in the other byte order: words 0-22 one
 // by one, then each item by its tag (read before it is reversed), 8-byte
 // slots as one value, texts unchanged. True on failure ("classdefrevbytes:

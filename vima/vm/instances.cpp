@@ -360,17 +360,6 @@ value_object* vm_new_class_matrix(int rows, value_object* def, int cols, int nes
 
 int vm_class_prepare(value_object* def) { return prepare(def, 0); }
 
-int vm_class_unprepare(value_object* def)
-{
-    if (!vm_is_classdef(def)) return vm_set_error(VM_E_TYPE);
-    if (words(def)[CD_RT_SERIAL] != (uint32_t)g_vima.serial) {
-        vm_error_msg(VM_E_ASSERT, "attempt to unprepare syserror 2");
-        return VM_E_ASSERT;
-    }
-    release_preparation(def);
-    return 0;
-}
-
 void vm_unprepare_all()
 {
     // Every prepared definition: a statement nested in this one advanced the
@@ -394,28 +383,6 @@ void vm_class_free_resources(value_object* def)
     uint32_t* w = mwords(def);
     if (!vm_classdef_valid(w, nwords(def))) return;
     for (uint32_t k = 0; k < w[CD_NSTATICS]; ++k) drop_ref(w + w[CD_FIRST_STATIC] + k * CD_STATIC_WORDS + CD_STATIC_SLOT);
-}
-
-void vm_release_class(value_object* def)
-{
-    if (!vm_is_classdef(def)) return;
-    const uint32_t* w = words(def);
-    int n = nwords(def);
-    if (vm_classdef_valid(w, n)) {
-        char cls[VM_NAME_MAX + 1];
-        snprintf(cls, sizeof cls, "%s", vm_classdef_name(def));
-        const uint32_t firsts[2] = {w[CD_FIRST_FUNC], w[CD_FIRST_VIRTUAL]};
-        const uint32_t counts[2] = {w[CD_NFUNCS], w[CD_NVIRTUALS]};
-        for (int t = 0; t < 2; ++t)
-            for (uint32_t k = 0; k < counts[t]; ++k) {
-                uint32_t at = firsts[t] + k * CD_FUNC_WORDS;
-                // inherited virtual entries name the parent's functions
-                if (t == 1 && (int32_t)w[at + CD_FN_LEVEL] != 0) continue;
-                const char* fname = vm_classdef_text(w, n, (int32_t)w[at + CD_FN_NAME]);
-                if (value_object* f = vm_find_function(nullptr, cls, fname)) vm_release(f);
-            }
-    }
-    vm_release(def);
 }
 
 value_object* vm_instance_classdef(value_object* inst, int s, uint32_t stamp)

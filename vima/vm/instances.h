@@ -37,16 +37,11 @@ value_object* vm_new_class_matrix(int rows, value_object* def, int cols, int nes
 // (3020 when the parent was compiled after it) and makes its static values.
 // 0 or the code.
 int vm_class_prepare(value_object* def);
-// Undoes the preparation made under the current statement serial (3999
-// after "attempt to unprepare syserror 2" for another serial).
-int vm_class_unprepare(value_object* def);
 // Unprepares the definitions prepared by the statement that is ending.
 void vm_unprepare_all();
 // Releases everything a class definition holds, its static values included
 // (set as the store's hook for a definition being freed).
 void vm_class_free_resources(value_object* def);
-// Drops a class: each of its member functions, then the definition.
-void vm_release_class(value_object* def);
 // The parent definition linked by preparation (null none), the class name.
 value_object* vm_class_parent(const value_object* def);
 const char* vm_classdef_name(const value_object* def);

@@ -446,10 +446,6 @@ void colon_equal(bool negate)
 
 // ---- the public drivers ----
 
-void vm_colon_real(real_elem_fn f) { real_driver(f); }
-void vm_colon_numeric(real_elem_fn f, complex_elem_fn g) { numeric_driver(f, g); }
-void vm_colon_compare(real_elem_fn f, string_elem_pred p) { compare_driver(f, p); }
-
 // ---- handlers ----
 
 void vm_op_add_el()

@@ -7,15 +7,6 @@
 vm_regs g_vm;
 vima_state g_vima = {0, VIMA_PHASE_IDLE, 0};
 
-void vm_regs_reset()
-{
-    value_object** base = g_vm.stack_base;
-    value_object** top = g_vm.stack_top;
-    g_vm = vm_regs{};
-    g_vm.stack_base = base;
-    g_vm.stack_top = top;
-}
-
 void vm_set_tbname(const char* name)
 {
     // Set on every built-in call and operator: a plain bounded copy.

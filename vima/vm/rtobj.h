@@ -77,8 +77,6 @@ int vm_fill_missing(value_object* v);
 void vm_swap_contents(value_object* a, value_object* b);
 
 // ---- slots ----
-void vm_init_string_slots(value_object* v);
-void vm_init_pointer_slots(value_object* v);
 void vm_free_strings(value_object* v);
 // 0, or 3900 after "unable to allocate string".
 int vm_string_alloc(value_object* v, int64_t i, int n);

@@ -304,13 +304,6 @@ void vm_swap_contents(value_object* a, value_object* b)
 
 // ---- slots ----
 
-void vm_init_string_slots(value_object* v)
-{
-    if (v->data) memset(v->data, 0, (size_t)count_of(v) * 8);
-}
-
-void vm_init_pointer_slots(value_object* v) { vm_init_string_slots(v); }
-
 void vm_free_strings(value_object* v)
 {
     if (v->eltype != VM_STRING || vm_is_view(v) || !v->data) return;

@@ -58,11 +58,6 @@ double vm_elem_im(value_object* v, int i, int j);
 // that the caller frees with vm_free_block (*owned set).
 const vm_string_block* vm_elem_str(value_object* v, int i, int j, bool* owned);
 
-// The elementwise drivers (they work on the two top entries).
-void vm_colon_real(real_elem_fn f);
-void vm_colon_numeric(real_elem_fn f, complex_elem_fn g);
-void vm_colon_compare(real_elem_fn f, string_elem_pred p);
-
 // Deep equality of two values and of two struct or class instances.
 bool vm_equal_values(value_object* l, value_object* r);
 bool vm_struct_elements_equal(value_object* a, value_object* b);

@@ -55,9 +55,6 @@ struct vima_state {
 extern vm_regs g_vm;
 extern vima_state g_vima;
 
-// Clears every register (error slot, first error, traceback name, depth,
-// line, function, program counter); the stack pointers are kept.
-void vm_regs_reset();
 // Sets the traceback name shown before a failing built-in's or operator's
 // line ("" clears it; longer names are cut).
 void vm_set_tbname(const char* name);

@@ -400,8 +400,6 @@ int vm_push_void() { return push_new(vm_new_matrix(VM_REAL, 0, 0)); }
 
 int vm_push_real(double x) { return push_new(vm_new_real_scalar_val(x)); }
 
-int vm_push_int(int64_t n) { return push_new(vm_new_real_scalar_val((double)n)); }
-
 int vm_push_string(const char* bytes, int len)
 {
     value_object* v = vm_new_matrix(VM_STRING, 1, 1);

@@ -68,7 +68,6 @@ int vm_push(value_object* obj);
 // 3998 (stack full) or 3900 (no value could be created) in the error slot.
 int vm_push_void();
 int vm_push_real(double x);
-int vm_push_int(int64_t n);
 int vm_push_string(const char* bytes, int len);
 int vm_push_null();
 // Releases the top entry.

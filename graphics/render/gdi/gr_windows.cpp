@@ -217,8 +217,6 @@ void gr_rename_graph(const char* old_name, const char* new_name)
     chg_mark_name(CHG_GRAPH_RENAMED, c->name);
 }
 
-int gr_window_count() { return (int)g_gw.windows.size(); }
-
 graph_device_context* gr_windows_foreach(graph_device_context* (*visit)(graph_device_context*,
                                                                          void*),
                                          void* arg)
@@ -228,15 +226,6 @@ graph_device_context* gr_windows_foreach(graph_device_context* (*visit)(graph_de
         if (r) return r;
     }
     return nullptr;
-}
-
-void gr_redraw_all()
-{
-    for (graph_device_context* c : g_gw.windows)
-        if (c->graph_complete && c != gr_current_context) {
-            gr_replay(c, nullptr, nullptr);
-            chg_mark_name(CHG_GRAPH_REDRAWN, c->name);
-        }
 }
 
 void gr_window_activate(graph_device_context* c)

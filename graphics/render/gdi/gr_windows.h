@@ -37,14 +37,10 @@ void gr_window_title(const char* name, const graph_device_context* ctx, char* ou
 // The window size of a graph from a placement (diagonal kept, graph's aspect).
 void gr_window_size_for(int place_w, int place_h, double width_in, double height_in, int* w,
                         int* h);
-// Number of open windows.
-int gr_window_count();
 // Visits every window's context (kind 1 any); the first non-null result.
 graph_device_context* gr_windows_foreach(graph_device_context* (*visit)(graph_device_context*,
                                                                          void*),
                                          void* arg);
-// Replays the display list of every complete graph into its window.
-void gr_redraw_all();
 // Makes the window the most recently activated one (the current graph).
 void gr_window_activate(graph_device_context* ctx);
 // Re-renders a complete graph into a back buffer made anew for a window of

@@ -9,20 +9,11 @@
 namespace {
 
 constexpr double GEO_PI = 3.141592653589793;
-constexpr double GEO_TRIG_MAX = 1e18;   // trigonometric arguments beyond this give "."
 const gr_point GEO_NONE = {MISSING_DOT, MISSING_DOT};
 
 bool miss(double x) { return is_missing(x) || std::isnan(x); }
 bool miss(gr_point p) { return miss(p.x) || miss(p.y); }
 double atan2_m(double y, double x) { return miss(y) || miss(x) ? MISSING_DOT : std::atan2(y, x); }
-double cos_m(double a) { return miss(a) || std::fabs(a) > GEO_TRIG_MAX ? MISSING_DOT : std::cos(a); }
-double sin_m(double a) { return miss(a) || std::fabs(a) > GEO_TRIG_MAX ? MISSING_DOT : std::sin(a); }
-double tan_m(double a)
-{
-    double c = cos_m(a);
-    return miss(c) || c == 0 ? MISSING_DOT : std::tan(a);
-}
-double dist(gr_point a, gr_point b) { return std::hypot(b.x - a.x, b.y - a.y); }
 gr_point sub(gr_point a, gr_point b) { return {a.x - b.x, a.y - b.y}; }
 
 // Slope and intercept of the line through a and b; a vertical line has
@@ -55,62 +46,6 @@ double gr_geo_relative_angle(gr_point u, gr_point v)
     if (miss(u) || miss(v)) return MISSING_DOT;
     gr_point r = gr_geo_rotate(v, atan2_m(u.y, u.x));
     return miss(r) ? MISSING_DOT : atan2_m(r.y, r.x);
-}
-
-void gr_geo_map_segment(gr_point s0, gr_point s1, gr_point a, gr_point b, gr_point t0, gr_point t1, gr_point* a2,
-                        gr_point* b2)
-{
-    double ls = dist(s0, s1);
-    if (ls == 0) {
-        *a2 = a;
-        *b2 = b;
-        return;
-    }
-    double s = dist(t0, t1) / ls;
-    double h = gr_geo_relative_angle(sub(t1, t0), {s * (s1.x - s0.x), s * (s1.y - s0.y)});
-    auto map = [&](gr_point p) -> gr_point {
-        double dx = p.x - s0.x, dy = p.y - s0.y;
-        return {t0.x + s * (dx * std::cos(h) + dy * std::sin(h)), t0.y + s * (dy * std::cos(h) - dx * std::sin(h))};
-    };
-    *a2 = map(a);
-    *b2 = map(b);
-}
-
-void gr_geo_curve_arms(gr_point p0, gr_point c0, gr_point c1, gr_point p1, double* angle0, double* angle1,
-                       double* ratio0, double* ratio1)
-{
-    *angle0 = *angle1 = *ratio0 = *ratio1 = 0;
-    double d = dist(p0, p1);
-    if (d == 0) return;
-    *angle0 = gr_geo_relative_angle(sub(p1, p0), sub(c0, p0));
-    *angle1 = gr_geo_relative_angle(sub(c1, p1), sub(p0, p1));
-    *ratio0 = std::fabs(std::cos(*angle0)) * dist(p0, c0) / d;
-    *ratio1 = std::fabs(std::cos(*angle1)) * dist(p1, c1) / d;
-}
-
-void gr_geo_curve_controls(gr_point p0, gr_point p1, double angle0, double ratio0, double angle1, double ratio1,
-                           gr_point* c0, gr_point* c1)
-{
-    *c0 = p0;
-    *c1 = p1;
-    double d = dist(p0, p1);
-    if (d == 0) return;
-    gr_geo_curve_controls_abs(p0, p1, d * ratio0, angle0 * 180 / GEO_PI, d * ratio1, angle1 * 180 / GEO_PI, c0, c1);
-}
-
-void gr_geo_curve_controls_abs(gr_point p0, gr_point p1, double l0, double g0, double l1, double g1, gr_point* c0,
-                               gr_point* c1)
-{
-    double d = dist(p0, p1);
-    auto arm = [](double t, double l, double base, bool second) -> gr_point {
-        double c = cos_m(t);
-        if (!miss(c) && c < 0) return {second ? base - l : -l, -l * tan_m(t)};
-        if (miss(c) || c > 0) return {second ? base + l : l, l * tan_m(t)};
-        return {second ? base : 0, l * sin_m(t)};
-    };
-    gr_point a = arm(g0 * GEO_PI / 180, l0, 0, false);
-    gr_point b = arm((180 - g1) * GEO_PI / 180, l1, d, true);
-    gr_geo_map_segment({0, 0}, {d, 0}, a, b, p0, p1, c0, c1);
 }
 
 gr_point gr_geo_line_intersect(gr_point p1, gr_point p2, gr_point p3, gr_point p4, double* angle)

@@ -14,14 +14,6 @@ struct gr_point {
 
 gr_point gr_geo_rotate(gr_point p, double a);
 double gr_geo_relative_angle(gr_point u, gr_point v);
-void gr_geo_map_segment(gr_point s0, gr_point s1, gr_point a, gr_point b, gr_point t0, gr_point t1, gr_point* a2,
-                        gr_point* b2);
-void gr_geo_curve_arms(gr_point p0, gr_point c0, gr_point c1, gr_point p1, double* angle0, double* angle1,
-                       double* ratio0, double* ratio1);
-void gr_geo_curve_controls(gr_point p0, gr_point p1, double angle0, double ratio0, double angle1, double ratio1,
-                           gr_point* c0, gr_point* c1);
-void gr_geo_curve_controls_abs(gr_point p0, gr_point p1, double l0, double g0, double l1, double g1, gr_point* c0,
-                               gr_point* c1);
 // Intersection of the line through p1, p2 with the line through p3, p4 and
 // the angle at it from the direction of p1 to that of p3.
 gr_point gr_geo_line_intersect(gr_point p1, gr_point p2, gr_point p3, gr_point p4, double* angle);

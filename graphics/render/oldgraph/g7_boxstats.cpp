@@ -45,8 +45,6 @@ int g7_sort_sample(parse_ctx* ctx, int key, int index_var, int64_t first, int64_
     return rc;
 }
 
-int64_t g7_sample_end() { return g_box_sample_end; }
-
 int box_quartiles(parse_ctx* ctx, int var, int order_var, int64_t first, double out[3])
 {
     int64_t L = g_box_sample_end;

@@ -15,8 +15,6 @@ struct parse_ctx;
 // after the sample) and records the sample end for the statistics: 0 or the
 // sort's code.
 int g7_sort_sample(parse_ctx* ctx, int key, int index_var, int64_t first, int64_t last, int need);
-// The position of the last sorted observation of the last sort.
-int64_t g7_sample_end();
 // The lower quartile, median and upper quartile of var over positions
 // first .. the sample end of the index variable order_var (weights of ctx
 // when it has one): 0, or 1 with fewer than two values or no weight.

@@ -99,8 +99,6 @@ int gr_pdf_write_graph(graph_device_context* ctx, const gr_pdf_options* opt, int
 // Index 0-13 of the standard PDF font of a face and style (16 bold, 8 italic), or
 // -1; "default" is replaced by "Helvetica" in place.
 int gr_pdf_font_index(char* face, int style);
-// The name of a standard font index.
-const char* gr_pdf_font_name(int index);
 // Text commit.
 void gr_pdf_text_commit(gr_pdf_device* d);
 // Simple and extended text at device point (x, y).

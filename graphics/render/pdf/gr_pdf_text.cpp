@@ -179,8 +179,6 @@ int gr_pdf_font_index(char* face, int style)
     return -1;
 }
 
-const char* gr_pdf_font_name(int index) { return index >= 0 && index < 14 ? k_fonts[index] : ""; }
-
 void gr_pdf_text_commit(gr_pdf_device* d)
 {
     const graph_device_context* c = d->context;

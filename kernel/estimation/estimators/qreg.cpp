@@ -268,13 +268,6 @@ void print_coefs(const qreg_fit* f, const double* b)
 
 }  // namespace
 
-double qreg_xdot(const qreg_fit* f, int64_t obs, const double* v)
-{
-    double s = 0;
-    for (int j = 0; j < f->k; j++) s += x_at(f, obs, j) * v[j];
-    return s;
-}
-
 int64_t qreg_factor(qreg_fit* f, int select, double pivtol)
 {
     const int k = f->k;

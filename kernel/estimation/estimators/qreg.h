@@ -57,5 +57,3 @@ int64_t qreg_factor(qreg_fit* f, int select, double pivtol);
 void qreg_solve(const qreg_fit* f, const double* rhs, double* z);
 // Solves M' u = D (D indexed by coefficient, u by basis position).
 void qreg_solve_transposed(const qreg_fit* f, const double* D, double* u);
-// x_obs . v with 1 for the constant.
-double qreg_xdot(const qreg_fit* f, int64_t obs, const double* v);

@@ -45,11 +45,6 @@ int tobit_ml(ml_opts* opts, tobit_limits* lim);
 int tobit_start_search(ml_opts* opts, double* b, double* g, double* H);
 // The evaluator of the maximizer: minus the log likelihood, gradient and Hessian.
 int tobit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request);
-// Adds the contribution of observation obs (regressor row x with the
-// constant's 1) to f and, with request, to g and H. 0 or the Break code.
-int tobit_obs(const tobit_limits* lim, int64_t obs, int offset_var, const double* b,
-              const double* x, double* f, double* g, double* H, int request, double w,
-              const ml_opts* opts);
 
 // The log likelihood lnL of one observation of class cls at the standard
 // score z, with B and A, the first and second derivative factors (see the

@@ -249,19 +249,6 @@ int tobit_row(const tobit_limits* lim, double y, int k, double offset, bool has_
 
 }  // namespace
 
-int tobit_obs(const tobit_limits* lim, int64_t obs, int offset_var, const double* b,
-              const double* x, double* f, double* g, double* H, int request, double w,
-              const ml_opts* opts)
-{
-    const int rc = poll_step();
-    if (rc) return rc;
-    const double y = depvar_at(opts->ctx, obs);
-    const int k = tobit_classify(y, obs, lim);
-    const double off = offset_var ? ds_get_num(obs, ds_current, offset_var) : 0.0;
-    tobit_row(lim, y, k, off, offset_var != 0, b, x, f, g, H, request, w, opts);
-    return g_break.pending;
-}
-
 int tobit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request)
 {
     ml_eval_begin(opts, f, request, H, g);

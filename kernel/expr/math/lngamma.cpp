@@ -109,9 +109,3 @@ double mathf_gamma(double x)
     int n = mathf_round_to_int(-std::floor(x));
     return n % 2 == 0 ? g : -g;
 }
-
-double mathf_lnfactorial_real(double x)
-{
-    if (!(x >= 0) || x > 1e304 || x != mathf_trunc(x)) return M;
-    return mathf_lngamma(x + 1);
-}

@@ -152,21 +152,6 @@ bool path_find_help(const char* base, char* out)
     return false;
 }
 
-bool path_find_literal(const char* name, char* out)
-{
-    char letter[8];
-    path_letter_subdir(name, letter);
-    for (const std::string& e : adopath_entries()) {
-        std::string dir = e + "/";
-        for (const std::string& cand : {dir + name, dir + letter + "/" + name}) {
-            if (!readable(cand)) continue;
-            put_result(out, cand);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool path_find_on_adopath_flat(char* name)
 {
     size_t len = strlen(name);

@@ -701,29 +701,6 @@ int file_rmdir(const char* path)
 
 // ---- byte reader ----
 
-int reader_next_char(char_reader* r)
-{
-    while (true) {
-        if (r->count <= 0) {
-            if (r->fd < 0) return -1;
-            long n = plat_read(r->fd, r->buf, FILE_READER_BUF);
-            if (n < FILE_READER_BUF) {
-                file_close(r->fd);
-                r->fd = -1;
-            }
-            if (n <= 0) {
-                r->count = 0;
-                return -1;
-            }
-            r->count = (int)n;
-            r->pos = r->buf;
-        }
-        int c = *r->pos++;
-        r->count--;
-        if (c != '\r') return c;
-    }
-}
-
 // ---- date texts ----
 
 int date_format_stamp(int day, int month, int year, char* out)

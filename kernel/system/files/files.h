@@ -25,7 +25,6 @@ enum {
 enum {
     FILE_NAME_BYTES = 500,      // buffer of one file name: names are at most 499 characters
     FILE_URL_SLOTS = 10,        // URL copies open at once
-    FILE_READER_BUF = 512,      // buffer of a char_reader
     FILE_COPY_PIECE = 1024,     // bytes per piece of a local copy
     FILE_ERASE_RENAMES = 10000, // rename numbers of erasing run 1 .. 10000
     FILE_ARCHIVE_TRIES = 10,    // fetches of a file from the default download site
@@ -40,14 +39,6 @@ struct file_layer_settings {
     int32_t postunlinktimeout;  // milliseconds to wait after a removal
 };
 extern file_layer_settings g_file_set;
-
-// Buffered byte reader; the caller opens the file, sets fd, count 0 and owns the record.
-struct char_reader {
-    int fd;                                // descriptor; negative once exhausted and closed
-    int count;                             // unread bytes in buf
-    unsigned char* pos;                    // next unread byte
-    unsigned char buf[FILE_READER_BUF];    // bytes read
-};
 
 // Opening and closing.
 int file_open(const char* name, int flags);
@@ -128,9 +119,6 @@ extern int http_connect_failure;
 int file_mkdir(const char* path, int is_public);
 int file_mkdir_all(const char* path, int is_public);
 int file_rmdir(const char* path);
-
-// Next byte 0-255 (carriage returns skipped), -1 at the end.
-int reader_next_char(char_reader* r);
 
 // Date texts: "%2d Mon %5d"; 1 and " invld date" for a month, day or year out of range.
 int date_format_stamp(int day, int month, int year, char* out);

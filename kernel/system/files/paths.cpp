@@ -242,11 +242,6 @@ bool path_is_reserved_word(const char* word)
     return false;
 }
 
-bool word_is_reserved_or_bracket(const char* word)
-{
-    return path_is_reserved_word(word) || word[0] == '[';
-}
-
 bool path_site_address(const char* key, std::string* out)
 {
     return pref_get("Sites", key, out) && !out->empty();

@@ -61,8 +61,6 @@ bool path_is_text_kind(const char* name);
 bool path_is_ado_kind(const char* name);
 // The empty word, "with", "using", "if", "in", "%", "=" or ",".
 bool path_is_reserved_word(const char* word);
-// A reserved word, or a word beginning with "[" (both end a variable list).
-bool word_is_reserved_or_bracket(const char* word);
 // The word ORVEX (alone or before "/rest") becomes the update server's
 // address (the "update" site), in place; unchanged while that is not set.
 char* path_site_alias(char* name);
@@ -82,8 +80,6 @@ bool path_find_on_adopath(char* out, const char* base, const char* ext, int n);
 std::vector<std::string> path_adopath_dirs();
 // Finds base.qvhlp or base.hlp along the ado-path.
 bool path_find_help(const char* base, char* out);
-// Finds a name with the ado-path entries taken literally (no codewords).
-bool path_find_literal(const char* name, char* out);
 // Finds a name directly in the ado-path directories (no letter subdirectories);
 // the name buffer (PATH_BYTES at least) receives the path.
 bool path_find_on_adopath_flat(char* name);

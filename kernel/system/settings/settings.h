@@ -202,8 +202,6 @@ void set_prefs_load_print();
 // Writes them back, the buffer size first (at exit);
 // 0, or 693 after the report when the store could not be written.
 int set_prefs_save_print();
-// The graph-scheme and colour settings back to their defaults, and recorded so.
-void set_reset_graph_colors();
 
 // The Network section: the proxy settings, the password in its stored form.
 void set_network_load();

@@ -198,7 +198,6 @@ TEST(XmlReader, LongTextsAcrossRefills)
     xml_node* a = xml_find_node(p.doc.first, "a", XML_START);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(xml_find_attr(a, "v")->value, attr);
-    EXPECT_EQ(xml_text_length(a), (long)body.size());
 }
 
 }  // namespace

@@ -371,29 +371,4 @@ TEST_F(VimaEmitTest, InstructionLengthRule)
     }
 }
 
-TEST_F(VimaEmitTest, IntegerOverflowChecks)
-{
-    struct Mul {
-        int32_t a, b;
-        bool overflows;
-    } muls[] = {{65536, 65536, true}, {0, -1, true},   {-1, 0, true},  {0, 5, false},
-                {46340, 46340, false}, {46341, 46341, true}, {INT_MAX, 1, false}, {INT_MAX, 2, true}};
-    for (const Mul& m : muls) {
-        g_vm.error = 0;
-        EXPECT_EQ(vm_mul_overflows(m.a, m.b), m.overflows) << m.a << " * " << m.b;
-        EXPECT_EQ(g_vm.error, m.overflows ? 3300 : 0) << m.a << " * " << m.b;
-    }
-    struct Add {
-        int32_t a, b;
-        bool overflows;
-        int32_t sum;
-    } adds[] = {{INT_MAX, 1, true, 0}, {INT_MIN, -1, true, 0}, {INT_MAX, -1, false, INT_MAX - 1},
-                {-5, 3, false, -2},   {INT_MIN, 0, false, INT_MIN}};
-    for (const Add& a : adds) {
-        int32_t s = 12345;
-        EXPECT_EQ(vm_add_overflows(a.a, a.b, &s), a.overflows) << a.a << " + " << a.b;
-        EXPECT_EQ(s, a.overflows ? 12345 : a.sum) << a.a << " + " << a.b;
-    }
-}
-
 }  // namespace

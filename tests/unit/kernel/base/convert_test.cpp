@@ -253,46 +253,6 @@ TEST(Convert, StorageTypeNamesAndCodes) {
     EXPECT_STREQ(first, "str20");
 }
 
-TEST(Convert, CommandBufferAppendChar) {
-    char buf[4] = {'#', '#', '#', '#'};
-    int pos = 0;
-    EXPECT_EQ(cmd_buf_append_char('a', &pos, buf, 4), 0);
-    EXPECT_EQ(cmd_buf_append_char('b', &pos, buf, 4), 0);
-    EXPECT_EQ(cmd_buf_append_char('c', &pos, buf, 4), 0);
-    EXPECT_STREQ(buf, "abc");
-    EXPECT_EQ(pos, 3);
-    EXPECT_EQ(cmd_buf_append_char('d', &pos, buf, 4), CMD_BUF_FULL);
-    EXPECT_STREQ(buf, "abc");
-    EXPECT_EQ(pos, 3);
-}
-
-TEST(Convert, CommandBufferAppendText) {
-    char buf[32];
-    int pos = 0;
-    buf[0] = '\0';
-    EXPECT_EQ(cmd_buf_append_text(&pos, "", buf, 32, 1, 1), 0);  // nothing, not even "()"
-    EXPECT_EQ(pos, 0);
-    EXPECT_EQ(cmd_buf_append_text(&pos, "x", buf, 32, 1, 1), 0);
-    EXPECT_EQ(cmd_buf_append_text(&pos, " y", buf, 32, 0, 0), 0);
-    EXPECT_EQ(cmd_buf_append_text(&pos, "z", buf, 32, 1, 0), 0);
-    EXPECT_EQ(cmd_buf_append_text(&pos, "w", buf, 32, 0, 1), 0);
-    EXPECT_STREQ(buf, "(\"x\") y(z)\"w\"");
-    EXPECT_EQ(pos, (int)std::strlen(buf));
-
-    // Room for "(" and the quote but not the text: what fitted stays.
-    char small[8];
-    pos = 0;
-    small[0] = '\0';
-    EXPECT_EQ(cmd_buf_append_text(&pos, "abcdef", small, 8, 1, 1), CMD_BUF_FULL);
-    EXPECT_STREQ(small, "(\"");
-    EXPECT_EQ(pos, 2);
-    // Exactly filling the buffer but its terminator is refused.
-    pos = 0;
-    EXPECT_EQ(cmd_buf_append_text(&pos, "12345678", small, 8, 0, 0), CMD_BUF_FULL);
-    EXPECT_EQ(cmd_buf_append_text(&pos, "123456", small, 8, 0, 1), CMD_BUF_FULL);
-    EXPECT_STREQ(small, "\"123456");
-}
-
 // Short decimal texts take a quick path; every double must equal the full
 // conversion's to the last bit, whatever the digits and the point position.
 TEST(Convert, StrToDoubleShortFormsMatchFullConversion) {

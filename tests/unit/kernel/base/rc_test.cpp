@@ -351,7 +351,7 @@ TEST_F(RcTest, PhraseAndLegacyLookup)
     };
     for (const auto& l : legacy) {
         SCOPED_TRACE(l.n);
-        EXPECT_STREQ(rc_legacy_text(buf, l.n), l.text);
+        EXPECT_STREQ(rc_legacy_entry(l.n), l.text);
     }
     rc_phrase_print(17);
     EXPECT_EQ(take(), Lines{"not sorted"});

@@ -230,13 +230,6 @@ TEST(ExprPlural, WordForms)
     char buf[EXPR_STR_SLOT] = "child";
     expr_plural(buf, 5, buf, "+ren");
     EXPECT_STREQ(buf, "children");
-
-    const char* text = "abcdef";
-    char head[EXPR_STR_SLOT];
-    EXPECT_EQ(expr_str_prefix(head, text, 3), text + 2);
-    EXPECT_STREQ(head, "ab");
-    EXPECT_EQ(expr_str_prefix(head, text, 0), text);
-    EXPECT_STREQ(head, "");
 }
 
 // Kernels reached through the opcodes, with the screening of each function.

@@ -80,10 +80,6 @@ TEST(LogGamma, SignedGammaAndLogFactorial)
     EXPECT_EQ(mathf_gamma(172), DOT);  // ln gamma above 709
     EXPECT_EQ(mathf_gamma(0), DOT);
     EXPECT_EQ(mathf_gamma(DOT_A), DOT);
-
-    EXPECT_EQ(mathf_lnfactorial_real(0), 0.0);
-    expect_close(mathf_lnfactorial_real(10), std::log(3628800.0), 1e-15, 1, 10);
-    for (double x : {2.5, -1.0, 2e304, DOT}) EXPECT_EQ(mathf_lnfactorial_real(x), DOT) << x;
 }
 
 TEST(NormalKernels, AgreeWithReference)

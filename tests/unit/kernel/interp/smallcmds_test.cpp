@@ -156,13 +156,13 @@ TEST_F(TypeTest, AddingExtensions)
     };
     for (const row& r : rows) {
         snprintf(g_parse.using_name, sizeof g_parse.using_name, "%s", r.in);
-        file_add_ext("qmrk", &g_parse);
+        path_add_ext(g_parse.using_name, sizeof g_parse.using_name, "qmrk");
         EXPECT_EQ(std::string(g_parse.using_name), r.out) << r.in;
     }
     // No room for the extension: the name is left as it is.
     std::string full = "/" + std::string(PATH_ABSOLUTE_MAX - 1, 'x');
     snprintf(g_parse.using_name, sizeof g_parse.using_name, "%s", full.c_str());
-    file_add_ext("qmrk", &g_parse);
+    path_add_ext(g_parse.using_name, sizeof g_parse.using_name, "qmrk");
     EXPECT_EQ(std::string(g_parse.using_name), full);
 }
 
@@ -173,20 +173,5 @@ TEST_F(TypeTest, NotesOfDataCommands)
     cmd_note_missing_generated(1);
     cmd_note_missing_generated(2);
     EXPECT_EQ(text(), "(1 missing value generated)|(2 missing values generated)");
-    for (long long n : {0LL, 1LL, 2LL}) cmd_print_plural_s(n);
-    out_newline();
-    EXPECT_EQ(text(), "s  s ");
 }
 
-TEST(MemMoveUp, AgreesWithMemmoveForEveryOverlap)
-{
-    for (size_t len : {0u, 1u, 5u, 16u, 100u}) {
-        for (size_t dist : {0u, 1u, 3u, 7u, 16u, 150u}) {
-            char a[300], b[300];
-            for (int i = 0; i < 300; i++) a[i] = b[i] = (char)(i * 7);
-            mem_move_up(len, a + 10 + dist, a + 10);
-            memmove(b + 10 + dist, b + 10, len);
-            EXPECT_EQ(memcmp(a, b, sizeof a), 0) << len << " by " << dist;
-        }
-    }
-}

@@ -384,19 +384,6 @@ TEST_F(TsopTest, TsrevarRangeOptionsAndEmptyList)
 
 TEST_F(TsopTest, NameRoutines)
 {
-    tsop_rec rec;
-    int v = 0;
-    ASSERT_EQ(tsop_parse_name("DL.b", &rec, &v), 0);  // b abbreviates bx
-    EXPECT_EQ(v, var("bx"));
-    EXPECT_STREQ(tsop_text(&rec, 1), "LD.");
-    EXPECT_EQ(tsop_parse_name("L.q", &rec, &v), 111);
-    EXPECT_EQ(out(), "variable q not found");
-    EXPECT_EQ(tsop_parse_name_quiet("Q.x", &rec, &v), 198);
-    EXPECT_EQ(tsop_parse_name_quiet("L.q", &rec, &v), 111);
-    EXPECT_EQ(tsop_parse_name_quiet("L.t", &rec, &v), 0);
-    EXPECT_EQ(v, var("t"));
-    EXPECT_EQ(out(), "");
-
     char ops[TSOP_NAME_BYTES], name[33];
     ASSERT_EQ(tsop_split_name("S12L.gdp", ops, name), 0);
     EXPECT_STREQ(ops, "LS12.");

@@ -296,15 +296,4 @@ TEST_F(VarlistTest, NextOperatedVariable)
     EXPECT_EQ(take_joined(), "s: may not use time-series operators on string variables");
 }
 
-TEST_F(VarlistTest, OrderFrontMovesListedVariablesFirst)
-{
-    ASSERT_EQ(parse("b a2 b"), 0);
-    var_order_front();
-    EXPECT_EQ(g_parse.nvars, 2);
-    EXPECT_STREQ(ds_->names[0], "b");
-    EXPECT_STREQ(ds_->names[1], "a2");
-    EXPECT_STREQ(ds_->names[2], "a1");
-    EXPECT_EQ(ds_get_num(4, ds_, 2), 8);  // a2 moved with its data
-}
-
 }  // namespace

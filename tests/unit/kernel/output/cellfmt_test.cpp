@@ -56,7 +56,7 @@ TEST(CellFmt, CombineFormatsForDates)
     }
 }
 
-TEST(CellFmt, StringAndBlankFields)
+TEST(CellFmt, StringFields)
 {
     char out[FMT_STRING_FMT_BYTES];
     EXPECT_STREQ(fmt_string_format("%-10.2f", out), "%-10s");
@@ -66,10 +66,7 @@ TEST(CellFmt, StringAndBlankFields)
     EXPECT_STREQ(fmt_string_format("%-td", out), "%-9s");
     EXPECT_STREQ(fmt_string_format("not a format", out), "%9s");
     EXPECT_STREQ(fmt_string_format("%~10.2f", out), "%9s");  // a centred number is no format
-    EXPECT_STREQ(fmt_string_like("%-244s", out), "%-244s");
-    EXPECT_EQ(std::string(fmt_blank_field("%12.2f")), std::string(12, ' '));
-    EXPECT_EQ(std::string(fmt_blank_field("%tc")), std::string(18, ' '));
-    EXPECT_EQ(std::string(fmt_blank_field("nonsense")), std::string(9, ' '));
+    EXPECT_STREQ(fmt_string_format("%-244s", out), "%-244s");
 }
 
 TEST(CellFmt, AlignRight)

@@ -93,11 +93,6 @@ TEST(DateFormat, JustifyAndFixedWidth)
     strcpy(buf, " x ");
     date_justify(buf, DATEFMT_DEST_BYTES, 1);
     EXPECT_STREQ(buf, " x ");  // widths of the whole destination leave the text alone
-
-    char f[8];
-    EXPECT_STREQ(date_fixed_format(5, f, 'c'), "%tc09");
-    EXPECT_STREQ(date_fixed_format(18, f, 'C'), "%tC018");
-    EXPECT_STREQ(date_fixed_format(200, f, 'd'), "%td079");
 }
 
 // A layout of 79 month names makes more text than the destination holds: it is

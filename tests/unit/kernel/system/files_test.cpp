@@ -425,28 +425,6 @@ TEST_F(FilesTest, Directories)
     EXPECT_EQ(file_rmdir(path("a").c_str()), 1);  // not empty
 }
 
-TEST_F(FilesTest, ByteReaderSkipsCarriageReturns)
-{
-    std::string p = path("bytes.bin");
-    std::string data = std::string("a\r\nb") + '\xff';
-    data += std::string(600, 'z');  // more than one buffer
-    write_file(p, data);
-    char_reader r;
-    r.fd = file_open(p.c_str(), 0);
-    r.count = 0;
-    ASSERT_GE(r.fd, 0);
-    EXPECT_EQ(reader_next_char(&r), 'a');
-    EXPECT_EQ(reader_next_char(&r), '\n');
-    EXPECT_EQ(reader_next_char(&r), 'b');
-    EXPECT_EQ(reader_next_char(&r), 255);
-    int zs = 0;
-    int c;
-    while ((c = reader_next_char(&r)) != -1) zs += c == 'z';
-    EXPECT_EQ(zs, 600);
-    EXPECT_LT(r.fd, 0);  // closed at the end
-    EXPECT_EQ(reader_next_char(&r), -1);
-}
-
 TEST_F(FilesTest, DateTexts)
 {
     char out[32];

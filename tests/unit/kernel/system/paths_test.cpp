@@ -134,7 +134,6 @@ TEST(PathArithmetic, ExtensionsAndKinds)
     EXPECT_FALSE(path_is_ado_kind("a.ADO"));  // compared exactly
     for (const char* w : {"", "with", "using", "if", "in", "%", "=", ","}) EXPECT_TRUE(path_is_reserved_word(w)) << w;
     EXPECT_FALSE(path_is_reserved_word("x"));
-    EXPECT_TRUE(word_is_reserved_or_bracket("[aw=x]"));
     // ORVEX names the update site, which is a preference: unset, the word stays.
     std::string prefs = scratch_prefs_dir();
     strcpy(name, "\"ORVEX/pkg");
@@ -239,7 +238,7 @@ TEST_F(AdoPathTest, CurrentDirectoryAndCodewordsGiveFullPaths)
     EXPECT_EQ(std::string(path_sysdir(entry)), path("plus/"));
 }
 
-TEST_F(AdoPathTest, HelpFlatAndLiteralSearches)
+TEST_F(AdoPathTest, HelpAndFlatSearches)
 {
     make("h/x.hlp");
     make("h/x.qvhlp");
@@ -249,8 +248,6 @@ TEST_F(AdoPathTest, HelpFlatAndLiteralSearches)
     ASSERT_TRUE(path_find_help("x", out));
     EXPECT_EQ(std::string(out), path("h/x.qvhlp"));
     ASSERT_TRUE(path_find_help("y", out));
-    EXPECT_EQ(std::string(out), path("h/y/y.hlp"));
-    ASSERT_TRUE(path_find_literal("y.hlp", out));
     EXPECT_EQ(std::string(out), path("h/y/y.hlp"));
 
     char name[PATH_BYTES] = "x.hlp";

@@ -294,10 +294,7 @@ TEST_F(ResultsTest, CategoryTextsReadBackAsTheSameVersion)
         int back = 0;
         ASSERT_EQ(res_parse_version(res_category_text(c, buf), &back, 1), 0) << c;
         EXPECT_EQ(back, c) << buf;
-        EXPECT_EQ(res_category_from_text(buf), c);
     }
-    EXPECT_EQ(res_category_from_text("hidden"), RES_HIDDEN);
-    EXPECT_EQ(res_category_from_text("Hidden"), RES_NO_CATEGORY);
 }
 
 TEST_F(ResultsTest, VersionTexts)

@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Functions of the program and the windows module that nothing reaches.
+
+The tree build-refs (configured here with ORVEX_REFS: every function in a
+section of its own, unoptimised, file-local functions kept) links the target
+orvex_refs: the program and the module as one executable that exports
+nothing. The linker drops every code section that no start-up initialiser,
+vtable, data table, call or the module's entry table reaches, and prints each
+one; tests/ is not part of the link, so a function only tests call is listed.
+
+  unreferenced.py check [TREE]   builds the tree and compares the functions
+                                 dropped with scripts/unreferenced.txt: a
+                                 function not in the list, an entry no longer
+                                 dropped, or an entry without its reason fails
+  unreferenced.py write [TREE]   builds the tree and writes the list again:
+                                 entries that stay keep their reasons, new
+                                 ones get NEW_REASON, which the check refuses
+                                 until someone writes why the function stays
+  unreferenced.py list [TREE]    prints the functions dropped, one a line
+
+TREE is build-refs beside the sources unless given; it builds with as many
+jobs as the processors the process may use (taskset limits them).
+
+The list has one function a line, "name<TAB>reason"; names are demangled,
+with their parameter types, so that overloads stay apart.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+LIST = os.path.join(ROOT, "scripts", "unreferenced.txt")
+NEW_REASON = "NEW: say why it stays, or delete it"
+HEADER = """\
+# Functions of the program and the windows module that nothing outside tests/
+# reaches (scripts/unreferenced.py check), each with the reason it stays:
+#   tests only       a test's way into a module's state (no user action needs it)
+#   test isolation   puts a module's state back for the next test
+#   being wired      a user action is being connected to it (named in its issue)
+#   kept             kept for the reason written after it
+# Regenerate with: python3 scripts/unreferenced.py write
+"""
+
+
+def configure(tree):
+    if os.path.exists(os.path.join(tree, "CMakeCache.txt")):
+        return
+    args = ["cmake", "-S", ROOT, "-B", tree, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
+            "-DCMAKE_CXX_FLAGS_DEBUG=", "-DCMAKE_C_FLAGS_DEBUG=", "-DORVEX_GUI=ON",
+            "-DORVEX_REFS=ON", "-DORVEX_FLOOR_PROBES=OFF"]
+    # A tree built from nothing parses the common headers once and compiles
+    # its files in batches, as CI's cold builds do (scripts/test.sh).
+    if os.environ.get("CI") or os.environ.get("CCACHE_DISABLE") or not shutil.which("ccache"):
+        args += ["-DORVEX_PCH=ON", "-DORVEX_UNITY=ON"]
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+    # Batches that would join two file-local functions of one name could make
+    # a call take the other one (scripts/unity_names.py): file by file then.
+    if "-DORVEX_UNITY=ON" in args and subprocess.run(
+            [sys.executable, os.path.join(ROOT, "scripts", "unity_names.py"), tree]).returncode:
+        subprocess.run(["cmake", "-DORVEX_UNITY=OFF", tree], check=True, stdout=subprocess.DEVNULL)
+
+
+def dropped(tree):
+    """The demangled names of the functions the linker drops from orvex_refs."""
+    configure(tree)
+    jobs = str(len(os.sched_getaffinity(0)))
+    build = ["cmake", "--build", tree, "-j", jobs, "--target", "orvex_refs"]
+    if subprocess.run(build, stdout=subprocess.DEVNULL).returncode:
+        # A batch of files can clash on a file-local name (see scripts/test.sh):
+        # the tree is then built file by file.
+        cache = open(os.path.join(tree, "CMakeCache.txt")).read()
+        if "ORVEX_UNITY:BOOL=ON" not in cache:
+            raise SystemExit("building orvex_refs failed")
+        subprocess.run(["cmake", "-DORVEX_UNITY=OFF", tree], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(build, check=True, stdout=subprocess.DEVNULL)
+    # The link again alone, for the linker's list of what it dropped.
+    os.remove(os.path.join(tree, "orvex_refs"))
+    run = subprocess.run(["cmake", "--build", tree, "--target", "orvex_refs"],
+                         capture_output=True, text=True)
+    if run.returncode:
+        sys.stderr.write(run.stdout + run.stderr)
+        raise SystemExit("linking orvex_refs failed")
+    out = run.stdout + run.stderr
+    dropped_sections = set()
+    for line in out.splitlines():
+        # mold: "removing unused section ARCHIVE(MEMBER):(SECTION)"
+        m = re.search(r"unused section (\S+?)\((\S+)\):\((\.[^)]+)\)$", line)
+        if m:
+            dropped_sections.add((m.group(1) + "(" + m.group(2) + ")", m.group(3)))
+    roots = root_functions(tree, dropped_sections)
+    names = demangle(sorted(roots))
+    return sorted(n for n in set(names) if keep_name(n))
+
+
+SECTION = re.compile(r"^\.(?:text|data\.rel\.ro\.local|data\.rel\.ro|data\.rel\.local|data\.rel|"
+                     r"rodata|data|bss)\.(.+)$")
+
+
+# A constructor or destructor is one function under two names (the complete
+# and the base object's), whose one section bears one of them.
+STRUCTORS = re.compile(r"([CD])1(?=E|I)")
+
+
+def same_function(symbol):
+    return STRUCTORS.sub(r"\g<1>2", symbol)
+
+
+# Instances of the standard library's and Qt's templates are theirs, not ours.
+LIBRARY = re.compile(r"^_ZN?K?(St|9__gnu_cxx|\d+Q[A-Z]\w*[^\d])|^_ZN?K?S[tabiod]")
+
+
+def is_local(symbol):
+    return symbol.startswith("_ZL") or "_GLOBAL__N_" in symbol
+
+
+def root_functions(tree, dropped):
+    """The dropped functions that no other dropped section refers to.
+
+    A function that only other dropped code calls is unreached because they
+    are: it is not listed, its callers are. A table of data that nothing
+    reaches does not count as a use of the functions it names."""
+    by_member = {}
+    for member, section in dropped:
+        m = SECTION.match(section)
+        if m:
+            by_member.setdefault(member, {})[section] = same_function(m.group(1))
+    # Who among the dropped sections refers to what: symbol -> referring sections.
+    referrers = {}
+    archives = sorted({m.split("(")[0] for m in by_member})
+    run = subprocess.run(["readelf", "-rW"] + archives, capture_output=True, text=True,
+                         cwd=tree, check=True)
+    member, section = None, None
+    for line in run.stdout.splitlines():
+        if line.startswith("File: "):
+            member = os.path.basename(line[6:].split("(")[0]) + "(" + line.split("(", 1)[1]
+            section = None
+        elif line.startswith("Relocation section '"):
+            name = line.split("'")[1]
+            name = name[len(".rela"):] if name.startswith(".rela") else None
+            section = name if name in by_member.get(member, {}) else None
+        elif section and line[:1] in "0123456789abcdef" and line.strip():
+            parts = line.split()
+            if len(parts) >= 5:
+                referrers.setdefault(same_function(parts[4]), set()).add((member, section))
+    text_roots, data_roots = set(), set()
+    for member, sections in by_member.items():
+        for section, symbol in sections.items():
+            users = referrers.get(symbol, set()) | referrers.get(section, set())
+            users.discard((member, section))
+            if is_local(symbol):
+                users = {u for u in users if u[0] == member}
+            if not users:
+                (text_roots if section.startswith(".text.") else data_roots).add((member, section))
+    roots = {by_member[m][s] for m, s in text_roots if not LIBRARY.match(by_member[m][s])}
+    # Functions named only by data that nothing reaches stand for it.
+    dropped_code = {sym for sections in by_member.values()
+                    for s, sym in sections.items() if s.startswith(".text.")}
+    for symbol, users in referrers.items():
+        if symbol in dropped_code and users & data_roots and not LIBRARY.match(symbol):
+            roots.add(symbol)
+    return roots
+
+
+def demangle(symbols):
+    if not symbols:
+        return []
+    run = subprocess.run(["c++filt"], input="\n".join(symbols) + "\n", capture_output=True,
+                         text=True, check=True)
+    return run.stdout.splitlines()
+
+
+def keep_name(name):
+    # Code the compiler writes for itself (thunks, guard variables' helpers,
+    # Qt's meta-object glue for a class no code names) is not a function of ours.
+    if name.startswith(("_GLOBAL__", "non-virtual thunk", "virtual thunk", "typeinfo",
+                        "vtable", "guard variable", "__")):
+        return False
+    return True
+
+
+def read_list():
+    entries = {}
+    if not os.path.exists(LIST):
+        return entries
+    for line in open(LIST, encoding="utf-8"):
+        if not line.strip() or line.startswith("#"):
+            continue
+        name, _, reason = line.rstrip("\n").partition("\t")
+        entries[name] = reason.strip()
+    return entries
+
+
+def write_list(entries):
+    with open(LIST, "w", encoding="utf-8") as f:
+        f.write(HEADER)
+        for name in sorted(entries):
+            f.write(f"{name}\t{entries[name]}\n")
+
+
+def main():
+    what = sys.argv[1] if len(sys.argv) > 1 else "check"
+    tree = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.path.join(ROOT, "build-refs")
+    if what not in ("check", "write", "list"):
+        raise SystemExit(__doc__)
+    found = dropped(tree)
+    if what == "list":
+        print("\n".join(found))
+        return 0
+    listed = read_list()
+    if what == "write":
+        write_list({n: listed.get(n) or NEW_REASON for n in found})
+        print(f"{len(found)} functions written to {os.path.relpath(LIST, ROOT)}")
+        return 0
+    new = [n for n in found if n not in listed]
+    gone = [n for n in listed if n not in found]
+    bare = [n for n in found if n in listed and (not listed[n] or listed[n] == NEW_REASON)]
+    for n in new:
+        print(f"unreferenced, not in the list: {n}")
+    for n in gone:
+        print(f"in the list, now referenced or gone (drop its line): {n}")
+    for n in bare:
+        print(f"in the list without its reason: {n}")
+    print(f"{len(found)} functions nothing reaches; {len(new)} new, {len(gone)} stale, "
+          f"{len(bare)} without a reason")
+    if new or gone or bare:
+        print("delete the function, reach it, or give it a line in scripts/unreferenced.txt "
+              "(python3 scripts/unreferenced.py write, then write the reasons)")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
