@@ -594,3 +594,37 @@ TEST_F(DataEditor, TheGridsErrorBoxBelongsToTheEditor)
 }
 
 }  // namespace
+
+namespace {
+
+// A double click on a variable's column header shows its properties instead
+// of editing a cell in place; a double click on a data cell edits in place.
+TEST_F(DataEditor, HeaderDoubleClickShowsTheVariablesProperties)
+{
+    data({"set obs 3", "generate a = 1", "generate b = 2"});
+    qt_data_editor* w = open_editor();
+    ASSERT_NE(w, nullptr);
+    QDockWidget* props = w->findChild<QDockWidget*>("60042");
+    ASSERT_NE(props, nullptr);
+    props->hide();
+    grid_state* g = w->grid();
+    qt_grid_view* v = w->view();
+    const QPoint header(grid_col_left(g, 2) + 5, grid_row_top(g, 0) + 3);
+    int hc = 0;
+    int64_t hr = -1;
+    ASSERT_TRUE(grid_hit_test(g, header.x(), header.y(), 0, &hc, &hr));
+    ASSERT_EQ(hc, 2);
+    ASSERT_EQ(hr, 0);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, header);
+    settle();
+    EXPECT_TRUE(props->isVisible());
+    EXPECT_EQ(g->in_place, 0);
+    EXPECT_EQ(g->editing, 0);
+    EXPECT_EQ(w->properties_pane()->value_item("Variables", "Name")->text(), "b");
+
+    const QPoint cell(grid_col_left(g, 1) + 5, grid_row_top(g, 1) + 3);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(g->in_place, 1);
+}
+
+}  // namespace

@@ -384,6 +384,7 @@ void qt_data_editor::route(int id)
         // the editor.
         gui_run_modal_sheet(this, GPREFS_PAGE_DATA_EDITOR);
         break;
+    case DE_ID_VIEW_PROPERTIES: run_menubar(id); break;  // a variable header's double click
     default: qt_de_run_command(&g_, id, this); break;
     }
 }
