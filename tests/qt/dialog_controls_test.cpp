@@ -22,6 +22,7 @@
 #include "gui/qt/dialogs/qt_std_buttons.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/qt/panes/cmdwin_link.h"
+#include "kernel/base/scratch.h"
 
 namespace {
 
@@ -544,3 +545,21 @@ TEST_F(DialogWindowTest, TheExpressionBuilderRunsInItsOwnLoopOverTheBox)
     EXPECT_EQ(value("ex"), "price*2");
     EXPECT_EQ(widget<QLineEdit>("ex", "cwnd2")->text(), "price*2");
 }
+
+namespace {
+
+// When the prompt comes back after a command typed in the Command window,
+// an open dialog runs its ON_DOTPROMPT program.
+TEST_F(DialogWindowTest, TheReturningPromptRunsTheDialogsDotPromptProgram)
+{
+    show("  EDIT ed 10 10 100 20\n", "PROGRAM ON_DOTPROMPT\nBEGIN\n  call main.ed.setvalue \"back\"\nEND\n");
+    ASSERT_EQ(value("ed"), "");
+    const unsigned char typed[] = "display 1\r";
+    ASSERT_TRUE(gui_queue_push_bytes(typed, sizeof typed - 1));
+    ASSERT_EQ(kern_next_line(0, 0), 0);
+    EXPECT_STREQ(kern_line_buf, "display 1");
+    EXPECT_EQ(value("ed"), "back");
+    EXPECT_EQ(widget<QLineEdit>("ed")->text(), "back");
+}
+
+}  // namespace
