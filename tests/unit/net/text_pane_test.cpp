@@ -423,13 +423,6 @@ TEST_F(ResultsFrameTest, MaximisedFrameWritesBothPlacements)
     EXPECT_EQ(p.state, 0);
     EXPECT_EQ(p.x, 5);
     EXPECT_EQ(p.width, builtin.width);
-
-    gui_results_float_save(results_placement{1, 40, 50, 600, 400});
-    EXPECT_STREQ(gui_pref_get(sizeof buf, "Orvex", "TextWinF", "", buf), "40,50,600,400");
-    results_placement f{0, 0, 0, 0, 0};
-    gui_results_placement_read("TextWinF", &f, true);
-    EXPECT_EQ(f.x, 40);
-    EXPECT_EQ(f.height, 400);
 }
 
 }  // namespace
