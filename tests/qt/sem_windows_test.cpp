@@ -32,6 +32,7 @@
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/device/gr_hooks.h"
+#include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/sem/sem_hooks.h"
 #include "gui/models/sem/sem_commands.h"
 #include "gui/models/sem/sem_prefs.h"
@@ -401,6 +402,36 @@ TEST_F(SemFrames, XvfbPictureOfADiagram)
     }
     if (const char* out = std::getenv("ORVEX_QT_SHOTS")) shot.save(QString::fromUtf8(out) + "/sem_builder_diagram.png");
     EXPECT_TRUE(pictures_match(shot, expected));
+}
+
+}  // namespace
+
+namespace {
+
+// `window manage close graph _all` closes every SEM Builder frame without asking, an
+// unsaved diagram's changes dropped, and each diagram is told it exits.
+TEST_F(SemFrames, ClosingAllGraphsDiscardsTheDiagramsWithoutAsking)
+{
+    ASSERT_NE(draw("d1"), nullptr);
+    ASSERT_NE(draw("d2"), nullptr);
+    ASSERT_EQ(run("_sedi dirty d1 1"), 0);
+    asked().clear();
+    g_lines.clear();
+    reply() = GUI_ID_CANCEL;
+    // The window command reaches the windows through the front end's table.
+    gui_frontend fe = *gui_frontend_current();
+    const gui_frontend* prev = gui_frontend_current();
+    fe.window_manage = wmgr_execute;
+    gui_frontend_install(&fe);
+    const int rc = run("window manage close graph _all");
+    settle();
+    gui_frontend_install(prev);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(asked(), "");
+    EXPECT_TRUE(qt_sem_frames().empty());
+    EXPECT_EQ(gr_find_named("d1", 3), nullptr);
+    EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "Exit", "", ""), signal_line("d2", "Exit", "", "")}));
+    EXPECT_EQ(run("discard"), 0);
 }
 
 }  // namespace

@@ -433,6 +433,7 @@ void qt_sem_install()
     g_gr_hooks.gui_sem_window_closed = [](graph_device_context* c) {
         if (qt_sem_frame* f = gui_sem_find_frame(c)) f->close_silently();
     };
+    g_gr_hooks.gui_sem_discard_all = gui_sem_discard_all;
     g_gr_hooks.gui_sem_frame_changed = [](graph_device_context* c, int what) {
         if (qt_sem_frame* f = gui_sem_find_frame(c)) f->model_changed(what);
     };
