@@ -7,6 +7,7 @@
 
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -432,6 +433,38 @@ TEST_F(SemFrames, ClosingAllGraphsDiscardsTheDiagramsWithoutAsking)
     EXPECT_EQ(gr_find_named("d1", 3), nullptr);
     EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "Exit", "", ""), signal_line("d2", "Exit", "", "")}));
     EXPECT_EQ(run("discard"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The kept placement is the frame in front's: closing another frame writes
+// where the front one stands, not where the closing one stood.
+TEST_F(SemFrames, ThePlacementKeptIsTheFirstFramesOne)
+{
+    qt_sem_frame* f1 = draw("d1");
+    qt_sem_frame* f2 = draw("d2");
+    ASSERT_NE(f1, nullptr);
+    ASSERT_NE(f2, nullptr);
+    f1->move(210, 160);
+    QApplication::setActiveWindow(f1);
+    settle();
+    ASSERT_EQ(qt_sem_frames().front(), f1);
+    gui_window_placement first{};
+    g_semprefs_view.read_placement(f1, &first);
+    gui_window_placement second{};
+    g_semprefs_view.read_placement(f2, &second);
+    ASSERT_NE(first.left, second.left);
+    EXPECT_TRUE(f2->close());
+    settle();
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(gui_sem_pref_manager()->GetBinary("WinPlacement", &kept));
+    ASSERT_EQ(kept.size(), sizeof(gui_window_placement));
+    gui_window_placement p{};
+    memcpy(&p, kept.data(), sizeof p);
+    EXPECT_EQ(p.left, first.left);
+    EXPECT_EQ(p.top, first.top);
 }
 
 }  // namespace
