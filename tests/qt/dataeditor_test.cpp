@@ -30,6 +30,7 @@
 #include "gui/qt/dataeditor/de_props_pane.h"
 #include "gui/qt/dataeditor/de_varpane.h"
 #include "gui/qt/dataeditor/filter_dlg.h"
+#include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/dataeditor/grid_view.h"
@@ -625,6 +626,35 @@ TEST_F(DataEditor, HeaderDoubleClickShowsTheVariablesProperties)
     const QPoint cell(grid_col_left(g, 1) + 5, grid_row_top(g, 1) + 3);
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(g->in_place, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's Data Editor item raises the editor as it is, without the
+// mode question; with no editor open it opens one in edit mode.
+TEST_F(DataEditor, TheDataEditorItemRaisesTheEditorInItsMode)
+{
+    data({"set obs 1", "generate x = 1"});
+    mdsp_command(MID_DATA_EDITOR);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Data Editor (Edit)");
+    EXPECT_TRUE(queued_take().empty());
+    ASSERT_EQ(run("browse"), 0);
+    settle();
+    ASSERT_EQ(w->windowTitle(), "Data Editor (Browse)");
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    reply() = GUI_ID_YES;  // were the mode question asked, edit mode would follow
+    mdsp_command(MID_DATA_EDITOR);
+    settle();
+    EXPECT_EQ(gui_find_data_editor(), w);
+    EXPECT_EQ(w->windowTitle(), "Data Editor (Browse)");
+    EXPECT_EQ(QApplication::activeWindow(), w);
 }
 
 }  // namespace

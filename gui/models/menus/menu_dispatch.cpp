@@ -215,7 +215,7 @@ void mdsp_command(int id)
         else gui_queue_push_line(id == MID_EDIT_DATA ? "edit" : "browse", 1);
         break;
     case MID_DATA_EDITOR:
-        if (g_gui_tools.data_editor_open) g_gui_tools.data_editor_open(0);
+        if (g_gui_tools.data_editor_show) g_gui_tools.data_editor_show();
         break;
     case MID_CLEAR_MORE: g_key_wait.wait_interrupted = 1; break;
     case MID_BREAK: gui_signal_break(); break;
@@ -313,7 +313,7 @@ bool mdsp_enabled(int id)
     case MID_EXIT: return t.close_main != nullptr;
     case MID_ABOUT: return t.about != nullptr;
     case MID_RESET_ASSOC: return t.reset_file_assoc != nullptr;
-    case MID_DATA_EDITOR: return w.data_editor_open != nullptr;
+    case MID_DATA_EDITOR: return w.data_editor_show != nullptr;
     case MID_NEW_DOEDIT: case MID_DOEDIT_BUTTON: return w.doedit_new != nullptr;
     case MID_NEW_VIEWER: case MID_VIEWER_BUTTON:
         return w.viewer_new != nullptr || w.help_command != nullptr;
