@@ -8,6 +8,7 @@
 #include "dialogs/dlg_launch.h"
 #include "dialogs/window/dlg_boxwin.h"
 #include "dialogs/window/dlg_ctlwin.h"
+#include "graphics/editor/ge_frame.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/menus/script_dialog.h"
 #include "gui/models/menus/tool_windows.h"
@@ -47,9 +48,11 @@ bool recent_id(int id)
     return id >= MID_RECENT_FIRST && id <= MID_RECENT_LAST;
 }
 
+// The items that a modal box locks are locked too while a Graph Editor
+// edits (its frame stands in for the other windows then).
 bool locked()
 {
-    return g_gui_poll.modal_lock != 0;
+    return g_gui_poll.modal_lock != 0 || ge_editor_active();
 }
 
 template <typename F>

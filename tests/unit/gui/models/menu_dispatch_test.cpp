@@ -280,3 +280,36 @@ TEST_F(MenuDispatch, SaveGraphItemsAndTheGraphButtonReachTheGraphWindows)
     mdsp_command(MID_GRAPH_BUTTON);
     EXPECT_EQ(saves, "sem0");
 }
+
+#include "graphics/editor/ge_frame.h"
+#include "graphics/render/gdi/gr_windows.h"
+#include "kernel/base/frontend/gui_poll.h"
+
+namespace {
+
+// While a Graph Editor edits, File > Open, Save, Do, the Window menu's
+// Review and Variables and the user items are disabled as under the modal
+// lock; they come back when editing stops.
+TEST_F(MenuDispatch, ItemsAreDisabledWhileAGraphEditorEdits)
+{
+    g_menu_targets.open_data = [] {};
+    g_menu_targets.do_dialog = [] {};
+    g_menu_targets.save_data = [] {};
+    g_menu_targets.show_pane = [](int) {};
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+    ASSERT_EQ(kern_exec_text("set obs 1"), 0);
+    ASSERT_EQ(kern_exec_text("generate x = 1"), 0);
+    const int items[] = {MID_OPEN, MID_DO, MID_SAVE, MID_REVIEW, MID_VARIABLES, MID_USER_FIRST};
+    for (int id : items) EXPECT_TRUE(mdsp_enabled(id)) << id;
+    graph_device_context* w = gr_context_new(2);
+    ASSERT_NE(w, nullptr);
+    ge_frame_of(w)->editing = 1;
+    for (int id : items) EXPECT_FALSE(mdsp_enabled(id)) << id;
+    EXPECT_TRUE(mdsp_enabled(MID_BREAK));
+    ge_frame_of(w)->editing = 0;
+    for (int id : items) EXPECT_TRUE(mdsp_enabled(id)) << id;
+    gr_context_free(w);
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+}
+
+}  // namespace
