@@ -105,6 +105,7 @@ int plat_create_temp_beside(const char* path, std::string* tmp)
 {
     const std::string dir = folder_of(path);
     int vanished = 0;
+    int why = 0;  // errno of the last create that failed, kept for plat_last_error
     for (int i = 0; i < kTempTries; i++) {
         char name[32];
         snprintf(name, sizeof name, ".QS%04d.tmp", i);
@@ -113,6 +114,7 @@ int plat_create_temp_beside(const char* path, std::string* tmp)
         int fd = plat_open(tmp->c_str(), PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
                            PLAT_MODE_PRIVATE);
         if (fd >= 0) return fd;
+        why = errno;
         if (plat_is_file(tmp->c_str()) || plat_is_link(tmp->c_str()) || plat_is_dir(tmp->c_str())) continue;
         // The name is free now: another process renamed or erased its file
         // between our create and the check. The same name is tried again; a
@@ -121,6 +123,7 @@ int plat_create_temp_beside(const char* path, std::string* tmp)
         i--;
     }
     tmp->clear();
+    errno = why;  // the checks between did not fail the create
     return -1;
 }
 

@@ -591,6 +591,15 @@ TEST_F(GraphWindows, SaveAsFailuresAreBoxesNamingTheFileAndLeaveNoPartOfIt)
     }
     EXPECT_EQ(head_of(dir_ + "/full.gph", 4), "old");
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/full.wmf"));
+    // The program has too many files open: the box says so.
+    boxes().clear();
+    choose = 3;
+    name = dir_ + "/many.png";
+    plat_fault_arm(PLAT_FAULT_OPEN_LIMIT, 1, 1);
+    EXPECT_FALSE(frame()->save(v, true));
+    plat_fault_clear();
+    EXPECT_EQ(boxes(), "Too many open files:\n" + name + "|");
+    EXPECT_FALSE(std::filesystem::exists(name));
     // A picture the writer could not finish does not stay.
     choose = 3;
     name = dir_ + "/part.png";
