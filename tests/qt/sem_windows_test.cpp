@@ -468,3 +468,32 @@ TEST_F(SemFrames, ThePlacementKeptIsTheFirstFramesOne)
 }
 
 }  // namespace
+
+#include <QFileDialog>
+#include <QTimer>
+
+namespace {
+
+// Save As of a diagram offers the diagram's own file type only.
+TEST_F(SemFrames, SaveAsOffersOnlyTheDiagramFileType)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    QStringList filters;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                shown = true;
+                filters = d->nameFilters();
+                d->reject();
+            }
+    });
+    f->action(SEMCMD_SAVE_AS)->trigger();
+    settle();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(filters, QStringList{"SEM Path Diagram (*.qvsem)"});
+    EXPECT_TRUE(g_lines.empty());
+}
+
+}  // namespace
