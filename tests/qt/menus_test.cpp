@@ -50,9 +50,8 @@ TEST_F(MenusFixture, TheBarHoldsTheNamedMenusAndEmptyUserSubmenusSayNone)
 
 // What README.md's "What Orvex does not include" says of the windows on a
 // fresh install (no menu-definition file on the ado-path): the library's
-// menus are empty, and neither the Help menu nor a tool bar's context menu
-// has web pages or a Customize sheet. tests/program/readme_absent.sh names
-// this test for those items.
+// menus are empty, and a tool bar's context menu has no Customize sheet.
+// tests/program/readme_absent.sh names this test for those items.
 TEST_F(MenusFixture, AFreshInstallHasNoLibraryMenus)
 {
     for (const char* name : {"qvData", "qvGraphics", "qvStatistics", "qvImport", "qvExport"}) {
@@ -61,10 +60,6 @@ TEST_F(MenusFixture, AFreshInstallHasNoLibraryMenus)
     }
     for (QAction* a : qt_menus_named("qvUser")->actions())
         EXPECT_EQ(captions(a->menu()), QStringList{"None"}) << a->text().toStdString();
-    for (const QString& c : captions(qt_menus_named("qvHelp"))) {
-        EXPECT_FALSE(c.contains("Web", Qt::CaseInsensitive)) << c.toStdString();
-        EXPECT_FALSE(c.contains("Support") || c.contains("Frequently")) << c.toStdString();
-    }
     QMenu* bars = frame_->createPopupMenu();
     ASSERT_NE(bars, nullptr);
     for (QAction* a : bars->actions()) {
@@ -222,3 +217,61 @@ TEST_F(MenusFixture, TrackHandlesWhatTheChosenItemPostedBeforeItReturns)
     EXPECT_TRUE(cmdwin->isVisible()) << "and shown again afterwards";
     EXPECT_EQ(menus_take_ring(), "\xff" "display 8\r");
 }
+
+#include "gui/models/viewer/viewer_model.h"
+#include "kernel/base/frontend/frontend.h"
+#include "platform/prefs.h"
+
+namespace {
+
+std::vector<std::string> g_browsed;
+std::string g_told;
+
+// Help > Orvex Website and the About box's links open the addresses of the
+// "Sites" preferences; an item whose address is not set says so.
+TEST_F(MenusFixture, WebPagesOpenTheAddressesOfTheSitesPreferences)
+{
+    QMenu* web = nullptr;
+    for (QAction* a : qt_menus_named("qvHelp")->actions())
+        if (a->menu() && a->text() == "Orvex &Website") web = a->menu();
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(captions(web), (QStringList{"&Main Website", "User &Support", "&Frequently Asked Questions", "-",
+                                          "&Blog", "&Journal", "&Publishing"}));
+    const viewer_front saved_front = g_viewer_front;
+    g_viewer_front.browser = [](const char* address) { g_browsed.push_back(address); };
+    gui_frontend fe = *gui_frontend_current();
+    const gui_frontend* prev = gui_frontend_current();
+    fe.task_dialog = [](gui_task* t) -> int {
+        g_told = t->content ? t->content : "";
+        return GUI_ID_OK;
+    };
+    gui_frontend_install(&fe);
+    g_browsed.clear();
+    g_told.clear();
+    ASSERT_TRUE(pref_set("Sites", "website", ""));
+    ASSERT_TRUE(pref_set("Sites", "support", "https://help.example.test/orvex"));
+    ASSERT_TRUE(qt_menus_action(127)->isEnabled());
+    qt_menus_action(127)->trigger();
+    EXPECT_EQ(g_told, "No site is set for Main Website: its address is the preference \"website\" of the "
+                      "section \"Sites\".");
+    EXPECT_TRUE(g_browsed.empty());
+    qt_menus_action(128)->trigger();
+    EXPECT_EQ(g_browsed, std::vector<std::string>{"https://help.example.test/orvex"});
+    // The About box's second link is the same page.
+    g_browsed.clear();
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        auto* link = box->findChild<QLabel*>("link1112");
+        ASSERT_NE(link, nullptr);
+        emit link->linkActivated("page");
+        static_cast<QDialog*>(box)->accept();
+    });
+    qt_menus_action(MID_ABOUT)->trigger();
+    EXPECT_EQ(g_browsed, std::vector<std::string>{"https://help.example.test/orvex"});
+    pref_set("Sites", "support", "");
+    gui_frontend_install(prev);
+    g_viewer_front = saved_front;
+}
+
+}  // namespace
