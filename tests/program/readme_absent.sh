@@ -55,9 +55,6 @@ while IFS= read -r item; do
         expect_in out.txt "unrecognized command:  sembuilder"
         expect_in out.txt "model: none"
         ;;
-    "Customize sheets")
-        # No Customize sheet: qt.MenusFixture.AFreshInstallHasNoLibraryMenus.
-        ;;
     *)
         fail "README.md lists \"$item\", which this test does not check"
         ;;
@@ -65,7 +62,7 @@ while IFS= read -r item; do
 done <<<"$items"
 
 for want in "Help pages" "The library's menus" "The library's dialogs" "The library's graph commands" \
-    "The SEM model" "Customize sheets"; do
+    "The SEM model"; do
     grep -qxF "$want" <<<"$items" || fail "README.md no longer lists \"$want\"; mend this test with it"
 done
 finish

@@ -274,6 +274,7 @@ void mdsp_command(int id)
     case MID_FIND_NEXT: if (t.find_next) t.find_next(0); break;
     case MID_EXIT: call(t.close_main); break;
     case MID_ABOUT: call(t.about); break;
+    case MID_CUSTOMIZE: call(t.customize); break;
     case MID_PRINT_MENU: call(t.print_results); break;
     case MID_PRINT_GRAPH:
         if (g_gui_tools.graph_print) g_gui_tools.graph_print(nullptr);
@@ -356,6 +357,7 @@ bool mdsp_enabled(int id)
     case MID_LOG_RESUME: case MID_LOG_TRANSLATE: return t.log_menu != nullptr;
     case MID_EXIT: return t.close_main != nullptr;
     case MID_ABOUT: return t.about != nullptr;
+    case MID_CUSTOMIZE: return t.customize != nullptr;
     case MID_RESET_ASSOC: return t.reset_file_assoc != nullptr;
     case MID_DATA_EDITOR: return w.data_editor_show != nullptr;
     case MID_NEW_DOEDIT: case MID_DOEDIT_BUTTON: return w.doedit_new != nullptr;

@@ -28,6 +28,7 @@
 #include "gui/models/menus/script_dialog.h"
 #include "gui/models/menus/user_menu.h"
 #include "gui/models/menus/window_lists.h"
+#include "gui/qt/menus/qt_customize.h"
 #include "gui/qt/menus/qt_menus_parts.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/panes/variables_pane.h"
@@ -525,6 +526,7 @@ void qt_menus_build(qt_main_frame* frame)
 
     g_menu_targets.close_main = close_main;
     g_menu_targets.about = about_box;
+    g_menu_targets.customize = qt_customize_open;
     g_menu_targets.update_variables = update_variables;
     g_menu_targets.reset_file_assoc = [] { return gui_reset_file_assoc() ? 0 : 1; };
     g_qt_frontend.window_manage = wmgr_execute;
