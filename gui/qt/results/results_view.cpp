@@ -587,7 +587,8 @@ int qt_more_wait()
     if (qt_cmdwin() && qt_cmdwin()->line_length() > 0) return ' ';
     // Nobody would see the prompt: the Data Editor is open and the main
     // window is not in front, or a Graph Editor edits.
-    if (gui_find_data_editor() && QApplication::activeWindow() != g_results_view->window()) return ' ';
+    QWidget* main = qt_frame() ? static_cast<QWidget*>(qt_frame()) : g_results_view->window();
+    if (gui_find_data_editor() && QApplication::activeWindow() != main) return ' ';
     if (ge_editor_active()) return ' ';
     g_results_view->flush_paint();
     g_key_wait.key_wait = 1;
