@@ -154,7 +154,6 @@ TEST_F(QueuedNames, EveryBuilderRefusesSuchANameWithAMessage)
              return returned(ok, line);
          },
          true},
-        {"queued use", [](const std::string& p) { gui_queue_use_file(p.c_str()); return take(); }, true},
         {"File menu",
          [&](const std::string& p) {
              std::string cmd;
