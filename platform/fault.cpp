@@ -36,6 +36,10 @@ int fault_open(const char* path, int flags, int mode)
         errno = EACCES;
         return -1;
     }
+    if (strikes(PLAT_FAULT_OPEN_LIMIT)) {
+        errno = EMFILE;
+        return -1;
+    }
     return g_fault.below->open(path, flags, mode);
 }
 

@@ -9,7 +9,8 @@ enum {
     PLAT_FAULT_READ = 1,   // read fails with an input/output error
     PLAT_FAULT_WRITE = 2,  // write fails for lack of room on the device
     PLAT_FAULT_ALLOC = 3,  // a heap block or a page mapping is refused
-    PLAT_FAULT_KINDS = 4
+    PLAT_FAULT_OPEN_LIMIT = 4,  // open fails, too many files open
+    PLAT_FAULT_KINDS = 5
 };
 
 // Arms kind to fail its nth call from now on (n >= 1); with repeat set, every

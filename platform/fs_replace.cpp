@@ -161,6 +161,7 @@ int plat_create_temp_beside(const char* path, std::string* tmp)
 {
     const std::string dir = folder_of(path);
     int vanished = 0, removed = 0;
+    int why = 0;  // errno of the last create that failed, kept for plat_last_error
     int fd = -1;
     int i = 0;
     for (; i < kTempTries; i++) {
@@ -168,6 +169,7 @@ int plat_create_temp_beside(const char* path, std::string* tmp)
         // Exclusive create: a name already there, a link included, is never opened.
         fd = plat_open(tmp->c_str(), PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
                        PLAT_MODE_PRIVATE);
+        if (fd < 0) why = errno;
         if (fd >= 0 && hold_new_temp(fd)) break;
         const bool taken = fd < 0 && (plat_is_file(tmp->c_str()) || plat_is_link(tmp->c_str()) ||
                                       plat_is_dir(tmp->c_str()));
@@ -186,6 +188,7 @@ int plat_create_temp_beside(const char* path, std::string* tmp)
     }
     if (fd < 0) {
         tmp->clear();
+        errno = why;  // the checks between did not fail the create
         return -1;
     }
     // Stale files further on (jobs killed one after the other left a run of

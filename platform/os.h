@@ -32,7 +32,8 @@ enum {
     PLAT_ERR_ACCESS = 1,    // refused for access (permission, busy file)
     PLAT_ERR_NOSPACE = 2,   // no room on the device
     PLAT_ERR_NOMEMORY = 3,  // no memory
-    PLAT_ERR_IO = 4         // an input/output error of the device
+    PLAT_ERR_IO = 4,        // an input/output error of the device
+    PLAT_ERR_NOHANDLES = 5  // too many open files (the process's or the system's)
 };
 
 struct plat_os {

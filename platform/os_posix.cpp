@@ -144,6 +144,7 @@ int os_last_error()
     case ENOSPC: case EDQUOT: case EFBIG: return PLAT_ERR_NOSPACE;
     case ENOMEM: return PLAT_ERR_NOMEMORY;
     case EIO: return PLAT_ERR_IO;
+    case EMFILE: case ENFILE: return PLAT_ERR_NOHANDLES;
     default: return PLAT_ERR_OTHER;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dialogs/dlg_table.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/gui_poll.h"
@@ -402,6 +403,9 @@ int gui_read_line_impl(char* buf, int limit, int flags, int pass_through)
     uint8_t saved = out_msg_class;
     bool file_mode = frame_dofile_open();
     out_msg_class = file_mode ? OUT_INPUT : OUT_COMMAND;
+    // The prompt is back: the dialogs on the screen run their ON_DOTPROMPT
+    // program.
+    if (!file_mode) dlg_notify_dotprompt();
     int end = 0;
     line_target t{buf, limit, buf == kern_line_buf};
     while (true) {

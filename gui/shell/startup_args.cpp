@@ -132,18 +132,3 @@ void gui_apply_startdir()
     if (!gui_startdir_user(&dir)) gui_startdir_machine(&dir);
     if (!dir.empty()) gui_change_dir(1, dir.c_str());
 }
-
-bool gui_open_file_by_kind(int kind, const char* file)
-{
-    static const char* const kFormats[] = {"doedit %s", "use %s, clear", "graph use %s",
-                                           "view %s", "sembuilder %s"};
-    if (kind < 0 || kind > 4) return false;
-    const std::string quoted = gui_quote_file_name(file);
-    if (quoted.empty()) {
-        gui_message_box(0, gui_quote_refusal_text(file, "file name").c_str(), 0);
-        return false;
-    }
-    std::string line = kFormats[kind];
-    line.replace(line.find("%s"), 2, quoted);
-    return gui_queue_push_line(line.c_str(), 0);
-}

@@ -38,7 +38,3 @@ int gui_startdir_machine(std::string* dir);
 // Changes to the stored start-up directory (the user's, else the machine's)
 // when one is stored; a directory that cannot be entered is ignored.
 void gui_apply_startdir();
-// Queues the command that opens the file by its kind: 1 use, 2 graph use,
-// 3 view, 4 sembuilder (0, the Do-file Editor, needs a window: doedit).
-// false when the line did not fit the type-ahead ring.
-bool gui_open_file_by_kind(int kind, const char* file);

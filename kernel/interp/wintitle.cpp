@@ -129,16 +129,6 @@ int wmenu_add_recentfiles()
     return 0;
 }
 
-void gui_queue_use_file(const char* name)
-{
-    const std::string quoted = gui_quote_file_name(name);
-    if (quoted.empty()) {
-        gui_message_box(0, gui_quote_refusal_text(name, "file name").c_str(), 0);
-        return;
-    }
-    gui_queue_push_line(("use " + quoted).c_str(), 0);
-}
-
 void gui_save_recent_files()
 {
     // The keys are cleared and written again as one change of the
@@ -171,10 +161,4 @@ void gui_load_recent_files()
         if (v.empty()) continue;
         copy_name(g_recent.names[g_recent.count++], RECENT_NAME_BYTES, v.c_str());
     }
-}
-
-void gui_title_mark_shown()
-{
-    g_title.last_update_ms = now_ms();
-    ds_title_changed = 0;
 }

@@ -41,12 +41,7 @@ void gui_recent_file_name(const char* name, char* dest);
 int gui_recent_file_add(int level, const char* name);
 // `window menu add_recentfiles` filename [, rlevel(#)]: reads the line.
 int wmenu_add_recentfiles();
-// Queues `use "name"` as the next command, echoed (the name quoted by the
-// shell's rule; a name no quoting carries is refused with a message).
-void gui_queue_use_file(const char* name);
 // Writes the list to the preference section Recent_Files (keys "0" .. "19").
 void gui_save_recent_files();
 // Reads the list back from the preference section Recent_Files.
 void gui_load_recent_files();
-// The title counts as just updated; pending updates are dropped.
-void gui_title_mark_shown();

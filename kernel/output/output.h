@@ -201,8 +201,14 @@ int out_print_msg_buffer();
 // 3, the texts are also printed.
 int out_status_text(const char* text);
 int out_status_text2(const char* text);
-int out_status_percent();
 int out_status_clear();
+// A progress line: "Percent complete: 0" begins it, each piece is appended to
+// the status-bar text (and printed without a line end under the same
+// condition), and the end shows the working directory again and ends the
+// printed line.
+int out_status_percent();
+int out_status_piece(const char* text);
+int out_status_end();
 // printf-style conveniences over out_print_text and out_print_qmrk.
 int out_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int out_qmrkf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

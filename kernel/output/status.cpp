@@ -5,6 +5,8 @@
 #include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 
+#include <string>
+
 char out_msg_buffer[OUT_MSG_BUFFER];
 
 int out_print_msg_buffer()
@@ -52,9 +54,38 @@ int out_status_text2(const char* text)
     return g_break.pending;
 }
 
+static std::string g_progress;  // the status-bar text of the progress line
+
+int out_status_piece(const char* text)
+{
+    g_progress += text;
+    gui_show_working_dir(g_progress.c_str());
+    if (status_echoed()) {
+        uint8_t saved = out_msg_class;
+        out_msg_class = OUT_TEXT;
+        out_print_text(text);
+        out_msg_class = saved;
+    }
+    return g_break.pending;
+}
+
 int out_status_percent()
 {
-    return out_status_text("Percent complete: 0");
+    g_progress.clear();
+    return out_status_piece("Percent complete: 0");
+}
+
+int out_status_end()
+{
+    g_progress.clear();
+    gui_show_working_dir(plat_getcwd().c_str());
+    if (status_echoed()) {
+        uint8_t saved = out_msg_class;
+        out_msg_class = OUT_TEXT;
+        out_newline();
+        out_msg_class = saved;
+    }
+    return g_break.pending;
 }
 
 int out_status_clear()

@@ -35,49 +35,17 @@ static int fail(int result)
 
 // ---- progress line ----
 
-struct progress_line {
-    std::string text;  // what the status bar shows
-    int step;          // last step printed (forty steps of 2.5 %)
-    bool echo;         // the texts are also printed (`set netdebug` or `set debug`)
-};
-
-static void progress_show(progress_line* p, const char* piece)
-{
-    p->text += piece;
-    gui_show_working_dir(p->text.c_str());
-    if (!p->echo) return;
-    uint8_t saved = out_msg_class;
-    out_msg_class = OUT_TEXT;
-    out_print_text(piece);
-    out_msg_class = saved;
-}
-
-static void progress_begin(progress_line* p)
-{
-    p->text.clear();
-    p->step = 0;
-    p->echo = out_threshold < 3 && (g_set.netdebug || g_set.debug);
-    progress_show(p, "Percent complete: 0");
-}
-
-// One piece per change of step: the tens of percent by number, dots between.
-static void progress_advance(progress_line* p, double received, double expected)
+// The progress line of a body of known length: its last step printed
+// (forty steps of 2.5 %), one piece per change of step, the tens of percent
+// by number and dots between.
+static void progress_advance(int* step, double received, double expected)
 {
     int w = (int)(received * 1000.0 / expected / 25.0);
-    if (w == p->step) return;
-    p->step = w;
+    if (w == *step) return;
+    *step = w;
     char piece[8] = ".";
     if (w % 4 == 0 && w >= 4 && w <= 40) snprintf(piece, sizeof piece, "%d", w / 4 * 10);
-    progress_show(p, piece);
-}
-
-static void progress_end(progress_line* p)
-{
-    if (!p->echo) return;
-    uint8_t saved = out_msg_class;
-    out_msg_class = OUT_TEXT;
-    out_newline();
-    out_msg_class = saved;
+    out_status_piece(piece);
 }
 
 // ---- request ----
@@ -241,9 +209,9 @@ static int read_body(http_conn* c, http_request_rec* req)
     bool given = false;
     int rc = read_response_head(c, &expected, &given, true);
     if (rc) return rc;
-    progress_line prog;
+    int step = 0;
     bool show = expected > 0;
-    if (show) progress_begin(&prog);
+    if (show) out_status_percent();
     double received = 0;
     // Bytes that came with the head.
     long rest = c->count - c->pos;
@@ -252,7 +220,7 @@ static int read_body(http_conn* c, http_request_rec* req)
         bool ok = write_body(req->fd, c->buf + c->pos, rest);
         c->pos = c->count;
         if (!ok) {
-            if (show) progress_end(&prog);
+            if (show) out_status_end();
             return fail(HTTP_ERR_DISK);
         }
     }
@@ -262,19 +230,19 @@ static int read_body(http_conn* c, http_request_rec* req)
             if (n > 0) {
                 received += (double)n;
                 if (poll_step()) {
-                    if (show) progress_end(&prog);
+                    if (show) out_status_end();
                     return HTTP_ERR_BREAK;
                 }
-                if (show) progress_advance(&prog, received, expected);
+                if (show) progress_advance(&step, received, expected);
                 if (!write_body(req->fd, g_http.body, n)) {
-                    if (show) progress_end(&prog);
+                    if (show) out_status_end();
                     return fail(HTTP_ERR_DISK);
                 }
                 if (show && received == expected) break;
                 continue;
             }
             if (n == 0) break;
-            if (show) progress_end(&prog);
+            if (show) out_status_end();
             if (n == HTTP_IO_TIMEOUT) return fail(HTTP_ERR_TIMEOUT);
             if (n == HTTP_IO_BREAK) return HTTP_ERR_BREAK;
             return fail(HTTP_ERR_TRANSFER);
@@ -284,8 +252,8 @@ static int read_body(http_conn* c, http_request_rec* req)
         out_status_text("done");
         return 0;
     }
-    progress_show(&prog, "...done");
-    progress_end(&prog);
+    out_status_piece("...done");
+    out_status_end();
     return received < expected ? fail(HTTP_ERR_EOF) : 0;
 }
 

@@ -578,17 +578,6 @@ int gui_pane_find_in_text(const char* text, int length, int from, const char* fi
     return -1;
 }
 
-bool gui_pane_in_find_match(const text_pane* pane, const char* text, int length, int column)
-{
-    const int n = (int)strlen(pane->find_text);
-    if (n == 0) return false;
-    for (int at = gui_pane_find_in_text(text, length, 0, pane->find_text, pane->match_case);
-         at >= 0 && at <= column;
-         at = gui_pane_find_in_text(text, length, at + 1, pane->find_text, pane->match_case))
-        if (column < at + n) return true;
-    return false;
-}
-
 // ---- text encoding ----
 
 std::string gui_pane_bytes_to_utf8(const char* s, size_t n)

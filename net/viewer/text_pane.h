@@ -195,8 +195,6 @@ bool gui_pane_selection_bounds(const text_pane* pane, int* first_line, int* firs
 // A-Z folded unless match_case), or -1.
 int gui_pane_find_in_text(const char* text, int length, int from, const char* find,
                           bool match_case);
-// Whether column lies inside a match of the pane's find text.
-bool gui_pane_in_find_match(const text_pane* pane, const char* text, int length, int column);
 
 // ---- copying ----
 

@@ -55,10 +55,6 @@ while IFS= read -r item; do
         expect_in out.txt "unrecognized command:  sembuilder"
         expect_in out.txt "model: none"
         ;;
-    "Customize sheets and web pages")
-        # The Help menu without web items and no Customize sheet:
-        # qt.MenusFixture.AFreshInstallHasNoLibraryMenus.
-        ;;
     *)
         fail "README.md lists \"$item\", which this test does not check"
         ;;
@@ -66,7 +62,7 @@ while IFS= read -r item; do
 done <<<"$items"
 
 for want in "Help pages" "The library's menus" "The library's dialogs" "The library's graph commands" \
-    "The SEM model" "Customize sheets and web pages"; do
+    "The SEM model"; do
     grep -qxF "$want" <<<"$items" || fail "README.md no longer lists \"$want\"; mend this test with it"
 done
 finish

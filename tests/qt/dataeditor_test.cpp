@@ -30,6 +30,7 @@
 #include "gui/qt/dataeditor/de_props_pane.h"
 #include "gui/qt/dataeditor/de_varpane.h"
 #include "gui/qt/dataeditor/filter_dlg.h"
+#include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/dataeditor/grid_view.h"
@@ -591,6 +592,69 @@ TEST_F(DataEditor, TheGridsErrorBoxBelongsToTheEditor)
     EXPECT_EQ(g_box_text, "Type mismatch. x is a numeric variable.");
     EXPECT_EQ(g_box_owner, static_cast<void*>(w));
     EXPECT_EQ(g_modal_for, static_cast<void*>(w));
+}
+
+}  // namespace
+
+namespace {
+
+// A double click on a variable's column header shows its properties instead
+// of editing a cell in place; a double click on a data cell edits in place.
+TEST_F(DataEditor, HeaderDoubleClickShowsTheVariablesProperties)
+{
+    data({"set obs 3", "generate a = 1", "generate b = 2"});
+    qt_data_editor* w = open_editor();
+    ASSERT_NE(w, nullptr);
+    QDockWidget* props = w->findChild<QDockWidget*>("60042");
+    ASSERT_NE(props, nullptr);
+    props->hide();
+    grid_state* g = w->grid();
+    qt_grid_view* v = w->view();
+    const QPoint header(grid_col_left(g, 2) + 5, grid_row_top(g, 0) + 3);
+    int hc = 0;
+    int64_t hr = -1;
+    ASSERT_TRUE(grid_hit_test(g, header.x(), header.y(), 0, &hc, &hr));
+    ASSERT_EQ(hc, 2);
+    ASSERT_EQ(hr, 0);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, header);
+    settle();
+    EXPECT_TRUE(props->isVisible());
+    EXPECT_EQ(g->in_place, 0);
+    EXPECT_EQ(g->editing, 0);
+    EXPECT_EQ(w->properties_pane()->value_item("Variables", "Name")->text(), "b");
+
+    const QPoint cell(grid_col_left(g, 1) + 5, grid_row_top(g, 1) + 3);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(g->in_place, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's Data Editor item raises the editor as it is, without the
+// mode question; with no editor open it opens one in edit mode.
+TEST_F(DataEditor, TheDataEditorItemRaisesTheEditorInItsMode)
+{
+    data({"set obs 1", "generate x = 1"});
+    mdsp_command(MID_DATA_EDITOR);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Data Editor (Edit)");
+    EXPECT_TRUE(queued_take().empty());
+    ASSERT_EQ(run("browse"), 0);
+    settle();
+    ASSERT_EQ(w->windowTitle(), "Data Editor (Browse)");
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    reply() = GUI_ID_YES;  // were the mode question asked, edit mode would follow
+    mdsp_command(MID_DATA_EDITOR);
+    settle();
+    EXPECT_EQ(gui_find_data_editor(), w);
+    EXPECT_EQ(w->windowTitle(), "Data Editor (Browse)");
+    EXPECT_EQ(QApplication::activeWindow(), w);
 }
 
 }  // namespace

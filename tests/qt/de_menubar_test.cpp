@@ -483,7 +483,7 @@ TEST_F(DeMenuBar, ToolbarButtonsFollowTheirCommandsRules)
     EXPECT_TRUE(button("57601")->isEnabled());   // Open always
     ASSERT_EQ(kern_exec_text("set obs 2"), 0);
     ASSERT_EQ(kern_exec_text("generate x = _n"), 0);
-    gui_data_editor_refresh(1, 1);
+    QApplication::processEvents();
     EXPECT_TRUE(button("57603")->isEnabled());
     EXPECT_TRUE(button("33215")->isEnabled());
     EXPECT_TRUE(button("33204")->isChecked());

@@ -18,10 +18,12 @@
 #include <QTreeWidget>
 
 #include "dialog_fixture.h"
+#include "dialogs/dlg_manager.h"
 #include "dialogs/window/dlgw_hooks.h"
 #include "gui/qt/dialogs/qt_std_buttons.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/qt/panes/cmdwin_link.h"
+#include "kernel/base/scratch.h"
 
 namespace {
 
@@ -544,3 +546,51 @@ TEST_F(DialogWindowTest, TheExpressionBuilderRunsInItsOwnLoopOverTheBox)
     EXPECT_EQ(value("ex"), "price*2");
     EXPECT_EQ(widget<QLineEdit>("ex", "cwnd2")->text(), "price*2");
 }
+
+namespace {
+
+// When the prompt comes back after a command typed in the Command window,
+// an open dialog runs its ON_DOTPROMPT program.
+TEST_F(DialogWindowTest, TheReturningPromptRunsTheDialogsDotPromptProgram)
+{
+    show("  EDIT ed 10 10 100 20\n", "PROGRAM ON_DOTPROMPT\nBEGIN\n  call main.ed.setvalue \"back\"\nEND\n");
+    ASSERT_EQ(value("ed"), "");
+    const unsigned char typed[] = "display 1\r";
+    ASSERT_TRUE(gui_queue_push_bytes(typed, sizeof typed - 1));
+    ASSERT_EQ(kern_next_line(0, 0), 0);
+    EXPECT_STREQ(kern_line_buf, "display 1");
+    EXPECT_EQ(value("ed"), "back");
+    EXPECT_EQ(widget<QLineEdit>("ed")->text(), "back");
+}
+
+}  // namespace
+
+namespace {
+
+// A child box whose OK sends its command to a parent that lacks the property
+// named for it: the line says so, and the child box still closes (the
+// delivery ends with 0), the parent staying open with nothing queued.
+TEST_F(DialogWindowTest, AChildsOkToAParentWithoutItsPropertyClosesTheChild)
+{
+    show("  EDIT ed 10 10 100 20\n");
+    std::ofstream(dir_ + "/kid.dlg") << "VERSION 12\nPOSITION . . 200 100\nOK ok2\nCANCEL can2\n"
+                                     << "DIALOG m, label(\"Kid\")\nBEGIN\n  EDIT e 10 10 100 20\nEND\n"
+                                     << "PROGRAM command\nBEGIN\n  put \"from child\"\nEND\n";
+    ASSERT_EQ(kern_exec_text("_dialog show kid"), 0);
+    QApplication::processEvents();
+    ASSERT_EQ(dlg_set_string_member("t_dlg", "_parent", obj("kid_dlg")), 0);
+    ASSERT_EQ(dlg_set_string_member("x", "_dlg_cmdExitString", obj("kid_dlg")), 0);
+    ASSERT_EQ(dlg_set_string_member("_parent", "target", obj("kid_dlg.ok2")), 0);
+    ASSERT_EQ(dlg_set_string_member("command", "uaction", obj("kid_dlg.ok2")), 0);
+    auto kid = [] { return qtdlg_widget(dlg_blob_handle("_dlg_hwnd", obj("kid_dlg"))); };
+    ASSERT_NE(kid(), nullptr);
+    auto* ok = qobject_cast<QPushButton*>(qtdlg_widget(dlg_blob_handle("cwnd", obj("kid_dlg.ok2"))));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(kid(), nullptr);
+    EXPECT_NE(box(), nullptr);
+    EXPECT_EQ(ring(), "");
+}
+
+}  // namespace

@@ -247,6 +247,17 @@ TEST_F(MenusFixture, LogBeginOnAnExistingFileOffersViewAppendAndOverwrite)
         });
         mdsp_command(MID_LOG_BEGIN);
     };
+    // The dialog proposes "Untitled.qmrk".
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(visible_top("OrvexFileDialog"));
+        ASSERT_NE(dlg, nullptr);
+        if (auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit")) proposed = edit->text();
+        dlg->reject();
+    });
+    mdsp_command(MID_LOG_BEGIN);
+    EXPECT_EQ(proposed, "Untitled.qmrk");
+    EXPECT_EQ(menus_take_ring(), "");
     QStringList texts;
     begin(1, &texts);
     EXPECT_EQ(texts, (QStringList{"Orvex Log Options", "Log file already exists:",

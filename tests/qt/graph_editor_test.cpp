@@ -7,6 +7,7 @@
 // busy, the recorder's end with its dialog, the play list and Open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QMenu>
 #include <QPushButton>
@@ -146,7 +148,7 @@ protected:
         saved_personal_ = path_sysdir_get("PERSONAL") ? path_sysdir_get("PERSONAL") : "";
         path_sysdir_set("PERSONAL", (dir_ + "/personal/").c_str());
         std::ofstream(dir_ + "/gefix.class") << kFixtureClass;
-        std::ofstream(dir_ + "/gegrg.class") << "class gegrg {\n    string current_graph\n}\n";
+        std::ofstream(dir_ + "/gegrg.class") << "class gegrg {\n    string current_graph\n    string edit_graph\n}\n";
         macro_set("S_ADO", dir_.c_str());
         ge_globals_reset();
         g_rec_last = rec_last{};
@@ -731,6 +733,59 @@ TEST_F(XvfbGraphEditor, EditModeScreenshotMatchesTheCommittedPicture)
         GTEST_SKIP() << "wrote " << expected.toStdString();
     }
     EXPECT_TRUE(pictures_match(shot, expected));
+}
+
+}  // namespace
+
+namespace {
+
+// Another graph of the frame made active while the editor edits moves the
+// editor to it (its OpenEditor is queued); the graph the editor already
+// edits asks nothing.
+TEST_F(GraphFrameRecording, AnotherGraphMadeActiveWhileEditingMovesTheEditor)
+{
+    const uint8_t saved_tabs = g_set.autotabgraphs;
+    g_set.autotabgraphs = 1;
+    ASSERT_EQ(run("._Gr_Global.current_graph = \"g2\""), 0);
+    ASSERT_EQ(run(".g2 = .gefix.new"), 0);
+    ASSERT_EQ(run("gdi init 6 4 255 255 255, live"), 0);
+    ASSERT_EQ(run("gdi end"), 0);
+    QApplication::processEvents();
+    g_set.autotabgraphs = saved_tabs;
+    graph_device_context* c2 = gr_find_named("g2", 2);
+    ASSERT_NE(c2, nullptr);
+    ASSERT_EQ(qt_graph_frame_of(c2), f);
+    QMdiSubWindow* s1 = nullptr;
+    QMdiSubWindow* s2 = nullptr;
+    for (QMdiSubWindow* s : f->area()->subWindowList()) {
+        if (f->view_of(c) && s->isAncestorOf(f->view_of(c))) s1 = s;
+        if (f->view_of(c2) && s->isAncestorOf(f->view_of(c2))) s2 = s;
+    }
+    ASSERT_NE(s1, nullptr);
+    ASSERT_NE(s2, nullptr);
+    f->area()->setActiveSubWindow(s2);
+    f->start_stop_editor();
+    ASSERT_TRUE(f->editing());
+    ASSERT_EQ(run("._Gr_Global.edit_graph = \"g2\""), 0);
+    drain();
+    macro_set("gelog", "");
+
+    f->area()->setActiveSubWindow(s1);
+    QApplication::processEvents();
+    auto opened = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l == line || l == "~" + line; });
+    };
+    EXPECT_EQ(opened(take_queue(), ".g1.OpenEditor"), 1);
+    ASSERT_EQ(run("._Gr_Global.edit_graph = \"g1\""), 0);
+    f->area()->setActiveSubWindow(s2);
+    f->area()->setActiveSubWindow(s1);
+    QApplication::processEvents();
+    const std::vector<std::string> again = take_queue();
+    EXPECT_EQ(opened(again, ".g1.OpenEditor"), 0);
+    EXPECT_EQ(opened(again, ".g2.OpenEditor"), 1);
+    f->apply_edit_mode(false);
+    cls_drop_global("g2", 0);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/qt/graph/graph_frame.h"
+#include "graphics/render/gprefs.h"
 #include "gui/qt/graph/graph_prefs_sheet.h"
 #include "gui/qt/graph/graph_save.h"
 #include "gui/qt/graph/graph_windows.h"
@@ -590,6 +591,15 @@ TEST_F(GraphWindows, SaveAsFailuresAreBoxesNamingTheFileAndLeaveNoPartOfIt)
     }
     EXPECT_EQ(head_of(dir_ + "/full.gph", 4), "old");
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/full.wmf"));
+    // The program has too many files open: the box says so.
+    boxes().clear();
+    choose = 3;
+    name = dir_ + "/many.png";
+    plat_fault_arm(PLAT_FAULT_OPEN_LIMIT, 1, 1);
+    EXPECT_FALSE(frame()->save(v, true));
+    plat_fault_clear();
+    EXPECT_EQ(boxes(), "Too many open files:\n" + name + "|");
+    EXPECT_FALSE(std::filesystem::exists(name));
     // A picture the writer could not finish does not stay.
     choose = 3;
     name = dir_ + "/part.png";
@@ -858,7 +868,6 @@ TEST_F(GraphWindows, GraphPreferencesCancelRestoresAndOkWritesTheChoices)
     EXPECT_EQ(set_pref_get_int("printcolor", "set_w", -1), g_set.printcolor);
     EXPECT_EQ(set_pref_get_int("copycolor", "set_w", -1), g_set.copycolor);
     EXPECT_EQ(set_pref_get_int("autotabgraphs", "set_w", -1), g_set.autotabgraphs);
-    EXPECT_FALSE(qt_graph_prefs_open());
 }
 
 TEST_F(GraphWindows, TheLegacySheetHasFourPagesAndFixedFirstSchemes)
@@ -891,6 +900,28 @@ TEST_F(GraphWindows, TheLegacySheetHasFourPagesAndFixedFirstSchemes)
     fe_.graph_prefs_legacy = nullptr;
     EXPECT_NE(g_gr_schemes[5].symmag[0], 200);  // Cancel put the scheme back
     EXPECT_EQ(std::memcmp(&first, &g_gr_schemes[0], sizeof first), 0);
+
+    // OK keeps a custom scheme for the next session.
+    with_sheet(
+        [](qt_graph_prefs_sheet* s) {
+            QWidget* schemes = s->pages()->widget(3);
+            auto* pick = schemes->findChild<QComboBox*>("scheme");
+            pick->setCurrentIndex(5);
+            emit pick->activated(5);
+            auto* m = schemes->findChild<QLineEdit*>("symmag0");
+            m->selectAll();
+            QTest::keyClicks(m, "200");
+        },
+        true);
+    fe_.graph_prefs_legacy = qt_graph_old_prefs;
+    EXPECT_EQ(run("oldgprefs"), 0);
+    fe_.graph_prefs_legacy = nullptr;
+    ASSERT_EQ(g_gr_schemes[5].symmag[0], 200);
+    gr_scheme_defaults(&g_gr_schemes[5], 5);
+    gr_prefs_init();  // as the next session reads them
+    EXPECT_EQ(g_gr_schemes[5].symmag[0], 200);
+    gr_scheme_defaults(&g_gr_schemes[5], 5);
+    EXPECT_TRUE(gr_prefs_save());
 }
 
 namespace {

@@ -50,9 +50,7 @@ TEST_F(MenusFixture, TheBarHoldsTheNamedMenusAndEmptyUserSubmenusSayNone)
 
 // What README.md's "What Orvex does not include" says of the windows on a
 // fresh install (no menu-definition file on the ado-path): the library's
-// menus are empty, and neither the Help menu nor a tool bar's context menu
-// has web pages or a Customize sheet. tests/program/readme_absent.sh names
-// this test for those items.
+// menus are empty. tests/program/readme_absent.sh names this test for them.
 TEST_F(MenusFixture, AFreshInstallHasNoLibraryMenus)
 {
     for (const char* name : {"qvData", "qvGraphics", "qvStatistics", "qvImport", "qvExport"}) {
@@ -61,17 +59,6 @@ TEST_F(MenusFixture, AFreshInstallHasNoLibraryMenus)
     }
     for (QAction* a : qt_menus_named("qvUser")->actions())
         EXPECT_EQ(captions(a->menu()), QStringList{"None"}) << a->text().toStdString();
-    for (const QString& c : captions(qt_menus_named("qvHelp"))) {
-        EXPECT_FALSE(c.contains("Web", Qt::CaseInsensitive)) << c.toStdString();
-        EXPECT_FALSE(c.contains("Support") || c.contains("Frequently")) << c.toStdString();
-    }
-    QMenu* bars = frame_->createPopupMenu();
-    ASSERT_NE(bars, nullptr);
-    for (QAction* a : bars->actions()) {
-        EXPECT_FALSE(a->text().contains("Customiz")) << a->text().toStdString();
-        EXPECT_TRUE(a->isSeparator() || a->isCheckable()) << a->text().toStdString();
-    }
-    delete bars;
 }
 
 TEST_F(MenusFixture, AltUThenZRunsTheUserItemWithoutEcho)
@@ -222,3 +209,155 @@ TEST_F(MenusFixture, TrackHandlesWhatTheChosenItemPostedBeforeItReturns)
     EXPECT_TRUE(cmdwin->isVisible()) << "and shown again afterwards";
     EXPECT_EQ(menus_take_ring(), "\xff" "display 8\r");
 }
+
+#include "gui/models/viewer/viewer_model.h"
+#include "kernel/base/frontend/frontend.h"
+#include "platform/prefs.h"
+
+namespace {
+
+std::vector<std::string> g_browsed;
+std::string g_told;
+
+// Help > Orvex Website and the About box's links open the addresses of the
+// "Sites" preferences; an item whose address is not set says so.
+TEST_F(MenusFixture, WebPagesOpenTheAddressesOfTheSitesPreferences)
+{
+    QMenu* web = nullptr;
+    for (QAction* a : qt_menus_named("qvHelp")->actions())
+        if (a->menu() && a->text() == "Orvex &Website") web = a->menu();
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(captions(web), (QStringList{"&Main Website", "User &Support", "&Frequently Asked Questions", "-",
+                                          "&Blog", "&Journal", "&Publishing"}));
+    const viewer_front saved_front = g_viewer_front;
+    g_viewer_front.browser = [](const char* address) { g_browsed.push_back(address); };
+    gui_frontend fe = *gui_frontend_current();
+    const gui_frontend* prev = gui_frontend_current();
+    fe.task_dialog = [](gui_task* t) -> int {
+        g_told = t->content ? t->content : "";
+        return GUI_ID_OK;
+    };
+    gui_frontend_install(&fe);
+    g_browsed.clear();
+    g_told.clear();
+    ASSERT_TRUE(pref_set("Sites", "website", ""));
+    ASSERT_TRUE(pref_set("Sites", "support", "https://help.example.test/orvex"));
+    ASSERT_TRUE(qt_menus_action(127)->isEnabled());
+    qt_menus_action(127)->trigger();
+    EXPECT_EQ(g_told, "No site is set for Main Website: its address is the preference \"website\" of the "
+                      "section \"Sites\".");
+    EXPECT_TRUE(g_browsed.empty());
+    qt_menus_action(128)->trigger();
+    EXPECT_EQ(g_browsed, std::vector<std::string>{"https://help.example.test/orvex"});
+    // The About box's second link is the same page.
+    g_browsed.clear();
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        auto* link = box->findChild<QLabel*>("link1112");
+        ASSERT_NE(link, nullptr);
+        emit link->linkActivated("page");
+        static_cast<QDialog*>(box)->accept();
+    });
+    qt_menus_action(MID_ABOUT)->trigger();
+    EXPECT_EQ(g_browsed, std::vector<std::string>{"https://help.example.test/orvex"});
+    pref_set("Sites", "support", "");
+    gui_frontend_install(prev);
+    g_viewer_front = saved_front;
+}
+
+}  // namespace
+
+#include <algorithm>
+#include <memory>
+
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "gui/models/menus/customize.h"
+
+namespace {
+
+// The tool bar's context menu offers Customize: a menu command dragged from
+// the commands onto the bar's list becomes a button, Delete takes one off,
+// OK shows the bar and keeps it for the next start; Reset brings back the
+// built-in bar.
+TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
+{
+    cust_toolbar_reset();
+    frame_->set_command_handler([](int id) { mdsp_command(id); });  // as the program wires it
+    const std::vector<int> builtin = qt_main_frame::builtin_toolbar_buttons();
+    ASSERT_EQ(frame_->toolbar_buttons(), builtin);
+    QMenu* bars = frame_->createPopupMenu();
+    ASSERT_NE(bars, nullptr);
+    QAction* customize = nullptr;
+    for (QAction* a : bars->actions())
+        if (a->text() == "&Customize...") customize = a;
+    ASSERT_NE(customize, nullptr);
+    std::string seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_EQ(dlg->objectName(), "Customize");
+        auto* tree = dlg->findChild<QTreeWidget*>("customizeCommands");
+        auto* list = dlg->findChild<QListWidget*>("customizeToolbar");
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(list, nullptr);
+        // The About item of the Help category, dragged onto the bar's first
+        // button: it goes before it.
+        QAbstractItemModel* m = tree->model();
+        QModelIndex about;
+        for (int i = 0; i < m->rowCount(); i++) {
+            const QModelIndex g = m->index(i, 0);
+            if (m->data(g).toString() != "Help") continue;
+            for (int j = 0; j < m->rowCount(g); j++)
+                if (m->data(m->index(j, 0, g)).toString() == "About Orvex") about = m->index(j, 0, g);
+        }
+        ASSERT_TRUE(about.isValid());
+        std::unique_ptr<QMimeData> data(m->mimeData({about}));
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        for (int i = 0; i < list->count(); i++) seen += list->item(i)->text().toStdString() + "|";
+        // The last button (Break) taken off with Delete.
+        list->setCurrentRow(list->count() - 1);
+        QTest::keyClick(list, Qt::Key_Delete);
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    customize->trigger();
+    delete bars;
+    EXPECT_EQ(seen.rfind("About Orvex|Open...|", 0), 0u) << seen;
+    std::vector<int> want = builtin;
+    want.pop_back();
+    const std::vector<int> now = frame_->toolbar_buttons();
+    ASSERT_EQ(now.size(), want.size() + 1);
+    EXPECT_EQ(std::count(now.begin(), now.end(), MID_ABOUT), 1);
+    EXPECT_EQ(std::count(now.begin(), now.end(), (int)QT_CMD_BREAK), 0);
+    ASSERT_NE(frame_->toolbar_action(MID_ABOUT), nullptr);
+    EXPECT_EQ(frame_->toolbar_action(MID_ABOUT)->text(), "About Orvex");
+    std::vector<int> kept;
+    ASSERT_TRUE(cust_toolbar_load(&kept));
+    EXPECT_EQ(kept, now);
+
+    // Reset: the built-in bar again, and nothing kept.
+    QTimer::singleShot(0, [] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QPushButton*>("customizeReset")->click();
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    mdsp_command(MID_CUSTOMIZE);
+    EXPECT_EQ(frame_->toolbar_buttons(), builtin);
+    EXPECT_FALSE(cust_toolbar_load(&kept));
+}
+
+}  // namespace

@@ -694,3 +694,58 @@ TEST(CommandWindowBridge, ReplaceTextWithoutACommandWindowQueuesTheTextAlone)
 }
 
 }  // namespace
+
+#include "graphics/editor/ge_frame.h"
+#include "graphics/render/gdi/gr_windows.h"
+#include "dialogs/window/dlgw_hooks.h"
+#include "gui/models/menus/tool_windows.h"
+#include "gui/qt/dataeditor/de_frame.h"
+#include "kernel/base/frontend/gui_hooks.h"
+
+namespace {
+
+// No --more-- pause where nobody would see it: with the Data Editor open and
+// the main window not in front, or while a Graph Editor edits. A key pushed
+// later stands in for the user: it ends a wait that should not have begun.
+TEST_F(ResultsWindowTest, MoreDoesNotWaitBehindTheDataEditorOrTheGraphEditor)
+{
+    g_set.more = 0;
+    auto waited = [] {
+        QTimer::singleShot(50, [] { gui_queue_push_byte('x'); });
+        const int key = qt_more_wait();
+        QCoreApplication::processEvents();
+        gui_queue_clear();
+        return key;
+    };
+    const gui_hooks saved_hooks = g_gui_hooks;
+    const gui_tool_windows saved_tools = g_gui_tools;
+    const dlgw_hooks saved_dlgw = g_dlgw_hooks;
+    qt_data_editor_install();
+    ASSERT_EQ(kern_exec_text("set obs 1"), 0);
+    ASSERT_EQ(gui_data_editor_open(1, nullptr), 0);
+    qt_data_editor* de = gui_find_data_editor();
+    ASSERT_NE(de, nullptr);
+    QApplication::setActiveWindow(de);
+    EXPECT_EQ(waited(), ' ');
+    // The main window in front: the wait is the user's.
+    QApplication::setActiveWindow(results_->window());
+    EXPECT_EQ(waited(), 'x');
+    de->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    g_gui_hooks = saved_hooks;
+    g_gui_tools = saved_tools;
+    g_dlgw_hooks = saved_dlgw;
+
+    graph_device_context* w = gr_context_new(2);
+    ASSERT_NE(w, nullptr);
+    ge_frame_of(w)->editing = 1;
+    EXPECT_EQ(waited(), ' ');
+    ge_frame_of(w)->editing = 0;
+    EXPECT_EQ(waited(), 'x');
+    gr_context_free(w);
+    g_set.more = 1;
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+}
+
+}  // namespace

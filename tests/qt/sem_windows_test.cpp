@@ -7,6 +7,7 @@
 
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/device/gr_hooks.h"
+#include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/sem/sem_hooks.h"
 #include "gui/models/sem/sem_commands.h"
 #include "gui/models/sem/sem_prefs.h"
@@ -401,6 +403,97 @@ TEST_F(SemFrames, XvfbPictureOfADiagram)
     }
     if (const char* out = std::getenv("ORVEX_QT_SHOTS")) shot.save(QString::fromUtf8(out) + "/sem_builder_diagram.png");
     EXPECT_TRUE(pictures_match(shot, expected));
+}
+
+}  // namespace
+
+namespace {
+
+// `window manage close graph _all` closes every SEM Builder frame without asking, an
+// unsaved diagram's changes dropped, and each diagram is told it exits.
+TEST_F(SemFrames, ClosingAllGraphsDiscardsTheDiagramsWithoutAsking)
+{
+    ASSERT_NE(draw("d1"), nullptr);
+    ASSERT_NE(draw("d2"), nullptr);
+    ASSERT_EQ(run("_sedi dirty d1 1"), 0);
+    asked().clear();
+    g_lines.clear();
+    reply() = GUI_ID_CANCEL;
+    // The window command reaches the windows through the front end's table.
+    gui_frontend fe = *gui_frontend_current();
+    const gui_frontend* prev = gui_frontend_current();
+    fe.window_manage = wmgr_execute;
+    gui_frontend_install(&fe);
+    const int rc = run("window manage close graph _all");
+    settle();
+    gui_frontend_install(prev);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(asked(), "");
+    EXPECT_TRUE(qt_sem_frames().empty());
+    EXPECT_EQ(gr_find_named("d1", 3), nullptr);
+    EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "Exit", "", ""), signal_line("d2", "Exit", "", "")}));
+    EXPECT_EQ(run("discard"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The kept placement is the frame in front's: closing another frame writes
+// where the front one stands, not where the closing one stood.
+TEST_F(SemFrames, ThePlacementKeptIsTheFirstFramesOne)
+{
+    qt_sem_frame* f1 = draw("d1");
+    qt_sem_frame* f2 = draw("d2");
+    ASSERT_NE(f1, nullptr);
+    ASSERT_NE(f2, nullptr);
+    f1->move(210, 160);
+    QApplication::setActiveWindow(f1);
+    settle();
+    ASSERT_EQ(qt_sem_frames().front(), f1);
+    gui_window_placement first{};
+    g_semprefs_view.read_placement(f1, &first);
+    gui_window_placement second{};
+    g_semprefs_view.read_placement(f2, &second);
+    ASSERT_NE(first.left, second.left);
+    EXPECT_TRUE(f2->close());
+    settle();
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(gui_sem_pref_manager()->GetBinary("WinPlacement", &kept));
+    ASSERT_EQ(kept.size(), sizeof(gui_window_placement));
+    gui_window_placement p{};
+    memcpy(&p, kept.data(), sizeof p);
+    EXPECT_EQ(p.left, first.left);
+    EXPECT_EQ(p.top, first.top);
+}
+
+}  // namespace
+
+#include <QFileDialog>
+#include <QTimer>
+
+namespace {
+
+// Save As of a diagram offers the diagram's own file type only.
+TEST_F(SemFrames, SaveAsOffersOnlyTheDiagramFileType)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    QStringList filters;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                shown = true;
+                filters = d->nameFilters();
+                d->reject();
+            }
+    });
+    f->action(SEMCMD_SAVE_AS)->trigger();
+    settle();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(filters, QStringList{"SEM Path Diagram (*.qvsem)"});
+    EXPECT_TRUE(g_lines.empty());
 }
 
 }  // namespace

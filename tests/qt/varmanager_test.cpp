@@ -41,6 +41,15 @@
 
 namespace {
 
+// The open Variables Manager: the top-level window of its kind on the screen.
+qt_varmanager_window* vm_window()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* vm = qobject_cast<qt_varmanager_window*>(w); vm && vm->isVisible()) return vm;
+    return nullptr;
+}
+
+
 class VarManager : public PaneTest {
 protected:
     void SetUp() override
@@ -56,7 +65,7 @@ protected:
     void TearDown() override
     {
         g_busy.busy = 0;
-        if (qt_varmanager_window* w = gui_find_variable_editor()) {
+        if (qt_varmanager_window* w = vm_window()) {
             reply() = GUI_ID_NO;
             w->close();
             settle();
@@ -80,7 +89,7 @@ protected:
     {
         EXPECT_EQ(run("varmanage"), 0);
         settle();
-        return gui_find_variable_editor();
+        return vm_window();
     }
     static std::string names(qt_varmanager_window* w)
     {
@@ -114,7 +123,7 @@ TEST_F(VarManager, CommandOpensOneWindowAndRefusesArguments)
     EXPECT_EQ(run("varmanage price"), 101);
     EXPECT_EQ(run("varmanage if price"), 101);
     settle();
-    EXPECT_EQ(gui_find_variable_editor(), nullptr);
+    EXPECT_EQ(vm_window(), nullptr);
     qt_varmanager_window* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
@@ -252,7 +261,7 @@ TEST_F(VarManager, ClosingWithUnappliedEditsAsks)
     reply() = GUI_ID_CANCEL;
     EXPECT_FALSE(w->close());
     settle();
-    EXPECT_EQ(gui_find_variable_editor(), w);
+    EXPECT_EQ(vm_window(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(titles(), "Warning (Closing Variable Manager)|");
     // The panel's Manage... buttons ask too; Cancel opens nothing.
@@ -269,7 +278,7 @@ TEST_F(VarManager, ClosingWithUnappliedEditsAsks)
     EXPECT_TRUE(w->close());
     settle();
     EXPECT_EQ(queued(), "rename x y\r");
-    EXPECT_EQ(gui_find_variable_editor(), nullptr);
+    EXPECT_EQ(vm_window(), nullptr);
 }
 
 // While a command runs the panel is disabled and Qt passes the keyboard on
@@ -332,7 +341,7 @@ TEST_F(VarManager, PlacementComesBackAndAFilterTakenBackAppliesNothing)
     reply() = GUI_ID_NO;
     ASSERT_TRUE(w->close());
     settle();
-    ASSERT_EQ(gui_find_variable_editor(), nullptr);
+    ASSERT_EQ(vm_window(), nullptr);
     EXPECT_EQ(gui_ve_pref_manager()->current().left, 150);
     EXPECT_EQ(gui_ve_pref_manager()->current().right, 650);
     w = open();

@@ -472,13 +472,22 @@ TEST_F(ViewerWindowTest, PdfManualsOpenAtTheirDestinationInTheDefaultReader)
     // A manual page link: the page of the manual.
     viewer_pane* p = opened_pane();
     const std::string page = opened_with([&] { gui_viewer_request(&p, "manpage R 12", VLK_PARSE_HELP); });
+    // A desktop without a PDF reader says so.
+    std::filesystem::remove(dir_ + "/config/mimeapps.list");
+    for (const char* v : {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS"}) saved_env.push_back({v, getenv(v) ? getenv(v) : ""});
+    setenv("XDG_CONFIG_DIRS", (dir_ + "/none").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (dir_ + "/none").c_str(), 1);
+    g_messages.clear();
+    mdsp_command(117);
+    const std::vector<std::string> no_reader = g_messages;
     setenv("PATH", saved_path.c_str(), 1);
     for (const auto& e : saved_env) setenv(e.first.c_str(), e.second.c_str(), 1);
-    if (saved_env[0].second.empty()) unsetenv("XDG_CONFIG_HOME");
-    if (saved_env[1].second.empty()) unsetenv("XDG_DATA_HOME");
+    for (const auto& e : saved_env)
+        if (e.second.empty()) unsetenv(e.first.c_str());
     path_sysdir_set("ORVEX", saved_sys.c_str());
     EXPECT_EQ(help, "evince\n--named-dest=i_contents\n" + sys + "docs/i.pdf\n");
     EXPECT_EQ(page, "evince\n--page-index=12\n" + sys + "docs/r.pdf\n");
+    EXPECT_EQ(no_reader, std::vector<std::string>{"Could not find PDF viewer."});
 }
 
 TEST_F(ViewerWindowTest, AHelpPageIsLaidOutAgainForANewWidth)

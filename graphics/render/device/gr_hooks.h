@@ -56,6 +56,10 @@ struct gr_hooks {
     // record is about to be freed: its frame closes. Null in the console.
     void (*gui_sem_open_window)(graph_device_context* ctx);
     void (*gui_sem_window_closed)(graph_device_context* ctx);
+    // Every window is about to be closed (`window manage close graph _all`): the windowed
+    // front end closes its SEM Builder frames without asking, their unsaved
+    // changes dropped and their "Exit" signals sent. Null in the console.
+    void (*gui_sem_discard_all)();
     // The dialog-layer window of the SEM Builder frame that shows a record,
     // the owner of the dialogs `_sedi showdialog` opens; 0 (or null, the
     // console) leaves the owner to the dialog engine.

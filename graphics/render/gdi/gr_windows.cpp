@@ -200,6 +200,7 @@ void gr_window_setup(graph_device_context* c, bool new_graph)
 void gr_close_graph(const char* name)
 {
     if (!name || std::strcmp(name, "_all") == 0) {
+        if (g_gr_hooks.gui_sem_discard_all) g_gr_hooks.gui_sem_discard_all();
         while (!g_gw.windows.empty()) gr_context_free(g_gw.windows.back());
         return;
     }

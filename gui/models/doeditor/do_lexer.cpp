@@ -254,16 +254,6 @@ void do_lexer_colourise(const do_lex_doc* doc, int64_t start, int64_t len, int i
     if (end > r.boundary) doc->style_run(doc->ctx, r.boundary, end - r.boundary, r.state);
 }
 
-void do_lexer_case(const do_lex_doc* doc, int64_t start, int64_t len, int init_style)
-{
-    do_lexer_colourise(doc, start, len, init_style, false);
-}
-
-void do_lexer_nocase(const do_lex_doc* doc, int64_t start, int64_t len, int init_style)
-{
-    do_lexer_colourise(doc, start, len, init_style, true);
-}
-
 void do_lexer_fold(const do_lex_doc* doc, int64_t start, int64_t len, const do_fold_props* props)
 {
     if (start < 0) start = 0;

@@ -73,8 +73,6 @@ void do_lexer_set_classifier(int index, do_lexer_classifier fn);
 // nocase looks words up lower-cased ("donocase"), else as written ("do").
 void do_lexer_colourise(const do_lex_doc* doc, int64_t start, int64_t len, int init_style,
                         bool nocase);
-void do_lexer_case(const do_lex_doc* doc, int64_t start, int64_t len, int init_style);
-void do_lexer_nocase(const do_lex_doc* doc, int64_t start, int64_t len, int init_style);
 // Gives the lines of [start, start+len) their fold level words.
 void do_lexer_fold(const do_lex_doc* doc, int64_t start, int64_t len, const do_fold_props* props);
 

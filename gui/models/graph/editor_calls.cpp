@@ -1,7 +1,10 @@
 // The lines to graph objects, their limit check and their sending.
 #include "gui/models/graph/editor_calls.h"
 
+#include <cstring>
 #include <string>
+#include "classes/cls_access.h"
+#include "classes/cls_node.h"
 
 #include "graphics/editor/ge_frame.h"
 #include "graphics/editor/ge_state.h"
@@ -150,6 +153,15 @@ bool gedi_open_editor(graph_device_context* w, int echo)
     if (g_gedi_io.message_box)
         g_gedi_io.message_box(0, kGediBusyStart[0], kGediBusyStart[1], kGediBusyStart[2], "");
     return false;
+}
+
+bool gedi_follow_graph(graph_device_context* w, int echo)
+{
+    if (!w || !w->name[0]) return false;
+    cls_node* n = cls_follow(cls_find_path("._Gr_Global.edit_graph"));
+    if (n && cls_type(n) == CLS_T_STRING && !strcmp(cls_get_string(n), w->name)) return false;
+    gedi_open_editor(w, echo);
+    return true;
 }
 
 static void gedi_send(const std::string& line, int echo, int at_once)

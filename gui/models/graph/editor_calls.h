@@ -49,6 +49,10 @@ std::string gedi_line_member(const char* graph, const char* member);
 // Starts the editor: true unless the interpreter refused a line run at once
 // (then the busy message has been shown).
 bool gedi_open_editor(graph_device_context* w, int echo);
+// A graph made active while the editor edits: the editor moves to it
+// (gedi_open_editor) unless `._Gr_Global.edit_graph` already names it; true
+// when it was asked to move.
+bool gedi_follow_graph(graph_device_context* w, int echo);
 void gedi_left_click(graph_device_context* w, int width, int height, int x, int y, int echo,
                      int at_once);
 void gedi_button_up(graph_device_context* w, int width, int height, int x, int y, int echo,

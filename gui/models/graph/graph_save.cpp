@@ -42,10 +42,15 @@ const format_row* row_of(int format)
 const char kNotFound[] = "Path or file not found:";
 const char kReadOnly[] = "File is read only or is a directory:";
 const char kFileError[] = "File error, could not save graph:";
+const char kTooMany[] = "Too many open files:";
 
 const char* error_of_last_failure()
 {
-    return plat_last_error() == PLAT_ERR_ACCESS ? kReadOnly : kFileError;
+    switch (plat_last_error()) {
+    case PLAT_ERR_ACCESS: return kReadOnly;
+    case PLAT_ERR_NOHANDLES: return kTooMany;
+    default: return kFileError;
+    }
 }
 
 }  // namespace

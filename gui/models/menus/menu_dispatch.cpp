@@ -8,10 +8,12 @@
 #include "dialogs/dlg_launch.h"
 #include "dialogs/window/dlg_boxwin.h"
 #include "dialogs/window/dlg_ctlwin.h"
+#include "graphics/editor/ge_frame.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/menus/script_dialog.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/menus/user_menu.h"
+#include "gui/models/viewer/viewer_model.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_poll.h"
@@ -19,6 +21,7 @@
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/data/dataset.h"
 #include "kernel/lang/macro.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/output/output.h"
 
 gui_menu_targets g_menu_targets;
@@ -47,9 +50,49 @@ bool recent_id(int id)
     return id >= MID_RECENT_FIRST && id <= MID_RECENT_LAST;
 }
 
+// The items that a modal box locks are locked too while a Graph Editor
+// edits (its frame stands in for the other windows then).
 bool locked()
 {
-    return g_gui_poll.modal_lock != 0;
+    return g_gui_poll.modal_lock != 0 || ge_editor_active();
+}
+
+// The Help menu's web pages and the About box's links: each opens the
+// address kept under its key in the "Sites" preferences, which is empty
+// until the user sets it; then the item says so instead.
+struct web_page {
+    int id;
+    const char* title;
+    const char* key;
+};
+const web_page kWebPages[] = {
+    {127, "Main Website", "website"}, {128, "User Support", "support"},
+    {129, "Frequently Asked Questions", "faq"}, {83, "Blog", "blog"},
+    {84, "Journal", "journalpage"}, {85, "Publishing", "publishing"},
+};
+
+const web_page* web_page_of(int id)
+{
+    for (const web_page& w : kWebPages)
+        if (w.id == id) return &w;
+    return nullptr;
+}
+
+void open_web_page(const web_page& w)
+{
+    std::string address;
+    if (path_site_address(w.key, &address)) {
+        if (g_viewer_front.browser) g_viewer_front.browser(address.c_str());
+        return;
+    }
+    const std::string text = std::string("No site is set for ") + w.title + ": its address is the preference \"" +
+                             w.key + "\" of the section \"Sites\".";
+    gui_task task{};
+    task.title = "Orvex";
+    task.content = text.c_str();
+    task.buttons = GUI_BTN_OK;
+    task.icon = GUI_ICON_INFO;
+    gui_task_dialog(&task);
 }
 
 template <typename F>
@@ -215,8 +258,9 @@ void mdsp_command(int id)
         else gui_queue_push_line(id == MID_EDIT_DATA ? "edit" : "browse", 1);
         break;
     case MID_DATA_EDITOR:
-        if (g_gui_tools.data_editor_open) g_gui_tools.data_editor_open(0);
+        if (g_gui_tools.data_editor_show) g_gui_tools.data_editor_show();
         break;
+    case 127: case 128: case 129: case 83: case 84: case 85: open_web_page(*web_page_of(id)); break;
     case MID_CLEAR_MORE: g_key_wait.wait_interrupted = 1; break;
     case MID_BREAK: gui_signal_break(); break;
     case MID_UPDATE_QUERY: gui_queue_push_line("update query", 0); break;
@@ -230,6 +274,7 @@ void mdsp_command(int id)
     case MID_FIND_NEXT: if (t.find_next) t.find_next(0); break;
     case MID_EXIT: call(t.close_main); break;
     case MID_ABOUT: call(t.about); break;
+    case MID_CUSTOMIZE: call(t.customize); break;
     case MID_PRINT_MENU: call(t.print_results); break;
     case MID_PRINT_GRAPH:
         if (g_gui_tools.graph_print) g_gui_tools.graph_print(nullptr);
@@ -312,8 +357,9 @@ bool mdsp_enabled(int id)
     case MID_LOG_RESUME: case MID_LOG_TRANSLATE: return t.log_menu != nullptr;
     case MID_EXIT: return t.close_main != nullptr;
     case MID_ABOUT: return t.about != nullptr;
+    case MID_CUSTOMIZE: return t.customize != nullptr;
     case MID_RESET_ASSOC: return t.reset_file_assoc != nullptr;
-    case MID_DATA_EDITOR: return w.data_editor_open != nullptr;
+    case MID_DATA_EDITOR: return w.data_editor_show != nullptr;
     case MID_NEW_DOEDIT: case MID_DOEDIT_BUTTON: return w.doedit_new != nullptr;
     case MID_NEW_VIEWER: case MID_VIEWER_BUTTON:
         return w.viewer_new != nullptr || w.help_command != nullptr;
@@ -328,6 +374,7 @@ bool mdsp_enabled(int id)
     case MID_PREFS_GRAPH: return w.prefs_graph != nullptr;
     case MID_EDIT_DATA: case MID_BROWSE_DATA: case MID_VARMANAGE: case MID_VARMANAGE_BUTTON:
     case MID_UPDATE_QUERY: case MID_CLOSE_GRAPH:
+    case 127: case 128: case 129: case 83: case 84: case 85:
         return true;
     default: return false;  // the actions of later windows (Help, Viewer requests ...)
     }

@@ -28,7 +28,7 @@ enum {
     MID_PREFS_GENERAL = 63488, MID_PREFS_GRAPH = 63744, MID_USER_FIRST = 20000,
     MID_USER_LAST = 21249, MID_LAYOUT_FIRST = 299, MID_LAYOUT_LAST = 305, MID_NEW_PREF_SET = 6999,
     MID_PREF_SET_FIRST = 7000, MID_PREF_SET_LAST = 7149, MID_RECENT_FIRST = 8100,
-    MID_RECENT_LAST = 8115
+    MID_RECENT_LAST = 8115, MID_CUSTOMIZE = 35001
 };
 
 // The Results window's, the frame's and the file dialogs' actions, filled by
@@ -60,6 +60,7 @@ struct gui_menu_targets {
     int (*reset_file_assoc)();  // the desktop's file associations reset: 0, or nonzero when it failed
     void (*close_main)();       // closes the main window (the close check decides)
     void (*about)();
+    void (*customize)();  // the tool bar's Customize dialog
     // File and Log menus
     void (*open_data)();
     void (*save_data)();

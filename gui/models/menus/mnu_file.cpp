@@ -300,18 +300,3 @@ int mnu_load(mnu_report_fn report)
     }
     return load_opened(L, R);
 }
-
-int mnu_load_file(const char* path, mnu_report_fn report)
-{
-    mnu_loader L;
-    L.report = report;
-    mnu_reader R;
-    R.name = path;
-    int fd = file_open(path, fo_text | fo_quiet);
-    if (fd < 0) {
-        box(L, std::string("could not open\n") + path);
-        return 1;
-    }
-    file_text_init(&R.tf, fd, TEXT_MODE_READ);
-    return load_opened(L, R);
-}

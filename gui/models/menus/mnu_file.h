@@ -19,5 +19,3 @@ using mnu_report_fn = void (*)(const char* text);
 // menu bar's named menus are registered: 0 when the load ended without a
 // reported error, else 1 (what was added before the error stays).
 int mnu_load(mnu_report_fn report);
-// The same for a file given by its path (the name shown in reports).
-int mnu_load_file(const char* path, mnu_report_fn report);

@@ -50,6 +50,8 @@ struct gui_tool_windows {
     // Variables Manager and Data Editor (browse 1: browse mode).
     void (*varmanage_open)();
     void (*data_editor_open)(int browse);
+    // The Data Editor raised as it is, or opened in edit mode when none is.
+    void (*data_editor_show)();
     // General and Graph Preferences sheets.
     void (*prefs_general)();
     void (*prefs_graph)();

@@ -21,13 +21,13 @@ results_placement gui_results_builtin_placement(int char_width, int line_height,
                              BUILTIN_ROWS * line_height + extra_height};
 }
 
-void gui_results_placement_read(const char* name, results_placement* p, bool without_state)
+void gui_results_placement_read(const char* name, results_placement* p)
 {
     char buf[128];
     if (!gui_pref_get(sizeof buf, k_section, name, "", buf) || !buf[0]) return;
     int* fields[5] = {&p->state, &p->x, &p->y, &p->width, &p->height};
     const char* s = buf;
-    for (int i = without_state ? 1 : 0; i < 5 && *s; i++) {
+    for (int i = 0; i < 5 && *s; i++) {
         char* end = nullptr;
         const long v = strtol(s, &end, 10);
         if (end == s) break;
@@ -38,11 +38,10 @@ void gui_results_placement_read(const char* name, results_placement* p, bool wit
     }
 }
 
-void gui_results_placement_write(const char* name, const results_placement& p, bool with_state)
+void gui_results_placement_write(const char* name, const results_placement& p)
 {
     char buf[128];
-    if (with_state) snprintf(buf, sizeof buf, "%d,%d,%d,%d,%d", p.state, p.x, p.y, p.width, p.height);
-    else snprintf(buf, sizeof buf, "%d,%d,%d,%d", p.x, p.y, p.width, p.height);
+    snprintf(buf, sizeof buf, "%d,%d,%d,%d,%d", p.state, p.x, p.y, p.width, p.height);
     gui_pref_set(buf, k_section, name);
 }
 
@@ -51,12 +50,7 @@ void gui_results_save_frame(bool maximised, const results_placement& normal, int
 {
     results_placement p = normal;
     p.state = maximised ? 1 : 0;
-    gui_results_placement_write("TextWin", p, true);
+    gui_results_placement_write("TextWin", p);
     if (maximised)
-        gui_results_placement_write("TextWin2", results_placement{1, normal.x, normal.y, current_width, current_height}, true);
-}
-
-void gui_results_float_save(const results_placement& normal)
-{
-    gui_results_placement_write("TextWinF", normal, false);
+        gui_results_placement_write("TextWin2", results_placement{1, normal.x, normal.y, current_width, current_height});
 }

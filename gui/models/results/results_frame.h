@@ -1,8 +1,9 @@
 // The Results frame's placements without a toolkit: "TextWin" (the frame:
-// maximised flag and the normal position and size), "TextWin2" (written
-// while maximised: flag 1, the normal position and the maximised size) and
-// "TextWinF" (the floating frame's normal position and size), kept as
-// "%d,%d,%d,%d,%d" texts in preference section "Orvex".
+// maximised flag and the normal position and size) and "TextWin2" (written
+// while maximised: flag 1, the normal position and the maximised size), kept
+// as "%d,%d,%d,%d,%d" texts in preference section "Orvex". The floating
+// frame's placement is the window table's "TextWinf" record
+// (gui/models/shell/placement.h), saved with the main window's layout.
 #pragma once
 
 // One placement: state (1 maximised), position and size.
@@ -17,13 +18,10 @@ struct results_placement {
 // the frame's extra width and height (scroll bar, borders, status bar).
 results_placement gui_results_builtin_placement(int char_width, int line_height, int extra_width,
                                                 int extra_height);
-// Reads a placement over *p (without_state: the text starts at x, as
-// "TextWinF" does); missing or partial values keep what *p holds.
-void gui_results_placement_read(const char* name, results_placement* p, bool without_state = false);
-void gui_results_placement_write(const char* name, const results_placement& p, bool with_state);
+// Reads a placement over *p; missing or partial values keep what *p holds.
+void gui_results_placement_read(const char* name, results_placement* p);
+void gui_results_placement_write(const char* name, const results_placement& p);
 // Saves the frame: "TextWin" (state, normal geometry) and, when maximised,
 // "TextWin2" (1, the normal position, the maximised size).
 void gui_results_save_frame(bool maximised, const results_placement& normal, int current_width,
                             int current_height);
-// Saves the floating frame's "TextWinF" (no state).
-void gui_results_float_save(const results_placement& normal);

@@ -183,18 +183,6 @@ void CPrefManager::CopyLayoutToSet()
     if (set_layout() != base) copy_tree(base, set_layout());
 }
 
-int CPrefManager::AskYesNoVerify(const char* text1, const char* text2, const char* text3, const char* name)
-{
-    if (GetIntBase(name, 0)) return GUI_ID_YES;
-    std::string content = std::string(text2 ? text2 : "");
-    if (text3 && *text3) content += std::string("\n") + text3;
-    gui_task t = {nullptr, text1, content.c_str(), GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_WARNING, 1, 0};
-    int answer = gui_task_dialog(&t);
-    // The tick lives in the base section: it holds whichever set is active.
-    WriteIntBase(name, t.verified ? 1 : 0);
-    return answer;
-}
-
 // ---- the main window's manager ----
 
 struct main_pane_prefs {

@@ -60,9 +60,6 @@ public:
     void CopySectionToSet();
     void CopyLayoutFromSet();
     void CopyLayoutToSet();
-    // The yes/no question with "Do not show this message in the future": 6
-    // (Yes) at once when the box was ticked before (kept in the base section).
-    int AskYesNoVerify(const char* text1, const char* text2, const char* text3, const char* name);
 
 protected:
     std::string set_section() const;  // the section inside the active set

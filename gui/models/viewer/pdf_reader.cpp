@@ -210,8 +210,3 @@ std::string pdf_default_reader_exec()
     }
     return "";
 }
-
-std::vector<std::string> pdf_open_argv(const std::string& path, const char* dest, int mode)
-{
-    return pdf_reader_argv(pdf_default_reader_exec(), path, dest, mode);
-}

@@ -23,5 +23,3 @@ std::vector<std::string> pdf_reader_argv(const std::string& exec, const std::str
 // looked up in the mimeapps.list files and the desktop entries of the XDG
 // folders: empty when none is set or its entry cannot be read.
 std::string pdf_default_reader_exec();
-// The two together: the command that opens the manual in the default reader.
-std::vector<std::string> pdf_open_argv(const std::string& path, const char* dest, int mode);

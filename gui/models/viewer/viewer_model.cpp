@@ -17,6 +17,7 @@
 #include "kernel/output/scrollback.h"
 #include "kernel/system/settings/settings.h"
 #include "net/commands.h"
+#include "net/packages/site.h"
 #include "vima/command/vima_state.h"
 
 viewer_front g_viewer_front;
@@ -617,6 +618,8 @@ void gui_viewer_set_title(viewer_pane* p)
     const viewer_history* h = p->history;
     if (!h || h->current < 0) return;
     const viewer_history_entry& e = h->entries[h->current];
+    // A net page shown again (Back, Forward) makes its site current again.
+    if (e.kind == VLK_NET) net_select_site(e.net_site);
     p->title = vlink_title(e.kind, e.text, p->viewer_name);
     p->request_text = vlink_request_text(e.kind, e.text, e.marker);
 }

@@ -289,7 +289,18 @@ qt_de_cell_editor* qt_de_attach_editing(qt_grid_view* view, std::function<void(i
     editor->grid_menu = [view, menu](const QPoint& global) { menu(view->viewport()->mapFromGlobal(global), false); };
     view->on_context_menu = menu;
     view->on_other_key = [editor](QKeyEvent* e) { return editor->grid_key_press(e); };
-    view->on_double_click = [editor] { editor->start_in_place(); };
+    // A column header's double click opens the variable's properties (the
+    // Properties pane) or, right of the last variable, the generate dialog;
+    // a data cell's opens the editor in place.
+    view->on_double_click = [view, g, editor, route](QPoint at) {
+        int col = 0;
+        int64_t row = 0;
+        if (grid_hit_test(g, at.x(), at.y(), 0, &col, &row) && row == 0 && col >= 1) {
+            if (grid_header_double_click(g, col, view->window()) && route) route(DE_ID_VIEW_PROPERTIES);
+            return;
+        }
+        editor->start_in_place();
+    };
     // A new current cell: the editor, the value box and the location box follow.
     std::function<void(const char*)> location = view->on_location;
     view->on_location = [g, editor, location](const char* ref) {

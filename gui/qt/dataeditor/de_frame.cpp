@@ -384,6 +384,7 @@ void qt_data_editor::route(int id)
         // the editor.
         gui_run_modal_sheet(this, GPREFS_PAGE_DATA_EDITOR);
         break;
+    case DE_ID_VIEW_PROPERTIES: run_menubar(id); break;  // a variable header's double click
     default: qt_de_run_command(&g_, id, this); break;
     }
 }
@@ -1023,11 +1024,6 @@ void gui_data_editor_show()
     gui_data_editor_open(1, nullptr);
 }
 
-void gui_data_editor_refresh(int data_changed, int vars_changed)
-{
-    if (qt_data_editor* w = g_editor.data()) w->refresh(0, data_changed, vars_changed);
-}
-
 void gui_data_editor_set_busy(int busy)
 {
     if (qt_data_editor* w = g_editor.data()) w->set_busy(busy != 0);
@@ -1064,6 +1060,7 @@ void qt_data_editor_install()
         return gui_data_editor_open(browse ? 0 : 1, args ? args : "");
     };
     g_gui_tools.data_editor_open = gui_data_editor_button;
+    g_gui_tools.data_editor_show = gui_data_editor_show;
     g_gui_tools.data_editor_repaint = gui_data_editor_repaint;
     // A dialog launched without an owner while the editor is in front opens over it.
     g_dlgw_hooks.foreground_owner = [] {

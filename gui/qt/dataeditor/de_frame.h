@@ -197,7 +197,6 @@ grid_state* gui_de_grid();
 dlgw_handle gui_data_editor_hwnd();
 // Whether a dialog layer record stands for the Data Editor's frame.
 bool gui_is_data_editor_window(dlgw_handle h);
-void gui_data_editor_refresh(int data_changed, int vars_changed);
 void gui_data_editor_set_busy(int busy);
 void gui_data_editor_repaint();
 // The main window's buttons: queue `edit`/`browse` hidden when no editor

@@ -484,7 +484,7 @@ void qt_grid_view::mouseDoubleClickEvent(QMouseEvent* e)
 {
     mousePressEvent(e);
     dragging_ = false;
-    if (on_double_click) on_double_click();
+    if (on_double_click) on_double_click(e->position().toPoint());
 }
 
 void qt_grid_view::wheelEvent(QWheelEvent* e)

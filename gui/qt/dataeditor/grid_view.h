@@ -39,8 +39,9 @@ public:
     // The grid's context menu at a viewport point: a right click there, or
     // the Menu key (from_keyboard, at the current cell).
     std::function<void(QPoint, bool from_keyboard)> on_context_menu;
-    // A double click on a data cell (the editor opens in place).
-    std::function<void()> on_double_click;
+    // A double click at a viewport point: in-place editing on a data cell,
+    // the variable's properties or the generate dialog on a column header.
+    std::function<void(QPoint)> on_double_click;
     // The rectangle of the current cell in viewport coordinates, or empty.
     QRect current_cell_rect() const;
     // The milliseconds the last paint took (for the benchmarks).

@@ -280,11 +280,6 @@ qt_doedit_view* qt_doedit_frame::open_path(const QString& file)
     return v;
 }
 
-qt_doedit_view* gui_doedit_open_path(const QString& file, qt_doedit_frame* f)
-{
-    return f ? f->open_path(file) : nullptr;
-}
-
 int qt_doedit_frame::insert_files(const QStringList& files)
 {
     qt_doedit_view* v = active_view();

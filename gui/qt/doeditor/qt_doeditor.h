@@ -243,7 +243,6 @@ qt_doedit_frame* qt_doedit_new_frame();
 void gui_doedit_place_window(qt_doedit_frame* f);
 qt_doedit_view* gui_doedit_new_document(qt_doedit_frame* f);
 void gui_doedit_insert_text(qt_doedit_frame* f, long position, const char* text);
-qt_doedit_view* gui_doedit_open_path(const QString& file, qt_doedit_frame* f);
 // Every view: changed settings applied, and fonts and colours again.
 void gui_doedit_apply_all();
 void gui_doedit_restyle_all();

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include "gui/models/graph/editor_calls.h"
 #include "gui/qt/graph/browser_pane.h"
 #include "gui/qt/graph/ctxbar_bar.h"
 #include "gui/qt/graph/editor_bars.h"
@@ -67,8 +68,13 @@ private:
             qt_graph_view* v = f->active_view();
             return v ? v->graph() : nullptr;
         };
+        // Another graph's tab made active while editing: the editor moves
+        // to that graph, and the browser shows it.
         QObject::connect(f->area(), &QMdiArea::subWindowActivated, fe, [fe] {
-            if (fe->editing()) fe->browser()->reopen();
+            if (fe->editing()) {
+                if (graph_device_context* g = fe->active()) gedi_follow_graph(g, gedi_echo());
+                fe->browser()->reopen();
+            }
             fe->update_actions();
         });
         QObject::connect(f, &qt_graph_frame::edit_mode_changed, fe,

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "graphics/render/gdi/gr_windows.h"
+#include "graphics/render/gprefs.h"
 #include "gui/qt/graph/graph_windows.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_modal.h"
@@ -389,8 +390,6 @@ void qt_graph_prefs_sheet::build_legacy_schemes()
     pages_->addTab(page, "Schemes");
 }
 
-bool qt_graph_prefs_open() { return g_open; }
-
 void qt_graph_prefs(QWidget* owner)
 {
     if (g_open) return;  // a second request while it is open does nothing
@@ -409,7 +408,10 @@ void qt_graph_prefs(QWidget* owner)
 int qt_graph_old_prefs()
 {
     qt_graph_prefs_sheet sheet(qt_frame(), true);
-    if (sheet.exec() != QDialog::Accepted) sheet.restore();
+    // OK keeps the schemes and the graph window's settings for the next
+    // session; Cancel puts back what the sheet changed.
+    if (sheet.exec() == QDialog::Accepted) gr_prefs_save();
+    else sheet.restore();
     redraw_graphs();
     return 0;
 }

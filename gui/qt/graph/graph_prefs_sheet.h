@@ -36,5 +36,3 @@ private:
     gph_prefs_snapshot snapshot_;
 };
 
-// True while the current sheet is open.
-bool qt_graph_prefs_open();

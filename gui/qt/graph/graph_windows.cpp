@@ -447,8 +447,6 @@ graph_device_context* gui_graph_prefs_changed(graph_device_context* c, void*, in
     return nullptr;
 }
 
-void gui_graph_bring_to_top() { activate_view(view_named(nullptr)); }
-
 void qt_graph_view_command(qt_graph_view* v, int id)
 {
     auto* f = v ? qobject_cast<qt_graph_frame*>(v->window()) : nullptr;

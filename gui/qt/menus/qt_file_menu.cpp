@@ -181,9 +181,11 @@ void log_begin()
         return;
     }
     int filter = 0;
-    std::string path = file_dialog(true, "Begin logging Orvex output",
-                                   {"Formatted Log (*.qmrk)", "Log (*.log)", "All Files (*)"},
-                                   nullptr, &filter, false);
+    // The dialog proposes "Untitled.qmrk" in the folder it opens on.
+    qt_file_request req{true, "Begin logging Orvex output",
+                        {"Formatted Log (*.qmrk)", "Log (*.log)", "All Files (*)"}, nullptr, nullptr, false};
+    req.start = "Untitled.qmrk";
+    std::string path = qt_file_choose(g_fm_frame, req, &filter);
     if (path.empty()) return;
     std::string option;
     if (QFileInfo::exists(QString::fromStdString(path))) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include "gui/models/menus/script_dialog.h"
 #include "gui/models/menus/user_menu.h"
 #include "gui/models/menus/window_lists.h"
+#include "gui/qt/menus/qt_customize.h"
 #include "gui/qt/menus/qt_menus_parts.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/panes/variables_pane.h"
@@ -328,6 +330,15 @@ void build_help(QMenu* h)
     h->addSeparator();
     add_item(h, "Check for &Updates", MID_UPDATE_QUERY);
     add_item(h, "OJ and User-written &Programs", 125);
+    // The web pages: the addresses of the "Sites" preferences.
+    QMenu* web = h->addMenu("Orvex &Website");
+    add_item(web, "&Main Website", 127);
+    add_item(web, "User &Support", 128);
+    add_item(web, "&Frequently Asked Questions", 129);
+    web->addSeparator();
+    add_item(web, "&Blog", 83);
+    add_item(web, "&Journal", 84);
+    add_item(web, "&Publishing", 85);
     h->addSeparator();
     add_item(h, "&About Orvex", MID_ABOUT);
 }
@@ -409,6 +420,15 @@ void about_box()
                              "Total Physical Memory: " + mem_total,
                              "Available Physical Memory: " + mem_avail};
     for (const QString& l : lines) lay->addWidget(new QLabel(l, &dlg));
+    // Two links to the web pages of the "Sites" preferences.
+    for (const auto& [id, text, name] : {std::tuple<int, const char*, const char*>{127, "Main Website", "link1111"},
+                                        {128, "User Support", "link1112"}}) {
+        auto* link = new QLabel(QString("<a href=\"page\">%1</a>").arg(text), &dlg);
+        link->setObjectName(name);
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        QObject::connect(link, &QLabel::linkActivated, &dlg, [id = id] { mdsp_command(id); });
+        lay->addWidget(link);
+    }
     auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
     QObject::connect(ok, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     lay->addWidget(ok);
@@ -506,6 +526,7 @@ void qt_menus_build(qt_main_frame* frame)
 
     g_menu_targets.close_main = close_main;
     g_menu_targets.about = about_box;
+    g_menu_targets.customize = qt_customize_open;
     g_menu_targets.update_variables = update_variables;
     g_menu_targets.reset_file_assoc = [] { return gui_reset_file_assoc() ? 0 : 1; };
     g_qt_frontend.window_manage = wmgr_execute;

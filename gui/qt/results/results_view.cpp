@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "graphics/editor/ge_frame.h"
+#include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_host.h"
 #include "gui/qt/results/results_print.h"
@@ -583,6 +585,11 @@ int qt_more_wait()
     if (g_results_view->window()->isMinimized()) return ' ';
     if (!gui_queue_empty()) return ' ';
     if (qt_cmdwin() && qt_cmdwin()->line_length() > 0) return ' ';
+    // Nobody would see the prompt: the Data Editor is open and the main
+    // window is not in front, or a Graph Editor edits.
+    QWidget* main = qt_frame() ? static_cast<QWidget*>(qt_frame()) : g_results_view->window();
+    if (gui_find_data_editor() && QApplication::activeWindow() != main) return ' ';
+    if (ge_editor_active()) return ' ';
     g_results_view->flush_paint();
     g_key_wait.key_wait = 1;
     int key = ' ';

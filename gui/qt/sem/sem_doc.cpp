@@ -82,6 +82,16 @@ qt_sem_frame::qt_sem_frame(graph_device_context* record)
     update_ui();
 }
 
+// A frame made active goes to the front of the list: the preferences take
+// the frame in front's placement and layout.
+void qt_sem_frame::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    auto it = std::find(g_sem_frames.begin(), g_sem_frames.end(), this);
+    if (it != g_sem_frames.end()) std::rotate(g_sem_frames.begin(), it, it + 1);
+}
+
 qt_sem_frame::~qt_sem_frame()
 {
     auto it = std::find(g_sem_frames.begin(), g_sem_frames.end(), this);
@@ -348,8 +358,6 @@ qt_sem_frame* gui_sem_find_frame(const graph_device_context* record)
 
 std::vector<qt_sem_frame*> qt_sem_frames() { return g_sem_frames; }
 
-qt_sem_frame* gui_sem_first_frame() { return g_sem_frames.empty() ? nullptr : g_sem_frames.front(); }
-
 void qt_sem_update_all()
 {
     for (qt_sem_frame* f : g_sem_frames) f->update_ui();
@@ -433,6 +441,7 @@ void qt_sem_install()
     g_gr_hooks.gui_sem_window_closed = [](graph_device_context* c) {
         if (qt_sem_frame* f = gui_sem_find_frame(c)) f->close_silently();
     };
+    g_gr_hooks.gui_sem_discard_all = gui_sem_discard_all;
     g_gr_hooks.gui_sem_frame_changed = [](graph_device_context* c, int what) {
         if (qt_sem_frame* f = gui_sem_find_frame(c)) f->model_changed(what);
     };

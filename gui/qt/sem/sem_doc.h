@@ -79,6 +79,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -123,7 +124,6 @@ QWidget* gui_sem_open_window(graph_device_context* record);
 qt_sem_frame* gui_sem_find_frame(const graph_device_context* record);
 // The open frames, the most recently activated first.
 std::vector<qt_sem_frame*> qt_sem_frames();
-qt_sem_frame* gui_sem_first_frame();
 // The idle update of every frame.
 void qt_sem_update_all();
 // Installs the SEM Builder windows: the graph layer's and _sedi's hooks, the

@@ -28,15 +28,19 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolBar>
+
+#include <vector>
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
 #include <memory>
 
 #include "gui/models/menus/close_check.h"
+#include "gui/models/menus/customize.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/dock_rules.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
+#include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/dock_guard.h"
 #include "gui/qt/shell/lock_indicators.h"
@@ -517,51 +521,104 @@ void qt_main_frame::set_busy(bool busy)
 
 // ---- toolbar ----
 
+namespace {
+
+// The built-in buttons: command id (0 for a separator), tip and picture.
+struct tool_button {
+    int id;
+    const char* tip;
+    QStyle::StandardPixmap icon;
+};
+const tool_button kToolButtons[] = {
+    {160, "Open", QStyle::SP_DialogOpenButton},
+    {46, "Save", QStyle::SP_DialogSaveButton},
+    {35999, "Print Results", QStyle::SP_FileDialogDetailedView},
+    {0, nullptr, QStyle::SP_CustomBase},
+    {79, "Log Begin/Close/Suspend/Resume", QStyle::SP_FileDialogContentsView},
+    {35699, "New Viewer", QStyle::SP_FileDialogInfoView},
+    {35899, "Bring Graph Window to Front", QStyle::SP_DesktopIcon},
+    {0, nullptr, QStyle::SP_CustomBase},
+    {35499, "New Do-file Editor", QStyle::SP_FileIcon},
+    {0, nullptr, QStyle::SP_CustomBase},
+    {86, "Data Editor (Edit)", QStyle::SP_FileDialogListView},
+    {87, "Data Editor (Browse)", QStyle::SP_FileDialogStart},
+    {0, nullptr, QStyle::SP_CustomBase},
+    {33187, "Variables Manager", QStyle::SP_DirIcon},
+    {0, nullptr, QStyle::SP_CustomBase},
+    {88, "Clear --more-- Condition", QStyle::SP_MediaSkipForward},
+    {QT_CMD_BREAK, "Break", QStyle::SP_BrowserStop},
+};
+
+}  // namespace
+
+std::vector<int> qt_main_frame::builtin_toolbar_buttons()
+{
+    std::vector<int> ids;
+    for (const tool_button& b : kToolButtons) ids.push_back(b.id);
+    return ids;
+}
+
 void qt_main_frame::build_toolbar()
 {
     toolbar_ = addToolBar(QObject::tr("Orvex Toolbar"));
     toolbar_->setObjectName("Orvex Toolbar");
     toolbar_->setIconSize(QSize(16, 16));
-    struct button {
-        int id;         // command id, 0 for a separator
-        const char* tip;
-        QStyle::StandardPixmap icon;
-    };
-    static const button buttons[] = {
-        {160, "Open", QStyle::SP_DialogOpenButton},
-        {46, "Save", QStyle::SP_DialogSaveButton},
-        {35999, "Print Results", QStyle::SP_FileDialogDetailedView},
-        {0, nullptr, QStyle::SP_CustomBase},
-        {79, "Log Begin/Close/Suspend/Resume", QStyle::SP_FileDialogContentsView},
-        {35699, "New Viewer", QStyle::SP_FileDialogInfoView},
-        {35899, "Bring Graph Window to Front", QStyle::SP_DesktopIcon},
-        {0, nullptr, QStyle::SP_CustomBase},
-        {35499, "New Do-file Editor", QStyle::SP_FileIcon},
-        {0, nullptr, QStyle::SP_CustomBase},
-        {86, "Data Editor (Edit)", QStyle::SP_FileDialogListView},
-        {87, "Data Editor (Browse)", QStyle::SP_FileDialogStart},
-        {0, nullptr, QStyle::SP_CustomBase},
-        {33187, "Variables Manager", QStyle::SP_DirIcon},
-        {0, nullptr, QStyle::SP_CustomBase},
-        {88, "Clear --more-- Condition", QStyle::SP_MediaSkipForward},
-        {QT_CMD_BREAK, "Break", QStyle::SP_BrowserStop},
-    };
-    for (const button& b : buttons) {
-        if (!b.id) {
+    std::vector<int> ids;
+    if (!cust_toolbar_load(&ids)) ids = builtin_toolbar_buttons();
+    set_toolbar_buttons(ids);
+}
+
+void qt_main_frame::set_toolbar_buttons(const std::vector<int>& ids)
+{
+    toolbar_->clear();
+    for (int id : ids) {
+        if (!id) {
             toolbar_->addSeparator();
             continue;
         }
-        QAction* a = toolbar_->addAction(style()->standardIcon(b.icon), QObject::tr(b.tip));
-        a->setObjectName(QString::number(b.id));
-        a->setData(b.id);
-        const int id = b.id;
+        // A built-in button keeps its picture; a menu command placed on the
+        // bar shows its caption.
+        const tool_button* known = nullptr;
+        for (const tool_button& b : kToolButtons)
+            if (b.id == id) known = &b;
+        QAction* a = nullptr;
+        if (known) {
+            a = toolbar_->addAction(style()->standardIcon(known->icon), QObject::tr(known->tip));
+        } else {
+            QAction* item = qt_menus_action(id);
+            if (!item) continue;
+            a = toolbar_->addAction(QString::fromStdString(cust_plain_caption(item->text().toStdString())));
+        }
+        a->setObjectName(QString::number(id));
+        a->setData(id);
         QObject::connect(a, &QAction::triggered, this, [this, id] {
             if (id == QT_CMD_BREAK) gui_request_break();
             else if (command_handler_) command_handler_(id);
         });
     }
     // Break is enabled and disabled by the busy state alone.
-    enable_button(QT_CMD_BREAK, false);
+    enable_button(QT_CMD_BREAK, busy_);
+}
+
+std::vector<int> qt_main_frame::toolbar_buttons() const
+{
+    std::vector<int> ids;
+    for (QAction* a : toolbar_->actions()) ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
+    return ids;
+}
+
+// The tool bar's context menu: the bars and panes to show, and Customize.
+QMenu* qt_main_frame::createPopupMenu()
+{
+    QMenu* m = QMainWindow::createPopupMenu();
+    if (!m) m = new QMenu(this);
+    m->addSeparator();
+    QAction* c = m->addAction(QObject::tr("&Customize..."));
+    c->setData(QT_CMD_CUSTOMIZE);
+    QObject::connect(c, &QAction::triggered, this, [this] {
+        if (command_handler_) command_handler_(QT_CMD_CUSTOMIZE);
+    });
+    return m;
 }
 
 QAction* qt_main_frame::toolbar_action(int id) const

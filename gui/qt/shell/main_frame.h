@@ -39,6 +39,7 @@ enum {
     QT_STATUS_WORKDIR = 32779,  // the working directory
     QT_STATUS_BUSY = 33174,     // the busy indicator
     QT_CMD_BREAK = 89,          // the toolbar's Break button
+    QT_CMD_CUSTOMIZE = 35001,   // the tool bar's context menu: Customize...
     QT_CMD_FILTER_BAR = 100,    // the caption menu's "Filter Bar"
     QT_CAPTION_FILTER = 124,    // the caption's filter-bar button
     QT_RESULTS_SYS_PREFS = 63488,  // the Results system menu's "P&references..."
@@ -82,6 +83,14 @@ public:
     QAction* toolbar_action(int id) const;
     // EnableButton: enables or disables the button of the id (nothing for an unknown id).
     void enable_button(int id, bool on);
+    // The buttons in order (command ids, 0 a separator): the built-in ones,
+    // the ones shown, and new ones put in their place (ids of menu items
+    // show the item's caption).
+    static std::vector<int> builtin_toolbar_buttons();
+    std::vector<int> toolbar_buttons() const;
+    void set_toolbar_buttons(const std::vector<int>& ids);
+    // The tool bar's context menu, with Customize... after the bars.
+    QMenu* createPopupMenu() override;
     // The routine the toolbar's commands go to (the main menu's dispatcher);
     // Break is the frame's own.
     void set_command_handler(std::function<void(int)> handler) { command_handler_ = std::move(handler); }

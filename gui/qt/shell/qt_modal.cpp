@@ -122,11 +122,6 @@ void qt_modal_reset()
     g_windows.clear();
 }
 
-void gui_frame_pane_modal(QWidget* window, int on)
-{
-    qt_modal_set(window, on != 0, false, false);
-}
-
 void gui_frame_enable_owner_panes(QWidget* window, int flag)
 {
     qt_modal_disable_parent(window, flag != 0);

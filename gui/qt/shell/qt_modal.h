@@ -17,11 +17,9 @@ void qt_modal_rebuild();
 void qt_modal_set(QWidget* w, bool on, bool frame_too, bool viewers);
 // DisableParentWindow: counts and disables (enables) w's tracked parent.
 void qt_modal_disable_parent(QWidget* w, bool disable);
-// The GUI services' names for the same operations: gui_frame_pane_modal is
-// SetPaneModalState (window, on); gui_frame_enable_owner_panes passes its
-// flag to DisableParentWindow (nonzero disables the window's tracked
-// parent and counts, zero counts down and enables it).
-void gui_frame_pane_modal(QWidget* window, int on);
+// The GUI services' name for DisableParentWindow: gui_frame_enable_owner_panes
+// passes its flag on (nonzero disables the window's tracked parent and
+// counts, zero counts down and enables it).
 void gui_frame_enable_owner_panes(QWidget* window, int flag);
 // True while an outermost modal state is on.
 bool qt_modal_active();

@@ -724,7 +724,6 @@ void qt_varmanager_window::load_layout_now()
 
 // ---- the ways in ----
 
-qt_varmanager_window* gui_find_variable_editor() { return g_vm_window.data(); }
 
 static void vm_apply_placement(const gui_window_placement& p)
 {

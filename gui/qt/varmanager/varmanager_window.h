@@ -152,8 +152,6 @@ private:
 
 // Opens the window, or brings it forward: 0 (111 when it cannot be made).
 int gui_varmanage_open();
-// The open window, or null.
-qt_varmanager_window* gui_find_variable_editor();
 // When w belongs to the Variables Manager and its panel holds unapplied
 // edits, asks (Yes, No, Cancel) with the text and caption; Yes applies.
 // 2 for Cancel or a failed apply, 6 Yes, 7 No, 0 when nothing was pending.

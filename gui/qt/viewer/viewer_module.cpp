@@ -319,10 +319,17 @@ void qt_open_pdf_manual(viewer_pane* pane, const char* file, const char* dest, i
         say(pane, "Manual not found:\n" + path);
         return;
     }
-    // The desktop's default reader opens the manual at the destination when
-    // it takes one on its command line; else the desktop opens the file.
+    // Without a destination the desktop opens the file. Otherwise, or when
+    // the desktop cannot, the default reader opens it (at the destination
+    // when it takes one on its command line).
     int pid = 0, err = 0;
-    if (plat_spawn_background(pdf_open_argv(path, dest, mode), &pid, &err) != 0)
+    if (!(dest && *dest) && plat_spawn_background({"xdg-open", path}, &pid, &err) == 0) return;
+    const std::string exec = pdf_default_reader_exec();
+    if (exec.empty()) {
+        say(pane, "Could not find PDF viewer.");
+        return;
+    }
+    if (plat_spawn_background(pdf_reader_argv(exec, path, dest, mode), &pid, &err) != 0)
         say(pane, "Could not start PDF viewer.");
 }
 

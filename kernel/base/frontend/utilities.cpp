@@ -152,14 +152,6 @@ bool gui_doedit_close_all()
     return g_gui_hooks.doedit_close_all ? g_gui_hooks.doedit_close_all() : true;
 }
 
-int gui_count_instances(const char* path)
-{
-    std::string p;
-    if (path && *path) p = path;
-    else if (!plat_program_path(&p)) return 0;
-    return plat_count_processes_of(p);
-}
-
 int gui_count_session_instances()
 {
     std::string p;
@@ -167,36 +159,6 @@ int gui_count_session_instances()
     const char* d = plat_getenv("DISPLAY");
     const char* w = plat_getenv("WAYLAND_DISPLAY");
     return plat_count_session_processes_of(p, d ? d : "", w ? w : "");
-}
-
-// Splits parameters at blanks; double quotes group words and are removed.
-static void split_words(const char* text, std::vector<std::string>* out)
-{
-    std::string word;
-    bool in_word = false, quoted = false;
-    for (const char* p = text ? text : ""; *p; p++) {
-        if (*p == '"') {
-            quoted = !quoted;
-            in_word = true;
-        } else if (*p == ' ' && !quoted) {
-            if (in_word) out->push_back(word);
-            word.clear();
-            in_word = false;
-        } else {
-            word += *p;
-            in_word = true;
-        }
-    }
-    if (in_word) out->push_back(word);
-}
-
-int gui_start_unelevated(const char* program, const char* parameters)
-{
-    std::vector<std::string> argv{program ? program : ""};
-    split_words(parameters, &argv);
-    int pid = -1, err = 0;
-    if (plat_spawn_background(argv, &pid, &err) != PLAT_SPAWN_OK) return err ? err : 1;
-    return 0;
 }
 
 // A byte that a name cannot hold in a command line: CR and LF would end the

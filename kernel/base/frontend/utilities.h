@@ -98,13 +98,7 @@ bool gui_sem_close_all();
 // "closed".
 bool gui_doedit_close_all();
 
-// Running processes of the program at path (null or empty: this program).
-int gui_count_instances(const char* path);
 // Running copies of this program of this user on this desktop session (the
 // same DISPLAY and WAYLAND_DISPLAY), this one included: the number the main
 // window's title shows from the second copy on.
 int gui_count_session_instances();
-// Starts a program with its parameters (split as the interpreter splits
-// words, double quotes grouping) without waiting: 0, or the system's error
-// number. There are no rights to shed on this system: it is a plain start.
-int gui_start_unelevated(const char* program, const char* parameters);

@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/frontend/frontend.h"
+#include "kernel/system/files/files.h"
+#include "kernel/system/settings/settings.h"
 #include "net/http/http_client.h"
 #include "tests/unit/support/print_fixture.h"
 #include "net/http/net_hooks.h"
@@ -430,6 +433,49 @@ TEST_F(HttpClientTest, HeadReportsTheContentLength)
         if (!c.rc) EXPECT_EQ(length, c.length) << c.answer;
         EXPECT_EQ(server.request().rfind("GET /dir/f.bin HTTP/1.0\r\n", 0), 0u) << c.answer;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A body of known length shows its progress in the status bar piece by piece
+// ("Percent complete: 0", forty steps with the tens by number, "...done"), and
+// with `set netdebug` on also as one line in the Results; the status bar shows
+// the working directory again at the end.
+TEST_F(HttpClientTest, DownloadsShowTheirPercentProgress)
+{
+    static std::vector<std::string> bar;
+    bar.clear();
+    gui_frontend fe = *gui_frontend_current();
+    const gui_frontend* prev = gui_frontend_current();
+    fe.show_working_dir = [](const char* text) { bar.push_back(text); };
+    gui_frontend_install(&fe);
+    const uint8_t saved_netdebug = g_set.netdebug;
+    g_set.netdebug = 1;
+    OneShotServer server("HTTP/1.0 200 OK\r\nContent-Length: 4000\r\n\r\n" + std::string(4000, 'x'));
+    ASSERT_GT(server.port(), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/f.bin";
+    char dst[] = "/tmp/orvex-httpprog-XXXXXX";
+    const int fd = mkstemp(dst);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_EQ(file_copy_url(url.c_str(), dst, fo_nochecksum | fo_replace), 0);
+    g_set.netdebug = saved_netdebug;
+    gui_frontend_install(prev);
+    unlink(dst);
+    const std::string printed = take();
+    EXPECT_NE(printed.find("Percent complete: 0"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("100...done"), std::string::npos) << printed;
+    bool percent = false, done = false;
+    for (const std::string& t : bar) {
+        percent |= t == "Percent complete: 0";
+        done |= t.rfind("Percent complete: 0", 0) == 0 && t.size() > 19 && t.find("...done") != std::string::npos;
+    }
+    EXPECT_TRUE(percent);
+    EXPECT_TRUE(done);
+    ASSERT_FALSE(bar.empty());
+    EXPECT_EQ(bar.back().find("Percent"), std::string::npos);
 }
 
 }  // namespace

@@ -386,13 +386,9 @@ TEST(PaneFind, LettersFoldUnlessMatchCase)
 {
     const char* text = "ab Ab AB aB";
     const int n = (int)strlen(text);
-    text_pane pane;
-    strcpy(pane.find_text, "AB");
-    for (int col : {0, 3, 6, 9}) EXPECT_TRUE(gui_pane_in_find_match(&pane, text, n, col)) << col;
-    EXPECT_FALSE(gui_pane_in_find_match(&pane, text, n, 2));
-    pane.match_case = true;
-    EXPECT_FALSE(gui_pane_in_find_match(&pane, text, n, 0));
-    EXPECT_TRUE(gui_pane_in_find_match(&pane, text, n, 7));
+    for (int from : {0, 3, 6, 9}) EXPECT_EQ(gui_pane_find_in_text(text, n, from, "AB", false), from) << from;
+    EXPECT_EQ(gui_pane_find_in_text(text, n, 0, "AB", true), 6);
+    EXPECT_EQ(gui_pane_find_in_text(text, n, 7, "AB", true), -1);
     EXPECT_EQ(gui_pane_find_in_text(text, n, 4, "ab", false), 6);
 }
 
@@ -423,13 +419,6 @@ TEST_F(ResultsFrameTest, MaximisedFrameWritesBothPlacements)
     EXPECT_EQ(p.state, 0);
     EXPECT_EQ(p.x, 5);
     EXPECT_EQ(p.width, builtin.width);
-
-    gui_results_float_save(results_placement{1, 40, 50, 600, 400});
-    EXPECT_STREQ(gui_pref_get(sizeof buf, "Orvex", "TextWinF", "", buf), "40,50,600,400");
-    results_placement f{0, 0, 0, 0, 0};
-    gui_results_placement_read("TextWinF", &f, true);
-    EXPECT_EQ(f.x, 40);
-    EXPECT_EQ(f.height, 400);
 }
 
 }  // namespace

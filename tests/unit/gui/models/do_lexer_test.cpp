@@ -96,7 +96,7 @@ TEST_F(DoLexer, StylesTable)
     };
     for (const row& r : rows) {
         mem_doc d(r.text);
-        do_lexer_case(&d.doc, 0, d.doc.length, 0);
+        do_lexer_colourise(&d.doc, 0, d.doc.length, 0, false);
         EXPECT_EQ(d.coded(), r.styles) << r.what;
     }
 }
@@ -104,10 +104,10 @@ TEST_F(DoLexer, StylesTable)
 TEST_F(DoLexer, NoCaseLooksUpLowerCase)
 {
     mem_doc d("Regress y\n");
-    do_lexer_nocase(&d.doc, 0, d.doc.length, 0);
+    do_lexer_colourise(&d.doc, 0, d.doc.length, 0, true);
     EXPECT_EQ(d.coded(), "99999990d0");
     mem_doc e("Regress y\n");
-    do_lexer_case(&e.doc, 0, e.doc.length, 0);
+    do_lexer_colourise(&e.doc, 0, e.doc.length, 0, false);
     EXPECT_EQ(e.coded(), "ddddddd0d0");
 }
 
@@ -115,11 +115,11 @@ TEST_F(DoLexer, RestartsFromAnInitialStyle)
 {
     // The second line styled alone, starting inside a comment of depth 2.
     mem_doc d("/* /* a\nb */ c */ qqz\n");
-    do_lexer_case(&d.doc, 8, d.doc.length - 8, 2);
+    do_lexer_colourise(&d.doc, 8, d.doc.length - 8, 2, false);
     EXPECT_EQ(d.coded().substr(8), "222211111" "0ddd0");
     // A line comment before the range does not reach into it.
     mem_doc e("// x\nqqz\n");
-    do_lexer_case(&e.doc, 5, 4, DO_STYLE_LINECOMMENT);
+    do_lexer_colourise(&e.doc, 5, 4, DO_STYLE_LINECOMMENT, false);
     EXPECT_EQ(e.coded().substr(5), "ddd0");
 }
 
@@ -165,7 +165,7 @@ TEST_F(DoLexer, FoldLevels)
     };
     for (const row& r : rows) {
         mem_doc d(r.text);
-        do_lexer_case(&d.doc, 0, d.doc.length, 0);
+        do_lexer_colourise(&d.doc, 0, d.doc.length, 0, false);
         do_lexer_fold(&d.doc, 0, d.doc.length, &r.props);
         EXPECT_EQ(d.levels, r.levels) << r.what;
     }
@@ -175,7 +175,7 @@ TEST_F(DoLexer, FoldRestartsFromThePreviousLine)
 {
     mem_doc d("{\n{\na\n}\n}\n");
     do_fold_props p{0, 1, 1};
-    do_lexer_case(&d.doc, 0, d.doc.length, 0);
+    do_lexer_colourise(&d.doc, 0, d.doc.length, 0, false);
     do_lexer_fold(&d.doc, 0, d.doc.length, &p);
     std::vector<int> whole = d.levels;
     // Folding again from line 2 alone gives the same words.

@@ -280,3 +280,63 @@ TEST_F(MenuDispatch, SaveGraphItemsAndTheGraphButtonReachTheGraphWindows)
     mdsp_command(MID_GRAPH_BUTTON);
     EXPECT_EQ(saves, "sem0");
 }
+
+#include "graphics/editor/ge_frame.h"
+#include "graphics/render/gdi/gr_windows.h"
+#include "kernel/base/frontend/gui_poll.h"
+
+namespace {
+
+// While a Graph Editor edits, File > Open, Save, Do, the Window menu's
+// Review and Variables and the user items are disabled as under the modal
+// lock; they come back when editing stops.
+TEST_F(MenuDispatch, ItemsAreDisabledWhileAGraphEditorEdits)
+{
+    g_menu_targets.open_data = [] {};
+    g_menu_targets.do_dialog = [] {};
+    g_menu_targets.save_data = [] {};
+    g_menu_targets.show_pane = [](int) {};
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+    ASSERT_EQ(kern_exec_text("set obs 1"), 0);
+    ASSERT_EQ(kern_exec_text("generate x = 1"), 0);
+    const int items[] = {MID_OPEN, MID_DO, MID_SAVE, MID_REVIEW, MID_VARIABLES, MID_USER_FIRST};
+    for (int id : items) EXPECT_TRUE(mdsp_enabled(id)) << id;
+    graph_device_context* w = gr_context_new(2);
+    ASSERT_NE(w, nullptr);
+    ge_frame_of(w)->editing = 1;
+    for (int id : items) EXPECT_FALSE(mdsp_enabled(id)) << id;
+    EXPECT_TRUE(mdsp_enabled(MID_BREAK));
+    ge_frame_of(w)->editing = 0;
+    for (int id : items) EXPECT_TRUE(mdsp_enabled(id)) << id;
+    gr_context_free(w);
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+}
+
+}  // namespace
+
+#include "gui/models/menus/customize.h"
+
+namespace {
+
+// The Customize dialog's captions and the stored tool bar's text: a text of
+// anything but ids and commas is refused (the built-in bar is kept then).
+TEST(Customize, CaptionsAndTheStoredToolbarText)
+{
+    EXPECT_EQ(cust_plain_caption("&Open...\tCtrl+O"), "Open...");
+    EXPECT_EQ(cust_plain_caption("Save && Close"), "Save & Close");
+    std::vector<cust_command> list;
+    cust_add_command(&list, 146, "&Help", "&About Orvex");
+    cust_add_command(&list, 146, "&Help", "again");
+    cust_add_command(&list, 0, "&Help", "none");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].category, "Help");
+    const std::vector<int> ids{160, 46, 0, 146};
+    EXPECT_EQ(cust_toolbar_text(ids), "160,46,0,146");
+    std::vector<int> back;
+    ASSERT_TRUE(cust_toolbar_parse("160,46,0,146", &back));
+    EXPECT_EQ(back, ids);
+    for (const char* bad : {"160,x", "1,,2", "-1", "70000", "1 2"}) EXPECT_FALSE(cust_toolbar_parse(bad, &back)) << bad;
+    EXPECT_EQ(back, ids);
+}
+
+}  // namespace

@@ -99,7 +99,7 @@ TEST_F(PdfDefaultReader, TheFirstListNamingAnEntryThatExistsGivesItsExec)
     EXPECT_EQ(pdf_default_reader_exec(), "") << "an entry without Exec in its own group";
     write("data/applications/mine.desktop", "[Desktop Entry]\nName=Mine\nExec=evince %U\n");
     EXPECT_EQ(pdf_default_reader_exec(), "evince %U");
-    EXPECT_EQ(pdf_open_argv("/d/i.pdf", "i_contents", PDF_AT_NAMED),
+    EXPECT_EQ(pdf_reader_argv(pdf_default_reader_exec(), "/d/i.pdf", "i_contents", PDF_AT_NAMED),
               (V{"evince", "--named-dest=i_contents", "/d/i.pdf"}));
 }
 

@@ -14,6 +14,7 @@
 
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/models/viewer/viewer_model.h"
+#include "net/packages/site.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/ring.h"
@@ -446,6 +447,30 @@ TEST_F(ViewerModelTest, BoxesAreFoundByTheirAsciiForm)
     p->pane.rows = 10;
     ASSERT_TRUE(gui_viewer_find(p, "+---+", VIEWER_FIND_NEXT, false));
     ASSERT_TRUE(gui_viewer_find(p, "| in |", VIEWER_FIND_NEXT, false));
+}
+
+}  // namespace
+
+namespace {
+
+// Back and Forward over the pages of two download sites make each page's
+// site the current one again, as the site the page was loaded from.
+TEST_F(ViewerModelTest, BackAndForwardMakeThePagesSiteCurrent)
+{
+    net_reset();
+    for (const char* s : {"one", "two"}) {
+        ASSERT_EQ(system(("mkdir -p '" + dir_ + "/" + s + "'").c_str()), 0);
+        file(std::string(s) + "/orvex.toc", std::string("d Site ") + s + "\n");
+    }
+    viewer_pane* p = gui_viewer_new_pane();
+    ASSERT_TRUE(gui_viewer_request(&p, "from " + dir_ + "/one", VLK_NET));
+    ASSERT_TRUE(gui_viewer_request(&p, "from " + dir_ + "/two", VLK_NET));
+    EXPECT_EQ(g_net.site, dir_ + "/two");
+    gui_viewer_back(p);
+    EXPECT_EQ(g_net.site, dir_ + "/one");
+    gui_viewer_forward(p);
+    EXPECT_EQ(g_net.site, dir_ + "/two");
+    net_reset();
 }
 
 }  // namespace

@@ -157,9 +157,6 @@ TEST_F(QueuedNames, EveryBuilderRefusesSuchANameWithAMessage)
              return returned(ok, line);
          },
          true},
-        {"files opened by kind", [](const std::string& p) { return gui_open_file_by_kind(2, p.c_str()) ? take() : ""; },
-         true},
-        {"queued use", [](const std::string& p) { gui_queue_use_file(p.c_str()); return take(); }, true},
         {"File menu",
          [&](const std::string& p) {
              std::string cmd;

@@ -374,11 +374,6 @@ TEST_F(FramePrefsTest, PreferenceManagerSeparatesSetAndBaseAndCopiesBetweenThem)
     m.LoadWindowPlacement(def, &out, {0, 0, 1280, 1024});
     EXPECT_EQ(out.left, 0);
     EXPECT_EQ(out.right, 400);
-
-    // A ticked "do not show" answers Yes at once, in any set.
-    ASSERT_EQ(m.WriteIntBase("askme", 1), 0);
-    gui_pref_set_active("Other");
-    EXPECT_EQ(m.AskYesNoVerify("Sure?", "text", "", "askme"), GUI_ID_YES);
 }
 
 TEST(RecentList, AddKeepsOneEntryAndSkipsTemporaryFiles)

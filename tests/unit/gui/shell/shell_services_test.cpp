@@ -304,12 +304,6 @@ TEST(ShellUtilities, BlendDarkenAndCentre)
     EXPECT_EQ(gui_copy_first_line("a\nb"), "a");
 }
 
-TEST(ShellUtilities, ThisProgramCountsItself)
-{
-    EXPECT_GE(gui_count_instances(nullptr), 1);
-    EXPECT_EQ(gui_count_instances("/nonexistent/program"), 0);
-}
-
 // The title's count takes only the copies of this user on this desktop: a
 // copy started with another display, or running as another user, is not one
 // of them. The copies are of a program file of this test's own (a copy of
@@ -440,40 +434,6 @@ TEST(StartupArgs, DocumentArgumentsAndExtensions)
     EXPECT_TRUE(gui_has_document_argument(cl));
 }
 
-// The queued lines, taken out of the type-ahead ring ("[hidden]" for a line
-// that starts with the hidden-line byte).
-std::vector<std::string> take_queued_lines()
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (int c; (c = gui_queue_take()) >= 0;) {
-        if (c == RING_CR) {
-            lines.push_back(line);
-            line.clear();
-        } else if (c == RING_HIDDEN && line.empty()) {
-            line = "[hidden]";
-        } else {
-            line.push_back((char)c);
-        }
-    }
-    return lines;
-}
-
-TEST(StartupArgs, FilesOpenedByKindQueueTheirCommand)
-{
-    ASSERT_EQ(gui_queue_alloc(), 0);
-    EXPECT_TRUE(gui_open_file_by_kind(1, "/data/my auto.dta"));
-    EXPECT_TRUE(gui_open_file_by_kind(2, "fig.gph"));
-    EXPECT_TRUE(gui_open_file_by_kind(3, "log.qmrk"));
-    EXPECT_TRUE(gui_open_file_by_kind(4, "path.qvsem"));
-    EXPECT_TRUE(gui_open_file_by_kind(1, "cost$.dta"));
-    EXPECT_FALSE(gui_open_file_by_kind(7, "x"));
-    EXPECT_EQ(take_queued_lines(), (std::vector<std::string>{
-                            "use \"/data/my auto.dta\", clear", "graph use \"fig.gph\"",
-                            "view \"log.qmrk\"", "sembuilder \"path.qvsem\"",
-                            "use `\"cost\\$.dta\"', clear"}));
-}
-
 }  // namespace
 
 // ---- file associations ----
@@ -518,24 +478,9 @@ TEST(FileAssoc, WithoutXdgMimeNothingRuns)
 
 }  // namespace
 
-// ---- starting programs and the program's directory ----
+// ---- message boxes and the program's directory ----
 
 namespace {
-
-TEST_F(PrefSetTest, AStartedProgramGetsItsParametersAndIsNotWaitedFor)
-{
-    std::string out = dir_ + "/started.txt";
-    // Double quotes group a parameter: $0 is "two words", then two more.
-    std::string params = "-c \"echo $#:$0 >" + out + "\" \"two words\" x y";
-    ASSERT_EQ(gui_start_unelevated("/bin/sh", params.c_str()), 0);
-    for (int i = 0; i < 200 && !exists(out); i++) usleep(10000);
-    usleep(20000);
-    std::ifstream f(out);
-    std::string got;
-    std::getline(f, got);
-    EXPECT_EQ(got, "2:two words");
-    EXPECT_NE(gui_start_unelevated("/nonexistent/updater", ""), 0);
-}
 
 const char* g_title_seen = nullptr;
 int title_dialog(gui_task* t)

@@ -226,11 +226,6 @@ TEST_F(TitleTest, TitleFollowsTheDatasetNameAtMostEveryFiveSeconds)
     gui_sync_title(1);
     EXPECT_EQ(ds_title_changed, 0);
     EXPECT_EQ(g_title.last_update_ms, last);
-
-    name_dataset("/data/e.dta");
-    gui_title_mark_shown();
-    EXPECT_EQ(ds_title_changed, 0);
-    EXPECT_EQ(g_title.last_update_ms, g_fake_ms);
 }
 
 TEST_F(TitleTest, BatchModeLeavesThePropertiesNameAlone)
@@ -314,13 +309,4 @@ TEST_F(TitleTest, WindowMenuCommandAndPreferences)
     EXPECT_EQ(std::string(g_recent.names[1]), dir_ + "/my file.dta");
     unsetenv("XDG_CONFIG_HOME");
     pref_reload();
-}
-
-TEST_F(TitleTest, QueuedUseRunsAsTheNextCommand)
-{
-    console_reset();
-    gui_queue_use_file("/d/a b.dta");
-    ASSERT_EQ(gui_read_line(kern_line_buf, kern_line_len, 0, 1), 0);
-    EXPECT_STREQ(kern_line_buf, "use \"/d/a b.dta\"");
-    take();
 }

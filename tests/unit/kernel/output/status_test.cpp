@@ -26,13 +26,15 @@ TEST(StatusText, PrintedOnlyUnderNetdebugAndBelowLevelThree)
     g_set.netdebug = 1;
     out_status_text("connecting");
     out_status_percent();
+    out_status_piece("...done");
+    out_status_end();
     out_status_text("");  // clears the bar, prints nothing
     out_threshold = 3;    // quietly
     out_status_text("hidden");
     out_threshold = 0;
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "connecting");
-    EXPECT_EQ(lines[1], "Percent complete: 0");
+    EXPECT_EQ(lines[1], "Percent complete: 0...done");
 
     g_set = saved_set;
     out_ctx_close(ctx);
