@@ -29,24 +29,10 @@ RUN_LIMIT = 120
 REFUSAL = "not available in this build"
 SANITIZER = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
-# Refusals that other branches are replacing with the real behaviour right
-# now. The test passes while these still refuse and fails once one of them
-# no longer does: then its line goes (the list is emptied as they land).
-KNOWN_REFUSALS = {
-    # matrix posting of estimation results and the constraint matrices
-    "matrix post", "matrix post x", "matrix repost", "matrix repost x",
-    "matrix makeCns", "matrix makeCns x", "matrix dispCns", "matrix dispCns x",
-    # the Results and Viewer windows' translators
-    "translate Results2pdf", "translate Results2txt", "translate Results2prn",
-    "translate Viewer2pdf", "translate Viewer2txt", "translate Viewer2prn",
-}
-# Runs that end with success but do not do what they answer for, being built
-# in other branches alike: txt2prn (and the other file-to-printer
-# translators) answer success and print nothing in the windows. They are
-# listed here so that the report names them; no output tells them apart yet.
-KNOWN_SILENT = ["translate txt2prn (windowed: prints nothing, returns 0)",
-                "translate log2prn (windowed: prints nothing, returns 0)",
-                "translate qmrk2prn (windowed: prints nothing, returns 0)"]
+# Refusals allowed while the behaviour they stand for is being built: none.
+# A refusal found fails the test; a label listed here that no longer refuses
+# fails it too, so the list never keeps a line that is no longer true.
+KNOWN_REFUSALS = set()
 
 # The dataset each run starts with, and a file each run may read.
 SETUP = "set obs 3\ngenerate x = _n\ngenerate y = 2*x\n"
@@ -358,9 +344,6 @@ def main():
         elif label not in still:
             print(f"FAIL: {label}: listed as being built and no longer refuses: drop its line")
             failures += 1
-    print("being built, still answering success without doing it:")
-    for line in KNOWN_SILENT:
-        print("  " + line)
     return 1 if failures else 0
 
 
