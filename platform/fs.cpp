@@ -153,9 +153,23 @@ long plat_read(int fd, void* buf, unsigned long count)
     return os()->read(fd, buf, count);
 }
 
+namespace {
+// The error class of the last write that failed since it was last taken, or -1.
+int g_write_error = -1;
+}  // namespace
+
 long plat_write(int fd, const void* buf, unsigned long count)
 {
-    return os()->write(fd, buf, count);
+    const long n = os()->write(fd, buf, count);
+    if (n < 0) g_write_error = plat_last_error();
+    return n;
+}
+
+int plat_take_write_error()
+{
+    const int e = g_write_error;
+    g_write_error = -1;
+    return e;
 }
 
 long long plat_seek(int fd, long long offset, int whence)
@@ -335,7 +349,9 @@ long plat_read_chunked(int fd, void* buf, long len)
 
 long plat_write_chunked(int fd, const void* data, long len)
 {
-    if (len <= CHUNK_SINGLE_MAX) return plat_write(fd, data, (unsigned long)(len < 0 ? 0 : len));
+    // A short write (a device that has just filled up) is followed by another,
+    // which tells why: a block of any size is written by the loop.
+    if (len <= 0) return plat_write(fd, data, 0);
     const char* p = (const char*)data;
     long done = 0;
     while (done < len) {

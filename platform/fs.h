@@ -111,6 +111,10 @@ unsigned long plat_read_full(int fd, void* buf, unsigned long len);
 // the file or after a failure).
 unsigned long plat_pread_full(int fd, void* buf, unsigned long len, long long offset);
 unsigned long plat_write_full(int fd, const void* data, unsigned long len);
+// The error class (PLAT_ERR_*) of the last write that failed (plat_write and
+// the writers over it) since the last call, or -1 when none failed: a writer
+// that prints or cleans up after its failed write still tells why it failed.
+int plat_take_write_error();
 
 // Memory: blocks of the C heap, and anonymous read-write pages (the kernel
 // allocator's two sources).
