@@ -201,18 +201,17 @@ TEST_F(QtFront, InputWaitEndsWithALineWithBreakOrWhenTheWindowCloses)
     EXPECT_FALSE(frame_->toolbar_action(QT_CMD_BREAK)->isEnabled());
     gui_queue_clear();
 
-    // Closing the window while the interpreter waits for input: the window
-    // closes, and the wait ends (or hands over the exit that the menus'
-    // close check queues).
+    // Closing the window while the interpreter waits for input hands it the
+    // exit that the close check queues; the window stays until that runs.
     frame_->show();
     g_key_wait.waiting_input = 1;
     QTimer::singleShot(20, [this] { frame_->close(); });
-    const int r = fe_->wait_input();
+    EXPECT_EQ(fe_->wait_input(), GUI_INPUT_READY);
     g_key_wait.waiting_input = 0;
-    EXPECT_TRUE(frame_->closing());
-    if (r == GUI_INPUT_READY) EXPECT_TRUE(gui_queue_has_line());
-    else EXPECT_EQ(r, GUI_INPUT_END);
-    gui_queue_clear();
+    EXPECT_TRUE(frame_->isVisible());
+    std::string line;
+    for (int c = gui_queue_take(); c >= 0; c = gui_queue_take()) line += (char)c;
+    EXPECT_EQ(line, "\xff" "exit, clear\r");
 }
 
 TEST_F(QtFront, KeyWaitShowsItsTextAndReturnsTheKey)
