@@ -285,10 +285,21 @@ TEST_F(QtFront, FirstStartBuildsTheBuiltInLayoutsAndNormalLayoutComesBack)
 TEST_F(QtFront, RefusedCloseKeepsSavingTheLayout)
 {
     frame_->show();
-    frame_->set_close_check([] { return false; });
+    // A dialog of the window command is up: the close is refused with a box.
+    g_gui_poll.modal_lock = 1;
     g_key_wait.waiting_input = 1;  // the interpreter waits: no question first
+    QString said;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            box->accept();
+        }
+    });
     frame_->close();
     g_key_wait.waiting_input = 0;
+    g_gui_poll.modal_lock = 0;
+    EXPECT_EQ(said, "You must exit the dialog box first.");
+    EXPECT_TRUE(gui_queue_empty());
     gui_queue_clear();
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_FALSE(frame_->closing());
@@ -297,7 +308,6 @@ TEST_F(QtFront, RefusedCloseKeepsSavingTheLayout)
     gui_layout l;
     ASSERT_TRUE(gui_layout_load(GUI_LAYOUT_NORMAL, &l));
     EXPECT_EQ(l.panes, 3);
-    frame_->set_close_check(nullptr);
 }
 
 TEST_F(QtFront, NewPreferenceSetRefusesReservedAndUsedNamesAndAsksAgain)

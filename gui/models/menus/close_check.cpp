@@ -61,9 +61,6 @@ int wclose_request()
             return refuse();
     }
     if (!wclose_request_exit(answer == WCLOSE_SAVE)) return refuse();
-    // The window stays until the queued exit ends the program: an exit that
-    // fails (the save failed and the data are still changed) keeps it open.
-    g_closing = false;
     return 1;
 }
 

@@ -18,9 +18,11 @@ struct wclose_view {
 extern wclose_view g_wclose_view;
 
 // The close request of the main window: 1 when the exit is queued (the
-// window stays until the exit ends the program), 0 when it is refused. The
-// closing flag is set while the checks run and cleared after them, so that
-// layout saves still happen when the exit fails.
+// window stays until the exit ends the program), 0 when it is refused. While
+// it runs and until the exit the closing flag is set; a refused close clears
+// it again, and so does the front end when it waits for input with nothing
+// queued (the exit failed: the save did not leave the data saved), so that
+// later layout saves still happen.
 int wclose_request();
 // Turns an allowed close into queued commands: the Viewers close, the queue
 // is emptied, a running command gets Break (and an open Vima block its

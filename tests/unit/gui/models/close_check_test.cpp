@@ -86,6 +86,7 @@ TEST_F(CloseCheck, AnIdleProgramWithSavedDataClosesWithoutAQuestion)
     EXPECT_EQ(wclose_request(), 1);
     EXPECT_EQ(g_asked, "");
     EXPECT_EQ(ring(), "\xff" "exit, clear\r");
+    EXPECT_TRUE(wclose_closing());
 }
 
 TEST_F(CloseCheck, ARunningCommandAsksAndNoKeepsTheProgramAndItsLayoutSaves)
@@ -128,7 +129,7 @@ TEST_F(CloseCheck, SaveQueuesThePlainExitAfterTheSaveAndACancelledSaveRefuses)
         EXPECT_EQ(g_asked, "save?|save as|");
         EXPECT_EQ(ring(), queued ? "save \"f\"\r\xff" "exit\r" : "");
         EXPECT_EQ(g_viewers_closed, queued + 1);
-        EXPECT_FALSE(wclose_closing()) << "the window stays until the exit runs";
+        EXPECT_EQ(wclose_closing(), queued == 1);
     }
 }
 
