@@ -497,7 +497,7 @@ void qt_doedit_frame::dropEvent(QDropEvent* e)
 void qt_doedit_frame::update_title()
 {
     qt_doedit_view* v = active_view();
-    setWindowTitle(v ? QString("%1 - %2").arg(kFrameTitle, QString::fromLatin1(v->title().c_str()))
+    setWindowTitle(v ? QString("%1 - %2").arg(kFrameTitle, QString::fromUtf8(v->title().c_str()))
                      : QString(kFrameTitle));
 }
 
