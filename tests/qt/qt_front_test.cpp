@@ -13,11 +13,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -26,6 +28,8 @@
 #include "gui/models/shell/layout_sets.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
+#include "gui/qt/panes/panes_parts.h"
+#include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
@@ -40,6 +44,8 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/base/frontend/utilities.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/wintitle.h"
 #include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
 
@@ -130,6 +136,33 @@ TEST_F(QtFront, EveryEntryIsFilledAndTheTitleFollowsTheDatasetName)
     EXPECT_FALSE(frame_->isVisible());
     gui_show_main(GUI_SHOW_NORMAL);
     EXPECT_TRUE(frame_->isVisible());
+}
+
+// A save under another name (saveold after save, no change of the data in
+// between) names the same file in the title and in Properties.
+TEST_F(QtFront, TheTitleAndPropertiesNameTheSameFileAfterSaveold)
+{
+    char tmpl[] = "/tmp/orvex-title-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    qt_properties_pane* props = qt_properties();
+    ASSERT_NE(props, nullptr);
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+    ASSERT_EQ(kern_exec_text("set obs 1"), 0);
+    ASSERT_EQ(kern_exec_text("generate x = 1"), 0);
+    for (const char* cmd : {"save", "saveold"}) {
+        SCOPED_TRACE(cmd);
+        const std::string name = std::string(cmd) + "d.dta";
+        ASSERT_EQ(kern_exec_text((std::string(cmd) + " \"" + dir + "/" + name + "\"").c_str()), 0);
+        gui_sync_title(1);
+        QApplication::processEvents();
+        EXPECT_TRUE(frame_->windowTitle().endsWith(QString::fromStdString(name))) << frame_->windowTitle().toStdString();
+        EXPECT_EQ(props->value_item("Data", "Filename")->text().toStdString(), name);
+        EXPECT_EQ(props->value_item("Data", "Full Path")->text().toStdString(), dir + "/" + name);
+    }
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(QtFront, MessageBoxesAnswerByKind)

@@ -38,6 +38,8 @@
 #include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
+#include "gui/qt/panes/panes_parts.h"
+#include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/shell/focus_keeper.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/qt_parts.h"
@@ -426,6 +428,9 @@ static int qt_task_dialog(gui_task* t)
 static void qt_set_main_title(const char* name)
 {
     if (g_main) g_main->set_subtitle(name);
+    // The dataset's file, as the title now names it (a save changes no data
+    // and so sends Properties no notice).
+    if (qt_properties_pane* p = qt_properties()) p->refresh_data_node();
 }
 
 static void qt_status_text(int pane, const char* text)
