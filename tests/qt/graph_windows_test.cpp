@@ -318,6 +318,12 @@ TEST_F(GraphWindows, TheTitleMarksADirtyGraphAndTheFileItCameFrom)
     EXPECT_EQ(frame()->windowTitle(), "g1*");
     v->set_file_path("/data/fig one.gph");
     EXPECT_EQ(v->title(), "fig one.gph (g1)*");
+    // A new drawing into the window is no longer that file's graph: the tab
+    // and the frame say so.
+    ASSERT_EQ(draw("g1"), c);
+    frame()->refresh_titles();
+    EXPECT_EQ(v->file_path(), "");
+    EXPECT_EQ(frame()->area()->subWindowList()[0]->windowTitle(), "g1");
 }
 
 TEST_F(GraphWindows, AResizeReplaysOnlyTheGraphShown)
@@ -525,16 +531,17 @@ TEST_F(GraphWindows, SaveAsOffersTheGraphsFormatsAndWritesEachItsWay)
     ASSERT_EQ(d.filters.size(), 9);
     EXPECT_EQ(d.filters[0], "As-is graph (*.gph)");
     EXPECT_EQ(boxes(), "");
-    // The as-is graph reads back, and the window now names its file.
-    EXPECT_EQ(run("_asis use \"" + dir_ + "/asis.gph\""), 0);
+    // The window now names its file: Save rewrites it without asking.
     EXPECT_EQ(v->file_path(), dir_ + "/asis.gph");
-    // Save rewrites it without asking.
     std::filesystem::remove(dir_ + "/asis.gph");
     std::ofstream(dir_ + "/asis.gph") << "old";
     d.title.clear();
     EXPECT_TRUE(frame()->save(v, false));
     EXPECT_EQ(d.title, "");
     EXPECT_EQ(head_of(dir_ + "/asis.gph", 2), std::string("\x81\x84", 2));
+    // The as-is graph reads back, as a new drawing that no file names.
+    EXPECT_EQ(run("_asis use \"" + dir_ + "/asis.gph\""), 0);
+    EXPECT_EQ(v->file_path(), "");
     // A live graph offers itself first and is saved by `graph save`.
     graph_device_context* g1 = draw("g1");
     qt_graph_view* w = frame()->view_of(g1);
