@@ -25,6 +25,9 @@
 #include <sstream>
 #include <string>
 
+#include "graphics/editor/ge_frame.h"
+#include "graphics/editor/ge_state.h"
+#include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/shell/layout_sets.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
@@ -163,6 +166,47 @@ TEST_F(QtFront, TheTitleAndPropertiesNameTheSameFileAfterSaveold)
     ASSERT_EQ(kern_exec_text("clear"), 0);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+// Closing the main window while the Graph Editor edits: the refusal's box
+// belongs to the editor's window, and after its OK the main window is still
+// disabled by the editor's modal state.
+TEST_F(QtFront, TheGraphEditorsCloseRefusalKeepsTheMainWindowDisabled)
+{
+    frame_->show();
+    auto* editor = new QWidget();
+    editor->setWindowTitle("Graph Editor");
+    editor->show();
+    qt_modal_track(editor, MODAL_KIND_OTHER);
+    graph_device_context* w = gr_context_new(2);
+    ASSERT_NE(w, nullptr);
+    ge_frame_command(w, GE_CMD_EDITOR);
+    ASSERT_TRUE(ge_editor_active());
+    qt_modal_set(editor, true, true, true);
+    ASSERT_FALSE(frame_->isEnabled());
+    editor->activateWindow();
+    QString said;
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            owner = box->parentWidget();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    frame_->close();
+    QApplication::processEvents();
+    EXPECT_EQ(said, "You must exit the Graph Editor before closing Orvex.");
+    EXPECT_EQ(owner, editor) << "the box belongs to the main window, disabled under the editor";
+    EXPECT_FALSE(frame_->isEnabled()) << "the main window is enabled while the editor edits";
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(gui_queue_empty());
+    ge_frame_command(w, GE_CMD_EDITOR);
+    qt_modal_set(editor, false, true, true);
+    EXPECT_TRUE(frame_->isEnabled());
+    gr_context_free(w);
+    ge_globals_reset();
+    delete editor;
 }
 
 TEST_F(QtFront, MessageBoxesAnswerByKind)

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/qt_modal.h"
 
 namespace {
 
@@ -113,7 +114,10 @@ QWidget* qt_box_owner(QWidget* asked)
     if (asked && asked->isEnabled()) return asked->window();
     QWidget* active = QApplication::activeWindow();
     if (active && active->isEnabled() && !is_popup(active)) return active;
-    // A disabled owner would disable its box too.
+    // A disabled owner would disable its box too: under a modal state the
+    // window that has the input (the Graph Editor's, a dialog) takes it.
     QWidget* f = qt_frame();
-    return f && f->isEnabled() ? f : nullptr;
+    if (f && f->isEnabled()) return f;
+    QWidget* input = qt_modal_input_window();
+    return input && input->isEnabled() ? input->window() : nullptr;
 }

@@ -25,6 +25,7 @@
 #include <QSessionManager>
 #include <QStyle>
 #include <QPointer>
+#include <vector>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -445,9 +446,24 @@ static void qt_show_working_dir(const char* text)
     if (g_main) g_main->set_status_text(QString::fromUtf8(text ? text : ""));
 }
 
+// The modal state around a box: its window is the one the box belongs to
+// (asked for, else the window the user is in), kept until the state ends.
+static std::vector<QPointer<QWidget>> g_box_windows;
+
 static void qt_frame_set_modal(void* window, int on)
 {
-    qt_modal_set(static_cast<QWidget*>(window), on != 0, true, true);
+    if (on) {
+        QWidget* w = qt_box_owner(static_cast<QWidget*>(window));
+        g_box_windows.push_back(w);
+        qt_modal_set(w, true, true, true);
+        return;
+    }
+    QWidget* w = static_cast<QWidget*>(window);
+    if (!g_box_windows.empty()) {
+        w = g_box_windows.back();
+        g_box_windows.pop_back();
+    }
+    qt_modal_set(w, false, true, true);
 }
 
 static void qt_show_busy(int busy)

@@ -114,6 +114,11 @@ void qt_modal_disable_parent(QWidget* w, bool disable)
     if (v.isValid()) modal_disable_window(&g_modal, v.toULongLong(), disable, &kOps);
 }
 
+QWidget* qt_modal_input_window()
+{
+    return g_modal_ready && !g_modal.stack.empty() ? window_of(g_modal.stack.back()) : nullptr;
+}
+
 bool qt_modal_active()
 {
     return g_modal_ready && g_modal.active;
