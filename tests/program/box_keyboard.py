@@ -28,6 +28,7 @@ YES_NO = {"No": ["Tab", "space"], "Escape": ["Escape"], "title bar": ["alt+F4"]}
 CASES = [
     ("a message box of a command", ['. window stopbox note "a note"'], "^Orvex$", BOX),
     ("the Import Haver box", ["alt+u", "h", "Return"], "^Orvex$", BOX),
+    ("Help > About", ["alt+h", "a"], "^About Orvex$", BOX),
     ("File > Open", ["ctrl+o"], "^Open$", FILE_DIALOG),
     ("File > Do", ["alt+f", "d"], "^Select Batch File to Do$", FILE_DIALOG),
     ("File > Change Working Directory", ["alt+f", "w"], "^Change Working Directory$", FILE_DIALOG),
