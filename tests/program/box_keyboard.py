@@ -29,6 +29,8 @@ CASES = [
     ("a message box of a command", ['. window stopbox note "a note"'], "^Orvex$", BOX),
     ("the Import Haver box", ["alt+u", "h", "Return"], "^Orvex$", BOX),
     ("Help > About", ["alt+h", "a"], "^About Orvex$", BOX),
+    ("File > Print > Result Window", ["alt+f", "p", "Return"], "^Print$",
+     {"Escape": ["Escape"], "title bar": ["alt+F4"]}),
     ("File > Open", ["ctrl+o"], "^Open$", FILE_DIALOG),
     ("File > Do", ["alt+f", "d"], "^Select Batch File to Do$", FILE_DIALOG),
     ("File > Change Working Directory", ["alt+f", "w"], "^Change Working Directory$", FILE_DIALOG),

@@ -43,6 +43,7 @@ def inside_top(win):
 #   ("below_edge",)        the current window's inside starts below the screen's top
 #                          edge by more than a title bar, so its title bar is on the screen
 #   ("front", pattern)     the window with that title is the active one
+#   ("rclick",)            a right click in the middle of the current window
 DRIVES = [
     # subsystem, name, quick, steps
     (14, "a dialog box of a do-file, filled and sent with Enter", True,
@@ -75,6 +76,11 @@ DRIVES = [
     (25, "a graph drawn by a command leaves the keyboard in the Command window", True,
      [("line", "set obs 10"), ("line", "generate x = _n"), ("line", "graph7 x x"), ("window", "^Graph$"),
       ("line", "display 17*17"), ("log", "289")]),
+    (25, "a graph's Save As into a missing folder: the failure box stays with the graph window", False,
+     [("line", "set obs 10"), ("line", "generate x = _n"), ("line", "graph7 x x"), ("window", "^Graph$"),
+      ("rclick",), ("keys", "s"), ("window", "^Save Orvex Graph File$"), ("type", "/nonexistent/folder/fig"),
+      ("keys", "Return"), ("window", "^Orvex$"), ("keys", "Return"), ("gone", "^Orvex$"),
+      ("gone", "^Save Orvex Graph File$"), ("front", "^Graph$")]),
     (26, "the Data Editor opened by edit, by browse", True,
      [("line", "set obs 3"), ("line", "generate y = 2"), ("line", "edit"), ("window", "^Data Editor \\(Edit\\)$"),
       ("main",), ("line", "display 18*18"), ("log", "324")]),
@@ -118,6 +124,13 @@ def drive(sub, name, steps):
                 ok = ok and bool(wait_for(lambda: step[1] in s.log(),
                                           "%s: the log does not show %r: %r" % (name, step[1], s.log()[-300:]),
                                           15))
+            elif kind == "rclick" and current:
+                g = run("xdotool", "getwindowgeometry", "--shell", current)
+                v = dict(line.split("=", 1) for line in g.split() if "=" in line)
+                x = int(v.get("X", "0")) + int(v.get("WIDTH", "0")) // 2
+                y = int(v.get("Y", "0")) + int(v.get("HEIGHT", "0")) // 2
+                subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "3"], check=False)
+                time.sleep(0.5)
             elif kind == "main":
                 subprocess.run(["xdotool", "windowactivate", "--sync", s.main], check=False)
                 time.sleep(0.3)

@@ -59,6 +59,8 @@ public:
         app->installEventFilter(this);
     }
 
+    QWidget* last_window() const { return last_window_; }
+
     void settle()
     {
         if (QApplication::activeModalWidget()) return;
@@ -81,6 +83,7 @@ protected:
             const bool closed = t == QEvent::Hide && is_dialog(w);
             const bool back = t == QEvent::WindowActivate && w && w->isWindow() && !is_dialog(w) &&
                               !is_popup(w);
+            if (back) last_window_ = w;
             // After the event has done its work (the window manager's
             // activation of the window below, the modal state's end).
             if (closed || back) QTimer::singleShot(0, this, [this] { settle(); });
@@ -89,7 +92,8 @@ protected:
     }
 
 private:
-    QPointer<QWidget> last_;
+    QPointer<QWidget> last_;         // the widget outside any dialog that last had the keyboard
+    QPointer<QWidget> last_window_;  // the window outside any dialog that was last active
 };
 
 focus_keeper* g_keeper = nullptr;
@@ -112,12 +116,15 @@ void qt_focus_keeper_settle()
 QWidget* qt_box_owner(QWidget* asked)
 {
     if (asked && asked->isEnabled()) return asked->window();
+    // Under a modal state the window that has the input (the Graph Editor's,
+    // a dialog, the box's own window) owns the box.
+    if (QWidget* input = qt_modal_input_window(); input && input->isEnabled()) return input->window();
+    // Else the window the user is in: the active one, or the one last active
+    // when a dialog that just closed left none active yet.
     QWidget* active = QApplication::activeWindow();
-    if (active && active->isEnabled() && !is_popup(active)) return active;
-    // A disabled owner would disable its box too: under a modal state the
-    // window that has the input (the Graph Editor's, a dialog) takes it.
+    if (!active && g_keeper) active = g_keeper->last_window();
+    if (active && active->isEnabled() && active->isVisible() && !is_popup(active)) return active;
+    // A disabled owner would disable its box too.
     QWidget* f = qt_frame();
-    if (f && f->isEnabled()) return f;
-    QWidget* input = qt_modal_input_window();
-    return input && input->isEnabled() ? input->window() : nullptr;
+    return f && f->isEnabled() ? f : nullptr;
 }

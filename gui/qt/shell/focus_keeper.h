@@ -13,7 +13,8 @@ void qt_focus_keeper_install();
 // Gives the keyboard back now when no box or dialog is up and the window
 // that had it (or the main window) has none: the end of a modal state calls it.
 void qt_focus_keeper_settle();
-// The window a box asked for without an owner belongs to: the program's
-// active window when it takes input, else the main window (null when there
-// is none).
+// The window a box belongs to: the one asked for when it takes input; else
+// under a modal state the window that has the input; else the window the
+// user is in (the active one, or the last active one when none is); else the
+// main window (null when none takes input).
 QWidget* qt_box_owner(QWidget* asked);
