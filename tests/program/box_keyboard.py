@@ -5,6 +5,7 @@ close (Alt+F4, which openbox turns into the window manager's close request).
 Then a line is typed: it must reach the Command window and run.
 Usage: box_keyboard.py ORVEX WORKDIR (DISPLAY set)."""
 import os
+import subprocess
 import sys
 import time
 
@@ -23,7 +24,9 @@ EXIT_SAVE = {"Cancel": ["Tab", "Tab", "space"], "Escape": ["Escape"], "title bar
 # "Warning", whether to lose the changed data: Yes, No.
 YES_NO = {"No": ["Tab", "space"], "Escape": ["Escape"], "title bar": ["alt+F4"]}
 
-# name, what opens it (keys, or a line typed when it starts with ". "), the
+# name, what opens it (keys; a line typed when it starts with ". "; text
+# typed where the keyboard is after "text:"; "main": the main window
+# activated), the
 # title it shows, its ways of closing; a line alone is typed between cases.
 CASES = [
     ("a message box of a command", ['. window stopbox note "a note"'], "^Orvex$", BOX),
@@ -39,6 +42,9 @@ CASES = [
     ("File > Save As", ["shift+ctrl+s"], "^Save Orvex Data File$", FILE_DIALOG),
     ("the question before File > Open over changed data", ["ctrl+o"], "^Warning$", YES_NO),
     ("the exit question", ["alt+f", "x"], "^Exit Orvex$", EXIT_SAVE),
+    # `exit` typed with a modified Do-file Editor document: Yes, No, Cancel.
+    ("exit's question about a modified do-file", [". doedit", "text:display 1", "main", ". exit"], "^Orvex$",
+     {"Cancel": ["Tab", "Tab", "space"], "Escape": ["Escape"], "title bar": ["alt+F4"]}),
 ]
 
 session = None
@@ -61,6 +67,13 @@ def drive(name, opener, title, way, keys):
     for step in opener:
         if step.startswith(". "):
             type_line(step[2:])
+            time.sleep(0.5)
+        elif step.startswith("text:"):
+            wait_for(lambda: not same(active(), session.main), "%s: no other window took the keyboard" % what)
+            subprocess.run(["xdotool", "type", "--delay", "20", step[5:]], check=False)
+        elif step == "main":
+            subprocess.run(["xdotool", "windowactivate", "--sync", session.main], check=False)
+            time.sleep(0.3)
         else:
             key(step)
     win = wait_for(lambda: window(title), "%s: no window titled %r" % (what, title))
