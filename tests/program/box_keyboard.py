@@ -42,9 +42,10 @@ CASES = [
     ("File > Save As", ["shift+ctrl+s"], "^Save Orvex Data File$", FILE_DIALOG),
     ("the question before File > Open over changed data", ["ctrl+o"], "^Warning$", YES_NO),
     ("the exit question", ["alt+f", "x"], "^Exit Orvex$", EXIT_SAVE),
-    # `exit` typed with a modified Do-file Editor document: Yes, No, Cancel.
-    ("exit's question about a modified do-file", [". doedit", "text:display 1", "main", ". exit"], "^Orvex$",
-     {"Cancel": ["Tab", "Tab", "space"], "Escape": ["Escape"], "title bar": ["alt+F4"]}),
+    # `exit, clear` typed with a modified Do-file Editor document: Yes, No,
+    # Cancel (last: the open document would be asked about by the others).
+    ("exit's question about a modified do-file", [". doedit", "text:display 1", "main", ". exit, clear"],
+     "^Orvex$", {"Cancel": ["Tab", "Tab", "space"], "Escape": ["Escape"], "title bar": ["alt+F4"]}),
 ]
 
 session = None
