@@ -67,7 +67,7 @@ DRIVES = [
     (23, "File > Open, cancelled", False,
      [("keys", "ctrl+o"), ("window", "^Open$"), ("keys", "Escape"), ("gone", "^Open$"),
       ("line", "display 14*14"), ("log", "196")]),
-    (23, "the main window's close with unsaved data and Save, Cancel in Save As", False,
+    (23, "the main window's close with unsaved data and Save, Cancel in Save As", True,
      [("line", "set obs 1"), ("line", "generate v = 1"), ("keys", "alt+F4"), ("window", "^Exit Orvex$"),
       ("keys", "Return"), ("window", "^Save Orvex Data File$"), ("keys", "Escape"),
       ("gone", "^Save Orvex Data File$"), ("gone", "^Exit Orvex$"), ("line", "display 15*15"), ("log", "225")]),
