@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -25,7 +26,6 @@
 #include <QSessionManager>
 #include <QStyle>
 #include <QPointer>
-#include <vector>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
