@@ -44,6 +44,7 @@ def inside_top(win):
 #                          edge by more than a title bar, so its title bar is on the screen
 #   ("front", pattern)     the window with that title is the active one
 #   ("rclick",)            a right click in the middle of the current window
+#   ("activate",)          the current window is activated
 DRIVES = [
     # subsystem, name, quick, steps
     (14, "a dialog box of a do-file, filled and sent with Enter", True,
@@ -93,6 +94,12 @@ DRIVES = [
      [("line", "doedit"), ("window", "^Do-file Editor - "), ("type", "display 5*5"), ("keys", "ctrl+s"),
       ("window", "^Save Orvex Do-File$"), ("type", "an\u00e1lisis uno.do"), ("keys", "Return"),
       ("gone", "^Save Orvex Do-File$"), ("window", "^Do-file Editor - an\u00e1lisis uno\\.do$")]),
+    (26, "a value typed into the Data Editor's grid replaces the cell", False,
+     [("line", "set obs 2"), ("line", "generate y = 2"), ("line", "edit"), ("window", "^Data Editor \\(Edit\\)$"),
+      ("type", "7"), ("keys", "Return"), ("log", ". replace y = 7 in 1")]),
+    (25, "letters typed in the graph window go to the Command window", False,
+     [("line", "set obs 10"), ("line", "generate x = _n"), ("line", "graph7 x x"), ("window", "^Graph$"),
+      ("activate",), ("line", "display 23*23"), ("log", "529")]),
     (26, "browse while the Data Editor edits asks to change its mode", False,
      [("line", "set obs 2"), ("line", "generate w = 1"), ("line", "edit"), ("window", "^Data Editor \\(Edit\\)$"),
       ("main",), ("line", "browse"), ("window", "^Request to Change Mode$"), ("keys", "Return"),
@@ -142,6 +149,9 @@ def drive(sub, name, steps):
                 y = int(v.get("Y", "0")) + int(v.get("HEIGHT", "0")) // 2
                 subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "3"], check=False)
                 time.sleep(0.5)
+            elif kind == "activate" and current:
+                subprocess.run(["xdotool", "windowactivate", "--sync", current], check=False)
+                time.sleep(0.3)
             elif kind == "main":
                 subprocess.run(["xdotool", "windowactivate", "--sync", s.main], check=False)
                 time.sleep(0.3)
