@@ -64,6 +64,9 @@ int haver_bind_command();
 // The dialog's and the built-ins' loading: 0, -1 library not found, -2 an
 // entry missing or the aggregation could not be set. Prints nothing.
 int haver_load_dll();
+// The file the client library is loaded from: `set haverdll`, else
+// libdlxapi32.so (looked for on the library path).
+const char* haver_library_file();
 // Forgets the binding (tests): unloads the library and clears the entries.
 void haver_bind_reset();
 

@@ -13,9 +13,10 @@
 
 haver_api g_haver_api;
 
+const char* haver_library_file() { return g_set.haverdll[0] ? g_set.haverdll : "libdlxapi32.so"; }
+
 namespace {
 
-const char kLibrary[] = "libdlxapi32.so";
 const char kShown[] = "DLXAPI32.DLL";  // the name the messages give the library
 
 struct bind_state {
@@ -29,7 +30,6 @@ struct entry {
     void** slot;
 };
 
-const char* library_file() { return g_set.haverdll[0] ? g_set.haverdll : kLibrary; }
 
 // Resolves the entries in order; the first missing name, or null.
 const char* resolve()
@@ -62,7 +62,7 @@ int haver_bind_command()
 {
     if (g_bind.bound) return 0;
     if (g_bind.module) return HAVER_RC_NO_LIBRARY;
-    g_bind.module = plat_dl_open(library_file());
+    g_bind.module = plat_dl_open(haver_library_file());
     if (!g_bind.module) {
         out_msg_class = OUT_ERROR;
         out_printf("The %s could not be found on this system.\n", kShown);
@@ -87,7 +87,7 @@ int haver_load_dll()
         g_haver_api.SetMergeData(1);
         return 0;
     }
-    if (!g_bind.module) g_bind.module = plat_dl_open(library_file());
+    if (!g_bind.module) g_bind.module = plat_dl_open(haver_library_file());
     if (!g_bind.module) return -1;
     if (resolve()) return -2;
     if (g_haver_api.SetAggregation(0) != 0) return -2;

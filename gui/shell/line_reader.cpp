@@ -146,7 +146,10 @@ static int next_line_char()
 
 // ---- the prompt and the echo ----
 
-static void echo_line(const char* text, bool show_prompt)
+// The prompt is printed with each echo, not while the reader waits: a line
+// after a hidden one (a menu's, the Graph Editor's) has its ". " too, as
+// nothing was printed for the hidden line.
+static void echo_line(const char* text)
 {
     if (out_msg_class < out_threshold) return;
     const gui_frontend* fe = gui_frontend_current();
@@ -154,12 +157,12 @@ static void echo_line(const char* text, bool show_prompt)
     out_msg_class = OUT_COMMAND;
     if (fe->line_echo) fe->line_echo(1);
     if (out_current_ctx) out_current_ctx->page_count = 0;
-    if (show_prompt) out_echo_command(g_reader.prompt.c_str());
+    out_echo_command(g_reader.prompt.c_str());
     out_echo_command(text);
     out_echo_command("\n");
     if (fe->line_echo) fe->line_echo(0);
     out_msg_class = saved;
-    if (g_set.beep && show_prompt) gui_beep();
+    if (g_set.beep) gui_beep();
 }
 
 // ---- # lines ----
@@ -296,7 +299,7 @@ void gui_refuse_line(const char* message)
 
 // A line holding a NUL byte is refused whole: its echo shows each NUL as \0,
 // and it fails with 198 as a command of invalid syntax would.
-static void refuse_nul_line(const std::string& line, bool show_prompt, bool hidden)
+static void refuse_nul_line(const std::string& line, bool hidden)
 {
     if (!hidden) {
         std::string shown;
@@ -304,7 +307,7 @@ static void refuse_nul_line(const std::string& line, bool show_prompt, bool hidd
             if (c == '\0') shown += "\\0";
             else shown.push_back(c);
         }
-        echo_line(shown.c_str(), show_prompt);
+        echo_line(shown.c_str());
     }
     gui_refuse_line("line contains a NUL byte; the command was not run\n");
 }
@@ -346,9 +349,6 @@ static int read_command_line(line_target* t)
     // The command before this line has ended: its echo and output reach the
     // open logs now, not only when the log buffer fills or the log closes.
     if (out_main_ctx) out_ctx_flush(out_main_ctx);
-    // A hidden line shows no prompt after it, unless it failed: its message
-    // and return code stand in the Results, and the next echo needs its ". ".
-    bool show_prompt = !g_reader.hidden || kern_last_rc != 0;
     // The line recorded last has run: the Review shows its return code.
     if (g_reader.recorded) {
         g_reader.recorded = 0;
@@ -367,8 +367,7 @@ static int read_command_line(line_target* t)
         }
         g_reader.hidden = hidden ? 1 : 0;
         if (nul) {
-            refuse_nul_line(line, show_prompt, hidden);
-            show_prompt = true;  // the refusal's message stands before the next echo
+            refuse_nul_line(line, hidden);
             continue;
         }
         expand_tabs(&line);
@@ -377,12 +376,11 @@ static int read_command_line(line_target* t)
             // A line longer than the command-line limit is refused whole,
             // never cut and run.
             gui_refuse_long_line();
-            show_prompt = true;  // the refusal's message stands before the next echo
             continue;
         }
         memcpy(buf, line.c_str(), line.size() + 1);
         if (!hidden) {
-            echo_line(buf, show_prompt);
+            echo_line(buf);
             const char* p = buf;
             while (*p == ' ') p++;
             if (*buf && *p != '#') {

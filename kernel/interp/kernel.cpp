@@ -489,7 +489,6 @@ void kern_exit_from_gui()
 int kern_message_box(void* owner, int kind, const char* l1, const char* l2, const char* l3,
                      const char* l4, int topmost)
 {
-    (void)owner;
     if (kind < 0 || kind > 5) return 2;
     std::string text = l1 ? l1 : "";
     for (const char* l : {l2, l3, l4}) {
@@ -498,9 +497,10 @@ int kern_message_box(void* owner, int kind, const char* l1, const char* l2, cons
         text += l;
     }
     if (text.size() >= 2028) text.resize(2027);
-    gui_frame_set_modal(nullptr, 1);
+    // The box belongs to the window that asked for it.
+    gui_frame_set_modal(owner, 1);
     int answer = gui_message_box(kind, text.c_str(), topmost);
-    gui_frame_set_modal(nullptr, 0);
+    gui_frame_set_modal(owner, 0);
     return answer;
 }
 

@@ -66,8 +66,8 @@ void gui_sync_title(int force)
     if (!force && now - g_title.last_update_ms < TITLE_UPDATE_MS) return;
     if (!ds_title_name[0]) {
         if (!gui_batch_mode) {
-            gui_set_main_title(nullptr);
             gui_props_dataset_name[0] = '\0';
+            gui_set_main_title(nullptr);
         }
         g_title.shown[0] = '\0';
     } else {
@@ -82,14 +82,15 @@ void gui_show_dataset_name(const char* name)
 {
     if (gui_batch_mode) return;
     if (!name) {
-        gui_set_main_title(nullptr);
         gui_props_dataset_name[0] = '\0';
+        gui_set_main_title(nullptr);
         return;
     }
     char norm[RECENT_NAME_BYTES];
     gui_recent_file_name(name, norm);
-    gui_set_main_title(norm);
+    // Properties reads the name when the title changes.
     std::snprintf(gui_props_dataset_name, sizeof gui_props_dataset_name, "%.*s", TITLE_PROPS_MAX, norm);
+    gui_set_main_title(norm);
 }
 
 void gui_recent_file_name(const char* name, char* dest)

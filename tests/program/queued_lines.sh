@@ -4,12 +4,12 @@
 source "$(dirname "$0")/common.bash"
 
 # Hidden line: it runs, is not echoed, leaves no Review entry, and the next
-# line is echoed without its prompt.
+# line is echoed with its prompt (nothing was printed for the hidden one).
 printf 'display "first"\n\377display 6*7\ndisplay "third"   \n#review\n' >in.txt
 "$orvex" -q <in.txt >out.txt 2>err.txt || fail "hidden-line session exited $?"
 grep -qx 42 out.txt || fail "the hidden line did not run: $(cat out.txt)"
 expect_not_in out.txt '6*7'
-grep -qx 'display "third"' out.txt || fail "the line after a hidden one lacks its plain echo: $(cat out.txt)"
+grep -qx '. display "third"' out.txt || fail "the line after a hidden one lacks its prompt: $(cat out.txt)"
 grep -qx '2 display "first"' out.txt || fail "#review misses the first line: $(cat out.txt)"
 grep -qx '1 display "third"' out.txt || fail "#review misses the third line (or kept its blanks): $(cat out.txt)"
 

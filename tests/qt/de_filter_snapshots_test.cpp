@@ -4,6 +4,8 @@
 // pane queues, run back through the interpreter.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
@@ -141,10 +143,12 @@ TEST_F(DeFilterDialog, TimerEnablesApplyForAnotherOrStaleFilter)
 
 // The builder's loop as the test drives it: the text and the button to press.
 std::string g_builder_seen, g_builder_text, g_builder_button;
+dlgw_rect g_builder_rect;  // where the builder opened
 void builder_loop(dlgw_handle, const volatile uint8_t*)
 {
     const expb_state* st = dlg_expbuilder_state();
     if (!st) return;
+    g_builder_rect = dlgw_screen_rect(st->window);
     g_builder_seen = dlgw_text(st->edit);
     dlgw_set_text(st->edit, g_builder_text.c_str());
     for (dlgw_handle c : dlgw_get(st->window)->children)
@@ -158,8 +162,13 @@ TEST_F(DeFilterDialog, ExpressionBuilderFillsTheExpressionBox)
     type_expression("x>");
     g_builder_text = "x>7";
     g_builder_button = "Cancel";
+    dlg->move(300, 200);
     QTest::mouseClick(dlg->builder_button(), Qt::LeftButton);
     EXPECT_EQ(g_builder_seen, "x>");
+    // Centred over the dialog, not at the screen's corner.
+    const QPoint centre = dlg->frameGeometry().center();
+    EXPECT_LE(std::abs(g_builder_rect.x + g_builder_rect.w / 2 - centre.x()), 2) << g_builder_rect.x;
+    EXPECT_LE(std::abs(g_builder_rect.y + g_builder_rect.h / 2 - centre.y()), 2) << g_builder_rect.y;
     EXPECT_EQ(dlg->expression_edit()->text(), "x>");
     g_builder_button = "OK";
     dlg->open_expression_builder();

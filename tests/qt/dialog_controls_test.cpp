@@ -387,6 +387,28 @@ TEST_F(DialogWindowTest, TreeRowsFollowTheRecordAndAUserSelectionReachesTheLayer
     dlgw_destroy(top);
 }
 
+// A row wider than the tree is shown whole: the tree scrolls sideways
+// instead of cutting the name.
+TEST_F(DialogWindowTest, ATreeRowWiderThanTheTreeIsShownWhole)
+{
+    dlgw_handle top = dlgw_create(DLGW_BOX, "resourceclass", "Tree", DLGW_S_CAPTION, {10, 10, 300, 300}, 0, 0,
+                                  tree_parent_proc, nullptr);
+    dlgw_handle tree = dlgw_create(DLGW_TREE, "SysTreeView32", "", DLGW_S_CHILD, {5, 5, 60, 120}, top, 1, nullptr,
+                                   nullptr);
+    dlgw_show(top, true);
+    dlgw_show(tree, true);
+    const int est = dlgw_tree_insert(tree, -1, "Estimation results", 1);
+    dlgw_tree_insert(tree, est, "Scalars", 2);
+    auto* t = qobject_cast<QTreeWidget*>(qtdlg_widget(tree));
+    ASSERT_NE(t, nullptr);
+    QApplication::processEvents();
+    const int text_w = t->fontMetrics().horizontalAdvance("Estimation results");
+    EXPECT_GE(t->visualItemRect(t->topLevelItem(0)).width(), text_w)
+        << "the name is cut";
+    EXPECT_EQ(t->textElideMode(), Qt::ElideNone);
+    dlgw_destroy(top);
+}
+
 TEST_F(DialogWindowTest, NamesFromTheVariablesPaneGoIntoTheFocusedVariableField)
 {
     show("  VARLIST vl 10 10 200 .\n"

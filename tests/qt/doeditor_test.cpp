@@ -189,6 +189,20 @@ TEST_F(DoEditor, TitleMarkFollowsTheSavedState)
     EXPECT_EQ(v->title(), "mine.do*");
 }
 
+// A file name outside ASCII is shown as it is in the frame's title and the
+// document's tab.
+TEST_F(DoEditor, ANonAsciiFileNameIsShownAsItIs)
+{
+    const std::string p = write("an\xc3\xa1lisis uno.do", "display 1\n");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->open_path(QString::fromStdString(p));
+    ASSERT_NE(v, nullptr);
+    const QString name = QString::fromUtf8("an\xc3\xa1lisis uno.do");
+    EXPECT_EQ(f->windowTitle(), "Do-file Editor - " + name);
+    ASSERT_NE(v->child(), nullptr);
+    EXPECT_EQ(v->child()->windowTitle(), name);
+}
+
 int fake_box(int, const char* text, int)
 {
     g_asked.push_back(text ? text : "");

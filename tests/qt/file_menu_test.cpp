@@ -2,6 +2,8 @@
 // main window's close with changed data.
 #include <unistd.h>
 
+#include <functional>
+
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -18,8 +20,14 @@
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "kernel/base/frontend/bridge.h"
+#pragma push_macro("slots")
+#undef slots
+#include "kernel/data/dataset.h"
+#pragma pop_macro("slots")
 #include "kernel/data/vartab.h"
 #include "menus_fixture.h"
+#include "platform/fault.h"
+#include "queued_lines.h"
 
 namespace {
 
@@ -124,6 +132,97 @@ TEST_F(MenusFixture, ClosingWithChangedDataOffersSaveDontSaveAndCancel)
     EXPECT_EQ(buttons, (QStringList{"&Don't Save", "&Save", "Cancel"}));
     EXPECT_TRUE(frame_->isVisible()) << "Cancel keeps the program running";
     EXPECT_EQ(menus_take_ring(), "");
+}
+
+// Close with changed data and Save: the save dialog's Cancel, a refused
+// overwrite and a save that fails on a full disk each keep the program and
+// its data, without asking again; a save that goes through is followed by an
+// exit that may end the program.
+TEST_F(MenusFixture, ClosingWithSaveKeepsTheDataWhenTheSaveDoesNotHappen)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    gui_frontend fe{};
+    static int overwrite_answer;
+    static int boxes;
+    fe.task_dialog = [](gui_task* t) {
+        g_box = t->content;
+        boxes++;
+        return overwrite_answer;
+    };
+    gui_frontend_install(&fe);
+    int questions = 0;
+    // Answers "Save changes to data before exiting?" with Save, and the Save
+    // As dialog (when it comes) with Cancel.
+    std::function<void()> answer_save = [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(visible_top("ExitSaveDialog"))) {
+            questions++;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == "&Save") {
+                    QTimer::singleShot(0, [] {
+                        if (auto* dlg = qobject_cast<QFileDialog*>(visible_top("OrvexFileDialog"))) dlg->reject();
+                    });
+                    b->click();
+                }
+        }
+    };
+    auto close_saving = [&] {
+        questions = 0;
+        boxes = 0;
+        QTimer::singleShot(0, answer_save);
+        frame_->close();
+        QApplication::processEvents();
+    };
+    kern_exec_text("set obs 2");
+    kern_exec_text("generate v = _n");
+    ASSERT_GT(ds_change_counter, 0);
+    gui_queue_push_line("display \"typed ahead\"", 0);
+
+    // No file name yet: Save As, cancelled.
+    close_saving();
+    EXPECT_EQ(questions, 1) << "the question came back";
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(menus_take_ring(), "") << "nothing is queued, the lines typed ahead are dropped";
+    EXPECT_FALSE(frame_->closing());
+
+    // A current file: the overwrite question, refused.
+    write("mine.dta", "old");
+    macro_set("S_FN", (dir_ + "/mine.dta").c_str());
+    overwrite_answer = GUI_ID_NO;
+    close_saving();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(g_box, "Overwrite existing file?\n" + dir_ + "/mine.dta");
+    EXPECT_EQ(menus_take_ring(), "");
+
+    // Overwrite, on a full disk: the save fails, so does the exit after it.
+    overwrite_answer = GUI_ID_YES;
+    close_saving();
+    EXPECT_EQ(questions, 1);
+    std::vector<std::string> lines = queued_take();
+    ASSERT_EQ(lines, (std::vector<std::string>{"save \"" + dir_ + "/mine.dta\", replace", "~exit"}));
+    plat_fault_device_room(0);
+    EXPECT_EQ(queued_run(lines[0]), 699);
+    plat_fault_clear();
+    EXPECT_EQ(queued_run("exit"), 4);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame_->isVisible()) << "the main window is gone over unsaved data";
+    EXPECT_GT(ds_change_counter, 0);
+    EXPECT_EQ(ds_nobs(), 2);
+    EXPECT_EQ(questions, 1);
+
+    // With room, the same close saves and then exits.
+    close_saving();
+    lines = queued_take();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(queued_run(lines[0]), 0);
+    EXPECT_EQ(ds_change_counter, 0);
+    EXPECT_EQ(lines[1], "~exit");
+
+    gui_frontend_install(nullptr);
+    macro_drop("S_FN");
+    kern_exec_text("clear");
+    ASSERT_EQ(chdir(cwd), 0);
 }
 
 TEST_F(MenusFixture, TranslateRefusesABadWidthAndQueuesTheCommand)

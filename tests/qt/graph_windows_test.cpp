@@ -319,6 +319,12 @@ TEST_F(GraphWindows, TheTitleMarksADirtyGraphAndTheFileItCameFrom)
     EXPECT_EQ(frame()->windowTitle(), "g1*");
     v->set_file_path("/data/fig one.gph");
     EXPECT_EQ(v->title(), "fig one.gph (g1)*");
+    // A new drawing into the window is no longer that file's graph: the tab
+    // and the frame say so.
+    ASSERT_EQ(draw("g1"), c);
+    frame()->refresh_titles();
+    EXPECT_EQ(v->file_path(), "");
+    EXPECT_EQ(frame()->area()->subWindowList()[0]->windowTitle(), "g1");
 }
 
 TEST_F(GraphWindows, AResizeReplaysOnlyTheGraphShown)
@@ -494,17 +500,17 @@ TEST_F(GraphWindows, SaveAsOffersTheGraphsFormatsAndWritesEachItsWay)
         const char* written;  // the file, or null for an export queued
         std::string head;     // its first bytes
     } rows[] = {
-        {0, "asis", "asis.GPH", std::string("\x81\x84", 2)},
-        {1, "fig", "fig.WMF", "\xD7\xCD\xC6\x9A"},
-        {2, "fig", "fig.EMF", std::string("\x01\0\0\0", 4)},
-        {3, "fig", "fig.PNG", "\x89PNG"},
-        {4, "fig", "fig.TIF", std::string("MM\0*", 4)},
+        {0, "asis", "asis.gph", std::string("\x81\x84", 2)},
+        {1, "fig", "fig.wmf", "\xD7\xCD\xC6\x9A"},
+        {2, "fig", "fig.emf", std::string("\x01\0\0\0", 4)},
+        {3, "fig", "fig.png", "\x89PNG"},
+        {4, "fig", "fig.tif", std::string("MM\0*", 4)},
         {5, "fig", nullptr, "%!PS"},
         {6, "prev", nullptr, std::string("\xC5\xD0\xD3\xC6", 4)},
         {7, "fig", nullptr, "%!PS-Adobe-2.0 EPSF"},
         {8, "fig", nullptr, "%PDF"},
     };
-    const char* exts[] = {"GPH", "WMF", "EMF", "PNG", "TIF", "PS", "EPS", "EPS", "PDF"};
+    const char* exts[] = {"gph", "wmf", "emf", "png", "tif", "ps", "eps", "eps", "pdf"};
     for (const auto& r : rows) {
         d.choose = r.filter;
         d.name = dir_ + "/" + r.name;
@@ -526,16 +532,17 @@ TEST_F(GraphWindows, SaveAsOffersTheGraphsFormatsAndWritesEachItsWay)
     ASSERT_EQ(d.filters.size(), 9);
     EXPECT_EQ(d.filters[0], "As-is graph (*.gph)");
     EXPECT_EQ(boxes(), "");
-    // The as-is graph reads back, and the window now names its file.
-    EXPECT_EQ(run("_asis use \"" + dir_ + "/asis.GPH\""), 0);
-    EXPECT_EQ(v->file_path(), dir_ + "/asis.GPH");
-    // Save rewrites it without asking.
-    std::filesystem::remove(dir_ + "/asis.GPH");
-    std::ofstream(dir_ + "/asis.GPH") << "old";
+    // The window now names its file: Save rewrites it without asking.
+    EXPECT_EQ(v->file_path(), dir_ + "/asis.gph");
+    std::filesystem::remove(dir_ + "/asis.gph");
+    std::ofstream(dir_ + "/asis.gph") << "old";
     d.title.clear();
     EXPECT_TRUE(frame()->save(v, false));
     EXPECT_EQ(d.title, "");
-    EXPECT_EQ(head_of(dir_ + "/asis.GPH", 2), std::string("\x81\x84", 2));
+    EXPECT_EQ(head_of(dir_ + "/asis.gph", 2), std::string("\x81\x84", 2));
+    // The as-is graph reads back, as a new drawing that no file names.
+    EXPECT_EQ(run("_asis use \"" + dir_ + "/asis.gph\""), 0);
+    EXPECT_EQ(v->file_path(), "");
     // A live graph offers itself first and is saved by `graph save`.
     graph_device_context* g1 = draw("g1");
     qt_graph_view* w = frame()->view_of(g1);
@@ -545,7 +552,7 @@ TEST_F(GraphWindows, SaveAsOffersTheGraphsFormatsAndWritesEachItsWay)
     ASSERT_EQ(d.filters.size(), 10);
     EXPECT_EQ(d.filters[0], "Orvex Graph (*.gph)");
     EXPECT_EQ(d.filters[1], "As-is graph (*.gph)");
-    EXPECT_EQ(queued(), "graph save g1 \"" + dir_ + "/live.GPH\"\r");
+    EXPECT_EQ(queued(), "graph save g1 \"" + dir_ + "/live.gph\"\r");
     qt_graph_ask_save_path = saved_ask;
 }
 
@@ -566,7 +573,7 @@ TEST_F(GraphWindows, SaveAsFailuresAreBoxesNamingTheFileAndLeaveNoPartOfIt)
         std::string name;
         std::string box;
     } rows[] = {
-        {3, dir_ + "/missing/fig", "Path or file not found:\n" + dir_ + "/missing/fig.PNG|"},
+        {3, dir_ + "/missing/fig", "Path or file not found:\n" + dir_ + "/missing/fig.png|"},
         {3, dir_ + "/sub.png", "File is read only or is a directory:\n" + dir_ + "/sub.png|"},
         {0, dir_ + "/sub.png", "File is read only or is a directory:\n" + dir_ + "/sub.png|"},
     };

@@ -172,7 +172,8 @@ TEST_F(HaverImportWindow, WithoutTheLibraryNothingOpens)
     settle();
     EXPECT_FALSE(opened);
     ASSERT_EQ(g_shown.size(), 1u);
-    EXPECT_EQ(g_shown[0].rfind("The DLXAPI.DLL could not be found on this system.", 0), 0u);
+    EXPECT_EQ(g_shown[0].rfind("The " + std::string(g_set.haverdll) + " could not be found on this system.", 0),
+              0u);
 }
 
 TEST_F(HaverImportWindow, LoadFilterCheckAndOkQueueTheImport)

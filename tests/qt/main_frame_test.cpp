@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QScreen>
 
@@ -265,6 +266,23 @@ int end_box(int, const char* text, int)
 
 // The end's message boxes are caught, and a Do-file Editor is open, whose
 // settings are saved at the end too.
+// A pane's caption buttons (filter, auto hide, float, close) and the tabs of
+// hidden panes never take the keyboard: Space typed for the Command window
+// would press them.
+TEST_F(MainFrameWindows, CaptionButtonsNeverTakeTheKeyboard)
+{
+    int buttons = 0;
+    for (int id : {QT_PANE_COMMAND, QT_PANE_REVIEW, QT_PANE_VARIABLES, QT_PANE_PROPERTIES}) {
+        QWidget* caption = frame_->pane(id)->titleBarWidget();
+        ASSERT_NE(caption, nullptr) << id;
+        for (QToolButton* b : caption->findChildren<QToolButton*>()) {
+            buttons++;
+            EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << id << " " << b->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(buttons, 12);
+}
+
 class SessionEnd : public MainFrameWindows {
 protected:
     void SetUp() override

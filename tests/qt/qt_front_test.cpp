@@ -13,19 +13,26 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 
+#include "graphics/editor/ge_frame.h"
+#include "graphics/editor/ge_state.h"
+#include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/shell/layout_sets.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
+#include "gui/qt/panes/panes_parts.h"
+#include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
@@ -40,6 +47,8 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/base/frontend/utilities.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/wintitle.h"
 #include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
 
@@ -132,6 +141,74 @@ TEST_F(QtFront, EveryEntryIsFilledAndTheTitleFollowsTheDatasetName)
     EXPECT_TRUE(frame_->isVisible());
 }
 
+// A save under another name (saveold after save, no change of the data in
+// between) names the same file in the title and in Properties.
+TEST_F(QtFront, TheTitleAndPropertiesNameTheSameFileAfterSaveold)
+{
+    char tmpl[] = "/tmp/orvex-title-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    qt_properties_pane* props = qt_properties();
+    ASSERT_NE(props, nullptr);
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+    ASSERT_EQ(kern_exec_text("set obs 1"), 0);
+    ASSERT_EQ(kern_exec_text("generate x = 1"), 0);
+    for (const char* cmd : {"save", "saveold"}) {
+        SCOPED_TRACE(cmd);
+        const std::string name = std::string(cmd) + "d.dta";
+        ASSERT_EQ(kern_exec_text((std::string(cmd) + " \"" + dir + "/" + name + "\"").c_str()), 0);
+        gui_sync_title(1);
+        QApplication::processEvents();
+        EXPECT_TRUE(frame_->windowTitle().endsWith(QString::fromStdString(name))) << frame_->windowTitle().toStdString();
+        EXPECT_EQ(props->value_item("Data", "Filename")->text().toStdString(), name);
+        EXPECT_EQ(props->value_item("Data", "Full Path")->text().toStdString(), dir + "/" + name);
+    }
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// Closing the main window while the Graph Editor edits: the refusal's box
+// belongs to the editor's window, and after its OK the main window is still
+// disabled by the editor's modal state.
+TEST_F(QtFront, TheGraphEditorsCloseRefusalKeepsTheMainWindowDisabled)
+{
+    frame_->show();
+    auto* editor = new QWidget();
+    editor->setWindowTitle("Graph Editor");
+    editor->show();
+    qt_modal_track(editor, MODAL_KIND_OTHER);
+    graph_device_context* w = gr_context_new(2);
+    ASSERT_NE(w, nullptr);
+    ge_frame_command(w, GE_CMD_EDITOR);
+    ASSERT_TRUE(ge_editor_active());
+    qt_modal_set(editor, true, true, true);
+    ASSERT_FALSE(frame_->isEnabled());
+    editor->activateWindow();
+    QString said;
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            owner = box->parentWidget();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    frame_->close();
+    QApplication::processEvents();
+    EXPECT_EQ(said, "You must exit the Graph Editor before closing Orvex.");
+    EXPECT_EQ(owner, editor) << "the box belongs to the main window, disabled under the editor";
+    EXPECT_FALSE(frame_->isEnabled()) << "the main window is enabled while the editor edits";
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(gui_queue_empty());
+    ge_frame_command(w, GE_CMD_EDITOR);
+    qt_modal_set(editor, false, true, true);
+    EXPECT_TRUE(frame_->isEnabled());
+    gr_context_free(w);
+    ge_globals_reset();
+    delete editor;
+}
+
 TEST_F(QtFront, MessageBoxesAnswerByKind)
 {
     struct {
@@ -201,18 +278,17 @@ TEST_F(QtFront, InputWaitEndsWithALineWithBreakOrWhenTheWindowCloses)
     EXPECT_FALSE(frame_->toolbar_action(QT_CMD_BREAK)->isEnabled());
     gui_queue_clear();
 
-    // Closing the window while the interpreter waits for input: the window
-    // closes, and the wait ends (or hands over the exit that the menus'
-    // close check queues).
+    // Closing the window while the interpreter waits for input hands it the
+    // exit that the close check queues; the window stays until that runs.
     frame_->show();
     g_key_wait.waiting_input = 1;
     QTimer::singleShot(20, [this] { frame_->close(); });
-    const int r = fe_->wait_input();
+    EXPECT_EQ(fe_->wait_input(), GUI_INPUT_READY);
     g_key_wait.waiting_input = 0;
-    EXPECT_TRUE(frame_->closing());
-    if (r == GUI_INPUT_READY) EXPECT_TRUE(gui_queue_has_line());
-    else EXPECT_EQ(r, GUI_INPUT_END);
-    gui_queue_clear();
+    EXPECT_TRUE(frame_->isVisible());
+    std::string line;
+    for (int c = gui_queue_take(); c >= 0; c = gui_queue_take()) line += (char)c;
+    EXPECT_EQ(line, "\xff" "exit, clear\r");
 }
 
 TEST_F(QtFront, KeyWaitShowsItsTextAndReturnsTheKey)
@@ -286,10 +362,21 @@ TEST_F(QtFront, FirstStartBuildsTheBuiltInLayoutsAndNormalLayoutComesBack)
 TEST_F(QtFront, RefusedCloseKeepsSavingTheLayout)
 {
     frame_->show();
-    frame_->set_close_check([] { return false; });
+    // A dialog of the window command is up: the close is refused with a box.
+    g_gui_poll.modal_lock = 1;
     g_key_wait.waiting_input = 1;  // the interpreter waits: no question first
+    QString said;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            box->accept();
+        }
+    });
     frame_->close();
     g_key_wait.waiting_input = 0;
+    g_gui_poll.modal_lock = 0;
+    EXPECT_EQ(said, "You must exit the dialog box first.");
+    EXPECT_TRUE(gui_queue_empty());
     gui_queue_clear();
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_FALSE(frame_->closing());
@@ -298,7 +385,6 @@ TEST_F(QtFront, RefusedCloseKeepsSavingTheLayout)
     gui_layout l;
     ASSERT_TRUE(gui_layout_load(GUI_LAYOUT_NORMAL, &l));
     EXPECT_EQ(l.panes, 3);
-    frame_->set_close_check(nullptr);
 }
 
 TEST_F(QtFront, NewPreferenceSetRefusesReservedAndUsedNamesAndAsksAgain)

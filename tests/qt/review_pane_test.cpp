@@ -256,6 +256,29 @@ TEST_F(ReviewPane, TheLastRowFollowsNewCommandsAndAnEarlierSelectionStays)
     EXPECT_EQ(pane->selected_rows(), (std::vector<int>{0}));
 }
 
+// After the filter bar has been used (a filter typed, cleared, the bar
+// hidden), new commands are still followed: the last row is selected and
+// scrolled into view.
+TEST_F(ReviewPane, NewCommandsAreFollowedAfterTheFilterBarWasUsed)
+{
+    for (int i = 0; i < 40; i++) enter("display " + std::to_string(i), 0);
+    pane->show_filter_bar(true);
+    pane->filter_edit()->setText("3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->table()->rowCount() < 40; })) << pane->table()->rowCount();
+    pane->filter_edit()->setText("");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->table()->rowCount() == 40; }));
+    pane->show_filter_bar(false);
+    for (int i = 40; i < 45; i++) {
+        SCOPED_TRACE(i);
+        enter("display " + std::to_string(i), 0);
+        const int last = pane->table()->rowCount() - 1;
+        ASSERT_EQ(last, i);
+        EXPECT_EQ(pane->selected_rows(), (std::vector<int>{last}));
+        const QRect r = pane->view()->visualRect(pane->table()->index(last, 1));
+        EXPECT_TRUE(pane->view()->viewport()->rect().contains(r.center())) << "the new command is out of sight";
+    }
+}
+
 TEST_F(ReviewPane, HeaderClicksSortAndANewCommandEndsTheSortAtTheBottom)
 {
     enter("b", 0);

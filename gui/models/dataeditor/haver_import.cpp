@@ -154,14 +154,17 @@ bool hvi_open(hvi_state* st)
     st->series_enabled = st->table != nullptr;
 
     const int rc = haver_load_dll();
+    const std::string library = haver_library_file();
     if (rc == -1) {
-        error_box("The DLXAPI.DLL could not be found on this system.",
-                  "Contact Haver Analytics for instructions on how ", "to install the latest version of this DLL.");
+        const std::string l1 = "The " + library + " could not be found on this system.";
+        error_box(l1.c_str(), "Contact Haver Analytics for instructions on how ",
+                  "to install the latest version of this library.");
         return false;
     }
     if (rc != 0) {
-        error_box("A function needed for the dialog could not be found", "in DLXAPI.DLL.  Contact Haver Analytics for ",
-                  "instructions on how to install the latest ", "version of this DLL.");
+        const std::string l2 = "in " + library + ".  Contact Haver Analytics for ";
+        error_box("A function needed for the dialog could not be found", l2.c_str(),
+                  "instructions on how to install the latest ", "version of this library.");
         return false;
     }
     if (g_set.haverdir[0] && plat_is_dir(g_set.haverdir)) hvi_list_folder(st, g_set.haverdir);

@@ -15,21 +15,21 @@ namespace {
 struct format_row {
     int format;
     const char* filter;
-    const char* ext;      // appended in capitals to a name without one
+    const char* ext;      // appended to a name without one
     const char* failure;  // the message when the window's own writing failed
 };
 
 const format_row kFormats[] = {
-    {GSAVE_LIVE, "Orvex Graph (*.gph)", "GPH", nullptr},
-    {GSAVE_ASIS, "As-is graph (*.gph)", "GPH", kGsaveNoList},
-    {GSAVE_WMF, "Windows Metafile (*.wmf)", "WMF", "Could not save metafile:"},
-    {GSAVE_EMF, "Enhanced Metafile (*.emf)", "EMF", "Could not save enhanced metafile:"},
-    {GSAVE_PNG, "Portable Network Graphics (*.png)", "PNG", "Could not save PNG file:"},
-    {GSAVE_TIFF, "TIFF (*.tif)", "TIF", "Could not save TIFF file:"},
-    {GSAVE_PS, "PostScript (*.ps)", "PS", nullptr},
-    {GSAVE_EPS_PREVIEW, "EPS with TIFF preview (*.eps)", "EPS", nullptr},
-    {GSAVE_EPS, "EPS (*.eps)", "EPS", nullptr},
-    {GSAVE_PDF, "Portable Document Format (*.pdf)", "PDF", nullptr},
+    {GSAVE_LIVE, "Orvex Graph (*.gph)", "gph", nullptr},
+    {GSAVE_ASIS, "As-is graph (*.gph)", "gph", kGsaveNoList},
+    {GSAVE_WMF, "Windows Metafile (*.wmf)", "wmf", "Could not save metafile:"},
+    {GSAVE_EMF, "Enhanced Metafile (*.emf)", "emf", "Could not save enhanced metafile:"},
+    {GSAVE_PNG, "Portable Network Graphics (*.png)", "png", "Could not save PNG file:"},
+    {GSAVE_TIFF, "TIFF (*.tif)", "tif", "Could not save TIFF file:"},
+    {GSAVE_PS, "PostScript (*.ps)", "ps", nullptr},
+    {GSAVE_EPS_PREVIEW, "EPS with TIFF preview (*.eps)", "eps", nullptr},
+    {GSAVE_EPS, "EPS (*.eps)", "eps", nullptr},
+    {GSAVE_PDF, "Portable Document Format (*.pdf)", "pdf", nullptr},
 };
 
 const format_row* row_of(int format)

@@ -33,8 +33,8 @@ struct gsave_entry {
 std::vector<gsave_entry> gsave_filters(int list);
 // The dialog's title, "Save Orvex Graph File".
 extern const char kGsaveTitle[];
-// The chosen name with a point and the format's extension in capitals
-// appended when it was typed without an extension (".PNG", ".GPH" ...).
+// The chosen name with a point and the format's extension appended when it
+// was typed without an extension (".png", ".gph" ...).
 std::string gsave_with_extension(const std::string& path, int format);
 // The line the interpreter runs for a format it writes (the live graph's
 // `graph save`, the exports of PostScript, EPS and PDF), with the graph's

@@ -2,14 +2,15 @@
 #include "gui/models/menus/close_check.h"
 
 #include "graphics/editor/ge_frame.h"
-#include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "kernel/base/busy.h"
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_poll.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/data/vartab.h"
+#include "vima/vm/vm_regs.h"
 
 wclose_view g_wclose_view;
 
@@ -59,10 +60,28 @@ int wclose_request()
                 GUI_BTN_YES | GUI_BTN_NO) != GUI_ID_YES)
             return refuse();
     }
-    if (answer == WCLOSE_SAVE && g_menu_targets.save_data) g_menu_targets.save_data();
-    if (g_busy.busy) gui_signal_break();
-    if (!gui_queue_push_line("exit, clear", 1)) return refuse();
+    if (!wclose_request_exit(answer == WCLOSE_SAVE)) return refuse();
     return 1;
+}
+
+int wclose_request_exit(bool save_first)
+{
+    if (g_gui_tools.viewer_close_all) g_gui_tools.viewer_close_all();
+    // Lines typed ahead would run before the exit (or instead of it).
+    gui_queue_clear();
+    if (g_busy.busy) {
+        gui_force_break();
+        // A Vima block waiting for its next statement ends first, or the
+        // exit would be read as a statement.
+        if (g_vima.nesting > 0 && !gui_queue_push_line("end", 0)) return 0;
+    }
+    if (save_first) {
+        // The save runs first; "exit" without clear then fails (and the
+        // program stays) when the save did not leave the data saved.
+        if (!g_wclose_view.save_data || !g_wclose_view.save_data()) return 0;
+        return gui_queue_push_line("exit", 1) ? 1 : 0;
+    }
+    return gui_queue_push_line("exit, clear", 1) ? 1 : 0;
 }
 
 bool wclose_closing()

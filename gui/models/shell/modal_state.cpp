@@ -7,6 +7,7 @@ void modal_reset(modal_state* st)
 {
     st->tracked.clear();
     st->stack.clear();
+    st->was_enabled.clear();
     st->dockable_saved_once = false;
     st->saved_dockable = 1;
     st->active = false;
@@ -77,15 +78,26 @@ void modal_begin(modal_state* st, uint64_t modal, bool frame_too, bool viewers, 
         }
         st->active = true;
     }
+    const bool alive = !ops->alive || ops->alive(ops->user, modal);
     st->stack.push_back(modal);
-    if (!ops->alive || ops->alive(ops->user, modal)) ops->set_enabled(ops->user, modal, true);
+    st->was_enabled.push_back(!alive || ops->is_enabled(ops->user, modal));
+    if (alive) ops->set_enabled(ops->user, modal, true);
 }
 
 void modal_end(modal_state* st, uint64_t modal, bool frame_too, bool viewers, bool floatwindows,
                int* dockable, const modal_ops* ops)
 {
-    if (!st->stack.empty()) st->stack.pop_back();
+    bool was_enabled = true;
     if (!st->stack.empty()) {
+        st->stack.pop_back();
+        was_enabled = st->was_enabled.back();
+        st->was_enabled.pop_back();
+    }
+    if (!st->stack.empty()) {
+        // A window that a state below had disabled (the main frame under a
+        // dialog, asking a box of its own) is disabled again.
+        if (!was_enabled && modal != st->stack.back() && (!ops->alive || ops->alive(ops->user, modal)))
+            ops->set_enabled(ops->user, modal, false);
         uint64_t top = st->stack.back();
         if (!ops->alive || ops->alive(ops->user, top)) ops->set_enabled(ops->user, top, true);
         return;

@@ -38,6 +38,7 @@ struct modal_ops {
 struct modal_state {
     std::vector<modal_entry> tracked;  // the tracked window list; the first is the Results holder
     std::vector<uint64_t> stack;       // modal windows, the last one has the input
+    std::vector<bool> was_enabled;     // for each of stack: the window took input before its state began
     bool dockable_saved_once;          // the saved dockable value has been taken
     int saved_dockable;                // dockable as it was when the outermost modal state began
     bool active;                       // an outermost modal state is on

@@ -232,7 +232,8 @@ void qt_filter_dialog::open_expression_builder()
                                         dlgw_rect{r.x(), r.y(), r.width(), r.height()}, 0, 0, nullptr, nullptr);
     if (!box) return;
     const QByteArray text = expr_->text().toUtf8();
-    const dlgw_handle edit = dlgw_create(DLGW_EDIT, "Edit", text.constData(), 0,
+    // A child of the box, so that the builder is centred over this dialog.
+    const dlgw_handle edit = dlgw_create(DLGW_EDIT, "Edit", text.constData(), DLGW_S_CHILD,
                                          dlgw_rect{0, 0, r.width(), FILTER_EDIT_H}, box, FILTER_EXPR_ID, nullptr,
                                          nullptr);
     if (edit && dlg_expbuilder_open(nullptr, edit)) {

@@ -50,6 +50,11 @@ QWidget* qtdlg_make_tree(dlgw_window* w, QWidget* parent)
     auto* t = new tree_widget(parent);
     t->setHeaderHidden(true);
     t->setColumnCount(1);
+    // A row wider than the tree is shown whole, the tree scrolling sideways.
+    t->setTextElideMode(Qt::ElideNone);
+    t->header()->setStretchLastSection(false);
+    t->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     qtdlg_adopt(t->viewport(), w->handle);
     dlgw_handle h = w->handle;
     QObject::connect(t, &QTreeWidget::currentItemChanged, t, [t, h](QTreeWidgetItem* cur, QTreeWidgetItem*) {

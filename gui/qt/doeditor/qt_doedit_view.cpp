@@ -150,7 +150,7 @@ void qt_doedit_view::cache_settings()
 void qt_doedit_view::set_title(const std::string& t)
 {
     title_ = t;
-    if (child_) child_->setWindowTitle(QString::fromLatin1(t.c_str()));
+    if (child_) child_->setWindowTitle(QString::fromUtf8(t.c_str()));
     if (frame_) frame_->update_title();
 }
 

@@ -471,9 +471,12 @@ void qt_doedit_frame::closeEvent(QCloseEvent* e)
         if (auto* c = dynamic_cast<qt_doedit_child*>(w)) c->frame_closing = true;
     // The placement of the last closed frame is the one saved.
     doedit_settings* s = gui_doedit_settings();
+    // Its place is the window frame's (title bar included), its size the
+    // inside's, as gui_doedit_place_window gives them back.
     const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-    s->placement.left = g.left(), s->placement.top = g.top();
-    s->placement.right = g.left() + g.width(), s->placement.bottom = g.top() + g.height();
+    const QPoint frame = geometry().topLeft() - frameGeometry().topLeft();
+    s->placement.left = g.left() - frame.x(), s->placement.top = g.top() - frame.y();
+    s->placement.right = s->placement.left + g.width(), s->placement.bottom = s->placement.top + g.height();
     s->placement.show_cmd = isMaximized() ? 3 : 1;
     e->accept();
 }
@@ -492,7 +495,7 @@ void qt_doedit_frame::dropEvent(QDropEvent* e)
 void qt_doedit_frame::update_title()
 {
     qt_doedit_view* v = active_view();
-    setWindowTitle(v ? QString("%1 - %2").arg(kFrameTitle, QString::fromLatin1(v->title().c_str()))
+    setWindowTitle(v ? QString("%1 - %2").arg(kFrameTitle, QString::fromUtf8(v->title().c_str()))
                      : QString(kFrameTitle));
 }
 
@@ -752,7 +755,9 @@ void gui_doedit_place_window(qt_doedit_frame* f)
         p.left += 20, p.right += 20, p.top += 20, p.bottom += 20;
         gui_doedit_clamp_placement(s);
     }
-    f->setGeometry(p.left, p.top, p.right - p.left, p.bottom - p.top);
+    // The place is the frame's, so that the title bar is on the screen.
+    f->resize(p.right - p.left, p.bottom - p.top);
+    f->move(p.left, p.top);
 }
 
 qt_doedit_frame* qt_doedit_new_frame()

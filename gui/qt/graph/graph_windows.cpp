@@ -23,10 +23,12 @@
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/modal_state.h"
 #include "dialogs/window/dlg_window.h"
+#include "graphics/editor/ge_frame.h"
 #include "graphics/editor/ge_hooks.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_windows.h"
+#include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
@@ -188,6 +190,15 @@ void on_window(graph_device_context* c, int what)
     qt_graph_frame* f = qt_graph_frame_of(c);
     switch (what) {
     case GR_WINDOW_SETUP: {
+        // A new drawing replaces the graph of the file the window named (the
+        // Graph Editor's redrawing of its own graph does not): the window
+        // names the file it is opened from now, if any.
+        const bool replay = c->exporting || c->printing || c->metafile;
+        if (qt_graph_view* v = f ? f->view_of(c) : nullptr)
+            if (!replay && !ge_editor_active()) {
+                qt_main_frame* m = qt_frame();
+                v->set_file_path(m ? m->pop_pending_path().toStdString() : std::string());
+            }
         if (gr_find_context(2) != c) return;  // only the current graph comes forward
         select_tab(ensure_view(c));
         break;

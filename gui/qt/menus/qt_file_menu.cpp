@@ -103,6 +103,9 @@ void save_data_as() { gui_file_save_as_dta(g_fm_frame, nullptr); }
 
 void save_data() { gui_file_save_dta(g_fm_frame, nullptr); }
 
+// Save before exiting: 1 when the save line was queued.
+int exit_save_data() { return gui_file_save_dta(g_fm_frame, nullptr) ? 1 : 0; }
+
 void do_dialog()
 {
     std::string path =
@@ -309,9 +312,9 @@ int exit_save_prompt()
     return WCLOSE_CANCEL;
 }
 
-// Files dropped on the main frame, and its close request: a refused close
-// stops the event here; an allowed one (the exit queued) goes on to the
-// frame's own handling.
+// Files dropped on the main frame, and its close request, which the close
+// check turns into a queued exit (or refuses); the frame itself does not
+// close on it.
 class drop_filter : public QObject {
 public:
     using QObject::QObject;
@@ -322,7 +325,10 @@ protected:
         if (e->type() == QEvent::Close && obj == g_fm_frame) {
             // The arrangement is kept before the closing flag stops its saves.
             if (qt_main_frame* f = qt_frame()) f->save_layout();
-            if (wclose_request()) return false;
+            // An allowed close queues the exit, which ends the program; the
+            // window stays open meanwhile, so that an exit refused because
+            // the save failed leaves the data in a running program.
+            wclose_request();
             e->ignore();
             return true;
         }
@@ -418,9 +424,10 @@ bool gui_file_save_dta(QWidget* owner, std::string* line, qt_file_chooser choose
 {
     const char* fn = macro_find("S_FN");
     if (!fn || !*fn) {
-        // Save As queues its own line.
-        gui_file_save_as_dta(owner, nullptr, choose);
-        return false;
+        // Save As queues its own line: true then only for a caller that
+        // asked for none.
+        const bool queued = gui_file_save_as_dta(owner, nullptr, choose);
+        return queued && !line;
     }
     std::string question = std::string("Overwrite existing file?\n") + fn;
     if (box("Orvex", question, GUI_ICON_QUESTION, GUI_BTN_YES | GUI_BTN_NO) != GUI_ID_YES) return false;
@@ -441,6 +448,7 @@ void qt_file_menu_install(QMainWindow* frame)
     g_menu_targets.insert_filename = insert_filename;
     g_menu_targets.log_menu = log_menu;
     g_wclose_view.exit_save_prompt = exit_save_prompt;
+    g_wclose_view.save_data = exit_save_data;
     frame->setAcceptDrops(true);
     frame->installEventFilter(new drop_filter(frame));
 }

@@ -273,8 +273,10 @@ void qt_review_pane::refresh_from_model()
     if (!m_) return;
     const int rows = table_->rowCount();
     const std::vector<int> saved = sel_.order;
+    // New commands are followed while the last row is selected, or nothing is
+    // (a filter that changed the rows cleared the selection).
     const bool at_end =
-        rows == 0 || std::find(saved.begin(), saved.end(), rows - 1) != saved.end();
+        rows == 0 || saved.empty() || std::find(saved.begin(), saved.end(), rows - 1) != saved.end();
     const QModelIndex cur = view_->currentIndex();
     const int focused = cur.isValid() ? cur.row() : 0;
     if (!m_->ops.rv_is_sorted(m_)) {

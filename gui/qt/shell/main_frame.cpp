@@ -84,10 +84,13 @@ public:
         title_ = new QLabel(dock->windowTitle(), this);
         row->addWidget(title_, 1);
         const bool filters = id == QT_PANE_REVIEW || id == QT_PANE_VARIABLES;
+        // The caption buttons never take the keyboard: Space typed for the
+        // Command window would press them.
         if (filters) {
             auto* filter = new QToolButton(this);
             filter->setObjectName(QString::number(QT_CAPTION_FILTER));
             filter->setAutoRaise(true);
+            filter->setFocusPolicy(Qt::NoFocus);
             filter->setIcon(funnel_icon(palette().color(QPalette::WindowText)));
             filter->setToolTip(QObject::tr("Filter Bar"));
             QObject::connect(filter, &QToolButton::clicked, [this] { frame_->toggle_filter_bar(id_); });
@@ -96,6 +99,7 @@ public:
         auto* pin = new QToolButton(this);
         pin->setObjectName("pin");
         pin->setAutoRaise(true);
+        pin->setFocusPolicy(Qt::NoFocus);
         pin->setToolTip(QObject::tr("Auto Hide"));
         pin->setIcon(style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
         QObject::connect(pin, &QToolButton::clicked, [this] { frame_->set_auto_hide(id_, !frame_->auto_hidden(id_)); });
@@ -104,12 +108,14 @@ public:
         auto* flt = new QToolButton(this);
         flt->setObjectName("float");
         flt->setAutoRaise(true);
+        flt->setFocusPolicy(Qt::NoFocus);
         flt->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
         QObject::connect(flt, &QToolButton::clicked, [dock, guard] { guard->request_floating(!dock->isFloating()); });
         row->addWidget(flt);
         auto* close = new QToolButton(this);
         close->setObjectName("close");
         close->setAutoRaise(true);
+        close->setFocusPolicy(Qt::NoFocus);
         close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
         QObject::connect(close, &QToolButton::clicked, dock, &QDockWidget::close);
         row->addWidget(close);
@@ -982,6 +988,7 @@ void qt_main_frame::set_auto_hide(int id, bool on)
         b->setObjectName(QString("autohide-%1").arg(id));
         b->setText(d->windowTitle());
         b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
         if (!slide_watch_) slide_watch_ = new qt_slide_watch(this);
         b->installEventFilter(slide_watch_);
         QObject::connect(b, &QToolButton::clicked, [this, id] { slide_out(id); });

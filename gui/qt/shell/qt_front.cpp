@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -38,6 +39,9 @@
 #include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
+#include "gui/qt/panes/panes_parts.h"
+#include "gui/qt/panes/properties_pane.h"
+#include "gui/qt/shell/focus_keeper.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/qt_parts.h"
 #include "gui/qt/varmanager/varmanager_window.h"
@@ -210,6 +214,9 @@ static int timer_due_in()
 // windows close.
 static int qt_wait_input()
 {
+    // A close whose exit did not end the program (it failed over unsaved
+    // data) no longer counts as closing.
+    if (wclose_closing() && gui_queue_empty()) wclose_clear_closing();
     const int break_at_start = g_break.pending;
     int result = GUI_INPUT_READY;
     // The interpreter has finished what it was given: the idle work runs once.
@@ -346,17 +353,20 @@ static void prepare_box(QMessageBox* box, int topmost)
 // (0) or No (1).
 static int qt_message_box(int kind, const char* text, int topmost)
 {
-    // Callers that did not bracket the box themselves get the modal state here.
+    // Callers that did not bracket the box themselves get the modal state
+    // here, around the window the box belongs to.
+    QWidget* owner = qt_box_owner(nullptr);
     const bool own_modal = !qt_modal_active();
-    if (own_modal) qt_modal_set(nullptr, true, true, true);
+    if (own_modal) qt_modal_set(owner, true, true, true);
     struct end_modal {
         bool on;
+        QPointer<QWidget> owner;
         ~end_modal()
         {
-            if (on) qt_modal_set(nullptr, false, true, true);
+            if (on) qt_modal_set(owner, false, true, true);
         }
-    } ender{own_modal};
-    QMessageBox box(g_main);
+    } ender{own_modal, owner};
+    QMessageBox box(owner);
     prepare_box(&box, topmost);
     box.setWindowTitle("Orvex");
     box.setText(QString::fromUtf8(text ? text : ""));
@@ -382,9 +392,7 @@ static int qt_task_dialog(gui_task* t)
     // that window and gives the keyboard back to it; a window that a modal
     // state has disabled would disable its box too, so the main window then
     // owns it.
-    QWidget* owner = static_cast<QWidget*>(t->owner);
-    if (!owner || !owner->isEnabled()) owner = g_main;
-    QMessageBox box(owner);
+    QMessageBox box(qt_box_owner(static_cast<QWidget*>(t->owner)));
     prepare_box(&box, 0);
     box.setWindowTitle(QString::fromUtf8(t->title ? t->title : "Orvex"));
     if (t->instruction) {
@@ -421,6 +429,9 @@ static int qt_task_dialog(gui_task* t)
 static void qt_set_main_title(const char* name)
 {
     if (g_main) g_main->set_subtitle(name);
+    // The dataset's file, as the title now names it (a save changes no data
+    // and so sends Properties no notice).
+    if (qt_properties_pane* p = qt_properties()) p->refresh_data_node();
 }
 
 static void qt_status_text(int pane, const char* text)
@@ -435,9 +446,24 @@ static void qt_show_working_dir(const char* text)
     if (g_main) g_main->set_status_text(QString::fromUtf8(text ? text : ""));
 }
 
+// The modal state around a box: its window is the one the box belongs to
+// (asked for, else the window the user is in), kept until the state ends.
+static std::vector<QPointer<QWidget>> g_box_windows;
+
 static void qt_frame_set_modal(void* window, int on)
 {
-    qt_modal_set(static_cast<QWidget*>(window), on != 0, true, true);
+    if (on) {
+        QWidget* w = qt_box_owner(static_cast<QWidget*>(window));
+        g_box_windows.push_back(w);
+        qt_modal_set(w, true, true, true);
+        return;
+    }
+    QWidget* w = static_cast<QWidget*>(window);
+    if (!g_box_windows.empty()) {
+        w = g_box_windows.back();
+        g_box_windows.pop_back();
+    }
+    qt_modal_set(w, false, true, true);
 }
 
 static void qt_show_busy(int busy)
@@ -591,6 +617,7 @@ static int qt_startup_step(int step)
     case GUI_STEP_MAIN_FRAME:
         if (!g_main) {
             g_main = new qt_main_frame();
+            qt_focus_keeper_install();
             QObject::connect(g_main, &qt_main_frame::frame_closed, [] { g_quit = true; });
             // Log-off and shut-down requests of the session go to the close check.
             QObject::connect(g_app, &QGuiApplication::commitDataRequest, [](QSessionManager& m) {

@@ -9,6 +9,7 @@
 
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
+#include "gui/qt/shell/focus_keeper.h"
 #include "gui/qt/shell/main_frame.h"
 #include "kernel/base/busy.h"
 #include "kernel/system/settings/settings.h"
@@ -100,6 +101,8 @@ void qt_modal_set(QWidget* w, bool on, bool frame_too, bool viewers)
     if (on) modal_begin(&g_modal, id, frame_too, viewers, g_gui_switches.floatwindows, &dockable, &kOps);
     else modal_end(&g_modal, id, frame_too, viewers, g_gui_switches.floatwindows, &dockable, &kOps);
     g_set.dockable = (uint8_t)dockable;
+    // The widgets enabled again: the one that had the keyboard gets it back.
+    if (!on && !g_modal.active) qt_focus_keeper_settle();
 }
 
 void qt_modal_disable_parent(QWidget* w, bool disable)
@@ -109,6 +112,11 @@ void qt_modal_disable_parent(QWidget* w, bool disable)
     QWidget* parent = w->parentWidget()->window();
     QVariant v = parent->property(kIdProperty);
     if (v.isValid()) modal_disable_window(&g_modal, v.toULongLong(), disable, &kOps);
+}
+
+QWidget* qt_modal_input_window()
+{
+    return g_modal_ready && !g_modal.stack.empty() ? window_of(g_modal.stack.back()) : nullptr;
 }
 
 bool qt_modal_active()

@@ -21,6 +21,9 @@ void qt_modal_disable_parent(QWidget* w, bool disable);
 // passes its flag on (nonzero disables the window's tracked parent and
 // counts, zero counts down and enables it).
 void gui_frame_enable_owner_panes(QWidget* window, int flag);
+// The window that has the input in the modal state (the innermost modal
+// window), or null when none is on.
+QWidget* qt_modal_input_window();
 // True while an outermost modal state is on.
 bool qt_modal_active();
 // Forgets every window (the frame is gone).

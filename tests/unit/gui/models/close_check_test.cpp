@@ -11,7 +11,11 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_poll.h"
 #include "kernel/base/frontend/ring.h"
+#include "gui/models/menus/tool_windows.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/busy.h"
 #include "kernel/data/vartab.h"
+#include "vima/vm/vm_regs.h"
 
 namespace {
 
@@ -24,6 +28,15 @@ int fake_task(gui_task* t)
     g_asked += std::string(t->content) + "|";
     return g_answer;
 }
+int g_save_queued = 1;
+int g_viewers_closed = 0;
+int fake_save_data()
+{
+    g_asked += "save as|";
+    if (g_save_queued) gui_queue_push_line("save \"f\"", 0);
+    return g_save_queued;
+}
+void fake_viewers_close() { g_viewers_closed++; }
 int fake_save_prompt()
 {
     g_asked += "save?|";
@@ -45,6 +58,9 @@ protected:
         fe_.task_dialog = fake_task;
         gui_frontend_install(&fe_);
         g_wclose_view.exit_save_prompt = fake_save_prompt;
+        g_wclose_view.save_data = fake_save_data;
+        g_gui_tools.viewer_close_all = fake_viewers_close;
+        g_viewers_closed = 0;
         g_asked.clear();
         gui_queue_clear();
         saved_counter_ = ds_change_counter;
@@ -55,6 +71,7 @@ protected:
     {
         gui_frontend_install(nullptr);
         g_wclose_view = wclose_view{};
+        g_gui_tools.viewer_close_all = nullptr;
         ds_change_counter = saved_counter_;
         g_key_wait.waiting_input = 0;
         g_gui_poll.modal_lock = 0;
@@ -94,6 +111,44 @@ TEST_F(CloseCheck, ChangedDataOfferSaveAndCancelRefuses)
     g_save_answer = WCLOSE_DONT_SAVE;
     EXPECT_EQ(wclose_request(), 1);
     EXPECT_EQ(ring(), "\xff" "exit, clear\r");
+}
+
+// Save: the save dialog runs, its line is followed by a plain exit (which
+// fails while the data are unsaved); cancelled, the close is refused. The
+// Viewers close first and lines typed ahead are dropped either way.
+TEST_F(CloseCheck, SaveQueuesThePlainExitAfterTheSaveAndACancelledSaveRefuses)
+{
+    ds_change_counter = 1;
+    g_save_answer = WCLOSE_SAVE;
+    for (int queued : {0, 1}) {
+        SCOPED_TRACE(queued);
+        g_save_queued = queued;
+        g_asked.clear();
+        gui_queue_push_line("display 1", 0);
+        EXPECT_EQ(wclose_request(), queued);
+        EXPECT_EQ(g_asked, "save?|save as|");
+        EXPECT_EQ(ring(), queued ? "save \"f\"\r\xff" "exit\r" : "");
+        EXPECT_EQ(g_viewers_closed, queued + 1);
+        EXPECT_EQ(wclose_closing(), queued == 1);
+    }
+}
+
+// A command running in an open Vima block gets Break and the block's end
+// before the exit.
+TEST_F(CloseCheck, AnOpenVimaBlockIsEndedBeforeTheExit)
+{
+    g_answer = GUI_ID_YES;
+    g_key_wait.waiting_input = 0;
+    const busy_state busy = g_busy;
+    const break_state brk = g_break;
+    g_busy.busy = 1;
+    g_vima.nesting = 1;
+    EXPECT_EQ(wclose_request(), 1);
+    EXPECT_EQ(ring(), "end\r\xff" "exit, clear\r");
+    EXPECT_EQ(g_break.pending, 1);
+    g_vima.nesting = 0;
+    g_busy = busy;
+    g_break = brk;
 }
 
 TEST_F(CloseCheck, AGraphEditorStillEditingRefusesTheCloseFirst)

@@ -38,17 +38,17 @@ TEST(GraphSaveTable, EachKindOfGraphOffersItsList)
     EXPECT_EQ(gsave_filters(GSAVE_LIST_LIVE)[5].format, GSAVE_TIFF);
 }
 
-TEST(GraphSaveTable, ABareNameGetsTheFormatsExtensionInCapitals)
+TEST(GraphSaveTable, ABareNameGetsTheFormatsExtension)
 {
     const struct {
         const char* typed;
         int format;
         const char* saved;
-    } rows[] = {{"/w/fig", GSAVE_PNG, "/w/fig.PNG"},       {"/w/fig.png", GSAVE_PNG, "/w/fig.png"},
-                {"/w/fig.jpg", GSAVE_PNG, "/w/fig.jpg"},   {"/w/a.b/fig", GSAVE_EPS, "/w/a.b/fig.EPS"},
-                {"/w/fig", GSAVE_ASIS, "/w/fig.GPH"},      {"/w/fig", GSAVE_LIVE, "/w/fig.GPH"},
-                {"/w/fig", GSAVE_TIFF, "/w/fig.TIF"},
-                {"/w/.hidden", GSAVE_PDF, "/w/.hidden.PDF"}};
+    } rows[] = {{"/w/fig", GSAVE_PNG, "/w/fig.png"},       {"/w/fig.png", GSAVE_PNG, "/w/fig.png"},
+                {"/w/fig.jpg", GSAVE_PNG, "/w/fig.jpg"},   {"/w/a.b/fig", GSAVE_EPS, "/w/a.b/fig.eps"},
+                {"/w/fig", GSAVE_ASIS, "/w/fig.gph"},      {"/w/fig", GSAVE_LIVE, "/w/fig.gph"},
+                {"/w/fig", GSAVE_TIFF, "/w/fig.tif"},
+                {"/w/.hidden", GSAVE_PDF, "/w/.hidden.pdf"}};
     for (const auto& r : rows) EXPECT_EQ(gsave_with_extension(r.typed, r.format), r.saved) << r.typed;
 }
 

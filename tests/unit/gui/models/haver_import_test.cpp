@@ -306,16 +306,24 @@ TEST_F(HaverImport, WithoutTheLibraryTheDialogClosesWithItsMessages)
 {
     use_library("libnosuch.so");
     EXPECT_FALSE(hvi_open(&st_));
-    EXPECT_EQ(g_boxes, (std::vector<std::string>{"The DLXAPI.DLL could not be found on this system.\n"
+    // The box names the shared library looked for.
+    EXPECT_EQ(g_boxes, (std::vector<std::string>{"The " + std::string(g_set.haverdll) +
+                                                 " could not be found on this system.\n"
                                                  "Contact Haver Analytics for instructions on how \n"
-                                                 "to install the latest version of this DLL."}));
+                                                 "to install the latest version of this library."}));
     hvi_close(&st_);
     haver_bind_reset();
     g_boxes.clear();
     use_library("libdlxapi32_nomerge.so");
     EXPECT_FALSE(hvi_open(&st_));
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].rfind("A function needed for the dialog could not be found\nin DLXAPI.DLL.", 0), 0u);
+    EXPECT_EQ(g_boxes[0].rfind("A function needed for the dialog could not be found\nin " +
+                                   std::string(g_set.haverdll) + ".",
+                               0),
+              0u);
+    // Without `set haverdll` the name is the one looked for on the library path.
+    g_set.haverdll[0] = '\0';
+    EXPECT_STREQ(haver_library_file(), "libdlxapi32.so");
 }
 
 void* refuse_big(size_t size) { return size >= (1u << 20) ? nullptr : mem_alloc(size); }

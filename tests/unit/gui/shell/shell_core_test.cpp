@@ -168,7 +168,7 @@ TEST_F(ShellCore, FunctionKeysExpandTheirMacros)
     EXPECT_EQ(read(), "ab");
 }
 
-TEST_F(ShellCore, HiddenLineIsNotEchoedNorReviewedAndSuppressesTheNextPrompt)
+TEST_F(ShellCore, HiddenLineIsNotEchoedNorReviewed)
 {
     capture_output out;
     kern_type_command("display 1", 1);
@@ -179,7 +179,7 @@ TEST_F(ShellCore, HiddenLineIsNotEchoedNorReviewedAndSuppressesTheNextPrompt)
     EXPECT_EQ(read(), "display 2");  // trailing blanks removed
     EXPECT_EQ(read(), "display 3");
     EXPECT_EQ(read(), "");           // a line of blanks is empty
-    EXPECT_EQ(out.text(), ". display 1\ndisplay 3\n. \n");
+    EXPECT_EQ(out.text(), ". display 1\n. display 3\n. \n");
     char buf[64];
     ASSERT_TRUE(kern_review_get(0, buf));
     EXPECT_STREQ(buf, "display 3");
@@ -211,9 +211,9 @@ TEST_F(ShellCore, ALineBufferReplacedWhileTheReaderWaitsReceivesTheLine)
     g_set.maxvar = 100;
 }
 
-// A hidden line that failed leaves its message and code in the Results: the
-// next echo has its prompt again; one that ran quietly leaves none.
-TEST_F(ShellCore, AFailedHiddenLineIsFollowedByAPrompt)
+// A hidden line (a menu's, the Graph Editor's) prints nothing: the next
+// echo has its prompt whether the hidden line ran quietly or failed.
+TEST_F(ShellCore, AnEchoAfterAHiddenLineHasItsPrompt)
 {
     capture_output out;
     kern_type_command("hidden one", 0);
@@ -228,7 +228,7 @@ TEST_F(ShellCore, AFailedHiddenLineIsFollowedByAPrompt)
     kern_last_rc = 3000;  // failed
     EXPECT_EQ(read(), "shown two");
     kern_last_rc = 0;
-    EXPECT_EQ(out.text(), "shown one\n. shown two\n");
+    EXPECT_EQ(out.text(), ". shown one\n. shown two\n");
 }
 
 // What the Review pane is told: the code of each recorded line when the

@@ -100,6 +100,15 @@ TEST(ModalState, NestedModalWindowsRestoreExactlyAndSkipDestroyedWindows)
     modal_end(&st, W_BOX, true, false, false, &dockable, &ops);
     EXPECT_TRUE(w.enabled[W_DIALOG]);
     EXPECT_FALSE(w.enabled[W_FRAME]);
+    // A box of the main frame over the dialog (the frame's own close
+    // refused while the dialog is up): the frame takes the input for the box
+    // and is disabled again after it.
+    modal_begin(&st, W_FRAME, true, false, false, &dockable, &ops);
+    EXPECT_TRUE(w.enabled[W_FRAME]);
+    EXPECT_FALSE(w.enabled[W_DIALOG]);
+    modal_end(&st, W_FRAME, true, false, false, &dockable, &ops);
+    EXPECT_FALSE(w.enabled[W_FRAME]) << "the frame stays enabled under the dialog";
+    EXPECT_TRUE(w.enabled[W_DIALOG]);
     modal_end(&st, W_DIALOG, true, false, false, &dockable, &ops);
     EXPECT_TRUE(w.enabled[W_FRAME]);
     EXPECT_FALSE(w.enabled[W_DATAED]);  // stays as its own logic left it

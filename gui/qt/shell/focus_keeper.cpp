@@ -1,0 +1,130 @@
+// The keyboard across boxes and dialogs: the widget that last had it outside
+// any dialog, and giving it back when a dialog closes or a window comes back
+// without one.
+#include "gui/qt/shell/focus_keeper.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/qt_modal.h"
+
+namespace {
+
+// A window whose closing hands the keyboard back: a dialog or box, or any
+// modal window.
+bool is_dialog(const QWidget* w)
+{
+    return w && w->isWindow() && (qobject_cast<const QDialog*>(w) || w->isModal());
+}
+
+// Menus, tooltips and other popups never count as having had the keyboard.
+bool is_popup(const QWidget* w)
+{
+    const Qt::WindowType t = w->window()->windowType();
+    return t == Qt::Popup || t == Qt::ToolTip || t == Qt::SplashScreen;
+}
+
+bool usable(const QWidget* w)
+{
+    return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus &&
+           w->window()->isVisible() && !w->window()->isMinimized();
+}
+
+QWidget* command_window()
+{
+    qt_main_frame* f = qt_frame();
+    if (!f) return nullptr;
+    QDockWidget* d = f->pane(QT_PANE_COMMAND);
+    QWidget* w = d ? d->widget() : nullptr;
+    if (w && w->focusProxy()) w = w->focusProxy();
+    return usable(w) ? w : nullptr;
+}
+
+class focus_keeper : public QObject {
+public:
+    explicit focus_keeper(QApplication* app) : QObject(app)
+    {
+        connect(app, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            // The keyboard leaving a widget that was just disabled (a modal
+            // state began) is not where the user put it.
+            if (old && !old->isEnabled()) return;
+            if (now && !is_dialog(now->window()) && !is_popup(now)) last_ = now;
+        });
+        app->installEventFilter(this);
+    }
+
+    QWidget* last_window() const { return last_window_; }
+
+    void settle()
+    {
+        if (QApplication::activeModalWidget()) return;
+        QWidget* active = QApplication::activeWindow();
+        if (active && (is_dialog(active) || is_popup(active))) return;
+        QWidget* target = usable(last_) ? last_.data() : command_window();
+        if (!target) return;
+        // The user is at work in another window: that one keeps its keyboard.
+        if (active && active != target->window()) return;
+        if (QApplication::focusWidget() == target) return;
+        target->setFocus(Qt::OtherFocusReason);
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if ((t == QEvent::Hide && !e->spontaneous()) || t == QEvent::WindowActivate) {
+            auto* w = qobject_cast<QWidget*>(obj);
+            const bool closed = t == QEvent::Hide && is_dialog(w);
+            const bool back = t == QEvent::WindowActivate && w && w->isWindow() && !is_dialog(w) &&
+                              !is_popup(w);
+            if (back) last_window_ = w;
+            // After the event has done its work (the window manager's
+            // activation of the window below, the modal state's end).
+            if (closed || back) QTimer::singleShot(0, this, [this] { settle(); });
+        }
+        return QObject::eventFilter(obj, e);
+    }
+
+private:
+    QPointer<QWidget> last_;         // the widget outside any dialog that last had the keyboard
+    QPointer<QWidget> last_window_;  // the window outside any dialog that was last active
+};
+
+focus_keeper* g_keeper = nullptr;
+
+}  // namespace
+
+void qt_focus_keeper_install()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || g_keeper) return;
+    g_keeper = new focus_keeper(app);
+    QObject::connect(g_keeper, &QObject::destroyed, [] { g_keeper = nullptr; });
+}
+
+void qt_focus_keeper_settle()
+{
+    if (g_keeper) g_keeper->settle();
+}
+
+QWidget* qt_box_owner(QWidget* asked)
+{
+    if (asked && asked->isEnabled()) return asked->window();
+    // Under a modal state the window that has the input (the Graph Editor's,
+    // a dialog, the box's own window) owns the box.
+    if (QWidget* input = qt_modal_input_window(); input && input->isEnabled()) return input->window();
+    // Else the window the user is in: the active one, or the one last active
+    // when a dialog that just closed left none active yet.
+    QWidget* active = QApplication::activeWindow();
+    if (!active && g_keeper) active = g_keeper->last_window();
+    if (active && active->isEnabled() && active->isVisible() && !is_popup(active)) return active;
+    // A disabled owner would disable its box too.
+    QWidget* f = qt_frame();
+    return f && f->isEnabled() ? f : nullptr;
+}
