@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/short_copy.h"
 #include "kernel/base/tokenizer.h"
@@ -119,6 +120,12 @@ struct line_plan {
     plan_ref ref[PLAN_REFS];
     expr_arith arith;                 // its expression's code
     double nums[EXPR_ARITH_NUMS];     // the expression's numbers (references: 1)
+    // PLAN_LOCAL: the text it stored last when that was a whole number's
+    // digits, and that number, so that a reference whose value is still that
+    // text (`local s = `s' + 1` on the next pass) is not read digit by digit.
+    char written[16];
+    int written_len;                  // its length; 0: none kept
+    double written_num;
 };
 
 line_plan g_plans[PLAN_SETS][PLAN_WAYS];
@@ -213,6 +220,7 @@ void make_local_plan(line_plan* p, const char* line)
     p->kind = PLAN_NONE;
     p->nrefs = 0;
     p->target_memo.obj = nullptr;
+    p->written_len = 0;
     if (kern_version < VERSION_MODERN) return;
     const char* s = line;
     while (*s == ' ') s++;
@@ -325,6 +333,31 @@ inline bool same_text(const char* a, const char* b, int n)
     return x == y;
 }
 
+// Whether the first n bytes (1 <= n <= 16) of a and b agree, read as two
+// overlapping words.
+inline bool same_short(const char* a, const char* b, int n)
+{
+    if (n >= 8) {
+        uint64_t x0, y0, x1, y1;
+        memcpy(&x0, a, 8);
+        memcpy(&y0, b, 8);
+        memcpy(&x1, a + n - 8, 8);
+        memcpy(&y1, b + n - 8, 8);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    if (n >= 4) {
+        uint32_t x0, y0, x1, y1;
+        memcpy(&x0, a, 4);
+        memcpy(&y0, b, 4);
+        memcpy(&x1, a + n - 4, 4);
+        memcpy(&y1, b + n - 4, 4);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    for (int i = 0; i < n; i++)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The hash and the length of the text at line, read eight bytes at a time
 // (the line buffer holds more than PLAN_TEXT_MAX + 8 bytes); false when the
 // text is longer than PLAN_TEXT_MAX. The hash mixes the length with the
@@ -423,7 +456,9 @@ void put_bound_text()
     memcpy(g_tok.token, p->word, sizeof p->word);
     memcpy(cmd_word, p->word, sizeof p->word);
     cmd_word_cut = '\0';
-    return cmd_dispatch_row(p->row);
+    // A word that no row took when the plan was made (its version and
+    // settings still in force) names a program.
+    return p->row ? cmd_dispatch_row(p->row) : cmd_dispatch_no_row();
 }
 
 // Writes the line of p into the line buffer as expansion leaves it, with
@@ -466,10 +501,19 @@ void put_bound_text()
         const char* v = macro_local_value_kept(r.stored, r.len, &r.memo);
         // A value inside the line buffer would be overwritten by the line.
         if (!v || (v >= kern_line_buf && v < kern_line_buf + kern_line_len)) return false;
+        // The text this plan stored last is the number it came from.
+        int n = p->written_len;
+        if (n && nobj_head((void*)v)->capacity > n && same_short(v, p->written, n + 1)) {
+            nums[r.num] = p->written_num;
+            value[i] = v;
+            width[i] = n;
+            total += n - r.width;
+            continue;
+        }
         // Up to 15 digits are the number they spell, as the expression
         // reads them; other numbers are read by its own rule.
         unsigned long long whole = 0;
-        int n = 0;
+        n = 0;
         for (unsigned d; n <= 15 && (d = (unsigned char)v[n] - '0') < 10; n++) whole = whole * 10 + d;
         if (v[n] == '\0' && n > 0 && n <= 15) {
             nums[r.num] = (double)whole;
@@ -497,6 +541,15 @@ void put_bound_text()
     char text[VALUE_TEXT];
     const int n = macro_value_text_n(result, text, (int)sizeof text);
     *rc = macro_set_local_kept(p->target, text, n, &p->target_memo);
+    // A whole number from 0 below 10^9 is written as its digits, which read
+    // back as that number.
+    p->written_len = 0;
+    if (*rc == 0 && result >= 0 && result < 1e9 && result == (double)(long)result &&
+        text[0] >= '0' && text[0] <= '9' && n < (int)sizeof p->written) {
+        short_copy(p->written, text, (size_t)n + 1);
+        p->written_len = n;
+        p->written_num = result;
+    }
     return true;
 }
 
@@ -687,7 +740,8 @@ int line_plan_run(int* rc)
         return LINE_PLAN_WAITS;
     case PLAN_WORD:
         if (p->direct && expand_direct(p)) {
-            if (!p->copy_mode || !run_copy(p, rc)) *rc = run_plain(p);
+            if (p->copy_mode && run_copy(p, rc)) return LINE_PLAN_RAN_MACRO;
+            *rc = run_plain(p);
             return LINE_PLAN_RAN;
         }
         g_word_plan = p;
@@ -698,7 +752,7 @@ int line_plan_run(int* rc)
         *rc = run_plain(p);
         return LINE_PLAN_RAN;
     case PLAN_LOCAL:
-        if (run_local(p, rc)) return LINE_PLAN_RAN;
+        if (run_local(p, rc)) return LINE_PLAN_RAN_MACRO;
         put_bound_text();
         return LINE_PLAN_GENERAL;
     default:
