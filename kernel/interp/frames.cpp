@@ -21,6 +21,7 @@
 #include "kernel/estimation/est_hold.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
+#include "kernel/base/short_copy.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/line_plan.h"
 #include "kernel/base/breakctl.h"
@@ -327,7 +328,7 @@ struct args_fill {
 
 // Makes argument local i from text (len bytes): in the kept block of the
 // same local when it has the same capacity, else anew.
-inline int put_arg(args_fill* f, int i, const char* text, size_t len)
+[[gnu::always_inline]] inline int put_arg(args_fill* f, int i, const char* text, size_t len)
 {
     f->made++;
     if (i < f->kept->n && f->kept->obj[i]) {
@@ -335,7 +336,7 @@ inline int put_arg(args_fill* f, int i, const char* text, size_t len)
         f->kept->obj[i] = nullptr;
         if (h->capacity == (int32_t)len + 1) {
             char* data = (char*)nobj_data(h);
-            memcpy(data, text, len);
+            short_copy(data, text, len);
             data[len] = '\0';
             h->size = (int32_t)len + 1;
             h->value = (int32_t)len + 1;
@@ -355,7 +356,7 @@ inline int put_arg(args_fill* f, int i, const char* text, size_t len)
 
 // Defines the argument locals of text at the current level; 0 or the code
 // after its message.
-int set_args_from(args_fill* f, const char* text)
+[[gnu::always_inline]] inline int set_args_from(args_fill* f, const char* text)
 {
     text = skip_blanks(text);
     size_t limit = (size_t)mem_macro_limit();

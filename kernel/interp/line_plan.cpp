@@ -333,26 +333,24 @@ inline bool same_text(const char* a, const char* b, int n)
     return x == y;
 }
 
-// Whether the first n bytes (1 <= n <= 16) of a and b agree, read as two
-// overlapping words.
+// Whether the first n bytes (sizeof(W) <= n <= 2 sizeof(W)) of a and b
+// agree, read as two overlapping words.
+template <typename W>
+inline bool same_words(const char* a, const char* b, int n)
+{
+    W x0, y0, x1, y1;
+    memcpy(&x0, a, sizeof x0);
+    memcpy(&y0, b, sizeof y0);
+    memcpy(&x1, a + n - sizeof x1, sizeof x1);
+    memcpy(&y1, b + n - sizeof y1, sizeof y1);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+}
+
+// Whether the first n bytes (1 <= n <= 16) of a and b agree.
 inline bool same_short(const char* a, const char* b, int n)
 {
-    if (n >= 8) {
-        uint64_t x0, y0, x1, y1;
-        memcpy(&x0, a, 8);
-        memcpy(&y0, b, 8);
-        memcpy(&x1, a + n - 8, 8);
-        memcpy(&y1, b + n - 8, 8);
-        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-    }
-    if (n >= 4) {
-        uint32_t x0, y0, x1, y1;
-        memcpy(&x0, a, 4);
-        memcpy(&y0, b, 4);
-        memcpy(&x1, a + n - 4, 4);
-        memcpy(&y1, b + n - 4, 4);
-        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-    }
+    if (n >= 8) return same_words<uint64_t>(a, b, n);
+    if (n >= 4) return same_words<uint32_t>(a, b, n);
     for (int i = 0; i < n; i++)
         if (a[i] != b[i]) return false;
     return true;
@@ -566,6 +564,9 @@ inline bool stops_expansion(unsigned char c)
     return EXPANSION_STOPS[c];
 }
 
+// The length of the line expand_direct wrote last.
+int g_expanded_len;
+
 // Expands a direct PLAN_WORD line as expansion would: false, with nothing
 // done but looking the references up, when a value would be expanded
 // further, cut, or not fit where expansion puts it.
@@ -595,6 +596,7 @@ inline bool stops_expansion(unsigned char c)
     }
     write_expanded(p, value, width);
     tok_begin(&g_tok, kern_line_buf);
+    g_expanded_len = total;
     return true;
 }
 
@@ -608,11 +610,12 @@ inline bool stops_expansion(unsigned char c)
     while (*s == ' ') s++;
     if (*s == '\0' || *s == '"' || *s == '=' || *s == ':' || (*s == '`' && s[1] == '"'))
         return false;
-    const char* end = s + strlen(s);
+    // The line as expand_direct just wrote it.
+    const char* end = kern_line_buf + g_expanded_len;
     const char* e = end;
     while (e > s && e[-1] == ' ') e--;
     const int len = (int)(e - s);
-    if (len > mem_macro_limit() - 1) return false;
+    if (len > (g_scratch.macro_limit > 0 ? g_scratch.macro_limit : mem_macro_limit()) - 1) return false;
     memcpy(cmd_word, p->word, sizeof p->word);
     cmd_word_cut = '\0';
     // The command reads its line to the end.
