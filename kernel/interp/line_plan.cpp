@@ -430,6 +430,24 @@ void as_expanded()
     g_macro.skip = 0;
 }
 
+// Copies a planned line's n bytes (with its NUL) into the line buffer:
+// lines are short, and up to 32 bytes two overlapping copies of fixed size
+// need no call.
+inline void copy_line(char* dest, const char* src, size_t n)
+{
+    if (n <= 16) {
+        short_copy(dest, src, n);
+    } else if (n <= 32) {
+        char a[16], b[16];
+        memcpy(a, src, 16);
+        memcpy(b, src + n - 16, 16);
+        memcpy(dest, a, 16);
+        memcpy(dest + n - 16, b, 16);
+    } else {
+        memcpy(dest, src, n);
+    }
+}
+
 // Puts the text of the line line_plan_read_bound left unwritten in the
 // buffer, with the tokenizer at its start, as reading it would have.
 void put_bound_text()
@@ -437,7 +455,7 @@ void put_bound_text()
     const line_plan* p = g_unwritten;
     if (!p) return;
     g_unwritten = nullptr;
-    memcpy(kern_line_buf, p->text, (size_t)p->len + 1);
+    copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
     kern_point_tok_at_line();
 }
 
@@ -694,7 +712,7 @@ bool line_plan_read_bound(int from)
         g_unwritten = p;
         return true;
     }
-    memcpy(kern_line_buf, p->text, (size_t)p->len + 1);
+    copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
     kern_point_tok_at_line();
     return true;
 }
