@@ -28,8 +28,9 @@
 // a plan of its own: the stored name of the local it defines, the places of
 // its references, and the code of its expression compiled with a number in
 // place of each reference. On a pass the references' values are looked up
-// as expansion looks them up. When each is one number as an expression
-// reads a number, the expanded line would be the plan's expression with
+// as expansion looks them up (a value that is still the whole number's
+// digits the plan stored last is that number, not read again). When each
+// is one number as an expression reads a number, the expanded line would be the plan's expression with
 // those numbers (the neighbours of each reference are blanks, operators or
 // parentheses, so a number cannot run into the text around it), and its
 // value is worked out from them as the byte-code machine would. The line

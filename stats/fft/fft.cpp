@@ -37,8 +37,11 @@ cd unit_root(int64_t k, int64_t n, int sign)
 
 bool is_pow2(int64_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
-// In-place iterative radix-2 transform of length n (a power of two).
-void fft_pow2(cd* a, int64_t n, int sign, const std::vector<cd>& w)
+// In-place iterative radix-2 transform of length n (a power of two). tw:
+// room for n / 4 values, where each level's twiddles (every step-th of w)
+// are gathered before its butterflies, which then read them in order
+// rather than step values apart; null, or a level of one step, reads w.
+void fft_pow2(cd* a, int64_t n, int sign, const std::vector<cd>& w, cd* tw = nullptr)
 {
     for (int64_t i = 1, j = 0; i < n; i++) {
         int64_t bit = n >> 1;
@@ -48,9 +51,16 @@ void fft_pow2(cd* a, int64_t n, int sign, const std::vector<cd>& w)
     }
     for (int64_t len = 2; len <= n; len <<= 1) {
         const int64_t half = len >> 1, step = n / len;
+        const cd* wl = w.data();
+        int64_t ws = step;
+        if (tw && step > 1 && half > 1) {
+            for (int64_t k = 0; k < half; k++) tw[k] = w[k * step];
+            wl = tw;
+            ws = 1;
+        }
         for (int64_t i = 0; i < n; i += len)
             for (int64_t k = 0; k < half; k++) {
-                const cd t = w[k * step] * a[i + k + half];
+                const cd t = wl[k * ws] * a[i + k + half];
                 a[i + k + half] = a[i + k] - t;
                 a[i + k] += t;
             }
@@ -227,7 +237,9 @@ int fft_fast(const double* x, const double* y, int64_t T, int sign, int64_t M, d
         for (int64_t t = 0; t < T; t++) in[t] = cd(x[t], y ? y[t] : 0.0);
         rc = poll_step();
         if (!rc && is_pow2(T)) {
-            fft_pow2(in, T, sign, pow2_twiddles(T, sign));
+            cd* tw = T >= 8 ? static_cast<cd*>(mem_alloc(sizeof(cd) * (size_t)(T / 4))) : nullptr;
+            fft_pow2(in, T, sign, pow2_twiddles(T, sign), tw);
+            if (tw) mem_free(tw);
         } else if (!rc) {
             const std::vector<int> f = small_factors(T);
             if (!f.empty()) {
