@@ -95,9 +95,20 @@ int fft_cmd_fft(int)
             if (ds_get_num(i, ds_current, g_tsop.pvar) != p0) return data_error("sample includes multiple panels");
     }
     const double step = ds_get_num(a + 1, ds_current, g_tsop.tvar) - ds_get_num(a, ds_current, g_tsop.tvar);
-    for (int64_t i = a + 1; i <= b; i++)
-        if (ds_get_num(i, ds_current, g_tsop.tvar) - ds_get_num(i - 1, ds_current, g_tsop.tvar) != step)
-            return data_error("time series may not have gaps");
+    {
+        // The time variable read a run at a time; each step is the first one.
+        enum { RUN = 1024 };
+        double t[RUN];
+        double prev = ds_get_num(a, ds_current, g_tsop.tvar);
+        for (int64_t from = a + 1; from <= b; from += RUN) {
+            const int64_t n = std::min<int64_t>(RUN, b - from + 1);
+            ds_get_num_block(from, n, ds_current, g_tsop.tvar, t);
+            for (int64_t k = 0; k < n; k++) {
+                if (t[k] - prev != step) return data_error("time series may not have gaps");
+                prev = t[k];
+            }
+        }
+    }
     const bool complex_series = ctx->nvars == 2;
     // One block for the series and the result, from the kernel allocator
     // (large blocks come as huge pages, cheap to touch the first time).
