@@ -402,7 +402,7 @@ const cmd_row* cmd_builtin_row(const char* word)
     return true;
 }
 
-bool cmd_dispatch_begin()
+[[gnu::hot]] bool cmd_dispatch_begin()
 {
     return dispatch_begin();
 }
@@ -410,7 +410,7 @@ bool cmd_dispatch_begin()
 // Runs the command of cmd_word; known: its built-in row, when the caller found
 // it; none_known: the caller found that no row takes it.
 template <bool none_known = false>
-static int dispatch_word(const cmd_row* known)
+[[gnu::hot]] static int dispatch_word(const cmd_row* known)
 {
     if (!dispatch_begin()) return 0;
 
@@ -442,12 +442,12 @@ int cmd_dispatch()
     return dispatch_word(nullptr);
 }
 
-int cmd_dispatch_row(const cmd_row* row)
+[[gnu::hot]] int cmd_dispatch_row(const cmd_row* row)
 {
     return dispatch_word(row);
 }
 
-int cmd_dispatch_no_row()
+[[gnu::hot]] int cmd_dispatch_no_row()
 {
     return dispatch_word<true>(nullptr);
 }

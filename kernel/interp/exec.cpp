@@ -148,7 +148,7 @@ static void read_command_word()
     m.len = len;
 }
 
-int kern_exec_line()
+[[gnu::hot]] int kern_exec_line()
 {
     g_exec_depth++;
     int go_on = exec_line<EXEC_ANY>();
@@ -156,7 +156,7 @@ int kern_exec_line()
     return go_on;
 }
 
-int kern_exec_bound_line()
+[[gnu::hot]] int kern_exec_bound_line()
 {
     g_exec_depth++;
     int go_on = exec_line<EXEC_BOUND>();

@@ -461,7 +461,7 @@ void put_bound_text()
 }
 
 // Runs a line without references by its plan.
-[[gnu::noinline]] int run_plain(const line_plan* p)
+[[gnu::noinline, gnu::hot]] int run_plain(const line_plan* p)
 {
     as_expanded();
     g_tok.start = kern_line_buf + p->tok_start;
@@ -500,7 +500,7 @@ void put_bound_text()
 
 // Runs a `local name = exp` line by its plan: false, with nothing done,
 // when a reference's value is not one number.
-[[gnu::noinline]] bool run_local(line_plan* p, int* rc)
+[[gnu::noinline, gnu::hot]] bool run_local(line_plan* p, int* rc)
 {
     // The references' values, each one number.
     // The first few whole (a copy of fixed size needs no call), the rest
@@ -697,7 +697,7 @@ void line_plan_note_read(int from, int read_at)
     g_read.next = read_at + 1;
 }
 
-bool line_plan_read_bound(int from)
+[[gnu::hot]] bool line_plan_read_bound(int from)
 {
     const bound_line& b = g_bound[(unsigned)from % HINTS];
     const line_plan* p = b.plan;
@@ -725,7 +725,7 @@ void line_plan_forget_read()
     g_bound_plan = nullptr;
 }
 
-int line_plan_run(int* rc)
+[[gnu::hot]] int line_plan_run(int* rc)
 {
     g_pending = nullptr;
     g_word_plan = nullptr;
