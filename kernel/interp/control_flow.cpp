@@ -163,7 +163,7 @@ int leave_block(int rc)
 // (-1: none), newest first: where a loop's next pass will meet it again.
 int32_t g_close_seen[2] = {-1, -1};
 
-int brace_block()
+[[gnu::hot]] int brace_block()
 {
     uint8_t saved_exec = blk_executing;
     uint8_t saved_last_if = g_ctl.last_if;

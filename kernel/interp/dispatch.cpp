@@ -414,13 +414,15 @@ const cmd_row* cmd_builtin_row(const char* word)
     return true;
 }
 
-bool cmd_dispatch_begin()
+[[gnu::hot]] bool cmd_dispatch_begin()
 {
     return dispatch_begin();
 }
 
-// Runs the command of cmd_word; known: its built-in row, when the caller found it.
-static int dispatch_word(const cmd_row* known)
+// Runs the command of cmd_word; known: its built-in row, when the caller found
+// it; none_known: the caller found that no row takes it.
+template <bool none_known = false>
+[[gnu::hot]] static int dispatch_word(const cmd_row* known)
 {
     if (!dispatch_begin()) return 0;
 
@@ -442,7 +444,7 @@ static int dispatch_word(const cmd_row* known)
     unsigned char first = (unsigned char)cmd_word[0];
     if (first == '!') return sys_cmd_shell(0);
     if (first == '{') return cmd_brace(0);
-    const cmd_row* r = known ? known : builtin_row(cmd_word);
+    const cmd_row* r = none_known ? nullptr : known ? known : builtin_row(cmd_word);
     if (r) return cmd_row_run(r);
     return cmd_fallback();
 }
@@ -452,7 +454,12 @@ int cmd_dispatch()
     return dispatch_word(nullptr);
 }
 
-int cmd_dispatch_row(const cmd_row* row)
+[[gnu::hot]] int cmd_dispatch_row(const cmd_row* row)
 {
     return dispatch_word(row);
+}
+
+[[gnu::hot]] int cmd_dispatch_no_row()
+{
+    return dispatch_word<true>(nullptr);
 }

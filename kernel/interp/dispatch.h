@@ -27,6 +27,9 @@ struct cmd_row;
 // cmd_dispatch for a word whose built-in row the caller found by
 // cmd_builtin_row under the version and settings in force.
 int cmd_dispatch_row(const cmd_row* row);
+// The same for a word that cmd_builtin_row found no row for under the
+// version and settings in force (a program's name): it is not looked up again.
+int cmd_dispatch_no_row();
 // The built-in row that takes a command word, as cmd_dispatch finds it; null
 // when none does (a program, a plugin or an ado-file may).
 const cmd_row* cmd_builtin_row(const char* word);

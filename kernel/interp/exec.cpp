@@ -148,7 +148,7 @@ static void read_command_word()
     m.len = len;
 }
 
-int kern_exec_line()
+[[gnu::hot]] int kern_exec_line()
 {
     g_exec_depth++;
     int go_on = exec_line<EXEC_ANY>();
@@ -156,7 +156,7 @@ int kern_exec_line()
     return go_on;
 }
 
-int kern_exec_bound_line()
+[[gnu::hot]] int kern_exec_bound_line()
 {
     g_exec_depth++;
     int go_on = exec_line<EXEC_BOUND>();
@@ -227,7 +227,7 @@ template <exec_road road>
         kern_last_rc = 0;
         plan = line_plan_run(&rc);
     }
-    const bool planned = plan == LINE_PLAN_RAN;
+    const bool planned = plan == LINE_PLAN_RAN || plan == LINE_PLAN_RAN_MACRO;
     if (expand && !planned) {
         // With traceexpand a program line that expansion changed is shown again.
         bool show = prog_running && g_set.trace && g_set.traceexpand;
@@ -243,8 +243,13 @@ template <exec_road road>
             rc = cmd_dispatch();
         }
         kern_last_rc = rc;
-        ds_drop_uncommitted();
-        if (ds_current) ds_maybe_downsize(ds_current);
+        // A line whose plan only set a macro added no variable and changed no
+        // data, so the checks made after the command before it still stand,
+        // unless a downsize waits for its time to pass.
+        if (plan != LINE_PLAN_RAN_MACRO || (ds_current && ds_current->dn_pending)) {
+            ds_drop_uncommitted();
+            if (ds_current) ds_maybe_downsize(ds_current);
+        }
         if (g_busy.exit_requested) {
             if (g_busy.exit_confirmed) kern_exit(0);
             else g_busy.exit_requested = 0;

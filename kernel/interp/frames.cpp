@@ -21,7 +21,9 @@
 #include "kernel/estimation/est_hold.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
+#include "kernel/base/short_copy.h"
 #include "kernel/interp/blocks.h"
+#include "kernel/interp/line_plan.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
@@ -326,7 +328,7 @@ struct args_fill {
 
 // Makes argument local i from text (len bytes): in the kept block of the
 // same local when it has the same capacity, else anew.
-inline int put_arg(args_fill* f, int i, const char* text, size_t len)
+[[gnu::always_inline]] inline int put_arg(args_fill* f, int i, const char* text, size_t len)
 {
     f->made++;
     if (i < f->kept->n && f->kept->obj[i]) {
@@ -334,7 +336,7 @@ inline int put_arg(args_fill* f, int i, const char* text, size_t len)
         f->kept->obj[i] = nullptr;
         if (h->capacity == (int32_t)len + 1) {
             char* data = (char*)nobj_data(h);
-            memcpy(data, text, len);
+            short_copy(data, text, len);
             data[len] = '\0';
             h->size = (int32_t)len + 1;
             h->value = (int32_t)len + 1;
@@ -354,7 +356,7 @@ inline int put_arg(args_fill* f, int i, const char* text, size_t len)
 
 // Defines the argument locals of text at the current level; 0 or the code
 // after its message.
-int set_args_from(args_fill* f, const char* text)
+[[gnu::always_inline]] inline int set_args_from(args_fill* f, const char* text)
 {
     text = skip_blanks(text);
     size_t limit = (size_t)mem_macro_limit();
@@ -721,17 +723,35 @@ int frame_run_lines(int file_kind, int stop, int* exited)
             out_newline();
             out_msg_class = saved;
         }
-        if (kern_next_line(1, 0)) {
-            if (g_break.pending) rc = 1;
-            else if (file_kind && g_frame.reader && g_frame.reader->rc) rc = g_frame.reader->rc;
-            break;
+        // A program's line met before (the program called again) is put in
+        // place by its index, with its plan, as a block's line is; with trace
+        // on the general line path shows it.
+        const int32_t at = g_frame.line_index;
+        const bool planned = !file_kind && prog_running && blk_executing && !g_set.trace;
+        const bool bound = planned && line_plan_read_bound(at);
+        if (!bound) {
+            if (kern_next_line(1, 0)) {
+                if (g_break.pending) rc = 1;
+                else if (file_kind && g_frame.reader && g_frame.reader->rc) rc = g_frame.reader->rc;
+                break;
+            }
+            if (planned) line_plan_note_read(at, g_frame.line_index - 1);
         }
         // A Break that came while the line was read would be cleared by the executor.
         if (g_break.pending) {
+            line_plan_forget_read();
             rc = 1;
             break;
         }
-        int go_on = kern_exec_line();
+        int go_on;
+        if (bound && g_macro.expand_on) {
+            go_on = kern_exec_bound_line();
+        } else {
+            // This road reads the line's text, and may not ask for its plan.
+            if (bound) line_plan_forget_read();
+            go_on = kern_exec_line();
+            line_plan_forget_read();
+        }
         rc = kern_last_rc;
         if (!go_on) {
             if (exited) *exited = 1;

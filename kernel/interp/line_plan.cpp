@@ -28,8 +28,9 @@
 // a plan of its own: the stored name of the local it defines, the places of
 // its references, and the code of its expression compiled with a number in
 // place of each reference. On a pass the references' values are looked up
-// as expansion looks them up. When each is one number as an expression
-// reads a number, the expanded line would be the plan's expression with
+// as expansion looks them up (a value that is still the whole number's
+// digits the plan stored last is that number, not read again). When each
+// is one number as an expression reads a number, the expanded line would be the plan's expression with
 // those numbers (the neighbours of each reference are blanks, operators or
 // parentheses, so a number cannot run into the text around it), and its
 // value is worked out from them as the byte-code machine would. The line
@@ -45,6 +46,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/short_copy.h"
 #include "kernel/base/tokenizer.h"
@@ -119,6 +121,12 @@ struct line_plan {
     plan_ref ref[PLAN_REFS];
     expr_arith arith;                 // its expression's code
     double nums[EXPR_ARITH_NUMS];     // the expression's numbers (references: 1)
+    // PLAN_LOCAL: the text it stored last when that was a whole number's
+    // digits, and that number, so that a reference whose value is still that
+    // text (`local s = `s' + 1` on the next pass) is not read digit by digit.
+    char written[16];
+    int written_len;                  // its length; 0: none kept
+    double written_num;
 };
 
 line_plan g_plans[PLAN_SETS][PLAN_WAYS];
@@ -213,6 +221,7 @@ void make_local_plan(line_plan* p, const char* line)
     p->kind = PLAN_NONE;
     p->nrefs = 0;
     p->target_memo.obj = nullptr;
+    p->written_len = 0;
     if (kern_version < VERSION_MODERN) return;
     const char* s = line;
     while (*s == ' ') s++;
@@ -325,6 +334,29 @@ inline bool same_text(const char* a, const char* b, int n)
     return x == y;
 }
 
+// Whether the first n bytes (sizeof(W) <= n <= 2 sizeof(W)) of a and b
+// agree, read as two overlapping words.
+template <typename W>
+inline bool same_words(const char* a, const char* b, int n)
+{
+    W x0, y0, x1, y1;
+    memcpy(&x0, a, sizeof x0);
+    memcpy(&y0, b, sizeof y0);
+    memcpy(&x1, a + n - sizeof x1, sizeof x1);
+    memcpy(&y1, b + n - sizeof y1, sizeof y1);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+}
+
+// Whether the first n bytes (1 <= n <= 16) of a and b agree.
+inline bool same_short(const char* a, const char* b, int n)
+{
+    if (n >= 8) return same_words<uint64_t>(a, b, n);
+    if (n >= 4) return same_words<uint32_t>(a, b, n);
+    for (int i = 0; i < n; i++)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The hash and the length of the text at line, read eight bytes at a time
 // (the line buffer holds more than PLAN_TEXT_MAX + 8 bytes); false when the
 // text is longer than PLAN_TEXT_MAX. The hash mixes the length with the
@@ -399,6 +431,24 @@ void as_expanded()
     g_macro.skip = 0;
 }
 
+// Copies a planned line's n bytes (with its NUL) into the line buffer:
+// lines are short, and up to 32 bytes two overlapping copies of fixed size
+// need no call.
+inline void copy_line(char* dest, const char* src, size_t n)
+{
+    if (n <= 16) {
+        short_copy(dest, src, n);
+    } else if (n <= 32) {
+        char a[16], b[16];
+        memcpy(a, src, 16);
+        memcpy(b, src + n - 16, 16);
+        memcpy(dest, a, 16);
+        memcpy(dest + n - 16, b, 16);
+    } else {
+        memcpy(dest, src, n);
+    }
+}
+
 // Puts the text of the line line_plan_read_bound left unwritten in the
 // buffer, with the tokenizer at its start, as reading it would have.
 void put_bound_text()
@@ -406,12 +456,12 @@ void put_bound_text()
     const line_plan* p = g_unwritten;
     if (!p) return;
     g_unwritten = nullptr;
-    memcpy(kern_line_buf, p->text, (size_t)p->len + 1);
+    copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
     kern_point_tok_at_line();
 }
 
 // Runs a line without references by its plan.
-[[gnu::noinline]] int run_plain(const line_plan* p)
+[[gnu::noinline, gnu::hot]] int run_plain(const line_plan* p)
 {
     as_expanded();
     g_tok.start = kern_line_buf + p->tok_start;
@@ -423,7 +473,9 @@ void put_bound_text()
     memcpy(g_tok.token, p->word, sizeof p->word);
     memcpy(cmd_word, p->word, sizeof p->word);
     cmd_word_cut = '\0';
-    return cmd_dispatch_row(p->row);
+    // A word that no row took when the plan was made (its version and
+    // settings still in force) names a program.
+    return p->row ? cmd_dispatch_row(p->row) : cmd_dispatch_no_row();
 }
 
 // Writes the line of p into the line buffer as expansion leaves it, with
@@ -448,7 +500,7 @@ void put_bound_text()
 
 // Runs a `local name = exp` line by its plan: false, with nothing done,
 // when a reference's value is not one number.
-[[gnu::noinline]] bool run_local(line_plan* p, int* rc)
+[[gnu::noinline, gnu::hot]] bool run_local(line_plan* p, int* rc)
 {
     // The references' values, each one number.
     // The first few whole (a copy of fixed size needs no call), the rest
@@ -466,10 +518,19 @@ void put_bound_text()
         const char* v = macro_local_value_kept(r.stored, r.len, &r.memo);
         // A value inside the line buffer would be overwritten by the line.
         if (!v || (v >= kern_line_buf && v < kern_line_buf + kern_line_len)) return false;
+        // The text this plan stored last is the number it came from.
+        int n = p->written_len;
+        if (n && nobj_head((void*)v)->capacity > n && same_short(v, p->written, n + 1)) {
+            nums[r.num] = p->written_num;
+            value[i] = v;
+            width[i] = n;
+            total += n - r.width;
+            continue;
+        }
         // Up to 15 digits are the number they spell, as the expression
         // reads them; other numbers are read by its own rule.
         unsigned long long whole = 0;
-        int n = 0;
+        n = 0;
         for (unsigned d; n <= 15 && (d = (unsigned char)v[n] - '0') < 10; n++) whole = whole * 10 + d;
         if (v[n] == '\0' && n > 0 && n <= 15) {
             nums[r.num] = (double)whole;
@@ -497,6 +558,15 @@ void put_bound_text()
     char text[VALUE_TEXT];
     const int n = macro_value_text_n(result, text, (int)sizeof text);
     *rc = macro_set_local_kept(p->target, text, n, &p->target_memo);
+    // A whole number from 0 below 10^9 is written as its digits, which read
+    // back as that number.
+    p->written_len = 0;
+    if (*rc == 0 && result >= 0 && result < 1e9 && result == (double)(long)result &&
+        text[0] >= '0' && text[0] <= '9' && n < (int)sizeof p->written) {
+        short_copy(p->written, text, (size_t)n + 1);
+        p->written_len = n;
+        p->written_num = result;
+    }
     return true;
 }
 
@@ -512,6 +582,9 @@ inline bool stops_expansion(unsigned char c)
 {
     return EXPANSION_STOPS[c];
 }
+
+// The length of the line expand_direct wrote last.
+int g_expanded_len;
 
 // Expands a direct PLAN_WORD line as expansion would: false, with nothing
 // done but looking the references up, when a value would be expanded
@@ -542,6 +615,7 @@ inline bool stops_expansion(unsigned char c)
     }
     write_expanded(p, value, width);
     tok_begin(&g_tok, kern_line_buf);
+    g_expanded_len = total;
     return true;
 }
 
@@ -555,11 +629,12 @@ inline bool stops_expansion(unsigned char c)
     while (*s == ' ') s++;
     if (*s == '\0' || *s == '"' || *s == '=' || *s == ':' || (*s == '`' && s[1] == '"'))
         return false;
-    const char* end = s + strlen(s);
+    // The line as expand_direct just wrote it.
+    const char* end = kern_line_buf + g_expanded_len;
     const char* e = end;
     while (e > s && e[-1] == ' ') e--;
     const int len = (int)(e - s);
-    if (len > mem_macro_limit() - 1) return false;
+    if (len > (g_scratch.macro_limit > 0 ? g_scratch.macro_limit : mem_macro_limit()) - 1) return false;
     memcpy(cmd_word, p->word, sizeof p->word);
     cmd_word_cut = '\0';
     // The command reads its line to the end.
@@ -622,7 +697,7 @@ void line_plan_note_read(int from, int read_at)
     g_read.next = read_at + 1;
 }
 
-bool line_plan_read_bound(int from)
+[[gnu::hot]] bool line_plan_read_bound(int from)
 {
     const bound_line& b = g_bound[(unsigned)from % HINTS];
     const line_plan* p = b.plan;
@@ -638,7 +713,7 @@ bool line_plan_read_bound(int from)
         g_unwritten = p;
         return true;
     }
-    memcpy(kern_line_buf, p->text, (size_t)p->len + 1);
+    copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
     kern_point_tok_at_line();
     return true;
 }
@@ -650,7 +725,7 @@ void line_plan_forget_read()
     g_bound_plan = nullptr;
 }
 
-int line_plan_run(int* rc)
+[[gnu::hot]] int line_plan_run(int* rc)
 {
     g_pending = nullptr;
     g_word_plan = nullptr;
@@ -687,7 +762,8 @@ int line_plan_run(int* rc)
         return LINE_PLAN_WAITS;
     case PLAN_WORD:
         if (p->direct && expand_direct(p)) {
-            if (!p->copy_mode || !run_copy(p, rc)) *rc = run_plain(p);
+            if (p->copy_mode && run_copy(p, rc)) return LINE_PLAN_RAN_MACRO;
+            *rc = run_plain(p);
             return LINE_PLAN_RAN;
         }
         g_word_plan = p;
@@ -698,7 +774,7 @@ int line_plan_run(int* rc)
         *rc = run_plain(p);
         return LINE_PLAN_RAN;
     case PLAN_LOCAL:
-        if (run_local(p, rc)) return LINE_PLAN_RAN;
+        if (run_local(p, rc)) return LINE_PLAN_RAN_MACRO;
         put_bound_text();
         return LINE_PLAN_GENERAL;
     default:

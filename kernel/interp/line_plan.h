@@ -9,6 +9,7 @@
 enum line_plan_result {
     LINE_PLAN_GENERAL,  // nothing: the line takes the general road
     LINE_PLAN_RAN,      // the line ran by its plan
+    LINE_PLAN_RAN_MACRO,  // the same, and it only set a macro: no data changed
     LINE_PLAN_WAITS,    // the general road, and line_plan_word_read after the word is read
     LINE_PLAN_WORD      // expansion, then line_plan_dispatch_word for the rest
 };
@@ -23,7 +24,8 @@ void line_plan_startup();
 // it has one and the values it reads allow it: LINE_PLAN_RAN, with the
 // command's return code in *rc, after doing what expanding, dispatching and
 // running the line would have done. Otherwise nothing is done that the
-// general road would see; LINE_PLAN_WAITS asks to be told how the line's
+// general road would see; LINE_PLAN_RAN_MACRO is LINE_PLAN_RAN for a line
+// whose command only set a macro; LINE_PLAN_WAITS asks to be told how the line's
 // command word was read.
 int line_plan_run(int* rc);
 // A block's line read again by its index: brace_block tells, right after

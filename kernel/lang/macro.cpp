@@ -19,11 +19,13 @@
 #include "kernel/data/chars.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
+#include "kernel/base/base_hooks.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
+#include "kernel/base/short_copy.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/lang/cmdline.h"
@@ -1044,20 +1046,21 @@ int macro_value_text_n(double value, char* out, int size)
     if (std::fabs(x) < 1e9 && size >= 12) {
         const long v = (long)x;
         if ((double)v == x) {
-            // Its digits two at a time from the right, in 32-bit arithmetic.
-            char tmp[12], *e = tmp + sizeof tmp;
-            for (uint32_t u = (uint32_t)(v < 0 ? -v : v);; u /= 100) {
+            // Its digits two at a time from the right, in 32-bit arithmetic,
+            // written in place once their count is known.
+            uint32_t u = (uint32_t)(v < 0 ? -v : v);
+            const int digits = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5
+                             : u < 1000000 ? 6 : u < 10000000 ? 7 : u < 100000000 ? 8 : 9;
+            const int n = digits + (v < 0);
+            out[0] = '-';
+            out[n] = '\0';
+            char* e = out + n;
+            for (; u >= 100; u /= 100) {
                 e -= 2;
                 memcpy(e, DIGIT_PAIRS + 2 * (u % 100), 2);
-                if (u < 100) {
-                    e += u < 10;
-                    break;
-                }
             }
-            if (v < 0) *--e = '-';
-            const int n = (int)(tmp + sizeof tmp - e);
-            for (int i = 0; i < n; i++) out[i] = e[i];
-            out[n] = '\0';
+            if (u >= 10) memcpy(e - 2, DIGIT_PAIRS + 2 * u, 2);
+            else e[-1] = (char)('0' + u);
             return n;
         }
     }
@@ -1100,12 +1103,24 @@ int macro_set_local_kept(const char* stored, const char* text, int len, macro_lo
         const nobj_header* h = nobj_head(old);
         const char* lo = (const char*)old;
         if (!(text >= lo && text < lo + h->capacity)) {
+            // A block under 128 bytes that holds the text and is already first
+            // in its bucket and its kind's list is kept where it is, as
+            // nobj_reuse_found keeps it, its old content announced freed.
+            if (h->capacity < 128 && len < h->capacity && !h->hprev && !h->kprev) {
+                if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(old);
+                nobj_header* w = nobj_head(old);
+                w->hits = 0;
+                w->value = w->size = len + 1;
+                w->tag1 = w->tag2 = -1;
+                short_copy((char*)old, text, (size_t)len + 1);
+                return 0;
+            }
             void* obj = nobj_reuse_found(old, stored, kind, len + 1, len + 1, -1, -1);
             if (!obj) {
                 memo->obj = nullptr;
                 return RC_NO_MEMORY;
             }
-            memcpy(obj, text, (size_t)len + 1);
+            short_copy((char*)obj, text, (size_t)len + 1);
             memo->obj = obj;
             memo->serial = nobj_kind_serial(kind);
             return 0;

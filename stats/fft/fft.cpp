@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -56,6 +57,75 @@ void fft_pow2(cd* a, int64_t n, int sign, const std::vector<cd>& w)
             }
     }
     (void)sign;
+}
+
+typedef double quad_d __attribute__((vector_size(32)));
+typedef int64_t quad_i __attribute__((vector_size(32)));
+
+// The butterflies of one block of fft_pow2_planar: its halves p and q, half
+// elements apart, with the level's twiddles (wr, wi). Four elements at a
+// time when the halves hold a multiple of four: the product of a twiddle and
+// an element is worked out as std::complex's multiplication works it out
+// first, and where both its parts come out NaN (infinite operands), which
+// that multiplication works out again by the full rule, the four elements
+// are done by it one by one; the sums and differences are the complex ones.
+__attribute__((target_clones("avx2", "default")))
+void planar_butterflies(double* pr, double* pi, int64_t half, const double* wr, const double* wi)
+{
+    double *qr = pr + half, *qi = pi + half;
+    int64_t k = 0;
+    if (half % 4 == 0)
+        for (; k < half; k += 4) {
+            quad_d cr, ci, xr, xi, yr, yi;
+            std::memcpy(&cr, wr + k, sizeof cr);
+            std::memcpy(&ci, wi + k, sizeof ci);
+            std::memcpy(&yr, qr + k, sizeof yr);
+            std::memcpy(&yi, qi + k, sizeof yi);
+            const quad_d tr = cr * yr - ci * yi;
+            const quad_d ti = cr * yi + ci * yr;
+            const quad_i both_nan = (tr != tr) & (ti != ti);
+            if (both_nan[0] | both_nan[1] | both_nan[2] | both_nan[3]) break;
+            std::memcpy(&xr, pr + k, sizeof xr);
+            std::memcpy(&xi, pi + k, sizeof xi);
+            const quad_d ur = xr - tr, ui = xi - ti, vr = xr + tr, vi = xi + ti;
+            std::memcpy(qr + k, &ur, sizeof ur);
+            std::memcpy(qi + k, &ui, sizeof ui);
+            std::memcpy(pr + k, &vr, sizeof vr);
+            std::memcpy(pi + k, &vi, sizeof vi);
+        }
+    for (; k < half; k++) {
+        const cd t = cd(wr[k], wi[k]) * cd(qr[k], qi[k]);
+        const cd a(pr[k], pi[k]);
+        const cd lo = a - t, hi = a + t;
+        qr[k] = lo.real();
+        qi[k] = lo.imag();
+        pr[k] = hi.real();
+        pi[k] = hi.imag();
+    }
+}
+
+// fft_pow2 on the parts held apart (re, im): the same permutation, levels,
+// twiddles and arithmetic, so the same values; each level's twiddles are
+// laid out in order first (twr, twi: room for n / 2 values).
+void fft_pow2_planar(double* re, double* im, int64_t n, const std::vector<cd>& w, double* twr, double* twi)
+{
+    for (int64_t i = 1, j = 0; i < n; i++) {
+        int64_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+    }
+    for (int64_t len = 2; len <= n; len <<= 1) {
+        const int64_t half = len >> 1, step = n / len;
+        for (int64_t k = 0; k < half; k++) {
+            twr[k] = w[k * step].real();
+            twi[k] = w[k * step].imag();
+        }
+        for (int64_t i = 0; i < n; i += len) planar_butterflies(re + i, im + i, half, twr, twi);
+    }
 }
 
 // Twiddles exp(sign 2 pi i k / n), k < n/2, for fft_pow2: the first octant
@@ -210,25 +280,57 @@ int fft_transform(const double* x, const double* y, int64_t T, int sign, int64_t
     return fft_fast(x, y, T, sign, M, re, im);
 }
 
+namespace {
+
+// fft_fast for a power of two, on the parts held apart: the series, then
+// each level's twiddles, in one block of the kernel allocator.
+int fft_fast_pow2(const double* x, const double* y, int64_t T, int sign, int64_t M, double* re, double* im)
+{
+    double* part = static_cast<double*>(mem_alloc(sizeof(double) * (size_t)(3 * T)));
+    if (!part) return RC_OS_MEMORY;
+    double *pr = part, *pi = part + T, *twr = part + 2 * T, *twi = twr + (T + 1) / 2;
+    int rc = 0;
+    try {
+        for (int64_t t = 0; t < T; t++) {
+            pr[t] = x[t];
+            pi[t] = y ? y[t] : 0.0;
+        }
+        rc = poll_step();
+        if (!rc) {
+            fft_pow2_planar(pr, pi, T, pow2_twiddles(T, sign), twr, twi);
+            for (int64_t j = 0; j < M; j++) {
+                re[j] = pr[j];
+                im[j] = pi[j];
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        rc = RC_OS_MEMORY;
+    }
+    mem_free(part);
+    return rc ? rc : g_break.pending;
+}
+
+}  // namespace
+
 int fft_fast(const double* x, const double* y, int64_t T, int sign, int64_t M, double* re, double* im)
 {
     if (M <= 0 || T <= 0) return 0;
+    if (is_pow2(T)) return fft_fast_pow2(x, y, T, sign, M, re, im);
     // Work arrays from the kernel allocator, whose large blocks come as
     // huge pages: first touches of small pages would cost more than the
     // transform.
     cd* in = static_cast<cd*>(mem_alloc(sizeof(cd) * (size_t)T));
-    cd* out = is_pow2(T) ? in : static_cast<cd*>(mem_alloc(sizeof(cd) * (size_t)T));
+    cd* out = static_cast<cd*>(mem_alloc(sizeof(cd) * (size_t)T));
     if (!in || !out) {
         if (in) mem_free(in);
+        if (out) mem_free(out);
         return RC_OS_MEMORY;
     }
     int rc = 0;
     try {
         for (int64_t t = 0; t < T; t++) in[t] = cd(x[t], y ? y[t] : 0.0);
         rc = poll_step();
-        if (!rc && is_pow2(T)) {
-            fft_pow2(in, T, sign, pow2_twiddles(T, sign));
-        } else if (!rc) {
+        if (!rc) {
             const std::vector<int> f = small_factors(T);
             if (!f.empty()) {
                 std::vector<cd> w((size_t)T), scratch(SMALL_PRIME_MAX + 1);
@@ -245,7 +347,7 @@ int fft_fast(const double* x, const double* y, int64_t T, int sign, int64_t M, d
     } catch (const std::bad_alloc&) {
         rc = RC_OS_MEMORY;
     }
-    if (out != in) mem_free(out);
+    mem_free(out);
     mem_free(in);
     return rc ? rc : g_break.pending;
 }

@@ -1,6 +1,7 @@
 // fft: checks that the sample is one contiguous stretch of a time series
 // without gaps, panels or missing values, transforms it and stores the real
 // and imaginary parts in two new variables.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -94,9 +95,20 @@ int fft_cmd_fft(int)
             if (ds_get_num(i, ds_current, g_tsop.pvar) != p0) return data_error("sample includes multiple panels");
     }
     const double step = ds_get_num(a + 1, ds_current, g_tsop.tvar) - ds_get_num(a, ds_current, g_tsop.tvar);
-    for (int64_t i = a + 1; i <= b; i++)
-        if (ds_get_num(i, ds_current, g_tsop.tvar) - ds_get_num(i - 1, ds_current, g_tsop.tvar) != step)
-            return data_error("time series may not have gaps");
+    {
+        // The time variable read a run at a time; each step is the first one.
+        enum { RUN = 1024 };
+        double t[RUN];
+        double prev = ds_get_num(a, ds_current, g_tsop.tvar);
+        for (int64_t from = a + 1; from <= b; from += RUN) {
+            const int64_t n = std::min<int64_t>(RUN, b - from + 1);
+            ds_get_num_block(from, n, ds_current, g_tsop.tvar, t);
+            for (int64_t k = 0; k < n; k++) {
+                if (t[k] - prev != step) return data_error("time series may not have gaps");
+                prev = t[k];
+            }
+        }
+    }
     const bool complex_series = ctx->nvars == 2;
     // One block for the series and the result, from the kernel allocator
     // (large blocks come as huge pages, cheap to touch the first time).
@@ -117,11 +129,11 @@ int transform_and_store(parse_ctx* ctx, double* block, int64_t T, int64_t a, boo
     double* y = block + T;
     double* re = block + 2 * T;
     double* im = block + 3 * T;
-    for (int64_t t = 0; t < T; t++) {
-        x[t] = ds_get_num(a + t, ds_current, ctx->vars[0]);
-        if (complex_series) y[t] = ds_get_num(a + t, ds_current, ctx->vars[1]);
+    // The series read a segment's run at a time.
+    ds_get_num_block(a, T, ds_current, ctx->vars[0], x);
+    if (complex_series) ds_get_num_block(a, T, ds_current, ctx->vars[1], y);
+    for (int64_t t = 0; t < T; t++)
         if (is_missing(x[t]) || (complex_series && is_missing(y[t]))) return data_error("missing values encountered");
-    }
     int64_t M = n_opt == INT_MIN ? T : n_opt;
     if (M < 1) {
         out_print_error("n() invalid");
@@ -134,16 +146,26 @@ int transform_and_store(parse_ctx* ctx, double* block, int64_t T, int64_t a, boo
     const int re_v = ds_nvars();
     if ((rc = var_add(im_name, ST_DOUBLE))) return rc;
     const int im_v = ds_nvars();
+    // Missing outside the transform's observations, which then take its
+    // values; each variable is stored a segment's run at a time.
     const int64_t nobs = ds_nobs();
-    for (int64_t i = 1; i <= nobs; i++) {
-        ds_put_num(MISSING_DOT, i, ds_current, re_v);
-        ds_put_num(MISSING_DOT, i, ds_current, im_v);
+    const int64_t last = a + M - 1;
+    auto put_missing = [&](int var, int64_t from, int64_t to) {
+        enum { RUN = 512 };
+        double miss[RUN];
+        for (double& m : miss) m = MISSING_DOT;
+        for (int64_t i = from; i <= to; i += RUN) ds_put_num_block(i, std::min<int64_t>(RUN, to - i + 1), ds_current, var, miss);
+    };
+    for (int v : {re_v, im_v}) {
+        put_missing(v, 1, a - 1);
+        put_missing(v, last + 1, nobs);
     }
-    if ((rc = fft_transform(x, complex_series ? y : nullptr, T, idft ? 1 : -1, M, re, im))) return rc;
-    for (int64_t j = 0; j < M; j++) {
-        ds_put_num(re[j], a + j, ds_current, re_v);
-        ds_put_num(im[j], a + j, ds_current, im_v);
+    if ((rc = fft_transform(x, complex_series ? y : nullptr, T, idft ? 1 : -1, M, re, im))) {
+        for (int v : {re_v, im_v}) put_missing(v, a, last);
+        return rc;
     }
+    ds_put_num_block(a, M, ds_current, re_v, re);
+    ds_put_num_block(a, M, ds_current, im_v, im);
     ds_note_vars_added(im_v);
     ds_note_data_changed();
     return g_break.pending;

@@ -23,6 +23,46 @@ constexpr double NODES_MIN = 2, NODES_MAX = 128;
 
 constexpr double TWO_PI = 6.283185307179586476925286766559;
 
+typedef double quad_d __attribute__((vector_size(32)));
+
+// The butterflies of one block: its first half p and second half q (half
+// elements each, apart) with the stage's twiddles. Four elements at a time
+// when the halves hold a multiple of four, each lane doing the same
+// operations in the same order as one element alone, so the values do not
+// depend on the width.
+__attribute__((target_clones("avx2", "default")))
+void butterflies(double* re, double* im, int64_t half, const double* twr, const double* twi)
+{
+    double *pr = re, *pi = im, *qr = re + half, *qi = im + half;
+    int64_t k = 0;
+    if (half % 4 == 0)
+        for (; k < half; k += 4) {
+            quad_d cr, ci, xr, xi, yr, yi;
+            std::memcpy(&cr, twr + k, sizeof cr);
+            std::memcpy(&ci, twi + k, sizeof ci);
+            std::memcpy(&xr, pr + k, sizeof xr);
+            std::memcpy(&xi, pi + k, sizeof xi);
+            std::memcpy(&yr, qr + k, sizeof yr);
+            std::memcpy(&yi, qi + k, sizeof yi);
+            const quad_d tr = cr * yr - ci * yi;
+            const quad_d ti = cr * yi + ci * yr;
+            const quad_d ur = xr - tr, ui = xi - ti, vr = xr + tr, vi = xi + ti;
+            std::memcpy(qr + k, &ur, sizeof ur);
+            std::memcpy(qi + k, &ui, sizeof ui);
+            std::memcpy(pr + k, &vr, sizeof vr);
+            std::memcpy(pi + k, &vi, sizeof vi);
+        }
+    for (; k < half; ++k) {
+        double cr = twr[k], ci = twi[k];
+        double tr = cr * qr[k] - ci * qi[k];
+        double ti = cr * qi[k] + ci * qr[k];
+        qr[k] = pr[k] - tr;
+        qi[k] = pi[k] - ti;
+        pr[k] += tr;
+        pi[k] += ti;
+    }
+}
+
 // The transform of the complex vector on top of the stack; sign +1 forward,
 // -1 inverse.
 void fft(const char* tbname, int nargs, int sign)
@@ -72,18 +112,8 @@ void fft(const char* tbname, int nargs, int sign)
             wr = wr + (wr * a - wi * b);
             wi = wi + (wi * a + t * b);
         }
-        for (int64_t blk = 0; blk < n; blk += f) {
-            double *pr = re + blk, *pi = im + blk, *qr = pr + half, *qi = pi + half;
-            for (int64_t k = 0; k < half; ++k) {
-                double cr = twr[(size_t)k], ci = twi[(size_t)k];
-                double tr = cr * qr[k] - ci * qi[k];
-                double ti = cr * qi[k] + ci * qr[k];
-                qr[k] = pr[k] - tr;
-                qi[k] = pi[k] - ti;
-                pr[k] += tr;
-                pi[k] += ti;
-            }
-        }
+        for (int64_t blk = 0; blk < n; blk += f)
+            butterflies(re + blk, im + blk, half, twr.data(), twi.data());
     }
     if (sign < 0) {
         // Parts tiny beside the total modulus are rounding noise: exactly 0.
