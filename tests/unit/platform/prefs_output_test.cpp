@@ -199,8 +199,8 @@ TEST_F(OutputFixture, HiddenQueuedLineIsNeitherEchoedNorReviewed)
     g_set.maxvar = 2048;
     console_reset();
     ASSERT_FALSE(kern_review_init());
-    // The prompt is left out after a hidden line only when the line before
-    // succeeded; a test run earlier in this process may have failed one.
+    // The echo of the line after a hidden one has its prompt like any other
+    // (the console prints no prompt while waiting that it could stand for).
     kern_last_rc = 0;
     kern_type_command("secret", 0);
     kern_type_command("shown", 1);
@@ -214,7 +214,7 @@ TEST_F(OutputFixture, HiddenQueuedLineIsNeitherEchoedNorReviewed)
     ASSERT_TRUE(kern_review_get(0, buf));
     EXPECT_STREQ(buf, "shown");
     ASSERT_EQ(g_lines.size(), 1u);
-    EXPECT_EQ(g_lines[0], "shown");  // no prompt after a hidden line
+    EXPECT_EQ(g_lines[0], ". shown");
     // The line buffer is laid out again as the opened kernel keeps it: a
     // later test of this process runs its lines there.
     EXPECT_FALSE(kern_review_init());
