@@ -690,6 +690,7 @@ void qt_data_editor::paste_begin(paste_target* t)
     t->rowmap = g_.row_map_active ? &paste_rows_ : nullptr;
     t->selection = g_.sel_mode != GRID_SEL_NONE;
     t->filtered = g_.row_map_active != 0;
+    t->owner = this;
     t->enter_value = [](void* context, const char* text) {
         grid_enter_value(static_cast<qt_data_editor*>(context)->grid(), text);
     };
@@ -817,7 +818,7 @@ void qt_data_editor::set_mode(int edit, int ask)
         set_title();
         return;
     }
-    if (edit && ask && gui_de_ask_leave_browse() != GUI_ID_YES) {
+    if (edit && ask && gui_de_ask_leave_browse(this) != GUI_ID_YES) {
         set_title();
         return;
     }

@@ -118,10 +118,11 @@ int gui_task_verify_stored(const char* section, const char* key)
 }
 
 int gui_task_verify(const char* section, const char* key, const char* instruction,
-                    const char* content, int buttons, int icon)
+                    const char* content, int buttons, int icon, void* owner)
 {
     if (gui_task_verify_stored(section, key)) return GUI_ID_YES;
     gui_task t{};
+    t.owner = owner;
     t.title = "Orvex";
     t.instruction = instruction;
     t.content = content;
