@@ -144,8 +144,7 @@ TEST_F(DriveDataEditor, AClickAwayFromATypedCellAsksWhetherToApplyIt)
         ASSERT_EQ(g_boxes.size(), 1u) << c.answer;
         EXPECT_EQ(g_boxes[0].title, "Warning (Cell Change)");
         EXPECT_EQ(g_boxes[0].text, "Changes to the previous cell have not been applied. Do you want to apply them now?");
-        ASSERT_NE(g_boxes[0].owner, nullptr);
-        EXPECT_EQ(static_cast<QWidget*>(g_boxes[0].owner)->window(), w_);
+        EXPECT_EQ(g_boxes[0].owner, static_cast<void*>(w_));
         EXPECT_EQ(queued(), c.queued) << c.answer;
         EXPECT_EQ(g->cur_col, c.col) << c.answer;
         EXPECT_EQ(g->cur_row, c.row) << c.answer;
@@ -184,6 +183,23 @@ TEST_F(DriveDataEditor, ChangeModeAsksOverTheEditor)
         EXPECT_EQ(b.text, "You are about to leave browse mode. Are you sure that you wish to continue?");
         EXPECT_EQ(b.owner, static_cast<void*>(w_));
     }
+}
+
+// The editor opens with the keyboard in its grid (it opened with no focus
+// widget: typed keys went nowhere, and after the menu bar's first use the
+// keyboard stayed in the menu bar). `browse` typed while it is in edit mode
+// asks over the editor (the question was the main window's, which it raised).
+TEST_F(DriveDataEditor, ItOpensWithTheKeyboardInTheGridAndAsksTheModeRequestOverItself)
+{
+    EXPECT_EQ(w_->focusWidget(), static_cast<QWidget*>(w_->view()));
+    g_answer = GUI_ID_NO;
+    ASSERT_EQ(run("browse y"), 0);
+    settle();
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].title, "Request to Change Mode");
+    EXPECT_EQ(g_boxes[0].text, "You are currently in edit mode. Do you want to change to browse mode?");
+    EXPECT_EQ(g_boxes[0].owner, static_cast<void*>(w_));
+    EXPECT_EQ(w_->windowTitle(), "Data Editor (Edit)");
 }
 
 }  // namespace

@@ -484,7 +484,8 @@ bool grid_click(grid_state* g, int x, int y, int shift)
     if (g->editable && g->editing && !g->inactive) {
         const de_edit_target t = grid_edit_target(g);
         if (t.cell_text != g->edit_text) {
-            const int answer = gui_de_ask_apply_cell(g->window);
+            const int answer = g->win && g->win->ask_apply_cell ? g->win->ask_apply_cell(g)
+                                                                : gui_de_ask_apply_cell(nullptr);
             if (answer == GUI_ID_YES) grid_commit(g, g->edit_text);
             else if (answer == GUI_ID_NO) grid_read_current_cell(g);
             else return false;

@@ -988,9 +988,9 @@ int gui_data_editor_open(int edit_mode, const char* args)
             const char* text = w->edit_mode()
                                    ? "You are currently in edit mode. Do you want to change to browse mode?"
                                    : "You are currently in browse mode. Do you want to change to edit mode?";
-            if (gui_message_box_ask(text, "Request to Change Mode", GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_QUESTION) !=
-                GUI_ID_NO)
-                w->set_mode(edit_mode, 0);
+            // The question shows over the editor, which owns it.
+            gui_task t{"Request to Change Mode", nullptr, text, GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_QUESTION, 0, 0, w};
+            if (gui_task_dialog(&t) != GUI_ID_NO) w->set_mode(edit_mode, 0);
         }
         const int rc = args ? w->apply_command(args) : 0;
         w->show();
@@ -1006,6 +1006,10 @@ int gui_data_editor_open(int edit_mode, const char* args)
         return rc;
     }
     g_editor = w;
+    // The keyboard goes to the grid once the window is active (without a
+    // focus widget, typed keys went nowhere and the menu bar kept the
+    // keyboard after its first use).
+    w->view()->setFocus(Qt::OtherFocusReason);
     w->show();
     w->raise();
     w->activateWindow();
