@@ -818,9 +818,15 @@ void qt_data_editor::set_mode(int edit, int ask)
         set_title();
         return;
     }
-    if (edit && ask && gui_de_ask_leave_browse(this) != GUI_ID_YES) {
-        set_title();
-        return;
+    if (edit && ask) {
+        const int answer = gui_de_ask_leave_browse(this);
+        // The keyboard goes back to the grid after the question (it could
+        // stay in the menu bar the command was chosen from).
+        if (view_) view_->setFocus(Qt::OtherFocusReason);
+        if (answer != GUI_ID_YES) {
+            set_title();
+            return;
+        }
     }
     edit_mode_ = edit;
     g_.editable = (uint8_t)edit;
