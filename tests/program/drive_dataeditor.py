@@ -4,8 +4,8 @@ question about leaving browse mode showing over the editor, the editor kept
 above the main window), a value typed into a cell, a typed value left behind
 by a click on another cell (the question whether to apply it), the location
 box, Copy to the clipboard, the dialogs and windows its menus open (each
-titled as it should be and closed by Escape or its window's close), and
-File > Exit. Each action's effect is read from the log of the commands the
+titled as it should be and closed by Escape or its window's close), Paste
+Special with the notice before it, File > Save As and File > Exit. Each action's effect is read from the log of the commands the
 editor queued, from the windows' titles and from the clipboard.
 Usage: drive_dataeditor.py ORVEX WORKDIR (DISPLAY set)."""
 import os
@@ -105,6 +105,27 @@ try:
         got = wait_for(lambda: clipboard(), "Copy put nothing on the clipboard") or ""
         check(got[:4] == "x\ty\n" or got[:5] == "x\ty\r\n", "the copied names: %r" % got[:80])
         check("three" in got, "the copied value labels: %r" % got[:80])
+        # Edit > Paste Special with text on the clipboard: the notice that
+        # the clipboard is held shows over the editor, then the dialog.
+        activate(de)
+        menu("alt+e", "s")
+        notice = s.wait_title("^Orvex$")
+        if notice:
+            s.shot("clipboard-notice")
+            check(above(de, s.main), "the clipboard notice raised the main window over the editor")
+            key("Return")
+        opens("^Paste Special$")
+        # File > Save As: the dialog titled for datasets, and the save line it queues.
+        activate(de)
+        menu("alt+f", "a")
+        dlg = s.wait_title("^Save Orvex Data File$")
+        if dlg:
+            focused(dlg)
+            key("ctrl+a")
+            typed(os.path.join(work, "saved.dta"))
+            key("Return")
+            s.wait_log('. save "%s"' % os.path.join(work, "saved.dta"))
+            wait_for(lambda: os.path.exists(os.path.join(work, "saved.dta")), "Save As wrote no saved.dta")
         # File > Exit closes the editor.
         activate(de)
         menu("alt+f", "x")

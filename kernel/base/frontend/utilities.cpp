@@ -134,12 +134,12 @@ int gui_task_verify(const char* section, const char* key, const char* instructio
     return answer;
 }
 
-int gui_clipboard_locked_notice(const char* section, const char* key)
+int gui_clipboard_locked_notice(const char* section, const char* key, void* owner)
 {
     return gui_task_verify(section, key, "Clipboard locked.",
                            "The clipboard will remained locked and inaccessible to other "
                            "applications while this dialog box is open.",
-                           GUI_BTN_OK, GUI_ICON_INFO);
+                           GUI_BTN_OK, GUI_ICON_INFO, owner);
 }
 
 

@@ -82,8 +82,9 @@ int gui_task_verify(const char* section, const char* key, const char* instructio
                     const char* content, int buttons, int icon, void* owner = nullptr);
 // The stored answer of (section, key): its integer value, else 0.
 int gui_task_verify_stored(const char* section, const char* key);
-// The notice of the Data Editor's Paste Special while the clipboard is held.
-int gui_clipboard_locked_notice(const char* section, const char* key);
+// The notice of the Data Editor's Paste Special while the clipboard is held,
+// owned by the owner window when one is given.
+int gui_clipboard_locked_notice(const char* section, const char* key, void* owner = nullptr);
 
 // Closes every SEM Builder document, asking to save each one that changed:
 // false when the user cancels. Through g_gui_hooks.sem_close_all; while it is
