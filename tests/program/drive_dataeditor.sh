@@ -1,22 +1,9 @@
 #!/usr/bin/env bash
-# The Data Editor driven on a virtual X server with a window manager
-# (openbox), as a user drives it: its menus, a typed cell, a click away from
-# a typed cell, the boxes it asks and the windows it opens
-# (drive_dataeditor.py). A console-only build has no window to drive.
+# The Data Editor driven as a user drives it: its menus, a typed cell, a
+# click away from a typed cell, the boxes it asks and the windows it
+# opens.
+# On a virtual X server with openbox (drive_dataeditor.py, drive_windows.bash).
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if ! windowed_build; then
-    echo "console-only build: no windows to drive"
-    finish
-    exit $?
-fi
-for tool in xvfb-run xdotool xprop xwininfo xclip openbox; do
-    command -v "$tool" >/dev/null || fail "$tool (packages xvfb, xdotool, x11-utils, xclip, openbox) is needed"
-done
-[ "$failures" = 0 ] || { finish; exit $?; }
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-on_xvfb 151 "$here/drive_dataeditor.py" "$orvex" "$work" ||
-    fail "the Data Editor did not behave (see above; the pictures are in $work)"
+source "$(dirname "${BASH_SOURCE[0]}")/drive_windows.bash"
+drive_windows 151 drive_dataeditor.py "the Data Editor"
 finish
