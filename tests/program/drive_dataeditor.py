@@ -105,6 +105,28 @@ try:
         got = wait_for(lambda: clipboard(), "Copy put nothing on the clipboard") or ""
         check(got[:4] == "x\ty\n" or got[:5] == "x\ty\r\n", "the copied names: %r" % got[:80])
         check("three" in got, "the copied value labels: %r" % got[:80])
+        # The toolbar's Browse Mode and Edit Mode buttons, and the status
+        # bar's mode pane (places inside the window at its default size).
+        browse_btn, edit_btn, mode_pane, location = (208, 38), (175, 38), (1100, 739), (130, 72)
+        for place, name in [(browse_btn, "the Browse Mode button"), (mode_pane, "the mode pane")]:
+            actions += 2
+            activate(de)
+            click(de, *place)
+            check(s.wait_title("^Data Editor \\(Browse\\)$"), "%s did not go to browse mode: %r" % (name, titles()))
+            click(de, *(edit_btn if place == browse_btn else mode_pane))
+            if s.wait_title("^Orvex$"):
+                key("Return")
+            check(s.wait_title("^Data Editor \\(Edit\\)$"), "back from %s: %r" % (name, titles()))
+            focused(de)
+        # The location box: "y 3" and Enter go to y[3], which Edit > Copy then copies.
+        actions += 1
+        click(de, *location)
+        key("ctrl+a")
+        typed("y 3")
+        key("Return")
+        menu("alt+e", "c")
+        check(wait_for(lambda: clipboard().split() == ["y", "30"], "y[3] copied %r" % clipboard()),
+              "the location box did not go to y[3]")
         # Edit > Paste Special with text on the clipboard: the notice that
         # the clipboard is held shows over the editor, then the dialog.
         activate(de)
