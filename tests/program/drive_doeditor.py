@@ -13,7 +13,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, above, activate, active_title, check, choose, failures, focused,  # noqa: E402
-                           geometry, key, titles, typed, wait_for, window)
+                           frame_top, geometry, origin, click, key, titles, typed, wait_for, window)
 
 orvex, work = sys.argv[1], sys.argv[2]
 s = Session(orvex, work)
@@ -46,6 +46,7 @@ try:
         ed = s.wait_title("^Do-file Editor - Untitled[0-9]*\\.do$")
     if ed:
         focused(ed, "the new Do-file Editor did not take the keyboard")
+        check(frame_top(ed) >= 0, "the editor's title bar lies above the screen (its top at %d)" % frame_top(ed))
         first = active_title()
         typed("display 6*7")
         key("Return")
@@ -117,10 +118,23 @@ try:
             time.sleep(0.5)
             check(window("^Do-file Editor - "), "Cancel closed the editor")
         activate(ed)
+        place = geometry(ed)[:2]
         act("alt+f", "x")
         if s.wait_title("^Orvex$"):
             key("alt+n")
         s.gone("^Do-file Editor - ")
+        # Opened again, the editor takes the place the closed one had.
+        # (The main window does not give the keyboard back to its Command
+        # window when the editors close: the Command window is clicked.)
+        s.shot("after-exit")
+        ox, oy = origin(s.main)
+        click(s.main, 627 - ox, 794 - oy)
+        s.command("doedit", wait=False)
+        wait_for(lambda: s.log_text().count(". doedit") == 3, "the third doedit did not run: %r" % s.log_text()[-200:])
+        again = s.wait_title("^Do-file Editor - Untitled[0-9]*\\.do$")
+        if again:
+            focused(again)
+            check(geometry(again)[:2] == place, "reopened at %r, closed at %r" % (geometry(again)[:2], place))
     print("actions driven:", actions)
 finally:
     s.close()

@@ -68,6 +68,23 @@ def geometry(win):
     return int(g.get("X", 0)), int(g.get("Y", 0)), int(g.get("WIDTH", 0)), int(g.get("HEIGHT", 0))
 
 
+def frame_top(win):
+    """The screen y of the top of the window's frame (its title bar) as the window manager drew it."""
+    info = subprocess.run(["xwininfo", "-id", win], capture_output=True, text=True).stdout
+    m = re.search(r"Absolute upper-left Y:\s+(-?[0-9]+)", info)
+    ext = re.findall(r"[0-9]+", subprocess.run(["xprop", "-id", win, "_NET_FRAME_EXTENTS"], capture_output=True,
+                                                text=True).stdout.split("=")[-1])
+    return int(m.group(1)) - (int(ext[2]) if len(ext) == 4 else 0) if m else 0
+
+
+def origin(win):
+    """The screen place of the window's inside."""
+    info = subprocess.run(["xwininfo", "-id", win], capture_output=True, text=True).stdout
+    x = re.search(r"Absolute upper-left X:\s+(-?[0-9]+)", info)
+    y = re.search(r"Absolute upper-left Y:\s+(-?[0-9]+)", info)
+    return (int(x.group(1)), int(y.group(1))) if x and y else (0, 0)
+
+
 def click(win, x, y, button=1):
     """A click at (x, y) of the window's inside."""
     xdo("mousemove", "--window", win, str(x), str(y))

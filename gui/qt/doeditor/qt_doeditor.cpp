@@ -478,9 +478,12 @@ void qt_doedit_frame::closeEvent(QCloseEvent* e)
         if (auto* c = dynamic_cast<qt_doedit_child*>(w)) c->frame_closing = true;
     // The placement of the last closed frame is the one saved.
     doedit_settings* s = gui_doedit_settings();
+    // Kept as the window's outer place (the frame's top left, which
+    // gui_doedit_place_window gives back) and the inside's size.
     const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-    s->placement.left = g.left(), s->placement.top = g.top();
-    s->placement.right = g.left() + g.width(), s->placement.bottom = g.top() + g.height();
+    const QPoint frame = geometry().topLeft() - frameGeometry().topLeft();
+    s->placement.left = g.left() - frame.x(), s->placement.top = g.top() - frame.y();
+    s->placement.right = s->placement.left + g.width(), s->placement.bottom = s->placement.top + g.height();
     s->placement.show_cmd = isMaximized() ? 3 : 1;
     e->accept();
 }
@@ -759,7 +762,11 @@ void gui_doedit_place_window(qt_doedit_frame* f)
         p.left += 20, p.right += 20, p.top += 20, p.bottom += 20;
         gui_doedit_clamp_placement(s);
     }
-    f->setGeometry(p.left, p.top, p.right - p.left, p.bottom - p.top);
+    // The placement is the window's outer rectangle: the frame's title bar
+    // goes at its top (placed as the inside, the title bar of a window at
+    // the default place, 15 pixels down, lay partly above the screen).
+    f->resize(p.right - p.left, p.bottom - p.top);
+    f->move(p.left, p.top);
 }
 
 qt_doedit_frame* qt_doedit_new_frame()
