@@ -134,25 +134,26 @@ CDePrefManager* gui_de_pref_manager()
     return manager;
 }
 
-int gui_de_ask_leave_browse()
+int gui_de_ask_leave_browse(void* owner)
 {
     return gui_task_verify(kSection, DE_KEY_EDIT_MODE, "Warning",
                            "You are about to leave browse mode. Are you sure that you wish to continue?",
-                           GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_WARNING);
+                           GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_WARNING, owner);
 }
 
-int gui_de_ask_paste_filtered()
+int gui_de_ask_paste_filtered(void* owner)
 {
     return gui_task_verify(kSection, DE_KEY_PASTE_FILTER, "Warning",
                            "You are attempting to paste while observations are filtered. Are you sure "
                            "that you wish to continue?",
-                           GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_WARNING);
+                           GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_WARNING, owner);
 }
 
-int gui_de_ask_apply_cell()
+int gui_de_ask_apply_cell(void* owner)
 {
     if (gui_task_verify_stored(kSection, DE_KEY_MOUSE_NAV)) return GUI_ID_YES;
     gui_task t{};
+    t.owner = owner;
     t.title = "Warning (Cell Change)";
     t.instruction = "Apply change to previous cell?";
     t.content = "Changes to the previous cell have not been applied. Do you want to apply them now?";

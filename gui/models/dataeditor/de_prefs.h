@@ -59,7 +59,9 @@ extern const char DE_KEY_PASTE_FILTER[]; // "PasteFilterNoWarn"
 extern const char DE_KEY_MOUSE_NAV[];    // "MouseNavNoWarn"
 
 // The questions: GUI_ID_YES at once when the key is set; a ticked "Do not
-// show this message in the future" stores the key whatever the answer.
-int gui_de_ask_leave_browse();
-int gui_de_ask_paste_filtered();
-int gui_de_ask_apply_cell();
+// show this message in the future" stores the key whatever the answer. Each
+// box belongs to the owner (the Data Editor's window, so that it shows over
+// the editor and hands the keyboard back to it; null: the main window).
+int gui_de_ask_leave_browse(void* owner);
+int gui_de_ask_paste_filtered(void* owner);
+int gui_de_ask_apply_cell(void* owner);

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gui/models/dataeditor/de_edit.h"
+#include "gui/models/dataeditor/de_prefs.h"
 #include "gui/models/dataeditor/grid_state.h"
+#include "kernel/base/frontend/frontend.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 
@@ -473,6 +476,23 @@ bool grid_click(grid_state* g, int x, int y, int shift)
     int col;
     int64_t row;
     if (!grid_hit_test(g, x, y, 0, &col, &row)) return false;
+    // In edit mode a text typed into the current cell (the editor shown)
+    // and not yet applied is not carried to the clicked cell: the user is asked whether to
+    // apply it to the cell it was typed into (closing the box stops the
+    // click), and the click then starts no drag.
+    bool drag = true;
+    if (g->editable && g->editing && !g->inactive) {
+        const de_edit_target t = grid_edit_target(g);
+        if (t.cell_text != g->edit_text) {
+            const int answer = g->win && g->win->ask_apply_cell ? g->win->ask_apply_cell(g)
+                                                                : gui_de_ask_apply_cell(nullptr);
+            if (answer == GUI_ID_YES) grid_commit(g, g->edit_text);
+            else if (answer == GUI_ID_NO) grid_read_current_cell(g);
+            else return false;
+            drag = false;
+        }
+    }
+    grid_set_editing(g, 0);
     const int shown = std::max(1, grid_cols_shown(g));
     save_prev(g);
     if (col == 0 && row == 0) {
@@ -526,7 +546,7 @@ bool grid_click(grid_state* g, int x, int y, int shift)
     }
     changed(g);
     if (g->win && g->win->selection_changed) g->win->selection_changed(g);
-    return true;
+    return drag;
 }
 
 bool grid_drag_to(grid_state* g, int x, int y)

@@ -64,6 +64,7 @@ struct grid_window_ops {
     void (*selection_changed)(grid_state* g);     // the Properties pane follows the grid
     void (*beep)(grid_state* g);                  // browse mode refused a change
     void (*message)(grid_state* g, const char* text);  // an error box owned by the grid
+    int (*ask_apply_cell)(grid_state* g);          // the cell-change question over the grid's window
     void (*data_editor_refresh)(grid_state* g);   // ask the Data Editor to refresh (show_all)
 };
 

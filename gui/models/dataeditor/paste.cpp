@@ -492,7 +492,7 @@ int paste_clipboard_contents(paste_target* t, const paste_clipboard* clip, bool 
         pst_error_box(kMsgSelection);
         return PASTE_NOTHING;
     }
-    if (t->filtered && gui_de_ask_paste_filtered() != GUI_ID_YES) return PASTE_NOTHING;
+    if (t->filtered && gui_de_ask_paste_filtered(t->owner) != GUI_ID_YES) return PASTE_NOTHING;
     if (!edit_mode) return PASTE_NOTHING;
     if (clip->binary) return paste_binary(t, clip->binary, clip->binary_size);
     if (clip->text) return paste_text(t, clip->text, clip->text_size, nullptr);

@@ -43,6 +43,7 @@ struct paste_target {
     // written as a paste of one cell.
     void (*enter_value)(void* context, const char* text);
     void* context;                 // handed to the two callbacks
+    void* owner = nullptr;         // the window whose question the paste asks (null: the main window)
 };
 
 // What a paste did.

@@ -95,11 +95,11 @@ void de_read_clipboard(de_clip_contents* out)
 
 int de_ask_first_row(QWidget* owner)
 {
-    // Owned as the shell's own message boxes are: the modal state disables
-    // the other windows, the grid's among them, and would disable a box
-    // owned by the grid with it.
-    QWidget* frame = qt_frame();
-    QMessageBox box(frame ? frame : owner);
+    // Owned by the Data Editor's window, for which the modal state is taken
+    // so that the window and its box stay enabled (owned by the main
+    // window, the box raised the main window over the editor).
+    QWidget* frame = owner ? owner->window() : qt_frame();
+    QMessageBox box(frame);
     box.setWindowTitle("Paste Clipboard Data");
     box.setIcon(QMessageBox::Question);
     box.setText("Is the first row data or variable names?");
@@ -108,9 +108,9 @@ int de_ask_first_row(QWidget* owner)
     QPushButton* names = box.addButton("Treat first row as variable names", QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(data);
-    gui_frame_set_modal(nullptr, 1);
+    gui_frame_set_modal(frame, 1);
     box.exec();
-    gui_frame_set_modal(nullptr, 0);
+    gui_frame_set_modal(frame, 0);
     if (box.clickedButton() == names) return 1;
     if (box.clickedButton() == data) return 0;
     return -1;

@@ -691,6 +691,7 @@ void qt_data_editor::paste_begin(paste_target* t)
     t->rowmap = g_.row_map_active ? &paste_rows_ : nullptr;
     t->selection = g_.sel_mode != GRID_SEL_NONE;
     t->filtered = g_.row_map_active != 0;
+    t->owner = this;
     t->enter_value = [](void* context, const char* text) {
         grid_enter_value(static_cast<qt_data_editor*>(context)->grid(), text);
     };
@@ -818,9 +819,15 @@ void qt_data_editor::set_mode(int edit, int ask)
         set_title();
         return;
     }
-    if (edit && ask && gui_de_ask_leave_browse() != GUI_ID_YES) {
-        set_title();
-        return;
+    if (edit && ask) {
+        const int answer = gui_de_ask_leave_browse(this);
+        // The keyboard goes back to the grid after the question (it could
+        // stay in the menu bar the command was chosen from).
+        if (view_) view_->setFocus(Qt::OtherFocusReason);
+        if (answer != GUI_ID_YES) {
+            set_title();
+            return;
+        }
     }
     edit_mode_ = edit;
     g_.editable = (uint8_t)edit;
@@ -988,9 +995,9 @@ int gui_data_editor_open(int edit_mode, const char* args)
             const char* text = w->edit_mode()
                                    ? "You are currently in edit mode. Do you want to change to browse mode?"
                                    : "You are currently in browse mode. Do you want to change to edit mode?";
-            if (gui_message_box_ask(text, "Request to Change Mode", GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_QUESTION) !=
-                GUI_ID_NO)
-                w->set_mode(edit_mode, 0);
+            // The question shows over the editor, which owns it.
+            gui_task t{"Request to Change Mode", nullptr, text, GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_QUESTION, 0, 0, w};
+            if (gui_task_dialog(&t) != GUI_ID_NO) w->set_mode(edit_mode, 0);
         }
         const int rc = args ? w->apply_command(args) : 0;
         w->show();
@@ -1006,6 +1013,10 @@ int gui_data_editor_open(int edit_mode, const char* args)
         return rc;
     }
     g_editor = w;
+    // The keyboard goes to the grid once the window is active (without a
+    // focus widget, typed keys went nowhere and the menu bar kept the
+    // keyboard after its first use).
+    w->view()->setFocus(Qt::OtherFocusReason);
     w->show();
     w->raise();
     w->activateWindow();

@@ -107,6 +107,11 @@ qt_grid_view::qt_grid_view(grid_state* g, QWidget* parent) : QAbstractScrollArea
         // passed to when the in-cell editor closed.
         if (v) v->setFocus();
     };
+    // So does the question of a click away from a typed cell.
+    ops_.ask_apply_cell = [](grid_state* s) {
+        qt_grid_view* v = view_of(s);
+        return gui_de_ask_apply_cell(v ? v->window() : nullptr);
+    };
     g_->win = &ops_;
     g_->window = this;
     // A named child, so that the rate it scrolls at can be read.

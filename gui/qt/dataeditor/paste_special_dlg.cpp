@@ -251,9 +251,15 @@ int qt_paste_special_open(QWidget* parent, paste_target* target)
         const QRect p = parent->frameGeometry();
         dlg.move(p.center() - QPoint(dlg.width() / 2, dlg.height() / 2));
     }
-    gui_clipboard_locked_notice("PasteSpecialDialog", "ClipLockWarning");
-    gui_frame_set_modal(nullptr, 1);
+    // The notice shows over the Data Editor, which owns it.
+    gui_clipboard_locked_notice("PasteSpecialDialog", "ClipLockWarning", parent ? parent->window() : nullptr);
+    // The modal state is taken for the Data Editor, which owns the dialog
+    // and so stays enabled with it (taken for the main window, it disabled
+    // the editor and with it the dialog: no control, not even Cancel or
+    // Escape, answered).
+    QWidget* owner = parent ? parent->window() : nullptr;
+    gui_frame_set_modal(owner, 1);
     dlg.exec();
-    gui_frame_set_modal(nullptr, 0);
+    gui_frame_set_modal(owner, 0);
     return dlg.paste_result();
 }

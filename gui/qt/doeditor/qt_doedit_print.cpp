@@ -95,6 +95,7 @@ void qt_doedit_frame::show_in_viewer()
     qt_modal_set(nullptr, true, true, false);
     if (!do_file_save(v)) {
         gui_task t{};
+        t.owner = this;
         t.title = "Error";
         t.content = "File must be saved before viewing in viewer!";
         t.buttons = GUI_BTN_OK;

@@ -123,6 +123,7 @@ qt_doedit_view::qt_doedit_view(qt_doedit_frame* frame) : QsciScintilla(nullptr),
     // A read-only file asks before it may be changed.
     connect(this, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this, [this] {
         gui_task t{};
+        t.owner = window();
         t.title = "Orvex";
         t.content = "This file is read-only. Do you want to allow editing it?";
         t.buttons = GUI_BTN_YES | GUI_BTN_NO;

@@ -72,10 +72,12 @@ private:
     qt_doedit_view* view_;
 };
 
-// A message box of the editor (Yes, No, Cancel as asked): the GUI_ID_* answer.
-int ask(const std::string& text, int buttons)
+// A message box of the editor (Yes, No, Cancel as asked), shown over the
+// editor's window that owns it: the GUI_ID_* answer.
+int ask(QWidget* owner, const std::string& text, int buttons)
 {
     gui_task t{};
+    t.owner = owner ? owner->window() : nullptr;
     t.title = "Orvex";
     t.content = text.c_str();
     t.buttons = buttons;
@@ -355,7 +357,7 @@ QString qt_doedit_frame::save_as_dialog(qt_doedit_view* v)
             doedit_save_name(dlg.selectedFiles().first().toStdString(), filter > 0 ? filter : 1);
         const QString file = QString::fromStdString(name);
         if (!QFileInfo::exists(file)) return file;
-        if (ask("The file " + name + " already exists. Do you want to replace it?",
+        if (ask(v, "The file " + name + " already exists. Do you want to replace it?",
                 GUI_BTN_YES | GUI_BTN_NO) == GUI_ID_YES)
             return file;
     }
@@ -428,7 +430,7 @@ int qt_doedit_frame::save_prompt(qt_doedit_view* v, bool from_frame)
     if (!from_frame) gui_frame_set_modal(v, 1);
     int answer = 1;
     const std::string title = doedit_title_mark(v->title(), false);
-    switch (ask("The file " + title + " has been modified. Do you want to save changes?",
+    switch (ask(v, "The file " + title + " has been modified. Do you want to save changes?",
                 GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL)) {
     case GUI_ID_YES:
         if (!v->path().isEmpty()) {

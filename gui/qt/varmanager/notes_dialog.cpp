@@ -215,8 +215,9 @@ void qt_notes_dialog::on_submit()
     if (numbers.size() != 1) return;
     const std::string text = box_->toPlainText().toUtf8().left(VMN_TEXT_MAX).toStdString();
     if (!vmn_text_ok(text)) {
-        gui_message_box_ask("A note cannot hold a double quote directly followed by an apostrophe.", "Notes",
-                            GUI_BTN_OK, GUI_ICON_ERROR);
+        gui_task t{"Notes", nullptr, "A note cannot hold a double quote directly followed by an apostrophe.",
+                   GUI_BTN_OK, GUI_ICON_ERROR, 0, 0, this};
+        gui_task_dialog(&t);
         return;
     }
     box_->setEnabled(true);
@@ -239,7 +240,8 @@ void qt_notes_dialog::on_delete()
     }
     const int first = numbers.front(), last = numbers.back();
     const std::string q = vmn_drop_question(first, last);
-    if (gui_message_box_ask(q.c_str(), "Remove notes", GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_QUESTION) == GUI_ID_YES)
+    gui_task t{"Remove notes", nullptr, q.c_str(), GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_QUESTION, 0, 0, this};
+    if (gui_task_dialog(&t) == GUI_ID_YES)
         queue(vmn_cmd_drop(owner_, first, last));
 }
 

@@ -530,8 +530,11 @@ void qt_varmanager_window::keep_or_drop(int keep)
     const std::vector<std::string> names = selected_names();
     if (names.empty()) return;
     const std::string q = vml_keep_drop_question(names, keep);
-    const int r = gui_message_box_ask(q.c_str(), vml_keep_drop_caption(keep), GUI_BTN_YES | GUI_BTN_NO,
-                                      GUI_ICON_QUESTION);
+    // The question shows over this window, which owns it (owned by the main
+    // window, it raised the main window over this one and kept the keyboard).
+    gui_task t{vml_keep_drop_caption(keep), nullptr, q.c_str(), GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_QUESTION,
+               0, 0, this};
+    const int r = gui_task_dialog(&t);
     if (r == GUI_ID_YES) kern_type_command(vml_keep_drop_command(names, keep).c_str(), 1);
     forget_selection_ = true;
 }
@@ -779,7 +782,8 @@ int gui_varmanage_confirm_pending(const char* text, const char* caption, QWidget
 {
     qt_varmanager_window* vm = g_vm_window.data();
     if (!vm || !w || (w != vm && w->window() != vm) || !vm->panel() || !vm->panel()->has_changes()) return 0;
-    const int r = gui_message_box_ask(text, caption, GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL, GUI_ICON_WARNING);
+    gui_task t{caption, nullptr, text, GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL, GUI_ICON_WARNING, 0, 0, vm};
+    const int r = gui_task_dialog(&t);
     if (r == GUI_ID_YES && !vm->panel()->apply()) return GUI_ID_CANCEL;
     return r;
 }

@@ -28,14 +28,26 @@ const char kInvalidValue[] = "You have entered an invalid value. Only integers o
 
 void vl_queue(const std::string& line) { kern_type_command(line.c_str(), 1); }
 
-int vl_ask(const char* text, const char* caption, int icon)
+// The dialogs' boxes show over the dialog that asks, which owns them.
+int vl_box(QWidget* owner, const char* text, const char* caption, int buttons, int icon)
 {
-    return gui_message_box_ask(text, caption, GUI_BTN_YES | GUI_BTN_NO, icon);
+    gui_task t{};
+    t.title = caption;
+    t.content = text;
+    t.buttons = buttons;
+    t.icon = icon;
+    t.owner = owner ? owner->window() : nullptr;
+    return gui_task_dialog(&t);
 }
 
-void vl_error(const char* text, const char* caption)
+int vl_ask(QWidget* owner, const char* text, const char* caption, int icon)
 {
-    gui_message_box_ask(text, caption, GUI_BTN_OK, GUI_ICON_ERROR);
+    return vl_box(owner, text, caption, GUI_BTN_YES | GUI_BTN_NO, icon);
+}
+
+void vl_error(QWidget* owner, const char* text, const char* caption)
+{
+    vl_box(owner, text, caption, GUI_BTN_OK, GUI_ICON_ERROR);
 }
 
 std::string vl_text(const QString& s, int max) { return s.toUtf8().left(max).toStdString(); }
@@ -47,10 +59,10 @@ std::string vl_trim(const std::string& s)
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-bool vl_refuse_text(const std::string& text)
+bool vl_refuse_text(QWidget* owner, const std::string& text)
 {
     if (vmv_text_ok(text)) return false;
-    vl_error("A label cannot hold a double quote directly followed by an apostrophe.", "Invalid label");
+    vl_error(owner, "A label cannot hold a double quote directly followed by an apostrophe.", "Invalid label");
     return true;
 }
 
@@ -236,12 +248,12 @@ void qt_vlabel_manager::on_remove()
     if (!row->parent()) {
         const std::string name = row->text(0).toStdString();
         const std::string q = "Are you sure you want to drop label '" + name + "'?";
-        if (vl_ask(q.c_str(), "Drop Label", GUI_ICON_QUESTION) == GUI_ID_YES) vl_queue(vmv_cmd_drop(name));
+        if (vl_ask(this, q.c_str(), "Drop Label", GUI_ICON_QUESTION) == GUI_ID_YES) vl_queue(vmv_cmd_drop(name));
         return;
     }
     const std::string value = vmv_row_value(row->text(0).toStdString());
     const std::string q = "Are you sure you want to remove the label for value '" + value + "'?";
-    if (vl_ask(q.c_str(), "Remove Value", GUI_ICON_QUESTION) == GUI_ID_YES)
+    if (vl_ask(this, q.c_str(), "Remove Value", GUI_ICON_QUESTION) == GUI_ID_YES)
         vl_queue(vmv_cmd_remove_value(row->parent()->text(0).toStdString(), value));
 }
 
@@ -285,15 +297,15 @@ bool qt_vlabel_value_dialog::on_ok()
 {
     const std::string value = vl_trim(vl_text(value_->text(), VMV_VALUE_MAX));
     const std::string text = vl_text(text_->toPlainText(), VMV_TEXT_MAX);
-    if (vl_refuse_text(text)) return false;
+    if (vl_refuse_text(this, text)) return false;
     std::string line;
     if (adding_) {
         if (!vmv_value_valid(value)) {
-            vl_error(kInvalidValue, "Invalid value");
+            vl_error(this, kInvalidValue, "Invalid value");
             return false;
         }
         if (vmv_value_exists(label_, value)) {
-            if (vl_ask("The value you entered already exists. Do you want to modify the existing value?",
+            if (vl_ask(this, "The value you entered already exists. Do you want to modify the existing value?",
                        "Value already exists", GUI_ICON_QUESTION) != GUI_ID_YES)
                 return false;
             line = vmv_cmd_modify(label_, value, text);
@@ -473,17 +485,17 @@ bool qt_vlabel_values_dialog::apply_entry()
     const std::string value = vl_trim(vl_text(value_->text(), VMV_VALUE_MAX));
     const std::string text = vl_text(text_->toPlainText(), VMV_TEXT_MAX);
     if (!vmv_value_valid(value)) {
-        vl_error(kInvalidValue, "Invalid value");
+        vl_error(this, kInvalidValue, "Invalid value");
         value_->selectAll();
         return false;
     }
-    if (vl_refuse_text(text)) return false;
+    if (vl_refuse_text(this, text)) return false;
     if (!row) return false;
     if (row->data(0, VL_ROLE_DEFINED).toInt() == 0) {
         for (int i = 0; i < list_->topLevelItemCount(); i++) {
             QTreeWidgetItem* other = list_->topLevelItem(i);
             if (other == row || other->text(0).toStdString() != value) continue;
-            if (vl_ask("The value you entered already exists.\n\nDo you want to replace the original label with this one?",
+            if (vl_ask(this, "The value you entered already exists.\n\nDo you want to replace the original label with this one?",
                        "Value Already Exists", GUI_ICON_WARNING) != GUI_ID_YES)
                 return false;
             const QSignalBlocker block(list_);
@@ -506,7 +518,7 @@ bool qt_vlabel_values_dialog::confirm_pending()
     const std::string v = vl_text(value_->text(), VMV_VALUE_MAX);
     const std::string t = vl_text(text_->toPlainText(), VMV_TEXT_MAX);
     if (v == shown_value_ && t == shown_text_) return true;
-    if (vl_ask("The selected value has been modified.\n\nDo you want to apply this change?", "Change not applied",
+    if (vl_ask(this, "The selected value has been modified.\n\nDo you want to apply this change?", "Change not applied",
                GUI_ICON_QUESTION) != GUI_ID_YES)
         return true;
     return apply_entry();
@@ -523,15 +535,15 @@ bool qt_vlabel_values_dialog::on_ok()
             return false;
         };
         if (name == placeholder()) {
-            vl_error("The \"Label name\" must be filled in.", "Missing name");
+            vl_error(this, "The \"Label name\" must be filled in.", "Missing name");
             return refuse();
         }
         if (!vmv_name_valid(name)) {
-            vl_error("The \"Label name\" you have specified is not a valid name.", "Invalid name");
+            vl_error(this, "The \"Label name\" you have specified is not a valid name.", "Invalid name");
             return refuse();
         }
         if (vmv_label_exists(name)) {
-            if (vl_ask("The \"Label name\" you have specified is already defined.\n\nDo you want to replace the existing label?",
+            if (vl_ask(this, "The \"Label name\" you have specified is already defined.\n\nDo you want to replace the existing label?",
                        "Invalid name", GUI_ICON_WARNING) != GUI_ID_YES)
                 return refuse();
             replace = true;
@@ -548,16 +560,16 @@ bool qt_vlabel_values_dialog::on_ok()
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<vmv_entry> pairs;
     for (const auto& r : rows) {
-        if (vl_refuse_text(r.second.text)) return false;
+        if (vl_refuse_text(this, r.second.text)) return false;
         pairs.push_back(r.second);
     }
     const std::string line = vmv_cmd_define(name, pairs, replace);
     if (line.empty()) {
-        vl_error("At least one value label must be defined.", "Label not defined");
+        vl_error(this, "At least one value label must be defined.", "Label not defined");
         return false;
     }
     if ((int)line.size() >= vmv_line_max()) {
-        vl_error("The command needed to apply this change is too long.\n\nUse the tree-view from the previous dialog "
+        vl_error(this, "The command needed to apply this change is too long.\n\nUse the tree-view from the previous dialog "
                  "box to edit or add values one at a time.",
                  "Command too long");
         return false;

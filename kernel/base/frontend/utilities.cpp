@@ -118,10 +118,11 @@ int gui_task_verify_stored(const char* section, const char* key)
 }
 
 int gui_task_verify(const char* section, const char* key, const char* instruction,
-                    const char* content, int buttons, int icon)
+                    const char* content, int buttons, int icon, void* owner)
 {
     if (gui_task_verify_stored(section, key)) return GUI_ID_YES;
     gui_task t{};
+    t.owner = owner;
     t.title = "Orvex";
     t.instruction = instruction;
     t.content = content;
@@ -133,12 +134,12 @@ int gui_task_verify(const char* section, const char* key, const char* instructio
     return answer;
 }
 
-int gui_clipboard_locked_notice(const char* section, const char* key)
+int gui_clipboard_locked_notice(const char* section, const char* key, void* owner)
 {
     return gui_task_verify(section, key, "Clipboard locked.",
                            "The clipboard will remained locked and inaccessible to other "
                            "applications while this dialog box is open.",
-                           GUI_BTN_OK, GUI_ICON_INFO);
+                           GUI_BTN_OK, GUI_ICON_INFO, owner);
 }
 
 

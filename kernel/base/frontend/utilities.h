@@ -80,13 +80,16 @@ bool gui_confirm_overwrite_data();
 int gui_task_message(const char* content, const char* instruction, int buttons);
 // A task dialog with the box "Do not show this message in the future": its
 // stored answer for (section, key) is returned at once (GUI_ID_YES) when the
-// box was ticked before; a tick is stored as the integer 1.
+// box was ticked before; a tick is stored as the integer 1. The box belongs
+// to the owner window when one is given (gui_task.owner), else to the main
+// window.
 int gui_task_verify(const char* section, const char* key, const char* instruction,
-                    const char* content, int buttons, int icon);
+                    const char* content, int buttons, int icon, void* owner = nullptr);
 // The stored answer of (section, key): its integer value, else 0.
 int gui_task_verify_stored(const char* section, const char* key);
-// The notice of the Data Editor's Paste Special while the clipboard is held.
-int gui_clipboard_locked_notice(const char* section, const char* key);
+// The notice of the Data Editor's Paste Special while the clipboard is held,
+// owned by the owner window when one is given.
+int gui_clipboard_locked_notice(const char* section, const char* key, void* owner = nullptr);
 
 // Closes every SEM Builder document, asking to save each one that changed:
 // false when the user cancels. Through g_gui_hooks.sem_close_all; while it is

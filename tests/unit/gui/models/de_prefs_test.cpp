@@ -130,17 +130,17 @@ TEST_F(DePrefs, TickedQuestionsAreAnsweredYesLater)
 {
     // No, with the box ticked, still records the key.
     g_de_tick = 1;
-    EXPECT_EQ(gui_de_ask_apply_cell(), GUI_ID_NO);
-    EXPECT_EQ(gui_de_ask_apply_cell(), GUI_ID_YES);
+    EXPECT_EQ(gui_de_ask_apply_cell(nullptr), GUI_ID_NO);
+    EXPECT_EQ(gui_de_ask_apply_cell(nullptr), GUI_ID_YES);
     EXPECT_EQ(g_de_shown, 1);
     EXPECT_EQ(gui_profile_get_int("DataEditor", DE_KEY_MOUSE_NAV, 0), 1);
 
     g_de_tick = 0;
-    EXPECT_EQ(gui_de_ask_leave_browse(), GUI_ID_NO);
-    EXPECT_EQ(gui_de_ask_leave_browse(), GUI_ID_NO);
+    EXPECT_EQ(gui_de_ask_leave_browse(nullptr), GUI_ID_NO);
+    EXPECT_EQ(gui_de_ask_leave_browse(nullptr), GUI_ID_NO);
     EXPECT_EQ(g_de_shown, 3);
     gui_profile_set_int("DataEditor", DE_KEY_PASTE_FILTER, 1);
-    EXPECT_EQ(gui_de_ask_paste_filtered(), GUI_ID_YES);
+    EXPECT_EQ(gui_de_ask_paste_filtered(nullptr), GUI_ID_YES);
     EXPECT_EQ(g_de_shown, 3);
 }
 

@@ -1,0 +1,141 @@
+"""The Do-file Editor driven as a user drives it, on a desktop with a window
+manager: opened by a typed command with the keyboard in its text, lines
+typed (the title marked changed), Tools > Execute (do) and Ctrl+D running
+them, a selection run alone, File > Save As naming a new file, File > New,
+the Find, Go To Line and Preferences dialogs, a second window placed off the
+first, and File > Exit of a changed document with its question (Cancel
+keeps the window, No closes it). Each effect is read from the log of what
+ran, the files written and the windows' titles.
+Usage: drive_doeditor.py ORVEX WORKDIR (DISPLAY set)."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from drive_session import (Session, above, activate, active_title, check, choose, failures, focused,  # noqa: E402
+                           frame_top, geometry, origin, click, key, titles, typed, wait_for, window)
+
+orvex, work = sys.argv[1], sys.argv[2]
+s = Session(orvex, work)
+actions = 0
+
+
+def act(opener, *steps):
+    global actions
+    actions += 1
+    if steps:
+        choose(opener, *steps)
+    else:
+        key(opener)
+
+
+def opens(title, close="Escape"):
+    w = s.wait_title(title)
+    if w:
+        focused(w, "%r does not have the keyboard (the active window is %r)" % (title, active_title()))
+        key(close)
+        s.gone(title)
+    return w
+
+
+try:
+    ed = None
+    if s.main:
+        s.command("doedit")
+        actions += 1
+        ed = s.wait_title("^Do-file Editor - Untitled[0-9]*\\.do$")
+    if ed:
+        focused(ed, "the new Do-file Editor did not take the keyboard")
+        check(frame_top(ed) >= 0, "the editor's title bar lies above the screen (its top at %d)" % frame_top(ed))
+        first = active_title()
+        typed("display 6*7")
+        key("Return")
+        typed("display 11*11")
+        key("Return")
+        check(s.wait_title("^Do-file Editor - Untitled[0-9]*\\.do\\*$"), "the changed text is not marked: %r" % titles())
+        s.shot("typed")
+        # Tools > Execute (do): the whole text runs.
+        act("alt+t", "Return")
+        s.wait_log("121")
+        focused(ed, "the editor did not keep the keyboard after Execute")
+        # A selection runs alone: the first line selected with Ctrl+L, then Ctrl+D.
+        key("ctrl+Home")
+        act("ctrl+l")
+        before = s.log_text().count("42\n")
+        act("ctrl+d")
+        wait_for(lambda: s.log_text().count("42\n") > before, "Ctrl+D on the selected line did not run it")
+        # File > Save As: the dialog, a name without extension gets ".do".
+        activate(ed)
+        act("alt+f", "a")
+        dlg = s.wait_title("^Save Orvex Do-File$")
+        if dlg:
+            focused(dlg)
+            key("ctrl+a")
+            typed(os.path.join(work, "mine"))
+            key("Return")
+            s.gone("^Save Orvex Do-File$")
+            wait_for(lambda: os.path.exists(os.path.join(work, "mine.do")), "Save As did not write mine.do")
+            check(s.wait_title("^Do-file Editor - mine\\.do$"), "the saved document's title: %r" % titles())
+            with open(os.path.join(work, "mine.do")) as f:
+                text = f.read()
+            check(text.replace("\r\n", "\n") == "display 6*7\ndisplay 11*11\n", "mine.do holds %r" % text)
+        # The dialogs of the Edit, View and Tools menus.
+        focused(ed)
+        act("ctrl+f")
+        opens("^Find$")
+        focused(ed)
+        act("ctrl+g")
+        opens("^Go To Line$")
+        focused(ed)
+        act("alt+t", "Up", "Return")
+        opens("^Do-file Editor Preferences$")
+        # File > New: a new untitled document.
+        focused(ed)
+        act("alt+f", "n")
+        check(wait_for(lambda: "Untitled" in active_title(), "File > New: %r" % active_title()),
+              "File > New made no untitled document")
+        typed("display 1")
+        # A second window opens off the first.
+        s.command("doedit")
+        actions += 1
+        second = wait_for(lambda: [w for w in [window("^Do-file Editor - Untitled[0-9]*\\.do$")] if w and w != ed],
+                          "the second editor did not open")
+        if second:
+            w2 = second[0]
+            focused(w2)
+            check(geometry(w2)[:2] != geometry(ed)[:2], "the second editor lies exactly over the first")
+            act("alt+f", "x")
+            wait_for(lambda: w2 not in (window("^Do-file Editor - Untitled[0-9]*\\.do$") or ""),
+                     "File > Exit did not close the unchanged second editor")
+        # File > Exit with a changed document: Cancel keeps the window, No closes it.
+        activate(ed)
+        act("alt+f", "x")
+        q = s.wait_title("^Orvex$")
+        if q:
+            s.shot("save-question")
+            check(above(ed, s.main), "the save question raised the main window over the editor")
+            key("Escape")
+            time.sleep(0.5)
+            check(window("^Do-file Editor - "), "Cancel closed the editor")
+        activate(ed)
+        place = geometry(ed)[:2]
+        act("alt+f", "x")
+        if s.wait_title("^Orvex$"):
+            key("alt+n")
+        s.gone("^Do-file Editor - ")
+        # Opened again, the editor takes the place the closed one had.
+        # (The main window does not give the keyboard back to its Command
+        # window when the editors close: the Command window is clicked.)
+        s.shot("after-exit")
+        ox, oy = origin(s.main)
+        click(s.main, 627 - ox, 794 - oy)
+        s.command("doedit", wait=False)
+        wait_for(lambda: s.log_text().count(". doedit") == 3, "the third doedit did not run: %r" % s.log_text()[-200:])
+        again = s.wait_title("^Do-file Editor - Untitled[0-9]*\\.do$")
+        if again:
+            focused(again)
+            check(geometry(again)[:2] == place, "reopened at %r, closed at %r" % (geometry(again)[:2], place))
+    print("actions driven:", actions)
+finally:
+    s.close()
+sys.exit(1 if failures else 0)
