@@ -32,6 +32,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/print_dialog.h"
 #include "gui/qt/shell/qt_front.h"
+#include "gui/qt/viewer/viewer_window.h"
 #include "gui/shell/line_reader.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/ring.h"
@@ -123,6 +124,9 @@ protected:
     }
     void TearDown() override
     {
+        // The Viewers a case opened go with their windows.
+        qt_close_all_viewers();
+        QApplication::processEvents();
         gui_queue_clear();
         qt_front_stop();
         unsetenv("XDG_CONFIG_HOME");

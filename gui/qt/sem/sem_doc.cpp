@@ -440,6 +440,9 @@ void qt_sem_install()
     g_gr_hooks.gui_sem_open_window = [](graph_device_context* c) { gui_sem_open_window(c); };
     g_gr_hooks.gui_sem_window_closed = [](graph_device_context* c) {
         if (qt_sem_frame* f = gui_sem_find_frame(c)) f->close_silently();
+        // The graph layer frees the window's record once this returns, while
+        // the frame and its view are deleted later: the view lets go of it.
+        if (SemView* v = gui_sem_find_view(c)) v->model()->rec = nullptr;
     };
     g_gr_hooks.gui_sem_discard_all = gui_sem_discard_all;
     g_gr_hooks.gui_sem_frame_changed = [](graph_device_context* c, int what) {
