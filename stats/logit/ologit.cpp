@@ -103,7 +103,7 @@ int ologit_lnf(const ologit_model* d, const double* b, double* f, double* g, dou
     for (int t = 0; t < d->n; t++) {
         int rc = poll_step_inner();
         if (rc) return rc;
-        const double* x = &d->x[(size_t)t * p];
+        const double* x = d->x.data() + (size_t)t * p;  // no regressors: an empty row
         double xb = d->off.empty() ? 0.0 : d->off[(size_t)t];
         for (int j = 0; j < p; j++) xb += x[j] * b[j];
         const double w = d->w.empty() ? 1.0 : d->w[(size_t)t];
@@ -155,7 +155,7 @@ void ologit_obs_scores(const ologit_model* d, const double* b, int t, double* s)
     const int p = d->p, K = d->K;
     const double* cut = b + p;
     for (int i = 0; i < K; i++) s[i] = 0;
-    const double* x = &d->x[(size_t)t * p];
+    const double* x = d->x.data() + (size_t)t * p;  // no regressors: an empty row
     double xb = d->off.empty() ? 0.0 : d->off[(size_t)t];
     for (int j = 0; j < p; j++) xb += x[j] * b[j];
     const dist F{d->logit};
