@@ -18,15 +18,18 @@ assert _rc == 3900
 file open fh using small.txt, write
 file write fh "abc" _n
 file close fh
-capture noisily vima: fh = fopen("small.txt", "r"); s = fread(fh, 2147483000)
-assert _rc == 3900
+LIMITED_READ
 vima: fclose(fh); fh = fopen("small.txt", "r"); qv_numscalar("got", fread(fh, 100) == "abc" + char(10)); fclose(fh)
 assert got == 1
 display "kept: " _N " " x[10]
 DO
+# Without the limit (the sanitizers' build) the 2 GB can be had: that read
+# is asked for only under the limit.
 if grep -qa __asan_init "$orvex"; then
+    sed -i 's/^LIMITED_READ$/vima: fh = fopen("small.txt", "r")/' job.do
     "$orvex" -q -b do job.do </dev/null >out.txt 2>err.txt
 else
+    sed -i 's/^LIMITED_READ$/capture noisily vima: fh = fopen("small.txt", "r"); s = fread(fh, 2147483000)\nassert _rc == 3900/' job.do
     (ulimit -v 2000000; "$orvex" -q -b do job.do </dev/null >out.txt 2>err.txt)
 fi
 status=$?
