@@ -498,6 +498,35 @@ void put_bound_text()
     as_expanded();
 }
 
+// The text of the value result that a `local name = exp` line stores
+// (macro_value_text_n's), into text (VALUE_TEXT bytes); its length. A value
+// one more than the whole number the plan stored last (a counter) is that
+// number's digits with one added, as formatting it would write them.
+inline int value_text(const line_plan* p, double result, char* text, bool* counted)
+{
+    *counted = false;
+    const int n = p->written_len;
+    if (n > 0 && result == p->written_num + 1) {
+        // The evaluator's state and its check of the value, as formatting leaves them.
+        const double x = expr_eval_text_result(result);
+        if (x == result && x < 1e9) {
+            *counted = true;
+            short_copy(text, p->written, (size_t)n + 1);
+            int i = n - 1;
+            while (i >= 0 && text[i] == '9') text[i--] = '0';
+            if (i >= 0) {
+                text[i]++;
+                return n;
+            }
+            // All nines: a digit more.
+            memmove(text + 1, text, (size_t)n + 1);
+            text[0] = '1';
+            return n + 1;
+        }
+    }
+    return macro_value_text_n(result, text, VALUE_TEXT);
+}
+
 // Runs a `local name = exp` line by its plan: false, with nothing done,
 // when a reference's value is not one number.
 [[gnu::noinline, gnu::hot]] bool run_local(line_plan* p, int* rc)
@@ -556,12 +585,17 @@ void put_bound_text()
     if (!cmd_dispatch_begin()) return true;
 
     char text[VALUE_TEXT];
-    const int n = macro_value_text_n(result, text, (int)sizeof text);
+    bool counted;
+    const int n = value_text(p, result, text, &counted);
     *rc = macro_set_local_kept(p->target, text, n, &p->target_memo);
     // A whole number from 0 below 10^9 is written as its digits, which read
-    // back as that number.
+    // back as that number (a counter's next value is one).
     p->written_len = 0;
-    if (*rc == 0 && result >= 0 && result < 1e9 && result == (double)(long)result &&
+    if (*rc == 0 && counted) {
+        short_copy(p->written, text, (size_t)n + 1);
+        p->written_len = n;
+        p->written_num = result;
+    } else if (*rc == 0 && result >= 0 && result < 1e9 && result == (double)(long)result &&
         text[0] >= '0' && text[0] <= '9' && n < (int)sizeof p->written) {
         short_copy(p->written, text, (size_t)n + 1);
         p->written_len = n;

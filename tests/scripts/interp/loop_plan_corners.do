@@ -106,3 +106,23 @@ capture noisily forvalues i = 1/5 {
     if `i' == 3 error 459
 }
 assert _rc == 459 & `k' == 3
+
+* A counter's text through every change in its count of digits, and past
+* the largest value written as plain digits.
+local s = 0
+local seen
+forvalues i = 1/1001 {
+    local s = `s' + 1
+    if inlist(`i', 9, 10, 99, 100, 999, 1000) local seen `seen' `s'
+}
+assert "`seen'" == "9 10 99 100 999 1000" & "`s'" == "1001"
+local s = 999999997
+local seen
+forvalues i = 1/4 {
+    local s = `s' + 1
+    local seen `seen' `s'
+}
+local big = 999999999 + 1
+local after = 999999999 + 2
+display "`seen'"
+assert "`seen'" == "999999998 999999999 `big' `after'"
