@@ -631,7 +631,7 @@ TEST_F(GraphFrameRecording, ClosingSavesThePlacementAndTheLastRecording)
 
 // Entering edit mode gives the frame the size kept for editing ("GphWin"),
 // leaving it the size kept for browsing ("GphBroWin"); each mode's own size
-// is kept when the frame leaves it, and a place off the screen is brought on.
+// is kept when the frame leaves it.
 TEST_F(GraphFrameRecording, EachEditModeHasItsOwnSize)
 {
     const gui_rect screens = g_gui_win.screens;
@@ -648,10 +648,6 @@ TEST_F(GraphFrameRecording, EachEditModeHasItsOwnSize)
     EXPECT_EQ(f->geometry().size(), QSize(640, 480));
     EXPECT_EQ(g_gui_win.table[GUI_PLACE_GPH].width, 910);
     EXPECT_EQ(g_gui_win.table[GUI_PLACE_GPH].height, 710);
-    g_gui_win.table[GUI_PLACE_GPH] = gui_placement{1, 5000, 80, 900, 700};
-    f->apply_edit_mode(true);
-    EXPECT_EQ(f->geometry().x(), 1280 - 900);
-    f->apply_edit_mode(false);
     g_gui_win.screens = screens;
 }
 

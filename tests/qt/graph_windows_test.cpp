@@ -433,7 +433,7 @@ TEST_F(GraphWindows, DroppedGraphFilesQueueGraphUse)
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f, &drop);
-    EXPECT_EQ(queued(), "graph use \"/x/a.GPH\"\rgraph use `\"/x/\\$b.gph\"'\r");
+    EXPECT_EQ(queued(), "graph use \"/x/a.GPH\", replace\rgraph use `\"/x/\\$b.gph\"', replace\r");
 }
 
 TEST_F(GraphWindows, SaveAsPngExportsThePictureAndKeepsPathAndTitle)

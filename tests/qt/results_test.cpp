@@ -162,7 +162,7 @@ TEST_F(ResultsWindowTest, TheWheelScrollsALinePerFortyUnits)
         const QPointF at(results_->viewport()->width() / 2.0, results_->viewport()->height() / 2.0);
         QWheelEvent e(at, results_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(results_, &e);
+        QApplication::sendEvent(results_->viewport(), &e);
     };
     const struct {
         int delta, moved;
