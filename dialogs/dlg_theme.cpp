@@ -20,15 +20,10 @@ dlgw_rect theme_inset(dlgw_rect r, int d) { return {r.x + d, r.y + d, r.w - 2 * 
 }  // namespace
 
 // No visual-styles library exists on this platform, so none of the theme
-// functions is ever loaded: no handle, and the calls draw nothing.
+// functions is ever loaded: no handle, and closing one does nothing.
 dlg_theme dlg_theme_open(dlgw_handle, const char*) { return 0; }
 
 int dlg_theme_close(dlg_theme) { return DLG_THEME_NOT_LOADED; }
-
-int dlg_theme_draw_background(dlg_theme, void*, int, int, const dlgw_rect*, const dlgw_rect*)
-{
-    return DLG_THEME_NOT_LOADED;
-}
 
 int dlg_button_bitmap(int btnid, bool themed)
 {
@@ -72,20 +67,6 @@ dlg_button_look dlg_button_look_of(int btnid, bool theme, bool selected, bool mo
     k.focus_rect = focused;
     if (focused) k.focus = theme_inset(rect, THEME_FOCUS_INSET);
     return k;
-}
-
-bool dlg_themed_button(const dlg_draw_item* item, dlg_button_look* look)
-{
-    bool found = false;
-    int btnid = (int)dlgw_prop(item->button, "btnid", &found);
-    if (!found || !dlg_button_bitmap(btnid, false)) return false;
-    bool over = dlgw_prop(item->button, "ismouseover") != 0;
-    dlg_theme theme = (dlg_theme)dlgw_prop(item->button, "xptheme");
-    *look = dlg_button_look_of(btnid, theme != 0, item->selected != 0, over, item->focused != 0, item->rect);
-    // The theme draws the part itself; what it answers changes nothing here.
-    if (look->themed)
-        dlg_theme_draw_background(theme, item->dc, DLG_THEME_PUSHBUTTON, look->state, &item->rect, nullptr);
-    return true;
 }
 
 int dlg_small_button_id(dlgw_handle h, bool* themed)

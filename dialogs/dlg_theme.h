@@ -26,8 +26,7 @@ enum {
     DLG_BMP_HELP = 161,          // classic: a circle with a question mark
 };
 
-// The theme's push-button part and the states it is drawn in.
-enum { DLG_THEME_PUSHBUTTON = 1 };
+// The states a themed push button is drawn in.
 enum { DLG_PBS_NORMAL = 1, DLG_PBS_HOT = 2, DLG_PBS_PRESSED = 3, DLG_PBS_DEFAULTED = 5 };
 
 // The answer of a guarded theme call whose function was not loaded.
@@ -40,11 +39,6 @@ typedef uint64_t dlg_theme;  // a theme handle; 0 is none
 dlg_theme dlg_theme_open(dlgw_handle h, const char* classes);
 // Closes a theme handle; DLG_THEME_NOT_LOADED while the function is not loaded.
 int dlg_theme_close(dlg_theme theme);
-// Draws a part of a theme in a state over rect (clipped to clip, null for
-// none) on a drawing context; DLG_THEME_NOT_LOADED while the function is not
-// loaded.
-int dlg_theme_draw_background(dlg_theme theme, void* dc, int part, int state, const dlgw_rect* rect,
-                              const dlgw_rect* clip);
 
 // The picture of a small standard button (DLG_BMP_*), 0 for an unknown btnid.
 int dlg_button_bitmap(int btnid, bool themed);
@@ -74,21 +68,6 @@ struct dlg_button_look {
 // else 1; without one, the classic frames.
 dlg_button_look dlg_button_look_of(int btnid, bool theme, bool selected, bool mouse_over, bool focused,
                                    dlgw_rect rect);
-
-// What an owner-drawn-item message of a button brings.
-struct dlg_draw_item {
-    dlgw_handle button;  // the button window
-    void* dc;            // its drawing context (the back end's)
-    dlgw_rect rect;      // the item rectangle (client pixels)
-    int selected;        // 1 while the button is pressed
-    int focused;         // 1 while it has the focus
-};
-
-// The owner-drawn-item handler of the themed standard buttons: reads the
-// button's "btnid", "ismouseover" and "xptheme" properties, lets the theme
-// draw the push-button part when there is a theme handle, and gives the look
-// the back end draws. False when the window is no themed standard button.
-bool dlg_themed_button(const dlg_draw_item* item, dlg_button_look* look);
 
 // Which small standard button a record is: its btnid (DLG_BTNID_*), from the
 // "btnid" of a themed button or the "bitmap" of a classic bitmap button, with

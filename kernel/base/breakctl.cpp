@@ -3,12 +3,6 @@
 
 break_state g_break = {1, 0, 0, 0};
 
-void kern_raise_break()
-{
-    if (g_break.allowed) g_break.pending = 1;
-    else g_break.deferred = 1;
-}
-
 void kern_clear_break()
 {
     g_break.pending = 0;

@@ -11,8 +11,6 @@ struct break_state {
 };
 extern break_state g_break;
 
-// Raises Break as Ctrl+C does.
-void kern_raise_break();
 // Clears the pending and deferred Break codes.
 void kern_clear_break();
 // Allows (1) or holds back (0) Break; returns the previous allowed state.

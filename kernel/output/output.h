@@ -200,7 +200,6 @@ int out_print_msg_buffer();
 // directory; with `set netdebug` or `set debug` on and the output level below
 // 3, the texts are also printed.
 int out_status_text(const char* text);
-int out_status_text2(const char* text);
 int out_status_clear();
 // A progress line: "Percent complete: 0" begins it, each piece is appended to
 // the status-bar text (and printed without a line end under the same

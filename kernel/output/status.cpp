@@ -42,18 +42,6 @@ int out_status_text(const char* text)
     return g_break.pending;
 }
 
-int out_status_text2(const char* text)
-{
-    if (!text) {
-        gui_show_working_dir(plat_getcwd().c_str());
-        return g_break.pending;
-    }
-    if (!*text) return g_break.pending;
-    gui_status_text2(text);
-    if (status_echoed()) status_print(text);
-    return g_break.pending;
-}
-
 static std::string g_progress;  // the status-bar text of the progress line
 
 int out_status_piece(const char* text)

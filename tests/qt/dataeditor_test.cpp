@@ -9,6 +9,7 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QLabel>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -40,6 +41,13 @@
 #include "tests/qt/queued_lines.h"
 
 namespace {
+
+// A pane of the Data Editor's status bar, by the label's name.
+QString status_label(qt_data_editor* w, const char* name)
+{
+    auto* l = w->statusBar()->findChild<QLabel*>(name);
+    return l ? l->text() : QString("(no ") + name + ")";
+}
 
 class DataEditor : public PaneTest {
 protected:
@@ -100,10 +108,10 @@ TEST_F(DataEditor, EditOpensOneWindowWithItsColumnsRowsAndLabels)
     EXPECT_EQ(columns(w), "x y");
     EXPECT_EQ(w->grid()->rows_shown, 16);
     EXPECT_EQ(w->grid()->show_labels, 0);
-    EXPECT_EQ(w->vars_text(), "Vars: 2 of 3  Order: Dataset ");
-    EXPECT_EQ(w->obs_text(), "Obs: 16 of 30");
-    EXPECT_EQ(w->filter_text(), "Filter: On");
-    EXPECT_EQ(w->mode_text(), "Mode: Edit");
+    EXPECT_EQ(status_label(w, "vars"), "Vars: 2 of 3  Order: Dataset ");
+    EXPECT_EQ(status_label(w, "obs"), "Obs: 16 of 30");
+    EXPECT_EQ(status_label(w, "filter"), "Filter: On");
+    EXPECT_EQ(status_label(w, "mode"), "Mode: Edit");
 
     // browse on an edit window asks, and applies its varlist either way.
     reply() = GUI_ID_NO;
@@ -150,7 +158,7 @@ TEST_F(DataEditor, RefreshFollowsCommandsAndANewDatasetResetsTheGrid)
     w->grid()->cur_col = 2;
     data({"generate c = 3"});
     EXPECT_EQ(columns(w), "b a c");  // a user order: the new variable comes last
-    EXPECT_EQ(w->vars_text(), "Vars: 3  Order: Modified");
+    EXPECT_EQ(status_label(w, "vars"), "Vars: 3  Order: Modified");
     data({"replace a = 2 in 1/2"});
     EXPECT_EQ(w->grid()->filter_text, "if a == 1 ");
     EXPECT_EQ(w->grid()->rows_shown, 3);  // the filter is live
@@ -159,7 +167,7 @@ TEST_F(DataEditor, RefreshFollowsCommandsAndANewDatasetResetsTheGrid)
     EXPECT_EQ(w->grid()->rows_shown, 8);
     EXPECT_EQ(w->grid()->cur_row, 1);
     EXPECT_EQ(w->grid()->cur_col, 1);
-    EXPECT_EQ(w->filter_text(), "Filter: Off");
+    EXPECT_EQ(status_label(w, "filter"), "Filter: Off");
 }
 
 TEST_F(DataEditor, BusyStateAndTheErrorBoxForItsOwnCommandsOnly)
@@ -170,7 +178,7 @@ TEST_F(DataEditor, BusyStateAndTheErrorBoxForItsOwnCommandsOnly)
     qt_data_editor* w = gui_find_data_editor();
     ASSERT_NE(w, nullptr);
     gui_data_editor_set_busy(1);
-    EXPECT_EQ(w->message_text(), "Busy [Editor Not Accessible]");
+    EXPECT_EQ(status_label(w, "message"), "Busy [Editor Not Accessible]");
     EXPECT_TRUE(w->spinner()->running());
     EXPECT_FALSE(w->isEnabled());
     const int frame = w->spinner()->frame();
@@ -180,7 +188,7 @@ TEST_F(DataEditor, BusyStateAndTheErrorBoxForItsOwnCommandsOnly)
     kern_last_rc = run("nosuchcommand");  // as the interpreter's loop keeps it
     EXPECT_NE(kern_last_rc, 0);
     gui_data_editor_set_busy(0);
-    EXPECT_EQ(w->message_text(), "Ready");
+    EXPECT_EQ(status_label(w, "message"), "Ready");
     EXPECT_FALSE(w->spinner()->running());
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(asked(), "");
@@ -222,17 +230,17 @@ TEST_F(DataEditor, MainWindowButtonsQueueHiddenThenRaise)
     for (QAction* a : w->menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus.join(","), "&File,&Edit,&View,&Data,&Tools");
     w->findChild<QAction*>("33202")->trigger();
-    EXPECT_EQ(w->mode_text(), "Mode: Browse");
+    EXPECT_EQ(status_label(w, "mode"), "Mode: Browse");
     w->findChild<QAction*>("33202")->trigger();  // edit mode again, after Yes
-    EXPECT_EQ(w->mode_text(), "Mode: Edit");
+    EXPECT_EQ(status_label(w, "mode"), "Mode: Edit");
 
     // The mode pane switches modes (entering edit mode asks first), the
     // filter pane opens the Filter dialog.
     QTest::mouseClick(w->mode_pane(), Qt::LeftButton);
-    EXPECT_EQ(w->mode_text(), "Mode: Browse");
+    EXPECT_EQ(status_label(w, "mode"), "Mode: Browse");
     reply() = GUI_ID_NO;
     QTest::mouseClick(w->mode_pane(), Qt::LeftButton);
-    EXPECT_EQ(w->mode_text(), "Mode: Browse");
+    EXPECT_EQ(status_label(w, "mode"), "Mode: Browse");
     QTest::mouseClick(w->filter_pane(), Qt::LeftButton);
     ASSERT_NE(w->filter_dialog(), nullptr);
     EXPECT_TRUE(w->filter_dialog()->isVisible());
@@ -367,7 +375,7 @@ TEST_F(DataEditor, PanesClipboardAndFilterReachTheGrid)
     w->filter_dialog()->expression_edit()->setText("newv > 7 | x == 3");
     w->filter_dialog()->apply();
     EXPECT_EQ(g->rows_shown, 2);
-    EXPECT_EQ(w->obs_text(), "Obs: 2 of 3");
+    EXPECT_EQ(status_label(w, "obs"), "Obs: 2 of 3");
 }
 
 TEST_F(DataEditor, TypingIntoTheGridQueuesItsCommandAndMovesDown)

@@ -41,12 +41,7 @@ protected:
         // Something else to hold the focus.
         other_ = new QPushButton("x", window_.get());
         other_->setGeometry(150, 40, 40, 30);
-        for (int i = 0; i < 3; ++i) {
-            buttons_[i] = qobject_cast<qtdlg_std_button*>(qtdlg_std_button_new(window_.get(), k_btnids[i]));
-            ASSERT_NE(buttons_[i], nullptr);
-            buttons_[i]->setStyle(style_.get());
-            buttons_[i]->move(5 + 25 * i, 50);
-        }
+        make_buttons(true);
         window_->show();
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -58,6 +53,20 @@ protected:
         window_.reset();
         style_.reset();
         QApplication::setFont(saved_font_);
+    }
+    // Help, Reset and Copy as the back end makes them for a themed record or
+    // a classic one, in place of those there were.
+    void make_buttons(bool themed)
+    {
+        for (int i = 0; i < 3; ++i) {
+            delete buttons_[i];
+            buttons_[i] = qobject_cast<qtdlg_std_button*>(qtdlg_std_button_new(window_.get(), k_btnids[i], themed));
+            ASSERT_NE(buttons_[i], nullptr);
+            buttons_[i]->setStyle(style_.get());
+            buttons_[i]->move(5 + 25 * i, 50);
+            buttons_[i]->show();
+        }
+        QApplication::processEvents();
     }
     // No button held, the mouse away from them, the focus elsewhere.
     void rest()
@@ -118,7 +127,7 @@ TEST_F(DialogStdButtons, ThemedLooks)
 
 TEST_F(DialogStdButtons, ClassicLooks)
 {
-    for (auto* b : buttons_) b->set_themed(false);
+    make_buttons(false);
     check_grid("std_buttons_classic.png");
 }
 
@@ -168,7 +177,11 @@ TEST_F(DialogStdButtons, LookFollowsTheMouse)
     EXPECT_TRUE(help->hasFocus());
     EXPECT_EQ(help->look().state, DLG_PBS_DEFAULTED);
     // A classic record: the classic picture, hot in its frame under the mouse.
-    qtdlg_std_button_set_themed(help, false);
+    make_buttons(false);
+    help = buttons_[0];
+    QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+    QTest::mouseMove(window_.get(), QPoint(170, 10));
+    ASSERT_TRUE(help->hasFocus());
     EXPECT_EQ(help->look().bitmap, DLG_BMP_HELP);
     EXPECT_EQ(help->look().black_frame, 1);
     QTest::mouseMove(help, help->rect().center());

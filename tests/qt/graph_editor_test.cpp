@@ -629,6 +629,28 @@ TEST_F(GraphFrameRecording, ClosingSavesThePlacementAndTheLastRecording)
     EXPECT_STREQ(name, "tidy");
 }
 
+// Entering edit mode gives the frame the size kept for editing ("GphWin"),
+// leaving it the size kept for browsing ("GphBroWin"); each mode's own size
+// is kept when the frame leaves it.
+TEST_F(GraphFrameRecording, EachEditModeHasItsOwnSize)
+{
+    const gui_rect screens = g_gui_win.screens;
+    g_gui_win.screens = gui_rect{0, 0, 1280, 1024};
+    f->setGeometry(100, 80, 640, 480);
+    QApplication::processEvents();
+    g_gui_win.table[GUI_PLACE_GPH] = gui_placement{1, 100, 80, 900, 700};
+    g_gui_win.table[GUI_PLACE_GPHBRO] = gui_placement{1, 100, 80, 640, 480};
+    f->apply_edit_mode(true);
+    EXPECT_EQ(f->geometry().size(), QSize(900, 700));
+    f->resize(910, 710);
+    QApplication::processEvents();
+    f->apply_edit_mode(false);
+    EXPECT_EQ(f->geometry().size(), QSize(640, 480));
+    EXPECT_EQ(g_gui_win.table[GUI_PLACE_GPH].width, 910);
+    EXPECT_EQ(g_gui_win.table[GUI_PLACE_GPH].height, 710);
+    g_gui_win.screens = screens;
+}
+
 // The frame tells of each change of its edit mode, which the editor follows.
 TEST_F(GraphFrameRecording, TheFrameSignalsEditModeChanges)
 {

@@ -7,15 +7,18 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -414,6 +417,23 @@ TEST_F(GraphWindows, TypedLettersAndPastedTextGoToTheCommandWindow)
     // Page Up without a draggable selection does nothing
     QTest::keyClick(v, Qt::Key_PageUp);
     EXPECT_EQ(typed(), "sum xlist in 1/3");
+}
+
+TEST_F(GraphWindows, DroppedGraphFilesQueueGraphUse)
+{
+    draw("g1");
+    qt_graph_frame* f = frame();
+    ASSERT_NE(f, nullptr);
+    queued();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/x/a.GPH"), QUrl::fromLocalFile("/x/a.gph.bak"),
+                  QUrl::fromLocalFile("/x/a.dta"), QUrl::fromLocalFile("/x/$b.gph")});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &drop);
+    EXPECT_EQ(queued(), "graph use \"/x/a.GPH\", replace\rgraph use `\"/x/\\$b.gph\"', replace\r");
 }
 
 TEST_F(GraphWindows, SaveAsPngExportsThePictureAndKeepsPathAndTitle)

@@ -45,7 +45,7 @@ TEST(LockIndicators, KeyPressesInAWindowUpdateTheIndicatorsAndTheCommandWindow)
     // letter, a keypad movement key, Insert when overtype is on.
     QTest::keyClick(win, Qt::Key_A, Qt::NoModifier);
     QTest::keyClick(win, Qt::Key_Left, Qt::KeypadModifier);
-    if (qt_lock_keys().insert) QTest::keyClick(win, Qt::Key_Insert);
+    if (shown(&frame).ends_with("OVR")) QTest::keyClick(win, Qt::Key_Insert);
     EXPECT_EQ(shown(&frame), "||");
     EXPECT_FALSE(cmd->overwriteMode());
 

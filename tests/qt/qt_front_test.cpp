@@ -129,8 +129,7 @@ TEST_F(QtFront, EveryEntryIsFilledAndTheTitleFollowsTheDatasetName)
     gui_set_main_title(nullptr);
     EXPECT_EQ(frame_->windowTitle(), base);
     gui_show_working_dir("/home/u/work");
-    gui_status_text2(" (busy)");
-    EXPECT_EQ(frame_->status_text(), "/home/u/work (busy)");
+    EXPECT_EQ(frame_->status_text(), "/home/u/work");
     EXPECT_EQ(fe_->system_colour(GUI_COLOUR_WINDOW) & 0xFFFFFF,
               (uint32_t)QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF);
     gui_show_main(GUI_SHOW_NORMAL);

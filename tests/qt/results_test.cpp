@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdio>
 #include <cstring>
@@ -150,6 +151,28 @@ TEST_F(ResultsWindowTest, PartialLinesJoinAndTheViewFollowsOutput)
     EXPECT_EQ(pane_->top_line, 0);
     QTest::keyClick(results_, Qt::Key_End);
     EXPECT_EQ(pane_->top_line, bottom);
+}
+
+TEST_F(ResultsWindowTest, TheWheelScrollsALinePerFortyUnits)
+{
+    for (int i = 0; i < 100; i++) run("display " + std::to_string(i));
+    results_->flush_paint();
+    const int bottom = pane_->top_line;
+    auto wheel = [&](int delta) {
+        const QPointF at(results_->viewport()->width() / 2.0, results_->viewport()->height() / 2.0);
+        QWheelEvent e(at, results_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(results_->viewport(), &e);
+    };
+    const struct {
+        int delta, moved;
+    } cases[] = {{120, 3}, {40, 1}, {79, 1}, {39, 0}, {-80, -2}};
+    for (const auto& c : cases) {
+        const int before = pane_->top_line;
+        wheel(c.delta);
+        EXPECT_EQ(pane_->top_line, before - c.moved) << c.delta;
+    }
+    EXPECT_EQ(pane_->top_line, bottom - 3);
 }
 
 TEST_F(ResultsWindowTest, TypingInResultsGoesToTheCommandWindow)

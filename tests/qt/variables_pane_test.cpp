@@ -307,6 +307,24 @@ TEST_F(VariablesPane, HiddenColumnsLeaveTheSearchAndTheSettingsComeBack)
     EXPECT_FALSE(other.column_shown(VV_COL_TYPE));
 }
 
+// A preference set's font becomes the list's; a set without one gives the
+// list back the font it was built with.
+TEST_F(VariablesPane, ASetWithoutAFontGivesTheBuiltInFontBack)
+{
+    const QFont built = pane->view()->font();
+    QFont big = built;
+    big.setPointSize(built.pointSize() > 0 ? built.pointSize() + 7 : 19);
+    pane->view()->setFont(big);
+    pane->save_state("OrvexWindow");
+    qt_variables_pane other;
+    other.load_state("OrvexWindow");
+    EXPECT_EQ(other.view()->font().pointSize(), big.pointSize());
+    EXPECT_EQ(other.view()->horizontalHeader()->font().pointSize(), big.pointSize());
+    other.load_state("VarPaneNoFont");
+    EXPECT_EQ(other.view()->font(), built);
+    EXPECT_EQ(other.view()->horizontalHeader()->font().pointSize(), built.pointSize());
+}
+
 TEST_F(VariablesPane, ALabelOrRenameRepaintsItsRowOnlyAndKeepsTheSelection)
 {
     make({"a", "b", "c", "d"});

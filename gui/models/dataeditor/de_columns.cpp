@@ -273,11 +273,4 @@ int dcm_get_map(const de_column_model* m, int pos)
 
 int dcm_shown_count(const de_column_model* m) { return m ? (int)m->shown.size() : 0; }
 
-bool dcm_is_not_hidden(const de_column_model* m, const char* name)
-{
-    std::vector<std::string> sorted = m->hidden;
-    std::sort(sorted.begin(), sorted.end(), name_less);
-    return !sorted_has(sorted, name);
-}
-
 bool dcm_dataset_order(const de_column_model* m) { return m->dataset_order != 0; }

@@ -53,7 +53,6 @@ void dcm_set_map(de_column_model* m, int pos, int var);
 // when the position shows no variable.
 int dcm_get_map(const de_column_model* m, int pos);
 int dcm_shown_count(const de_column_model* m);
-bool dcm_is_not_hidden(const de_column_model* m, const char* name);
 bool dcm_dataset_order(const de_column_model* m);
 
 // Variables of the dataset in memory other than "(e)".

@@ -288,20 +288,6 @@ bool grid_selected_cell_rows(const grid_state* g, int64_t* first_obs, int64_t* l
     return true;
 }
 
-int grid_selected_var_count(const grid_state* g, int allow_block)
-{
-    int c1, c2;
-    if (!sel_cols(g, allow_block, &c1, &c2)) return 0;
-    return c2 - c1 + 1;
-}
-
-int64_t grid_selected_obs_count(const grid_state* g, int allow_block)
-{
-    int64_t r1, r2;
-    if (!sel_rows(g, allow_block, &r1, &r2)) return 0;
-    return r2 - r1 + 1;
-}
-
 void grid_update_vars_hidden(grid_state* g)
 {
     g->vars_hidden = (uint8_t)(grid_cols_shown(g) != dcm_listable_count());

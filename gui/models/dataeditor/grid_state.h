@@ -190,8 +190,6 @@ std::string grid_current_var_value_label(const grid_state* g);
 bool grid_selected_var_names(const grid_state* g, int allow_block, std::string* names, int* count);
 bool grid_selected_obs_range(const grid_state* g, int allow_block, std::string* range, int64_t* count);
 bool grid_selected_cell_rows(const grid_state* g, int64_t* first_obs, int64_t* last_obs, int64_t* count);
-int grid_selected_var_count(const grid_state* g, int allow_block);
-int64_t grid_selected_obs_count(const grid_state* g, int allow_block);
 
 // Shown variables.
 void grid_set_shown_vars(grid_state* g, const std::vector<std::string>& names);

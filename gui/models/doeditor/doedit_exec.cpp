@@ -49,8 +49,6 @@ std::string doedit_untitled_title(int n)
 
 std::string doedit_next_untitled() { return doedit_untitled_title(g_untitled_counter++); }
 
-int doedit_untitled_counter() { return g_untitled_counter; }
-
 std::string doedit_title_mark(const std::string& title, bool modified)
 {
     bool marked = !title.empty() && title.back() == '*';

@@ -11,8 +11,6 @@
 // "Untitled%i.do" after), and the process-wide counter's next title.
 std::string doedit_untitled_title(int n);
 std::string doedit_next_untitled();
-// The counter's value (the number the next untitled document gets).
-int doedit_untitled_counter();
 
 // The title with the modified marker "*" added (modified) or one trailing
 // "*" removed (saved, when the title is longer than one character).

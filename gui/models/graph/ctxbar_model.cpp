@@ -594,19 +594,6 @@ bool ctx_linked_styles_agree(const graph_device_context* w, const std::vector<st
     return true;
 }
 
-bool ctx_read_style_index(const ctx_control* c, const graph_device_context* w, const char* list,
-                          const char* member, ctx_rows& rows)
-{
-    if (!c || !w) return false;
-    stypop_styles(list);
-    std::vector<std::string> labels;
-    if (!ctx_style_labels(list, &labels)) return false;
-    int row = -1;
-    if (!styledex_row(std::string(w->ge_toolbar_path) + ".style." + member + ".styledex", &row)) return false;
-    rows.set(c->id, row);
-    return true;
-}
-
 std::string ctx_toolbar_object(const graph_device_context* w) { return w ? w->ge_toolbar_path : ""; }
 
 ctx_control ctx_build_control(int id, const graph_device_context* w, ctx_rows& rows)

@@ -73,13 +73,6 @@ bool ctx_style_labels(const char* list, std::vector<std::string>* out);
 // for an empty list, false without a record or when one is missing).
 bool ctx_linked_styles_agree(const graph_device_context* w, const std::vector<std::string>& paths);
 
-// Records in rows the row of the object's style for member ("style.<member>"
-// below the object) in the list, without filling or selecting anything: the
-// list is loaded when it is not yet; false without a control or a record,
-// when the list's labels are missing or the member has no style index.
-bool ctx_read_style_index(const ctx_control* c, const graph_device_context* w, const char* list,
-                          const char* member, ctx_rows& rows);
-
 // The object the bar edits, "" without a record.
 std::string ctx_toolbar_object(const graph_device_context* w);
 

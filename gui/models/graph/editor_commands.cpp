@@ -1,9 +1,7 @@
 // The Graph Editor frame's own commands and their update rules.
 #include "gui/models/graph/editor_commands.h"
 
-#include <cctype>
 #include <cstdio>
-#include <cstring>
 
 #include "classes/cls_access.h"
 #include "classes/cls_node.h"
@@ -13,15 +11,6 @@
 #include "kernel/base/frontend/utilities.h"
 
 namespace {
-
-bool ends_with_nocase(const std::string& s, const char* end)
-{
-    const size_t n = std::strlen(end);
-    if (s.size() < n) return false;
-    for (size_t i = 0; i < n; i++)
-        if (std::tolower((unsigned char)s[s.size() - n + i]) != end[i]) return false;
-    return true;
-}
 
 // A member of the graph object: ".<graph><rest>"; null when absent.
 cls_node* graph_node(const graph_device_context* w, const char* rest)
@@ -96,17 +85,6 @@ std::vector<std::string> gec_open_lines(const std::vector<std::string>& paths, s
         std::string line = gec_graph_use_line(p);
         if (!line.empty()) out.push_back(line);
         else if (refused && !p.empty()) refused->push_back(p);
-    }
-    return out;
-}
-
-std::vector<std::string> gec_drop_lines(const std::vector<std::string>& names)
-{
-    std::vector<std::string> out;
-    for (const std::string& n : names) {
-        if (!ends_with_nocase(n, ".gph") && !ends_with_nocase(n, ".gph\"")) continue;
-        std::string line = gec_graph_use_line(n);
-        if (!line.empty()) out.push_back(line);
     }
     return out;
 }
@@ -234,17 +212,6 @@ gec_dialog gec_run(graph_device_context* w, int editing, int id)
     }
     (void)editing;
     return d;
-}
-
-void gec_graph_to_window(const graph_device_context* w, int* x, int* y)
-{
-    if (!w) return;
-    const long long W = w->rect_r - w->rect_l, H = w->rect_b - w->rect_t;
-    if (W <= 0 || H <= 0) return;
-    const long long a = W > H ? 1 : H / W;
-    const long long b = W < H ? 1 : W / H;
-    *x = (int)(a * *x * W / 32000);
-    *y = (int)((long long)*y * b * H / 32000);
 }
 
 int gec_menu_command_of(int index)

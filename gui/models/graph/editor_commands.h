@@ -43,9 +43,6 @@ std::string gec_graph_use_line(const std::string& path);
 // *refused when it is given).
 std::vector<std::string> gec_open_lines(const std::vector<std::string>& paths,
                                         std::vector<std::string>* refused = nullptr);
-// The files dropped on the frame that are graph files (".gph" in any case),
-// one line each, in drop order.
-std::vector<std::string> gec_drop_lines(const std::vector<std::string>& names);
 
 // Undo or Redo menu text and tool tip for the record.
 std::string gec_undo_text(const graph_device_context* w, bool redo);
@@ -73,8 +70,6 @@ struct gec_dialog {
 };
 gec_dialog gec_run(graph_device_context* w, int editing, int id);
 
-// Graph units (the longer side 32000) to window pixels of the record.
-void gec_graph_to_window(const graph_device_context* w, int* x, int* y);
 
 // The right-click menu that the graph object describes (ge_frame.popped):
 // the Graph Editor command an item with this index stands for (index 0-9:

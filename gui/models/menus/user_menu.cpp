@@ -317,11 +317,6 @@ int umenu_count()
     return (int)g_umenu.rec.size();
 }
 
-int umenu_mark()
-{
-    return g_umenu.mark;
-}
-
 void umenu_set_mark()
 {
     g_umenu.mark = (int)g_umenu.rec.size();

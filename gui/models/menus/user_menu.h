@@ -47,9 +47,9 @@ struct umenu_record {
 
 // Empties the table and forgets the named menus (the start of a menu-bar build).
 void umenu_reset();
-// Records in use, and the mark: the count at the end of the last menu-bar build.
+// Records in use; umenu_set_mark marks the count at the end of a menu-bar
+// build, the records `window menu clear` keeps.
 int umenu_count();
-int umenu_mark();
 void umenu_set_mark();
 const umenu_record* umenu_record_at(int index);
 // The record of a command identifier 20000 + index, or null.

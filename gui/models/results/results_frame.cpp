@@ -10,16 +10,7 @@ namespace {
 
 const char k_section[] = "Orvex";
 
-enum { BUILTIN_COLUMNS = 80, BUILTIN_ROWS = 25 };
-
 }  // namespace
-
-results_placement gui_results_builtin_placement(int char_width, int line_height, int extra_width,
-                                                int extra_height)
-{
-    return results_placement{1, 0, 0, BUILTIN_COLUMNS * char_width + extra_width,
-                             BUILTIN_ROWS * line_height + extra_height};
-}
 
 void gui_results_placement_read(const char* name, results_placement* p)
 {

@@ -13,11 +13,6 @@ struct results_placement {
     int width, height;  // outer size
 };
 
-// The built-in placement: maximised at 0,0, with a normal size that holds
-// 80 columns by 25 rows of a grid of char_width by line_height pixels plus
-// the frame's extra width and height (scroll bar, borders, status bar).
-results_placement gui_results_builtin_placement(int char_width, int line_height, int extra_width,
-                                                int extra_height);
 // Reads a placement over *p; missing or partial values keep what *p holds.
 void gui_results_placement_read(const char* name, results_placement* p);
 void gui_results_placement_write(const char* name, const results_placement& p);

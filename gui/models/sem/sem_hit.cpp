@@ -114,13 +114,6 @@ void gui_sem_deselect(sem_view_model* v, bool tell)
     gui_sem_set_selection(v, {});
 }
 
-void gui_sem_delete_selection(sem_view_model* v)
-{
-    if (!v || !v->rec || v->selection.empty()) return;
-    gui_sem_set_selection(v, {});
-    gui_sem_signal(sem_diagram_id(v->rec), "Delete", "", "");
-}
-
 bool gui_sem_many_nodes_selected(const sem_view_model* v)
 {
     int nodes = 0;

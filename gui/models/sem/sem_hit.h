@@ -66,9 +66,6 @@ void gui_sem_set_selection(sem_view_model* v, const std::set<int>& sel);
 // when something was selected.
 void gui_sem_deselect(sem_view_model* v, bool tell);
 bool gui_sem_many_nodes_selected(const sem_view_model* v);
-// The frame's Delete: with something selected, deselects without telling the
-// model and sends "Delete"; nothing otherwise.
-void gui_sem_delete_selection(sem_view_model* v);
 // Takes the selection the model set with `_sedi selected` (the editor
 // frame's selection) when it differs from the view's: true when it did.
 bool sem_selection_from_frame(sem_view_model* v);

@@ -90,36 +90,6 @@ void gui_sem_set_cns_var(const char* t, graph_device_context* r) { gui_sem_set_s
 void gui_sem_set_errlabel(const char* t, graph_device_context* r) { gui_sem_set_setting(SEM_SET_ERRLABEL, t, r); }
 void gui_sem_set_text_size(const char* t, graph_device_context* r) { gui_sem_set_setting(SEM_SET_TEXT_SIZE, t, r); }
 
-int sem_exog_value(const char* text, bool resolved)
-{
-    if (!resolved || !text) return 0;
-    const char* p = text;
-    if (*p == '+' || *p == '-') p++;
-    if (!*p) return -1;
-    long long v = 0;
-    for (; *p; p++) {
-        if (*p < '0' || *p > '9') return -1;
-        v = v * 10 + (*p - '0');
-        if (v > 1000000) return -1;
-    }
-    if (text[0] == '-') v = -v;
-    return v == 1 ? 1 : v == 0 ? 0 : -1;
-}
-
-bool gui_sem_is_exogenous()
-{
-    std::string s;
-    const bool ok = sem_class_string(".__SEMG.dbsettings.isexog", &s);
-    return ok && sem_exog_value(s.c_str(), true) == 1;
-}
-
-bool gui_sem_is_not_exogenous()
-{
-    std::string s;
-    const bool ok = sem_class_string(".__SEMG.dbsettings.isexog", &s);
-    return sem_exog_value(ok ? s.c_str() : nullptr, ok) == 0;
-}
-
 std::string sem_text_to_model(const std::string& text)
 {
     std::string out;

@@ -31,11 +31,6 @@ void gui_sem_set_cns_mean(const char* text, graph_device_context* rec);
 void gui_sem_set_cns_var(const char* text, graph_device_context* rec);
 void gui_sem_set_errlabel(const char* text, graph_device_context* rec);
 void gui_sem_set_text_size(const char* text, graph_device_context* rec);
-// .__SEMG.dbsettings.isexog tests.
-bool gui_sem_is_exogenous();
-bool gui_sem_is_not_exogenous();
-// The integer-string test behind them: 1 exogenous, 0 not, -1 neither.
-int sem_exog_value(const char* text, bool resolved);
 
 // Text of the dialog: line breaks (CR LF, or LF alone) to 26 and back.
 std::string sem_text_to_model(const std::string& text);

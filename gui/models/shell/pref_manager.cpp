@@ -97,21 +97,6 @@ bool CPrefManager::LoadFont(const char* name, const uint8_t* def, uint8_t font[6
     return true;
 }
 
-int CPrefManager::SaveDefaultFont(const char* name, const uint8_t font[60])
-{
-    return gui_profile_set_binary("SavedDefaults", (section_ + name).c_str(), font, FONT_BYTES);
-}
-
-bool CPrefManager::LoadDefaultFont(const char* name, uint8_t font[60])
-{
-    std::vector<uint8_t> bytes;
-    if (!gui_profile_get_binary("SavedDefaults", (section_ + name).c_str(), &bytes) ||
-        bytes.size() != FONT_BYTES)
-        return false;
-    memcpy(font, bytes.data(), FONT_BYTES);
-    return true;
-}
-
 int CPrefManager::SaveLayout(const std::vector<uint8_t>& state)
 {
     return gui_profile_set_binary(set_layout().c_str(), "State", state.data(), state.size());

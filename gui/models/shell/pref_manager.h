@@ -42,11 +42,9 @@ public:
     void LoadWindowPlacement(const gui_window_placement& def, gui_window_placement* out,
                              const gui_rect& screen);
     const gui_window_placement& placement() const { return placement_; }
-    // Font records as 60-byte values of the active set, or of "SavedDefaults".
+    // Font records as 60-byte values of the active set.
     int SaveFont(const char* name, const uint8_t font[60]);
     bool LoadFont(const char* name, const uint8_t* def, uint8_t font[60]);
-    int SaveDefaultFont(const char* name, const uint8_t font[60]);
-    bool LoadDefaultFont(const char* name, uint8_t font[60]);
     // The docking layout's bytes under the set's layout name, and the default
     // copy under the layout name followed by "_dflt".
     int SaveLayout(const std::vector<uint8_t>& state);

@@ -172,22 +172,9 @@ void vml_refresh(vml_list* l)
 
 int vml_row_count(const vml_list* l) { return (int)l->rows.size(); }
 
-int vml_var_of_row(const vml_list* l, int row)
-{
-    if (row < 0 || row >= (int)l->rows.size() || l->rows[row] < 0) return 0;
-    return l->vars[l->rows[row]];
-}
-
 bool vml_is_group_row(const vml_list* l, int row)
 {
     return row >= 0 && row < (int)l->rows.size() && l->rows[row] < 0;
-}
-
-int vml_row_of_var(const vml_list* l, int var)
-{
-    for (int r = 0; r < (int)l->rows.size(); r++)
-        if (l->rows[r] >= 0 && l->vars[l->rows[r]] == var) return r;
-    return -1;
 }
 
 std::string vml_cell(const vml_list* l, int row, int col)

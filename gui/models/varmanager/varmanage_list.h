@@ -43,13 +43,8 @@ const char* vml_column_title(int col);
 void vml_refresh(vml_list* l);
 // Rows shown (after the filter), group rows included.
 int vml_row_count(const vml_list* l);
-// Dataset index (1-based) of the variable a row shows; 0 for a group row or
-// no such row.
-int vml_var_of_row(const vml_list* l, int row);
 // Whether a row is the row of a group (whose caption is the cell of "#").
 bool vml_is_group_row(const vml_list* l, int row);
-// The row that shows a dataset index, or -1.
-int vml_row_of_var(const vml_list* l, int var);
 // The text of one cell, read from the variable tables now; a group row has
 // its caption in the "#" column and nothing in the others.
 std::string vml_cell(const vml_list* l, int row, int col);

@@ -28,15 +28,6 @@ int first_from(const std::string& text, int from, const char* find, bool match_c
 
 }  // namespace
 
-bool gui_viewer_find(viewer_pane* v, const char* text, int direction, bool match_case)
-{
-    v->find_failed = false;
-    if (!text || !text[0]) return false;
-    const bool found = gui_pane_find(&v->pane, text, direction, match_case);
-    v->find_failed = !found;
-    return found;
-}
-
 bool gui_pane_find(text_pane* p, const char* text, int direction, bool match_case)
 {
     if (!text || !text[0]) return false;

@@ -53,7 +53,6 @@ struct viewer_pane {
     bool back_enabled = false;      // Back, Forward and Refresh can be used
     bool forward_enabled = false;
     bool refresh_enabled = true;
-    bool find_failed = false;       // the last find found nothing
     viewer_history* history = nullptr;  // owned; null before the first page
     std::string request_text;       // the address text of the current page
     std::string title;              // the page's title (the document's)
@@ -159,13 +158,9 @@ extern viewer_dialog_texts g_viewer_dialog_texts;
 
 // ---- find ----
 
-// Searches the pane's page for text (direction VIEWER_FIND_*): true when a
-// match became the pane's selection; false (nothing selected, find_failed
-// set) when there is none.
-bool gui_viewer_find(viewer_pane* pane, const char* text, int direction, bool match_case);
-// The same search over any text pane (a Viewer page, the Results' scroll-back
-// from its oldest line still held): true when a match became the selection,
-// false (nothing selected) when there is none.
+// Searches a text pane (a Viewer page, the Results' scroll-back from its
+// oldest line still held) for text (direction VIEWER_FIND_*): true when a
+// match became the selection, false (nothing selected) when there is none.
 bool gui_pane_find(text_pane* pane, const char* text, int direction, bool match_case);
 
 // ---- the console ----

@@ -766,12 +766,6 @@ void qt_data_editor::set_title()
     }
 }
 
-QString qt_data_editor::message_text() const { return message_->text(); }
-QString qt_data_editor::vars_text() const { return vars_->text(); }
-QString qt_data_editor::obs_text() const { return obs_->text(); }
-QString qt_data_editor::filter_text() const { return filter_->text(); }
-QString qt_data_editor::mode_text() const { return mode_->text(); }
-
 void qt_data_editor::update_status()
 {
     const int shown = grid_cols_shown(&g_), all = dcm_listable_count();

@@ -81,11 +81,6 @@ public:
     // Repaints the grid after the preferences changed.
     void repaint_grid();
     // The status bar's panes, as shown now.
-    QString message_text() const;
-    QString vars_text() const;
-    QString obs_text() const;
-    QString filter_text() const;
-    QString mode_text() const;
     QLabel* mode_pane() const { return mode_; }
     QLabel* filter_pane() const { return filter_; }
     qt_de_spinner* spinner() const { return spinner_; }

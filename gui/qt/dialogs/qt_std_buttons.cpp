@@ -188,13 +188,6 @@ qtdlg_std_button::qtdlg_std_button(QWidget* parent, int btnid, bool themed)
     resize(STDBTN_SIZE, STDBTN_SIZE);
 }
 
-void qtdlg_std_button::set_themed(bool themed)
-{
-    if (themed == themed_) return;
-    themed_ = themed;
-    update();
-}
-
 dlg_button_look qtdlg_std_button::look() const
 {
     return dlg_button_look_of(btnid_, themed_, isDown(), over_, hasFocus(), {0, 0, width(), height()});
@@ -262,9 +255,4 @@ QAbstractButton* qtdlg_std_button_new(QWidget* parent, int btnid, bool themed)
 {
     if (!dlg_button_bitmap(btnid, themed)) return nullptr;
     return new qtdlg_std_button(parent, btnid, themed);
-}
-
-void qtdlg_std_button_set_themed(QAbstractButton* button, bool themed)
-{
-    if (auto* b = qobject_cast<qtdlg_std_button*>(button)) b->set_themed(themed);
 }

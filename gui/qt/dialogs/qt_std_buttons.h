@@ -16,9 +16,6 @@ public:
     qtdlg_std_button(QWidget* parent, int btnid, bool themed);
     int btnid() const { return btnid_; }
     bool themed() const { return themed_; }
-    // Whether the layer's record is a themed (owner-drawn) button or a
-    // classic bitmap button; repaints when it changes.
-    void set_themed(bool themed);
     // The look the button is drawn in now: pressed while held down, hot while
     // the mouse is over it, focused while it has the focus.
     dlg_button_look look() const;
@@ -39,9 +36,6 @@ private:
 // parent; themed tells whether the layer's record is themed. The caller sets
 // its tooltip and geometry. Null for an unknown btnid.
 QAbstractButton* qtdlg_std_button_new(QWidget* parent, int btnid, bool themed = true);
-// Tells a button made by qtdlg_std_button_new whether its record is themed
-// (nothing for any other button).
-void qtdlg_std_button_set_themed(QAbstractButton* button, bool themed);
 // A button's picture (DLG_BMP_*) as the program draws it, on a transparent
 // background: 16 x 16, the pages 15 x 15; a null pixmap for an unknown one.
 QPixmap qtdlg_std_picture(int bitmap);

@@ -17,6 +17,7 @@
 #include "gui/models/graph/editor_calls.h"
 #include "gui/models/graph/editor_commands.h"
 #include "gui/models/graph/recorder_model.h"
+#include "gui/models/shell/placement.h"
 #include "gui/qt/graph/browser_pane.h"
 #include "gui/qt/graph/editor_view.h"
 #include "gui/qt/graph/graph_frame.h"
@@ -345,6 +346,11 @@ void qt_ge_frame_editor::set_editing(bool on)
     if (editing_) gel_save(true, current_layout());
     save_placement();
     editing_ = on;
+    // The frame takes the normal position and size kept for the mode it
+    // enters: "GphWin" while editing, "GphBroWin" while not.
+    const gui_placement p = gui_placement_get(on ? GUI_PLACE_GPH : GUI_PLACE_GPHBRO);
+    if (p.width > 0 && p.height > 0 && !frame_->isMaximized() && !frame_->isFullScreen())
+        frame_->setGeometry(p.x, p.y, p.width, p.height);
     if (on) rec_load_last();
     save_placement();
     if (own_bar_) bar_->setVisible(on);

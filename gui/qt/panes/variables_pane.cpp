@@ -264,6 +264,7 @@ void qt_varview_base::enable_row_drag_drop(bool accept_drops)
 void qt_varview_base::remember_column_defaults()
 {
     for (int c = 0; c < VV_COLUMNS; c++) default_shown_[c] = shown_[c];
+    default_font_ = view_->font();
 }
 
 void qt_varview_base::set_hover(int row, int column)
@@ -717,15 +718,17 @@ void qt_varview_base::load_state(const char* section)
     show_columns();
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     sort_column_ = -1;
-    // The section is the one given, as for the values above.
+    // The section is the one given, as for the values above; without a font
+    // of its own the list takes the one it was built with, whatever font the
+    // preferences read before gave it.
     std::string font;
+    QFont f = default_font_;
     if (pref_get(section, "VarViewCtrlFont", &font) && !font.empty()) {
-        QFont f;
-        if (f.fromString(QString::fromStdString(font))) {
-            view_->setFont(f);
-            view_->horizontalHeader()->setFont(f);
-        }
+        QFont stored;
+        if (stored.fromString(QString::fromStdString(font))) f = stored;
     }
+    view_->setFont(f);
+    view_->horizontalHeader()->setFont(f);
     apply_filter(QString());
 }
 

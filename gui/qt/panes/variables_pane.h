@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QWidget>
 
 #include <vector>
@@ -150,6 +151,7 @@ private:
     bool match_case_ = false, match_all_ = false;
     bool shown_[VV_COLUMNS] = {true, true, true, true, false, false, false};
     bool default_shown_[VV_COLUMNS] = {};
+    QFont default_font_;  // the list's font as built: the font of a preference set without one
     bool offers_paste_ = true;
     bool filter_bar_default_ = false;
     bool accept_drops_ = false;

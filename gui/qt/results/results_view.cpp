@@ -30,6 +30,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/time_notes.h"
+#include "gui/models/menus/window_routines.h"
 #include "gui/models/command/cmdwin_model.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
@@ -408,9 +409,11 @@ void qt_results_view::mouseReleaseEvent(QMouseEvent* e)
 
 void qt_results_view::wheelEvent(QWheelEvent* e)
 {
-    const int notches = e->angleDelta().y() / 120;
-    for (int i = 0; i < std::abs(notches) * 3; i++)
-        gui_pane_vscroll(pane_, notches > 0 ? PANE_LINE_UP : PANE_LINE_DOWN);
+    // One line per 40 units of delta, so a fine-grained wheel or touchpad
+    // that sends less than a notch at a time still scrolls.
+    const int lines = wnd_wheel_lines(e->angleDelta().y());
+    for (int i = 0; i < std::abs(lines); i++)
+        gui_pane_vscroll(pane_, lines > 0 ? PANE_LINE_UP : PANE_LINE_DOWN);
     refresh();
     e->accept();
 }

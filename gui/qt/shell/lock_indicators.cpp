@@ -90,8 +90,3 @@ void qt_lock_indicators_install(QMainWindow* frame)
     }
     show_states();
 }
-
-const lock_keys& qt_lock_keys()
-{
-    return g_keys;
-}

@@ -10,5 +10,3 @@ class QMainWindow;
 
 // Adds the indicators to the frame's status bar and starts following the keys.
 void qt_lock_indicators_install(QMainWindow* frame);
-// The states the indicators show.
-const lock_keys& qt_lock_keys();

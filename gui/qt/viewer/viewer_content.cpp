@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "gui/models/menus/window_routines.h"
 #include "gui/qt/shell/time_notes.h"
 #include "gui/qt/viewer/viewer_window.h"
 #include "kernel/base/frontend/bridge.h"
@@ -180,9 +181,11 @@ void qt_viewer_content::wheelEvent(QWheelEvent* e)
 {
     viewer_pane* v = pane();
     if (!v) return;
-    const int notches = e->angleDelta().y() / 120;
-    for (int i = 0; i < std::abs(notches) * 3; i++)
-        gui_pane_vscroll(&v->pane, notches > 0 ? PANE_LINE_UP : PANE_LINE_DOWN);
+    // One line per 40 units of delta, so a fine-grained wheel or touchpad
+    // that sends less than a notch at a time still scrolls.
+    const int lines = wnd_wheel_lines(e->angleDelta().y());
+    for (int i = 0; i < std::abs(lines); i++)
+        gui_pane_vscroll(&v->pane, lines > 0 ? PANE_LINE_UP : PANE_LINE_DOWN);
     refresh();
     e->accept();
 }

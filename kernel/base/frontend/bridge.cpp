@@ -94,12 +94,6 @@ void gui_show_working_dir(const char* text)
     if (g_fe->show_working_dir) g_fe->show_working_dir(text);
 }
 
-// The second pane of the status bar.
-void gui_status_text2(const char* text)
-{
-    if (g_fe->status_text) g_fe->status_text(2, text);
-}
-
 void gui_install_break_handler()
 {
     if (g_fe->install_break_handler) g_fe->install_break_handler();

@@ -53,7 +53,6 @@ void gui_beep();
 // when that file exists (program_dir.cpp).
 bool gui_find_in_program_dir(char* name, size_t cap);
 void gui_show_working_dir(const char* text);
-void gui_status_text2(const char* text);
 void gui_install_break_handler();
 // Whether standard input and output are terminals.
 bool gui_stdin_is_tty();

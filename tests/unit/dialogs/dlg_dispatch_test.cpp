@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/frontend/break_state.h"
 #include "classes/cls_class.h"
 #include "classes/cls_member.h"
 #include "dialogs/dlg_core.h"
@@ -63,7 +64,7 @@ int flip_busy()
 long g_ticks = 0, g_break_at = 0;
 int tick()
 {
-    if (++g_ticks == g_break_at) kern_raise_break();
+    if (++g_ticks == g_break_at) gui_signal_break();
     return 0;
 }
 

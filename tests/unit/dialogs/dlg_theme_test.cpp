@@ -62,12 +62,15 @@ protected:
         return dlg_blob_handle("_dlg_hwnd", obj("small_dlg"));
     }
     static dlgw_handle button(const char* member) { return dlg_blob_handle("cwnd", obj(std::string("small_dlg.") + member)); }
+    // The look the window back end paints the button with, from the
+    // properties the record holds.
     static dlg_button_look draw(dlgw_handle h, bool selected, bool focused)
     {
-        dlg_draw_item item = {h, nullptr, ITEM, selected, focused};
-        dlg_button_look look = {};
-        EXPECT_TRUE(dlg_themed_button(&item, &look));
-        return look;
+        bool found = false;
+        const int btnid = (int)dlgw_prop(h, "btnid", &found);
+        EXPECT_TRUE(found);
+        return dlg_button_look_of(btnid, dlgw_prop(h, "xptheme") != 0, selected, dlgw_prop(h, "ismouseover") != 0,
+                                  focused, ITEM);
     }
 };
 
@@ -78,8 +81,6 @@ TEST(DlgTheme, CallsAnswer50WithoutTheFunctions)
     EXPECT_EQ(dlg_theme_open(0, "Button"), 0u);
     EXPECT_EQ(dlg_theme_close(0), DLG_THEME_NOT_LOADED);
     EXPECT_EQ(dlg_theme_close(0x1234), 50);
-    dlgw_rect r = ITEM;
-    EXPECT_EQ(dlg_theme_draw_background(0x1234, nullptr, DLG_THEME_PUSHBUTTON, DLG_PBS_HOT, &r, &r), 50);
 }
 
 TEST(DlgTheme, PicturesOfEachButton)
@@ -163,11 +164,7 @@ TEST_F(DlgThemeTest, WithoutVisualStylesTheButtonsAreBitmapButtons)
         bool found = true;
         dlgw_prop(h, "btnid", &found);
         EXPECT_FALSE(found) << c.member;
-        // Not a themed button: the drawer leaves it alone, and the mouse
-        // leaves no mark on it.
-        dlg_draw_item item = {h, nullptr, ITEM, 0, 0};
-        dlg_button_look look = {};
-        EXPECT_FALSE(dlg_themed_button(&item, &look));
+        // Not a themed button: the mouse leaves no mark on it.
         dlgw_send(h, DLGW_M_MOUSEMOVE, 2, 2);
         dlgw_prop(h, "ismouseover", &found);
         EXPECT_FALSE(found);
@@ -210,7 +207,7 @@ TEST_F(DlgThemeTest, VisualStylesMakeOwnerDrawnButtonsThatFollowTheMouse)
     EXPECT_EQ(dlgw_prop(rst, "ismouseover"), 1);
     dlgw_send(rst, DLGW_M_MOUSELEAVE);
     EXPECT_EQ(dlgw_prop(rst, "ismouseover"), 0);
-    // Without a theme handle the drawer takes the classic path: the Reset
+    // Without a theme handle the look is the classic one: the Reset
     // button shows 111 in a push-button frame, hot while the mouse is over it.
     dlg_button_look k = draw(rst, false, false);
     EXPECT_EQ(k.themed, 0);

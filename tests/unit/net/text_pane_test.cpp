@@ -402,10 +402,9 @@ class ResultsFrameTest : public PanePrefsTest {};
 
 TEST_F(ResultsFrameTest, MaximisedFrameWritesBothPlacements)
 {
-    const results_placement builtin = gui_results_builtin_placement(8, 14, 20, 30);
-    EXPECT_EQ(builtin.state, 1);
-    EXPECT_EQ(builtin.width, 80 * 8 + 20);
-    EXPECT_EQ(builtin.height, 25 * 14 + 30);
+    // The main frame's built-in placement: maximised, its normal size the
+    // Results window's.
+    const results_placement builtin{1, 0, 0, 660, 380};
     results_placement p = builtin;
     gui_results_placement_read("TextWin", &p);  // nothing stored: the built-in one
     EXPECT_EQ(p.width, builtin.width);

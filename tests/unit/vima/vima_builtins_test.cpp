@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/expr/rng.h"
@@ -166,7 +167,7 @@ TEST_F(VimaBuiltinsTest, IdentityMatrices)
     for (const auto& b : bad) EXPECT_EQ(call("I", {b.arg}), b.rc);
 
     // A pending Break stops the call before its arguments are looked at.
-    kern_raise_break();
+    gui_signal_break();
     EXPECT_EQ(call("I", {real(-1)}), 1);
     kern_clear_break();
 }
@@ -184,7 +185,7 @@ TEST_F(VimaBuiltinsTest, InterpolationAndLayoutRefusals)
     EXPECT_EQ(call("_testflopin", {function(VT_REAL, VO_MATRIX)}), 3102);
     EXPECT_EQ(call("_testflopout", {function(VT_REAL, VO_MATRIX)}), 3102);
 
-    kern_raise_break();
+    gui_signal_break();
     EXPECT_EQ(call("_rbf_tps_setup", {tri(), real(1)}), 1);
     EXPECT_EQ(call("_rbf_shepard", {tri(), real(-2), col(0.5), col(0.5)}), 1);
     kern_clear_break();

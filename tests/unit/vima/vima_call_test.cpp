@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/version.h"
@@ -175,7 +176,7 @@ TEST_F(VimaLookupTest, MissingNamesReportTheirOwnMessage)
     EXPECT_NE(take().find("nofn() not found"), std::string::npos);
 
     // With Break pending a missing name stops with 1 and prints nothing.
-    kern_raise_break();
+    gui_signal_break();
     EXPECT_EQ(run_one([](vm_code_builder* b) { find_ext(b, 0, "nosuch"); }), 1);
     EXPECT_EQ(take().find("not found"), std::string::npos);
     kern_clear_break();

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/missing.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_gamma.h"
@@ -296,7 +297,7 @@ int g_raise_at = 0;  // the poll that raises Break
 
 void raise_at_poll()
 {
-    if (++g_polls == g_raise_at) kern_raise_break();
+    if (++g_polls == g_raise_at) gui_signal_break();
 }
 
 TEST_F(VimaElementPartsTest, BreakInsideAPartedLoopFreesTheResult)

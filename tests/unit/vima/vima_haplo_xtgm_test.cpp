@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/breakctl.h"
 #include "tests/unit/support/vima_machine_fixture.h"
 #include "vima/builtins/builtin_table.h"
@@ -78,7 +79,7 @@ TEST_F(VimaHaploXtgmTest, EmBreakLeavesOptionsAndTheta)
     for (double ident : {0.0, 1.0}) {
         value_object *p, *theta, *opt;
         std::vector<value_object*> args = em_args(p, theta, opt, ident);
-        kern_raise_break();
+        gui_signal_break();
         EXPECT_EQ(call("_em_haplotype_u", args), 1);
         kern_clear_break();
         EXPECT_EQ(reals(p), (std::vector<double>{0, 0, 0, 0}));
@@ -104,7 +105,7 @@ TEST_F(VimaHaploXtgmTest, PairModelBreak)
             real(2, 2, {-1, -1, -1, -1}), real(0, 0, {})};
     };
     std::vector<value_object*> a = args();
-    kern_raise_break();
+    gui_signal_break();
     EXPECT_EQ(call("_haplo_d2_work_u", a), 1);
     kern_clear_break();
     EXPECT_EQ(reals(a[8]), (std::vector<double>{-1, -1}));

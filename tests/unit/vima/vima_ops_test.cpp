@@ -5,6 +5,7 @@
 // result reuse, and the numbers of a numpy reference table.
 #include <cmath>
 
+#include "kernel/base/frontend/break_state.h"
 #include "tests/unit/support/vima_ops_fixture.h"
 #include "tests/unit/vima/vima_ops_table.h"
 #include "vima/vm/vm_ops.h"
@@ -302,7 +303,7 @@ TEST_F(VimaOpsTest, ResultReusesAnUnsharedOperand)
 
 TEST_F(VimaOpsTest, BreakDuringAnElementwiseOperationPushesNothing)
 {
-    g_vmrun.poll = [] { kern_raise_break(); };
+    g_vmrun.poll = [] { gui_signal_break(); };
     value_object* a = real(200, 1, std::vector<double>(200, 1.0));
     value_object* b = real(200, 1, std::vector<double>(200, 2.0));
     vm_link(a);

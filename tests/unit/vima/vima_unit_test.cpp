@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/version.h"
 #include "tests/unit/support/vima_compiler_fixture.h"
 #include "vima/compiler/vc_call.h"
@@ -230,7 +231,7 @@ TEST_F(VimaUnitTest, BreakWhileReadingAUnitAbandonsIt)
 {
     // Break arrives while the unit's second line is read
     g_vc_hooks.input_line = [](int, int) {
-        kern_raise_break();
+        gui_signal_break();
         strcpy(kern_line_buf, "}");
         return 0;
     };

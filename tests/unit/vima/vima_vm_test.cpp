@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
@@ -33,7 +34,7 @@ int g_break_at_poll = 0; // the poll that raises Break
 // Stands for the window side: Break arrives during the given poll.
 void poll_raise_break()
 {
-    if (++g_polls == g_break_at_poll) kern_raise_break();
+    if (++g_polls == g_break_at_poll) gui_signal_break();
 }
 
 class VimaVmTest : public VimaUnitFixture {

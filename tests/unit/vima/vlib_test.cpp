@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
@@ -251,7 +252,7 @@ TEST(VlibCode, BreakStopsTheCheck)
     const int eltypes[] = {VM_DEF_STRUCT, VM_DEF_CLASS, VT_REAL};
     for (int k = 0; k < 3; ++k) {
         Words w = records[k];
-        kern_raise_break();
+        gui_signal_break();
         EXPECT_EQ(vlib_check_code(w.data(), (int)w.size(), eltypes[k]), 1) << k;
         kern_clear_break();
         EXPECT_EQ(vlib_check_code(w.data(), (int)w.size(), eltypes[k]), 0) << k;

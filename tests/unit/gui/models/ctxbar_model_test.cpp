@@ -175,36 +175,6 @@ TEST_F(CtxBar, LinkedColoursThatDifferShowNoSelection)
 
 // Reading a style index records the row of the member's style and nothing
 // else; each refusal leaves the recorded row as it was.
-TEST_F(CtxBar, ReadStyleIndexRecordsTheRowWithoutFilling)
-{
-    ctx_control c;
-    c.id = 32974;
-    rows.set(32974, 7);
-    EXPECT_TRUE(ctx_read_style_index(&c, w, "color", "area.shadestyle.color", rows));
-    EXPECT_EQ(rows.get(32974), 2);  // styledex 3
-    EXPECT_TRUE(c.rows.empty());
-    EXPECT_EQ(c.row, -1);
-    struct {
-        const ctx_control* control;
-        const graph_device_context* record;
-        const char* list;
-        const char* member;
-    } refused[] = {
-        {nullptr, w, "color", "area.shadestyle.color"},   // no control
-        {&c, nullptr, "color", "area.shadestyle.color"},  // no record
-        {&c, w, "color", "area.nothing"},                 // no style index
-    };
-    for (const auto& r : refused) {
-        rows.set(32974, 5);
-        EXPECT_FALSE(ctx_read_style_index(r.control, r.record, r.list, r.member, rows)) << r.list << " " << r.member;
-        EXPECT_EQ(rows.get(32974), 5);
-    }
-    // styledex 0 records no row
-    ASSERT_EQ(run_line(".b.style.area.linestyle.width.styledex = 0"), 0);
-    EXPECT_TRUE(ctx_read_style_index(&c, w, "linewidth", "area.linestyle.width", rows));
-    EXPECT_EQ(rows.get(32974), -1);
-}
-
 TEST_F(CtxBar, APickedRowSendsOneLineTheSameRowNothing)
 {
     ctx_build_bar(w, rows);

@@ -3,6 +3,8 @@
 // arithmetic, navigation and selection, and the cell texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -62,7 +64,7 @@ TEST_F(DeGrid, ColumnModelFollowsVarlistsAndDataChanges)
     for (int r = 0; r < cm->list->ops.vl_row_count(cm->list); r++) cm->list->ops.vl_set_checked(cm->list, 0, r);
     dcm_set_from_pane(cm);
     EXPECT_EQ(dcm_shown_count(cm), 0);
-    EXPECT_FALSE(dcm_is_not_hidden(cm, "c"));
+    EXPECT_NE(std::find(cm->hidden.begin(), cm->hidden.end(), "c"), cm->hidden.end());
 }
 
 TEST_F(DeGrid, EstimationSampleIsNeverShownOrCounted)
@@ -218,13 +220,14 @@ TEST_F(DeGrid, NavigationLimitsTabAndShiftSelections)
     grid_clear_selection(g);
     grid_key(g, GRID_KEY_DOWN, 1, 0);
     EXPECT_EQ(g->sel_mode, GRID_SEL_BLOCK);
-    EXPECT_EQ(grid_selected_obs_count(g, 1), 2);
-    grid_key(g, GRID_KEY_UP, 1, 0);
-    EXPECT_EQ(grid_selected_obs_count(g, 1), 1);
     std::string range;
     int64_t n;
     ASSERT_TRUE(grid_selected_obs_range(g, 1, &range, &n));
+    EXPECT_EQ(n, 2);
+    grid_key(g, GRID_KEY_UP, 1, 0);
+    ASSERT_TRUE(grid_selected_obs_range(g, 1, &range, &n));
     EXPECT_EQ(range, "2");
+    EXPECT_EQ(n, 1);
 
     // A move without Shift collapses the selection; Ctrl+End goes to the
     // last shown variable and row.
@@ -265,7 +268,12 @@ TEST_F(DeGrid, ClicksSelectLinesAndDragsExtendThem)
     int count;
     ASSERT_TRUE(grid_selected_var_names(g, 0, &names, &count));
     EXPECT_EQ(names, "b c");
-    EXPECT_EQ(grid_selected_obs_count(g, 0), 0);
+    {
+        std::string rows;
+        int64_t n_rows;
+        EXPECT_FALSE(grid_selected_obs_range(g, 0, &rows, &n_rows));
+        EXPECT_EQ(n_rows, 0);
+    }
     // Row header: whole observations; a drag to row 5 spans 3 to 5.
     ASSERT_TRUE(grid_click(g, 3, y_row3, 0));
     EXPECT_EQ(g->sel_mode, GRID_SEL_OBS);
@@ -277,7 +285,8 @@ TEST_F(DeGrid, ClicksSelectLinesAndDragsExtendThem)
     // The corner selects all.
     ASSERT_TRUE(grid_click(g, 2, 2, 0));
     EXPECT_EQ(g->sel_mode, GRID_SEL_VARS);
-    EXPECT_EQ(grid_selected_var_count(g, 0), 3);
+    ASSERT_TRUE(grid_selected_var_names(g, 0, &names, &count));
+    EXPECT_EQ(count, 3);
     // A wheel notch upwards at the top keeps row 1.
     grid_wheel(g, 120);
     EXPECT_EQ(g->top_row, 1);

@@ -719,13 +719,11 @@ TEST_F(RecorderTest, RecorderCommandsAndTheirStates)
     EXPECT_EQ(w->ge_recording_paused, 0);
 }
 
-TEST_F(GraphEditorModel, OpenAndDroppedFilesQueueGraphUse)
+TEST_F(GraphEditorModel, OpenedFilesQueueGraphUse)
 {
     EXPECT_EQ(gec_open_lines({"/d/a.gph", "/d/b.gph", "/d/c d.gph"}),
               (std::vector<std::string>{"graph use \"/d/a.gph\"", "graph use \"/d/b.gph\"",
                                         "graph use \"/d/c d.gph\""}));
-    EXPECT_EQ(gec_drop_lines({"/x/a.GPH", "/x/a.gph.bak", "/x/a.dta", "/x/$b.gph"}),
-              (std::vector<std::string>{"graph use \"/x/a.GPH\"", "graph use `\"/x/\\$b.gph\"'"}));
     EXPECT_TRUE(gec_open_lines({"/x/bad\"'.gph"}).empty());
 }
 
@@ -758,21 +756,6 @@ TEST_F(GraphEditorModel, ChoosingAToolTwiceReturnsToSelect)
     EXPECT_TRUE(g_sent.queued.empty());
     EXPECT_EQ(gec_set_tool(w, GEC_TOOL_SELECT), 1);
     EXPECT_EQ(g_sent.queued, std::vector<std::string>{".g1.ModeChange"});
-}
-
-TEST_F(GraphEditorModel, GraphUnitsToWindowPixels)
-{
-    struct row {
-        int W, H, x, y, ex, ey;
-    } rows[] = {{1200, 600, 32000, 16000, 1200, 600}, {1000, 600, 32000, 32000, 1000, 600},
-                {600, 1200, 16000, 32000, 600, 1200}};
-    for (const row& r : rows) {
-        w->rect_r = r.W, w->rect_b = r.H;
-        int x = r.x, y = r.y;
-        gec_graph_to_window(w, &x, &y);
-        EXPECT_EQ(x, r.ex);
-        EXPECT_EQ(y, r.ey);
-    }
 }
 
 }  // namespace

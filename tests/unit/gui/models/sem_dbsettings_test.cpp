@@ -41,24 +41,6 @@ protected:
     std::string dir_, saved_ado_;
 };
 
-TEST_F(SemDbsettingsTest, ExogenousShowsTheBoxesByTheModelsValue)
-{
-    // no model: only the intercept box
-    EXPECT_FALSE(gui_sem_is_exogenous());
-    EXPECT_TRUE(gui_sem_is_not_exogenous());
-    ASSERT_EQ(run_line(".__SEMG = .semg.new"), 0);
-    struct row {
-        const char* value;
-        bool exog, not_exog;
-    };
-    const row rows[] = {{"1", true, false}, {"0", false, true}, {"2", false, false}, {"x", false, false}};
-    for (const row& r : rows) {
-        ASSERT_EQ(run_line(std::string(".__SEMG.dbsettings.isexog = \"") + r.value + "\""), 0);
-        EXPECT_EQ(gui_sem_is_exogenous(), r.exog) << r.value;
-        EXPECT_EQ(gui_sem_is_not_exogenous(), r.not_exog) << r.value;
-    }
-}
-
 TEST_F(SemDbsettingsTest, SelectedTextWithLineBreaks)
 {
     EXPECT_EQ(sem_selected_text(), "");

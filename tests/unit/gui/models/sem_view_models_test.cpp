@@ -474,20 +474,13 @@ TEST(SemInteract, CurveControlPointEditsTheCurvature)
     EXPECT_NEAR(n[2], 90, 1e-6);
 }
 
-TEST(SemInteract, DeleteTellsTheModelOnlyOfTheDeletion)
+TEST(SemInteract, AShiftClickAddsASecondNode)
 {
     sem_test_diagram d;
-    auto& sent = sem_sent_lines();
-    gui_sem_delete_selection(d.v);  // nothing selected
-    EXPECT_TRUE(sent.empty());
     click(d.v, d.px(0.7), d.py(0.7));
+    EXPECT_FALSE(gui_sem_many_nodes_selected(d.v));
     click(d.v, d.px(0.15), d.py(0.65), true);
     EXPECT_TRUE(gui_sem_many_nodes_selected(d.v));
-    sent.clear();
-    gui_sem_delete_selection(d.v);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], "vima: sg__global.signal(\"d1\", \"Delete\", `\"\"', \"\")");
-    EXPECT_TRUE(d.v->selection.empty());
 }
 
 TEST(SemInteract, ScaledRectangles)
@@ -571,18 +564,6 @@ TEST(SemNames, TextDialogTexts)
     EXPECT_EQ(arg_of(sent[2]), "1 2 \"\"");
     EXPECT_EQ(arg_of(sent[4]), std::string("x\x1Ay"));
     EXPECT_EQ(sem_text_from_model("a\x1A" "b"), "a\nb");
-}
-
-TEST(SemNames, ExogenousValues)
-{
-    struct row {
-        const char* text;
-        bool resolved;
-        int value;
-    };
-    const row rows[] = {{"1", true, 1}, {"+1", true, 1}, {"0", true, 0},   {"-0", true, 0},
-                        {"2", true, -1}, {"1a", true, -1}, {"", true, -1}, {nullptr, false, 0}};
-    for (const row& r : rows) EXPECT_EQ(sem_exog_value(r.text, r.resolved), r.value) << (r.text ? r.text : "(none)");
 }
 
 TEST(SemHit, LargeDiagramsReadBackFromTheSpillFile)

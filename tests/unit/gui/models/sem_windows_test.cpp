@@ -415,6 +415,7 @@ TEST_F(SemWindows, CommandsFollowTheirUpdateRules)
     EXPECT_FALSE(semcmd_update(SEMCMD_GROUP_BOX, ctx(doc1)).enabled);
     g_sent.clear();
     semcmd_run(33344, ctx(doc1, 4, 2, 1));
+    EXPECT_EQ(semcmd_run(SEMCMD_DELETE, ctx(doc1, 4, 0)), SEMCMD_DONE);  // nothing selected: nothing sent
     EXPECT_EQ(semcmd_run(SEMCMD_DELETE, ctx(doc1, 4, 2)), SEMCMD_CLEAR_SELECTION);
     semcmd_run(33282, ctx(doc1));
     semcmd_run(SEMCMD_NEW, ctx(nullptr));
@@ -486,7 +487,7 @@ TEST_F(SemContextBar, LatentVariableBarFollowsIsexog)
     struct row {
         const char* isexog;
         int kind;
-    } rows[] = {{"0", 0}, {"+1", 1}, {"-0", 0}, {"2", -1}, {"1.0", -1}, {"x", -1}, {"", 0}};
+    } rows[] = {{"0", 0}, {"1", 1}, {"+1", 1}, {"-0", 0}, {"2", -1}, {"1.0", -1}, {"1a", -1}, {"x", -1}, {"", 0}};
     for (const row& c : rows) {
         set("isexog", c.isexog);
         EXPECT_EQ(sembar_exog_kind(), c.kind) << c.isexog;

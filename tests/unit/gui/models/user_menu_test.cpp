@@ -159,7 +159,9 @@ TEST_F(UserMenu, TheTableHoldsAtMost1250Records)
     EXPECT_EQ(umenu_count(), UMENU_LIMIT);
     EXPECT_EQ(menu("clear"), 0);
     EXPECT_EQ(g_fake.rebuilds, 1);
-    EXPECT_EQ(umenu_count(), umenu_mark());
+    // The records the program keeps are all that stays: there is room again.
+    EXPECT_LT(umenu_count(), UMENU_LIMIT);
+    EXPECT_EQ(menu("append item sysmenu x y"), 0);
 }
 
 TEST_F(UserMenu, TrackNeedsAPopupAndDeleteForgetsEverythingAfter)

@@ -135,9 +135,9 @@ TEST_F(VarmanageList, GroupsByAColumnBehindTheirGroupRows)
                                                 : vml_cell(&l, r, VML_COL_NAME));
     EXPECT_EQ(shown, (std::vector<std::string>{"[Type: int]", "price", "mpg", "[Type: long]", "weight",
                                                "[Type: str]", "make", "rep78", "s10"}));
-    EXPECT_EQ(vml_var_of_row(&l, 0), 0);
+    EXPECT_TRUE(vml_is_group_row(&l, 0));
     EXPECT_EQ(vml_cell(&l, 0, VML_COL_NAME), "");
-    EXPECT_EQ(vml_row_of_var(&l, 1), 6);  // make
+    EXPECT_EQ(vml_cell(&l, 6, VML_COL_NAME), "make");
     // sorted by name within the groups
     vml_sort(&l, VML_COL_NAME, true);
     EXPECT_EQ(vml_cell(&l, 1, VML_COL_NAME), "mpg");

@@ -405,7 +405,7 @@ TEST_F(ViewerModelTest, FindNextPreviousWrapAndCase)
         {VIEWER_FIND_NEXT, true, "Regress", 2, 0},  // the only one with case
     };
     for (const step& s : steps) {
-        ASSERT_TRUE(gui_viewer_find(p, s.text, s.direction, s.match_case)) << s.text;
+        ASSERT_TRUE(gui_pane_find(&p->pane, s.text, s.direction, s.match_case)) << s.text;
         EXPECT_EQ(t->sel_anchor_line, s.line);
         EXPECT_EQ(t->sel_anchor_col, s.col);
         EXPECT_EQ(t->sel_end_col, s.col + (int)strlen(s.text) - 1);
@@ -414,19 +414,18 @@ TEST_F(ViewerModelTest, FindNextPreviousWrapAndCase)
     t->has_selection = false;
     t->sel_anchor_line = 0;
     t->sel_anchor_col = 0;
-    ASSERT_TRUE(gui_viewer_find(p, "re", VIEWER_FIND_INCREMENTAL, false));
+    ASSERT_TRUE(gui_pane_find(&p->pane, "re", VIEWER_FIND_INCREMENTAL, false));
     EXPECT_EQ(t->sel_anchor_col, 6);
-    ASSERT_TRUE(gui_viewer_find(p, "reg", VIEWER_FIND_INCREMENTAL, false));
+    ASSERT_TRUE(gui_pane_find(&p->pane, "reg", VIEWER_FIND_INCREMENTAL, false));
     EXPECT_EQ(t->sel_anchor_line, 0);
     EXPECT_EQ(t->sel_anchor_col, 6);
     // Previous from no match finds the last occurrence, even on the first line.
     t->has_selection = false;
-    ASSERT_TRUE(gui_viewer_find(p, "alpha", VIEWER_FIND_PREVIOUS, false));
+    ASSERT_TRUE(gui_pane_find(&p->pane, "alpha", VIEWER_FIND_PREVIOUS, false));
     EXPECT_EQ(t->sel_anchor_line, 0);
-    ASSERT_TRUE(gui_viewer_find(p, "+---+", VIEWER_FIND_NEXT, false));
+    ASSERT_TRUE(gui_pane_find(&p->pane, "+---+", VIEWER_FIND_NEXT, false));
     EXPECT_EQ(t->sel_anchor_line, 3);
-    EXPECT_FALSE(gui_viewer_find(p, "absent", VIEWER_FIND_NEXT, false));
-    EXPECT_TRUE(p->find_failed);
+    EXPECT_FALSE(gui_pane_find(&p->pane, "absent", VIEWER_FIND_NEXT, false));
     EXPECT_FALSE(t->has_selection);
 }
 
@@ -435,7 +434,7 @@ TEST_F(ViewerModelTest, FindScrollsTheMatchIntoView)
     std::string body;
     for (int i = 0; i < 200; i++) body += i == 150 ? "the needle\n" : "hay\n";
     viewer_pane* p = opened(body);
-    ASSERT_TRUE(gui_viewer_find(p, "needle", VIEWER_FIND_NEXT, false));
+    ASSERT_TRUE(gui_pane_find(&p->pane, "needle", VIEWER_FIND_NEXT, false));
     EXPECT_EQ(p->pane.top_line, 150 - p->pane.rows + 1);
 }
 
@@ -445,8 +444,8 @@ TEST_F(ViewerModelTest, BoxesAreFoundByTheirAsciiForm)
     const std::string f = file("box.qmrk", "{qmrk}\n{c TLC}{hline 3}{c TRC}\n{c |} in {c |}\n");
     ASSERT_TRUE(gui_viewer_request(&p, "view " + f, VLK_PARSE_HELP));
     p->pane.rows = 10;
-    ASSERT_TRUE(gui_viewer_find(p, "+---+", VIEWER_FIND_NEXT, false));
-    ASSERT_TRUE(gui_viewer_find(p, "| in |", VIEWER_FIND_NEXT, false));
+    ASSERT_TRUE(gui_pane_find(&p->pane, "+---+", VIEWER_FIND_NEXT, false));
+    ASSERT_TRUE(gui_pane_find(&p->pane, "| in |", VIEWER_FIND_NEXT, false));
 }
 
 }  // namespace

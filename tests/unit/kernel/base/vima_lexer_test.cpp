@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/missing.h"
 #include "tests/unit/support/vima_compiler_fixture.h"
 
@@ -232,7 +233,7 @@ TEST_F(VimaLexerTest, BreakWhileCompilingAbandonsTheUnit)
     g_vima.phase = VIMA_PHASE_COMPILE;
     int rc = guarded([] {
         while (vc_next_token() != VCT_EOL) {}
-        kern_raise_break();
+        gui_signal_break();
         vc_skip_newlines();
     });
     EXPECT_EQ(rc, 1);

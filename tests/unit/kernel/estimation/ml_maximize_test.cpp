@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
 #include "kernel/estimation/ml.h"
@@ -42,7 +43,7 @@ EvalHook g_hook;
 int hook_eval(ml_opts* o, const double* b, double* f, double* g, double* H, int request)
 {
     ++g_hook.calls;
-    if (g_hook.break_at == g_hook.calls) kern_raise_break();
+    if (g_hook.break_at == g_hook.calls) gui_signal_break();
     return g_hook.fn(o, b, f, g, H, request);
 }
 

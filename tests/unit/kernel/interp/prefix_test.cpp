@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/interp/commands.h"
@@ -35,7 +36,7 @@ TEST_F(BreakTest, BreakHeldBackTakesEffectWhenAllowedAgain)
 {
     EXPECT_EQ(kern_set_break_enabled(0), 1);
     EXPECT_EQ(g_break.defer_mode, 1);
-    kern_raise_break();
+    gui_signal_break();
     EXPECT_EQ(g_break.pending, 0);
     EXPECT_EQ(g_break.deferred, 1);
     EXPECT_EQ(kern_set_break_enabled(0), 0);  // unchanged: only the state is returned
