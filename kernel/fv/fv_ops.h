@@ -94,8 +94,9 @@ int fv_op_scan(tok_state* tok, char* ts_text, fv_op_info* info, int varlist_mode
 
 // Refuses a time-series text that holds D or S for a factor-variable term:
 // 198 after its message (with "invalid interaction specification;" first
-// inside an interaction), else 0.
+// inside an interaction), else 0. fv_check_ts_ops is the same routine.
 int fv_op_check_diff(const char* ts_text, int in_interaction);
+int fv_check_ts_ops(const char* ts_text, int in_interaction);
 
 // Parses a time-series text (quietly when asked) and, when it parses,
 // overwrites it with its canonical form. The parser's return code.

@@ -829,6 +829,11 @@ int fv_op_check_diff(const char* ts_text, int in_interaction)
     return RC_SYNTAX;
 }
 
+int fv_check_ts_ops(const char* ts_text, int in_interaction)
+{
+    return fv_op_check_diff(ts_text, in_interaction);
+}
+
 int tsop_normalize(char* ts_text, int quiet)
 {
     tsop_rec rec{};

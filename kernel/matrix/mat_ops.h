@@ -107,8 +107,4 @@ inline double mat_elem_at(const matrix_handle* h, int i, int j)
 
 // ---- operations on plain names of the current namespace ----
 
-// Flags: 1 transpose B, 2 transpose A; flags / 4 the mode (0 product, 1 column
-// scaling by the row vector B, 2 row scaling by the row vector A, 3 both sides by B).
-int mat_multiply_named(int flags, const char* a, const char* result, const char* b, double* work);
 int mat_set_identity(double x, matrix_handle* h, int n);
-int mat_store_block(const char* source, double* work, int c0, const char* result, int rows, int cols);

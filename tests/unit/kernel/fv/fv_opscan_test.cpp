@@ -434,7 +434,7 @@ TEST_F(FvOpScanTest, CheckDiffRefusesDAndSOnFactors)
     EXPECT_EQ(take(), "");
     EXPECT_EQ(fv_op_check_diff("LD", 0), 198);
     EXPECT_EQ(take(), "the 'D' operator is not allowed with factor variables");
-    EXPECT_EQ(fv_op_check_diff("dS12", 1), 198);
+    EXPECT_EQ(fv_check_ts_ops("dS12", 1), 198);
     EXPECT_EQ(take(),
               "invalid interaction specification;|the 'S' operator is not allowed with factor "
               "variables");
