@@ -89,4 +89,3 @@ int cls_add_member(cls_node* instance, cls_node* value, const char* name, int re
 // ---- context ----
 int cls_set_context(cls_node* node);
 int cls_is_of_class(cls_node* node, const char* class_name);
-int cls_rename_global(const char* old_name, const char* new_name);

@@ -440,22 +440,3 @@ int cls_is_of_class(cls_node* node, const char* class_name)
     if (cls_type(node) == CLS_T_CLASSTYPE) return derives_from(node, class_name, 0);
     return 0;
 }
-
-int cls_rename_global(const char* old_name, const char* new_name)
-{
-    int type = 0;
-    cls_node* old_node = nullptr;
-    cls_hash_find(&type, old_name, nullptr, &old_node);
-    if (!old_node) return RC_CLS_NAME_NOT_FOUND;
-    cls_node* value = cls_follow(old_node);
-    cls_node* key = nullptr;
-    int saved = g_cls.offhash;
-    g_cls.offhash = 0;
-    int rc = cls_node_alloc(CLS_T_KEY, new_name, 0, value, &key);
-    g_cls.offhash = saved;
-    if (rc) return rc;
-    if (value) value->refs++;
-    key->refs++;
-    cls_release_all(old_node);
-    return 0;
-}

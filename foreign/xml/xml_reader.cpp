@@ -70,9 +70,7 @@ char* dup_bytes(const char* p, size_t n)
 
 // Input state of one parse.
 struct reader {
-    int fd;            // the file, or -1 when reading a text in memory
-    const char* src;   // text in memory
-    long src_left;     // its bytes not yet taken
+    int fd;            // the file
     int status;        // 1 data ready, -1 end of file, 0 error
     long pos;          // first byte not yet consumed
     long len;          // bytes held
@@ -90,15 +88,7 @@ int error_line(const char* text, int code)
     return code;
 }
 
-long take_input(reader* r, char* dst, long want)
-{
-    if (r->fd >= 0) return plat_read(r->fd, dst, (unsigned long)want);
-    long n = want < r->src_left ? want : r->src_left;
-    memcpy(dst, r->src, (size_t)n);
-    r->src += n;
-    r->src_left -= n;
-    return n;
-}
+long take_input(reader* r, char* dst, long want) { return plat_read(r->fd, dst, (unsigned long)want); }
 
 // Moves the unconsumed bytes to the front and reads more until they hold a
 // ">": 1, -1 at the end of the file, 0 on a read error or exhausted memory.
@@ -428,15 +418,6 @@ int xml_parse_file(const char* path, xml_doc* doc)
     int rc = parse_reader(&r, doc);
     file_close(fd);
     return rc;
-}
-
-int xml_parse_text(const char* text, long len, xml_doc* doc)
-{
-    reader r{};
-    r.fd = -1;
-    r.src = text;
-    r.src_left = len;
-    return parse_reader(&r, doc);
 }
 
 void xml_free_nodes(xml_node* node)

@@ -69,8 +69,6 @@ int xml_register_handler(xml_doc* doc, const char* name, xml_callback cb);
 // code after its message (603 not opened, 692 read error, 610 bad syntax or
 // nesting deeper than XML_DEPTH_MAX, 950, 909, 1 Break, or a handler's code).
 int xml_parse_file(const char* path, xml_doc* doc);
-// The same over a text in memory (the fuzz target and the unit tests).
-int xml_parse_text(const char* text, long len, xml_doc* doc);
 
 // Frees a node with its subtree and all its following siblings.
 void xml_free_nodes(xml_node* node);

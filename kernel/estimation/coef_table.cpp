@@ -350,11 +350,6 @@ int est_table_row(const char* title)
     return pending_title(title, false);
 }
 
-int est_table_title_coef(const char* title)
-{
-    return pending_title(title, true);
-}
-
 int est_table_title_line(int df, const char* title, const char* name, const char* prefix,
                          int suppress_bar, int beta)
 {

@@ -3,7 +3,7 @@
 //
 // The display code of an estimator calls the routines in sequence:
 // est_table_top, est_table_eq for each title label, a column-title line
-// (est_table_row, est_table_title_coef or est_table_title_line), separators
+// (est_table_row, est_table_header or est_table_title_line), separators
 // and the rows (est_table_rows, est_table_all_rows, est_table_body), and
 // est_table_bottom. The box is 13 columns of row labels and 64 columns of
 // numbers: coefficient, standard error, t or z statistic, p-value and the
@@ -71,8 +71,6 @@ void est_table_top();
 void est_table_eq(const char* label);
 // The column-title line with the pending label; t or z by e(df_r).
 int est_table_row(const char* title);
-// The same line with the coefficient column only.
-int est_table_title_coef(const char* title);
 // The column-title line itself (df -1: z); name and prefix form the label
 // cell, suppress_bar replaces the bar by a blank, beta titles the last
 // column "Beta" instead of the interval.

@@ -23,6 +23,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/interp/prefix.h"
 #include "kernel/interp/programs.h"
+#include "kernel/interp/timer.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/interp/trace.h"
 #include "kernel/output/output.h"
@@ -274,13 +275,8 @@ void kern_report_rc(kern_timing* t)
     if (g_set.rmsg) {
         kern_local_time(&now);
         if (t->hour != -1) {
-            long long ms = plat_ticks_ms() - t->start_ms;
-            secs = (int)(ms / 1000);
-            hund = (int)((ms % 1000 + 5) / 10);  // half up
-            if (hund >= 100) {
-                secs++;
-                hund -= 100;
-            }
+            now.start_ms = plat_ticks_ms();
+            kern_elapsed(&now, t, &secs, &hund);
         }
     }
     out_msg_class = OUT_INPUT;

@@ -107,19 +107,4 @@ inline double mat_elem_at(const matrix_handle* h, int i, int j)
 
 // ---- operations on plain names of the current namespace ----
 
-// Flags: 1 transpose B, 2 transpose A; flags / 4 the mode (0 product, 1 column
-// scaling by the row vector B, 2 row scaling by the row vector A, 3 both sides by B).
-int mat_product(const char* result, const char* a, const char* b, int flags);
-int mat_multiply_named(int flags, const char* a, const char* result, const char* b, double* work);
 int mat_set_identity(double x, matrix_handle* h, int n);
-int mat_diag_named(const char* result, const char* v);
-int mat_invsym_named(const char* result, const char* source);
-int mat_apply_fn(const char* source, const char* result, double (*f)(double));
-int mat_subtract_ab();
-int mat_copy_kind(int source_kind, const char* source, const char* result, int result_kind,
-                  int diagonal_only);
-int mat_store_block(const char* source, double* work, int c0, const char* result, int rows, int cols);
-int mat_take_sL(int rows, int cols, const char* source);
-double mat_trace_kind(int kind, const char* name);
-double mat_element(const char* name, int col, int row);
-int mat_orthonormalize_rows(const char* a, const char* b);

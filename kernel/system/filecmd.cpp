@@ -204,16 +204,6 @@ file_handle* file_handle_find(const char* name)
     return static_cast<file_handle*>(nobj_find(name, NK_FILE_HANDLE, nullptr));
 }
 
-int file_handle_count()
-{
-    int n = 0;
-    char name[NOBJ_NAME_MAX + 1];
-    for (void* o = nobj_next(nullptr, name, NK_FILE_HANDLE, nullptr); o;
-         o = nobj_next(o, name, NK_FILE_HANDLE, nullptr))
-        n++;
-    return n;
-}
-
 bool file_handle_close(file_handle* h)
 {
     // Output lost to a failed write makes the close fail as well.

@@ -79,8 +79,6 @@ int fh_write_error(const file_handle* h);
 
 // The handle of a name, or null.
 file_handle* file_handle_find(const char* name);
-// Number of open handles.
-int file_handle_count();
 // Opens the file using_name (made absolute unless a URL) for reading, writing
 // or both, text or binary, and makes the handle name for it (the name is
 // checked and free): 0, or a return code after its message.

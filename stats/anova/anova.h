@@ -137,9 +137,7 @@ anova_design* anova_form_new(int form, const void* saved);
 manova_design* manova_form_new(int form, const void* saved);
 anova_design* anova_form_load(int form, const void* saved);
 manova_design* manova_form_load(int form, const void* saved);
-term_set* yanova_terms_new(const anova_design* d);
 void anova_terms_free(term_set* t);
-void yanova_terms_free(term_set* t);
 void zmanova_terms_free(term_set* t);
 
 // Chain buffer of a new design of a form at a matsize (clamped to the form's

@@ -339,10 +339,8 @@ anova_design* yanova_design_load(const void* saved) { return anova_load(FORM_YAN
 manova_design* manova10_design_load(const void* saved) { return manova_load(FORM_MANOVA10, saved); }
 manova_design* zmanova_design_load(const void* saved) { return manova_load(FORM_ZMANOVA, saved); }
 
-term_set* yanova_terms_new(const anova_design* d) { return terms_make(d->workcap, true); }
 term_set* termset_new(const design_ref& d) { return terms_make(d.workcap, d.current); }
 void anova_terms_free(term_set* t) { terms_release(t); }
-void yanova_terms_free(term_set* t) { terms_release(t); }
 void zmanova_terms_free(term_set* t) { terms_release(t); }
 
 design_ref design_ref_of(const anova_design* d)

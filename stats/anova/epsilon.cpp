@@ -6,7 +6,7 @@
 
 #include "kernel/base/missing.h"
 
-int64_t rm_reference_subject(const double* subj, int64_t n, int F)
+int64_t rm_reference_subject(const int* subj, int64_t n, int F)
 {
     int64_t i = 0;
     while (i < n) {

@@ -18,7 +18,7 @@ struct rm_epsilon {
 
 // First position of the first subject (a run of equal subject numbers in
 // subj[0..n-1], sorted) with exactly F observations; -1 when none has.
-int64_t rm_reference_subject(const double* subj, int64_t n, int F);
+int64_t rm_reference_subject(const int* subj, int64_t n, int F);
 
 // Helmert rows of one variable over F cells (values[c] its value in cell c):
 // row d-1 compares level d with the mean of the lower levels: -(n_0 + ... +

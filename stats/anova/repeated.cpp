@@ -338,13 +338,7 @@ int anova_repeated_run(const anova_design* d, const anova_rm_spec& spec, parse_c
     }
 
     // The reference subject: the first with all F cells, in cell order.
-    int p0 = -1;
-    for (int i = 0; i < n && p0 < 0;) {
-        int e = i + 1;
-        while (e < n && subj[(size_t)e] == subj[(size_t)i]) e++;
-        if (e - i == F) p0 = i;
-        i = e;
-    }
+    const int p0 = (int)rm_reference_subject(subj.data(), n, F);
 
     double box[15], gg[15], hf[15];
     const int nsets = (1 << h) - 1;

@@ -152,22 +152,6 @@ int locate_mode(const re_panel* p, double u0, double* u_out, bool* ok)
 
 int re_adapt_f(const re_panel* p, double u, double* out) { return derivs(p, u, 1, out); }
 
-int re_adapt_d1(const re_panel* p, double u, double* out)
-{
-    double v[3];
-    if (int rc = derivs(p, u, 2, v)) return rc;
-    *out = v[1];
-    return 0;
-}
-
-int re_adapt_d2(const re_panel* p, double u, double* out)
-{
-    double v[3];
-    if (int rc = derivs(p, u, 3, v)) return rc;
-    *out = v[2];
-    return 0;
-}
-
 int re_adapt_f_intreg_offset(const re_panel* p, double u, double* out, double* c, int update)
 {
     double s[3];

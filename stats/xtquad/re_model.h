@@ -69,10 +69,8 @@ struct re_panel {
     double f_at_mode;  // out: f at the mode
 };
 
-// f(u), f'(u), f''(u) of the panel; 0 or the Break code.
+// f(u) of the panel; 0 or the Break code.
 int re_adapt_f(const re_panel* p, double u, double* out);
-int re_adapt_d1(const re_panel* p, double u, double* out);
-int re_adapt_d2(const re_panel* p, double u, double* out);
 // The intreg value kernel with the offset *c of the caller; with update set
 // and a finite panel log likelihood, *c becomes that log likelihood.
 int re_adapt_f_intreg_offset(const re_panel* p, double u, double* out, double* c, int update);

@@ -20,7 +20,7 @@ void lex_all(void*)
     for (int n = 0;; ++n) {
         int t = vc_next_token();
         if (t == VCT_EOL) t = vc_skip_newlines();
-        if (n % 7 == 0) vc_peek_token2();
+        if (n % 7 == 0) vc_peek_token();
         if (t == VCT_NUMBER || t == VCT_IMAG) vc_add_real_literal(vc_lexer.s.number);
         if (t == VCT_STRING) vc_add_string_literal(&vc_lexer.s.string);
         if (t == VCT_NAME && n % 3 == 0) vc_expect_token(VCT_NAME);

@@ -30,14 +30,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    xml_doc doc{};
-    xml_parse_text((const char*)data, (long)size, &doc);
-    xml_free_doc(&doc);
-
     FILE* f = fopen(g_path.c_str(), "wb");
     if (!f) return 0;
     fwrite(data, 1, size, f);
     fclose(f);
+
+    xml_doc doc{};
+    xml_parse_file(g_path.c_str(), &doc);
+    xml_free_doc(&doc);
 
     ds_clear(1);
     xml_read_dta(g_path.c_str());

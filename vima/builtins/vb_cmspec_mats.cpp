@@ -242,23 +242,11 @@ int contrast_interaction_matrix(fv_iterm* it, int weights_available, value_objec
             K *= mats[i]->rows;
         }
     }
-    int64_t R = 1, C = 1;
-    bool missing = false;
-    for (int i = 0; i < k; ++i) {
-        R *= walk[i]->rows;
-        C *= walk[i]->cols;
-        if ((int64_t)walk[i]->rows * walk[i]->cols > 0 && is_missing(vm_reals(walk[i])[0])) missing = true;
-    }
-    if (R > 2147483647 || C > 2147483647) return MATS_RC_NOMAT;
-    if (int rc = contrast_zero_matrix(out, (int)R, (int)C)) return rc;
-    if (missing) {
-        for (int64_t e = 0; e < R * C; ++e) vm_reals(*out)[e] = MISSING_DOT;
-        return 0;
-    }
-    if (nested < 0) {
-        kronecker_fill(*out, walk, k, -1, 0);
-        return 0;
-    }
+    // The product of the factors' matrices, all missing when one of them
+    // is; under a bar its rows are made again within each combination of
+    // the levels right of it.
+    if (int rc = contrast_kronecker(out, walk, k)) return rc;
+    if (nested < 0 || ((*out)->rows * (int64_t)(*out)->cols > 0 && is_missing(vm_reals(*out)[0]))) return 0;
     // Within each combination of the levels right of the bar, the factors
     // left of it are contrasted over the levels present there.
     for (int64_t q = 0; q < K; ++q) {

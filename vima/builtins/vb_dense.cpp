@@ -24,11 +24,13 @@ inline void axpy(int64_t q, double w, const double* x, double* y)
     for (; j < q; ++j) y[j] += w * x[j];
 }
 
-// The product through row updates; transposed reads A(l, i) for A(i, l).
-void axpy_mult(int flags, int64_t n, int64_t k, const double* a, int64_t sa, int64_t q,
-               const double* b, int64_t sb, double* r, int64_t sr, bool transposed)
+}  // namespace
+
+// The product through row updates.
+void vb_dense_axpy_mult(int flags, int64_t n, int64_t k, const double* a, int64_t sa, int64_t q,
+                        const double* b, int64_t sb, double* r, int64_t sr)
 {
-    auto mult = [&](int64_t i, int64_t l) { return transposed ? a[l * sa + i] : a[i * sa + l]; };
+    auto mult = [&](int64_t i, int64_t l) { return a[i * sa + l]; };
     const double sign = (flags & VB_DENSE_NEGATE) ? -1.0 : 1.0;
     for (int64_t i = 0; i < n; ++i) {
         if (!(flags & VB_DENSE_ACCUMULATE)) memset(r + i * sr, 0, (size_t)(q > 0 ? q : 0) * sizeof(double));
@@ -43,6 +45,8 @@ void axpy_mult(int flags, int64_t n, int64_t k, const double* a, int64_t sa, int
             if (w != 0.0) axpy(q, sign * w, b + l * sb, r + i * sr);
         }
 }
+
+namespace {
 
 // Overwriting products built term by term: term l adds mult(i, l) vec(l, j)
 // to row i; the first term overwrites.
@@ -71,18 +75,6 @@ double pivot_tolerance(int64_t n, const double* l, int64_t stride, double t)
 
 }  // namespace
 
-void vb_dense_axpy_mult(int flags, int64_t n, int64_t k, const double* a, int64_t sa, int64_t q,
-                        const double* b, int64_t sb, double* r, int64_t sr)
-{
-    axpy_mult(flags, n, k, a, sa, q, b, sb, r, sr, false);
-}
-
-void vb_dense_axpy_mult2(int flags, int64_t k, int64_t n, const double* a, int64_t sa, int64_t q,
-                         const double* b, int64_t sb, double* r, int64_t sr)
-{
-    axpy_mult(flags, n, k, a, sa, q, b, sb, r, sr, true);
-}
-
 void vb_dense_mult_bt(int64_t n, int64_t q, int64_t k, const double* a, const double* b, double* r)
 {
     term_product(
@@ -109,22 +101,6 @@ void vb_dense_add(int64_t n, int64_t q, const double* a, int64_t sa, const doubl
 {
     for (int64_t i = 0; i < n; ++i)
         for (int64_t j = 0; j < q; ++j) r[i * sr + j] = a[i * sa + j] + b[i * sb + j];
-}
-
-void vb_dense_add_t(int mode, int64_t n, const double* a, int64_t sa, const double* b, int64_t sb,
-                    double* r, int64_t sr)
-{
-    for (int64_t i = 0; i < n; ++i)
-        for (int64_t j = 0; j < n; ++j) {
-            const double x = a[i * sa + j], y = b[j * sb + i];
-            double& out = r[i * sr + j];
-            switch (mode) {
-            case 1: out = (x + y) + out; break;
-            case 2: out = -x - y; break;
-            case 3: out = out - (x + y); break;
-            default: out = x + y;
-            }
-        }
 }
 
 void vb_dense_scale(int64_t n, int64_t q, double c, const double* a, int64_t sa, double* r, int64_t sr)

@@ -17,9 +17,6 @@ enum {
 // R (n x q) = [R] +- A B, A n x k.
 void vb_dense_axpy_mult(int flags, int64_t n, int64_t k, const double* a, int64_t sa, int64_t q,
                         const double* b, int64_t sb, double* r, int64_t sr);
-// R (n x q) = [R] +- A' B, A k x n.
-void vb_dense_axpy_mult2(int flags, int64_t k, int64_t n, const double* a, int64_t sa, int64_t q,
-                         const double* b, int64_t sb, double* r, int64_t sr);
 // R (n x q) = A B', A n x k, B q x k, all contiguous.
 void vb_dense_mult_bt(int64_t n, int64_t q, int64_t k, const double* a, const double* b, double* r);
 // R (p x p) = X'X, X n x p contiguous.
@@ -30,10 +27,6 @@ void vb_outer_product_cols(const double* x, int64_t sx, int64_t q, int64_t n, do
 // R = A + B, n x q.
 void vb_dense_add(int64_t n, int64_t q, const double* a, int64_t sa, const double* b, int64_t sb,
                   double* r, int64_t sr);
-// n x n with Z(i,j) = A(i,j) + B(j,i): mode 1 R += Z, 2 R = -A(i,j) - B(j,i),
-// 3 R -= Z, otherwise R = Z.
-void vb_dense_add_t(int mode, int64_t n, const double* a, int64_t sa, const double* b, int64_t sb,
-                    double* r, int64_t sr);
 // R = c A, n x q.
 void vb_dense_scale(int64_t n, int64_t q, double c, const double* a, int64_t sa, double* r, int64_t sr);
 

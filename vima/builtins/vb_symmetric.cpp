@@ -98,7 +98,6 @@ void test_call(int nargs, const char* tbname, bool conjugate)
 
 }  // namespace
 
-bool vb_issymmetric_test(value_object* v) { return symmetric(v, true); }
 bool vb_issymmetriconly_test(value_object* v) { return symmetric(v, false); }
 
 void vb_issymmetric(int nargs) { test_call(nargs, "issymmetric()", true); }

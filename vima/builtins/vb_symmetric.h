@@ -4,9 +4,5 @@
 
 struct value_object;
 
-// Whether v equals its conjugate transpose (Hermitian for complex values).
-// A view whose op.vars cannot be brought up to date answers false with 3598
-// in the error slot.
-bool vb_issymmetric_test(value_object* v);
 // Whether v equals its plain transpose.
 bool vb_issymmetriconly_test(value_object* v);

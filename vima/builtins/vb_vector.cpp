@@ -52,11 +52,6 @@ void vb_vec_scale_copy(double* y, int64_t n, const double* x, double a)
     for (int64_t i = 0; i < n; ++i) y[i] = a * x[i];
 }
 
-int vb_vec_scalar_check(const value_object* v)
-{
-    return v->rows == 1 && v->cols == 1 ? 0 : VM_E_SCALAR;
-}
-
 int vb_vec_col_into_member(value_object* src, const char* name, value_object** slots, int k)
 {
     if (vm_is_view(src) && vm_view_refresh(src) != 0) return g_vm.error;

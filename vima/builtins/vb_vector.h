@@ -20,8 +20,6 @@ void vb_vec_zero(int64_t n, double* y);
 void vb_vec_axpy(double* y, int64_t n, const double* x, double a);
 // y[i] = a x[i] for i < n.
 void vb_vec_scale_copy(double* y, int64_t n, const double* x, double a);
-// 0 when v is 1 x 1, else 3204 (the caller stores the code).
-int vb_vec_scalar_check(const value_object* v);
 // Makes a rows x 1 real vector holding the first column of src (an array or
 // a view): an external under name when name is not empty, else a temporary;
 // stores it in slots[k] with one more link and releases the slot's previous

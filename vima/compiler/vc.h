@@ -120,7 +120,6 @@ void vc_lexer_start(int continuation, int block_mode);
 bool vc_read_line(int first_line, int line_break);
 int vc_next_token();
 int vc_peek_token();
-int vc_peek_token2();
 int vc_skip_newlines();
 // The look-ahead of a construct that may end with its line (an `if` looking
 // for `else`): as vc_skip_newlines, except that where the unit may not go on

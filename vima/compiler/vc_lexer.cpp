@@ -375,16 +375,6 @@ int vc_peek_token()
     return t;
 }
 
-int vc_peek_token2()
-{
-    break_check();
-    void* saved = vc_lexer_save();
-    vc_next_token();
-    int t = vc_next_token();
-    vc_lexer_restore(saved);
-    return t;
-}
-
 const char* vc_describe_token(int code, char* buf, int size)
 {
     switch (code) {

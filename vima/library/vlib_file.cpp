@@ -265,7 +265,7 @@ void vlib_close(int fd)
 }
 
 namespace {
-int add_member(value_object* f, int fd, vlib_directory* d, bool building);
+int add_member(value_object* f, int fd, vlib_directory* d);
 
 // Copies the first bytes of the library open on from to the file open on
 // to: 0, 612 after its message when the library could not be read, or 693
@@ -306,7 +306,7 @@ int vlib_write_new(const char* path, int slots, int replace, value_object* const
     // The library is built whole under the temporary name: a failure leaves
     // any earlier file under the name as it was, never a corrupt library.
     rc = write_directory(rf.fd, d, 1);
-    for (int i = 0; i < count && !rc; ++i) rc = add_member(members[i], rf.fd, d, true);
+    for (int i = 0; i < count && !rc; ++i) rc = add_member(members[i], rf.fd, d);
     mem_free(d);
     if (rc) {
         file_replace_abort(&rf);
@@ -327,7 +327,7 @@ int vlib_add_members(const char* path, int fd, vlib_directory* d, value_object* 
     // never half updated, and adds none of the members.
     rc = copy_library(fd, rf.fd, path, bytes);
     const bool copied = rc == 0;
-    for (int i = 0; i < count && !rc; ++i) rc = add_member(members[i], rf.fd, d, true);
+    for (int i = 0; i < count && !rc; ++i) rc = add_member(members[i], rf.fd, d);
     // A member refused for what it is (the library full, a name already
     // there) stops the adding; the members before it stay.
     const bool refused = copied && rc != 0 && rc != VRC_WRITE && d->n > n;
@@ -345,11 +345,6 @@ int vlib_add_members(const char* path, int fd, vlib_directory* d, value_object* 
         d->file_bytes = bytes;
     }
     return rc;
-}
-
-int vlib_create(const char* path, int slots)
-{
-    return vlib_write_new(path, slots, FILE_REPLACE_QUIET, nullptr, 0);
 }
 
 int vlib_find_slot(const vlib_directory* d, const char* class_name, const char* name)
@@ -376,7 +371,7 @@ namespace {
 // built under a temporary name is written quietly: the caller reports the
 // failure and drops the file, so no message calls a library corrupt that was
 // never in place.
-int add_member(value_object* f, int fd, vlib_directory* d, bool building)
+int add_member(value_object* f, int fd, vlib_directory* d)
 {
     if (d->version != VLIB_VERSION) {
         out_print_error("cannot add members to old-format library\n");
@@ -424,7 +419,6 @@ int add_member(value_object* f, int fd, vlib_directory* d, bool building)
     if (!rc && g > INT32_MAX) rc = VRC_WRITE;
     if (rc) {
         if (e >= 0) plat_truncate(fd, e);
-        if (rc == VRC_WRITE && !building && out_threshold <= 3) out_print_error("could not write into library\n");
         return rc;
     }
     // The copy in the header's order goes into the second table.
@@ -435,15 +429,10 @@ int add_member(value_object* f, int fd, vlib_directory* d, bool building)
     copy_name(d->classes[d->n], cls);
     d->n += 1;
     d->file_bytes = plat_seek(fd, 0, 2);
-    return write_directory(fd, d, building ? 1 : 0);
+    return write_directory(fd, d, 1);
 }
 
 }  // namespace
-
-int vlib_add_member(value_object* f, int fd, vlib_directory* d)
-{
-    return add_member(f, fd, d, false);
-}
 
 int vlib_read_member_header(int fd, const vlib_directory* d, int i, vlib_member_header* h, int quiet)
 {
@@ -515,10 +504,3 @@ value_object* vlib_load_member(int fd, const vlib_directory* d, int i, int quiet
     return f;
 }
 
-int vlib_check_member(int fd, const vlib_directory* d, int i)
-{
-    int rc = 0;
-    value_object* f = vlib_load_member(fd, d, i, 1, &rc);
-    if (f) vm_free_function(f);
-    return rc;
-}

@@ -72,14 +72,10 @@ bool vlib_find(const char* name, int search, int flags, char* path, size_t size)
 int vlib_open(const char* name, vlib_directory* d, int flags, int search);
 // Closes a descriptor of vlib_open.
 void vlib_close(int fd);
-// Writes path as a new library of the given slots holding the count members
-// (each as vlib_add_member adds it), under a temporary name put in place only
-// when whole; replace as file_replace_open takes it. 0 or a return code after
+// Writes path as a new library of the given slots holding the count members,
+// under a temporary name put in place only when whole; replace as file_replace_open takes it. 0 or a return code after
 // its message; on failure any earlier file under the name is as it was.
 int vlib_write_new(const char* path, int slots, int replace, value_object* const* members, int count);
-// An empty library of the given slots in place of any file under path: 0 or
-// a return code after its message.
-int vlib_create(const char* path, int slots);
 // Adds the functions in order to the library at path, open on fd with
 // directory d (vlib_open): the new library, the old one's bytes followed by
 // the members, is written whole under a temporary name and put in place of
@@ -89,12 +85,6 @@ int vlib_create(const char* path, int slots);
 // with the members before it kept; a failed write keeps the old library as
 // it was with none added. d describes the library under the name after.
 int vlib_add_members(const char* path, int fd, vlib_directory* d, value_object* const* members, int count);
-// Appends one function, struct definition or class definition as a member
-// of the library open for update on fd and rewrites the header in place; 0
-// or a return code after its message. A failed member write leaves the file
-// as it was, a failed header write does not: commands go through
-// vlib_add_members.
-int vlib_add_member(value_object* f, int fd, vlib_directory* d);
 // Slot of the member (class name, name), or -1. An empty name takes the class
 // name as the name.
 int vlib_find_slot(const vlib_directory* d, const char* class_name, const char* name);
@@ -107,6 +97,3 @@ int vlib_read_member_header(int fd, const vlib_directory* d, int i, vlib_member_
 // code; null with *rc set (610 corrupt, 909 no memory, 1 Break during the
 // check) after the message (none with quiet).
 value_object* vlib_load_member(int fd, const vlib_directory* d, int i, int quiet, int* rc);
-// The library's member i header and code are checked the same way without
-// making an object (the fuzz target and tests use it); 0 or a return code.
-int vlib_check_member(int fd, const vlib_directory* d, int i);

@@ -39,7 +39,6 @@ inline bool vm_is_view(const value_object* v) { return v->rep != VM_REP_ARRAY; }
 value_object* vm_new_matrix(int eltype, int rows, int cols);
 value_object* vm_new_named_matrix(int rows, const char* name, int eltype, int cols);
 value_object* vm_alloc_failed(const char* name, int rows, int cols, int eltype);
-value_object* vm_new_buffer(int n);
 value_object* vm_new_view(int rep, int cols, int eltype, int rows);
 value_object* vm_new_real_scalar();
 value_object* vm_new_real_scalar_val(double x);
@@ -72,7 +71,6 @@ bool vm_real_to_int(double x, int32_t* out);
 // ---- assignment and shape (0, or nonzero after the code is stored) ----
 int vm_assign(value_object* target, value_object* source, int may_steal);
 int vm_reshape(value_object* v, int eltype, int rep, int rows, int cols);
-int vm_reshape_missing(int cols, int rows, int eltype, value_object* v);
 int vm_fill_missing(value_object* v);
 void vm_swap_contents(value_object* a, value_object* b);
 
@@ -140,9 +138,6 @@ value_object* vm_real_to_complex(value_object* v);
 // The imaginary plane of a complex array as a new real array (missing real
 // parts kept); null after vm_alloc_failed.
 value_object* vm_complex_im(value_object* v);
-// A complex array from a real plane and an imaginary plane of equal
-// dimensions; null after vm_alloc_failed.
-value_object* vm_make_complex(value_object* re, value_object* im);
 
 // ---- layout conversion for LAPACK (0, or the code in the error slot) ----
 int vm_transpose_inplace(value_object* v);

@@ -116,21 +116,6 @@ value_object* vm_new_named_matrix(int rows, const char* name, int eltype, int co
     return v;
 }
 
-value_object* vm_new_buffer(int n)
-{
-    if (n <= 0) n = 8;
-    value_object* v = vm_new_value(n, g_vm.depth);
-    if (!v) {
-        char text[96];
-        snprintf(text, sizeof text, "unable to allocate <tmp> of %d bytes", n);
-        vm_error_msg(VM_E_NOMEM, text);
-        return nullptr;
-    }
-    v->rows = v->cols = 1;
-    v->eltype = VM_BUFFER;
-    return v;
-}
-
 value_object* vm_new_view(int rep, int cols, int eltype, int rows)
 {
     int64_t n = view_bytes(rep, rows, cols);
@@ -275,12 +260,6 @@ int vm_fill_missing(value_object* v)
     case VM_CLASS: vm_release_elements(v); return 0;
     default: return vm_set_error(VM_E_ASSERT);
     }
-}
-
-int vm_reshape_missing(int cols, int rows, int eltype, value_object* v)
-{
-    int rc = vm_reshape(v, eltype, VM_REP_ARRAY, rows, cols);
-    return rc ? rc : vm_fill_missing(v);
 }
 
 void vm_swap_contents(value_object* a, value_object* b)

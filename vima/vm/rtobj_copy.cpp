@@ -331,26 +331,6 @@ value_object* vm_complex_im(value_object* v)
     return r;
 }
 
-value_object* vm_make_complex(value_object* re, value_object* im)
-{
-    if (vm_check_same_dims(re, im)) return nullptr;
-    value_object* c = vm_new_matrix(VM_COMPLEX, re->rows, re->cols);
-    if (!c) return nullptr;
-    int64_t n = count_of(re);
-    if (n == 0) return c;
-    vm_copy_rows(vm_reals(c), (int)n, vm_reals(re), (int)n, 1, (int)n);
-    vm_copy_rows(vm_imags(c), (int)n, vm_reals(im), (int)n, 1, (int)n);
-    double* a = vm_reals(c);
-    double* b = vm_imags(c);
-    for (int64_t k = 0; k < n; ++k) {
-        if (a[k] >= MISSING_DOT)
-            b[k] = a[k];
-        else if (b[k] >= MISSING_DOT)
-            a[k] = b[k];
-    }
-    return c;
-}
-
 // ---- layout conversion for LAPACK ----
 
 namespace {

@@ -135,7 +135,6 @@ inline void vm_link(value_object* obj)
 void vm_release(value_object* obj);
 
 // ---- freeing ----
-void vm_free_any(value_object* obj);
 void vm_free_value(value_object* v);
 void vm_free_value_any(value_object* v);
 void vm_free_container(value_object* v);
@@ -167,12 +166,10 @@ inline bool vm_is_function(const value_object* obj)
 }
 
 // ---- blocks ----
-void* vm_copy_data_block(const value_object* obj);
 void vm_free_block(void* block);
 
 // ---- housekeeping ----
 void vm_collect_garbage();
-bool vm_in_use();
 bool vm_value_droppable(const value_object* obj);
 void vm_memory_totals(vm_totals* t);
 // Debug listing of every function object and live value, the parked pool

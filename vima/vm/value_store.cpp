@@ -259,14 +259,6 @@ void vm_release(value_object* obj)
 
 // ---- freeing ----
 
-void vm_free_any(value_object* obj)
-{
-    if (vm_is_function(obj))
-        vm_free_function(obj);
-    else
-        vm_free_value(obj);
-}
-
 void vm_free_value(value_object* v)
 {
     if (!v || v->state == VM_STATE_PARKED) return;
@@ -443,14 +435,6 @@ const char* vm_name(const value_object* obj)
 
 // ---- blocks ----
 
-void* vm_copy_data_block(const value_object* obj)
-{
-    size_t n = obj->size > 0 ? (size_t)obj->size : 1;
-    void* b = mem_alloc(n);
-    if (b && obj->data && obj->size > 0) memcpy(b, obj->data, (size_t)obj->size);
-    return b;
-}
-
 void vm_free_block(void* block)
 {
     if (block) mem_free(block);
@@ -474,15 +458,6 @@ void vm_collect_garbage()
             }
         }
     }
-}
-
-bool vm_in_use()
-{
-    for (value_object* f = vm_next_function(nullptr); f; f = vm_next_function(f))
-        if (!f->name_block || !f->name_block->private_flag) return true;
-    if (vm_next_value(nullptr)) return true;
-    vm_store_reset();
-    return false;
 }
 
 bool vm_value_droppable(const value_object* obj)

@@ -32,11 +32,6 @@ int binml_fit(ml_opts* opts, robust_req* req, double* b, double* g, double* H);
 int probit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request);
 int logit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request);
 
-// Observation obs of the prepared sample: 1 to use it (with *y, x row of the
-// regressors and the constant, *xb clamped to +/- threshold, *w the weight),
-// 0 when it is out of the sample or completely determined (counted).
-int binml_obs_index(ml_opts* opts, const double* b, int64_t obs, int* y, double* x, double* xb,
-                    double* w, double threshold);
 
 // Writes each sampled observation's score (weighted) into variable v.
 int binml_scores(int v, ml_opts* opts, const double* b);

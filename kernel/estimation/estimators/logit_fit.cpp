@@ -175,32 +175,6 @@ int store_internal(const char* name, int storage, const double* a, int stride, i
 
 }  // namespace
 
-int binml_obs_index(ml_opts* opts, const double* b, int64_t obs, int* y, double* x, double* xb,
-                    double* w, double threshold)
-{
-    const double v = ds_get_num(obs, ds_current, res_sample_outcome);
-    if (v == 0 || is_missing(v)) return 0;
-    *y = (int)v - 1;
-    *xb = linear_index(opts, b, obs, x);
-    const int pred = *xb >= 0 ? 1 : 0;
-    opts->tab[*y][pred] += 1;
-    *w = 1;
-    if (opts->weighted) {
-        *w = weight_at(opts, obs);
-        opts->wtab[*y][pred] += *w;
-    }
-    if (std::fabs(*xb) > threshold) {
-        if (pred == *y) {
-            if (pred == 0) opts->n_cdf++;
-            else opts->n_cds++;
-            if (opts->weighted) opts->wperfect[pred] += *w;
-            return 0;
-        }
-        *xb = *xb > 0 ? threshold : -threshold;
-    }
-    return 1;
-}
-
 int probit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request)
 {
     return binml_eval(opts, b, f, g, H, request, false);

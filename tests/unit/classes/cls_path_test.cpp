@@ -257,11 +257,3 @@ TEST_F(ClsPathTest, ElementTextsIndexOfAndClassTests)
     EXPECT_STREQ(nm, "derived");
     cls_release(o);
 }
-
-TEST_F(ClsPathTest, RenamingAGlobalKeepsItsValue)
-{
-    EXPECT_EQ(cls_rename_global("a", "b"), 0);
-    EXPECT_EQ(resolve(".a.list[1]"), nullptr);
-    EXPECT_EQ(cls_get_double(resolve(".b.list[1]")), 1);
-    EXPECT_EQ(cls_rename_global("nosuch", "c"), 4012);
-}

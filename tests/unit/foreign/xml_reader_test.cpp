@@ -2,6 +2,7 @@
 // entity decoding and escaping, and the documents it refuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,7 +35,16 @@ struct parsed {
     {
         g_seen.clear();
         for (auto& h : handlers) EXPECT_EQ(xml_register_handler(&doc, h.first, h.second), 0);
-        rc = xml_parse_text(text.data(), (long)text.size(), &doc);
+        // Read from a file, as the commands read their documents.
+        const std::string path = testing::TempDir() + "xml_reader_test.xml";
+        FILE* f = fopen(path.c_str(), "wb");
+        EXPECT_TRUE(f);
+        if (f) {
+            fwrite(text.data(), 1, text.size(), f);
+            fclose(f);
+        }
+        rc = xml_parse_file(path.c_str(), &doc);
+        std::remove(path.c_str());
     }
     ~parsed() { xml_free_doc(&doc); }
     std::string text_of(const char* element)

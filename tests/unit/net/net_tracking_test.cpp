@@ -15,6 +15,7 @@
 #include "net/packages/tracking.h"
 #include "platform/fault.h"
 #include "platform/fs.h"
+#include "kernel/system/settings/settings.h"
 #include "tests/unit/support/print_fixture.h"
 #include "vima/library/vlib_index.h"
 
@@ -308,8 +309,10 @@ TEST_F(NetTrackingTest, LibraryIndexFollowsTheAdoPath)
     vlib_build_index();
     if (old) setenv("S_ADO", saved.c_str(), 1);
     else unsetenv("S_ADO");
-    EXPECT_EQ(vlib_index_libraries(),
-              (Strings{dir_ + "one/lvimaa.vlib", dir_ + "one/lvimab.vlib", dir_ + "two/l/lvimac.vlib"}));
+    // Names beginning "l" with the extension ".vlib", the "l" subdirectory
+    // of each ado-path directory before the directory, a name found twice
+    // kept in its first place.
+    EXPECT_STREQ(g_set.vimalibs, "lvima;lvimaa;lvimab;lvimac");
 }
 
 }  // namespace

@@ -256,11 +256,11 @@ struct TermSets : AnovaDesign {
         add(t, {2}, {0}, 0, {{1}, {2}});
         ab = add(t, {1, 2}, {0, 0}, TERM_OP_CROSS, {{1, 1}});
         xa = add(t, {3, 1}, {1, 0}, TERM_OP_CROSS, {{MISSING_FLOAT, 1}});
-        s = yanova_terms_new(d);
+        s = termset_new(design_ref_of(d));
     }
     void TearDown() override
     {
-        yanova_terms_free(s);
+        anova_terms_free(s);
         yanova_design_free(d);
         AnovaDesign::TearDown();
     }

@@ -35,7 +35,7 @@ struct AnovaHypothesis : testing::Test {
         term(t, {0, 1}, {0, 0}, TERM_OP_CROSS, {{1, 1}, {1, 2}, {2, 1}, {2, 2}});
         term(t, {2, 0}, {1, 0}, TERM_OP_CROSS, {{MISSING_FLOAT, 1}, {MISSING_FLOAT, 2}});
         d->constant = 1;
-        s = yanova_terms_new(d);
+        s = termset_new(design_ref_of(d));
         // Row 0 (the base level of a) was dropped; rows of a, b, c.x#a and
         // the constant are general; a#b's rows span e4, e5 and e6 + e7 (row 7
         // was dropped, row 4 and 5 are not orthogonal).
@@ -49,7 +49,7 @@ struct AnovaHypothesis : testing::Test {
     }
     void TearDown() override
     {
-        yanova_terms_free(s);
+        anova_terms_free(s);
         yanova_design_free(d);
         for (const char* name : {"H", "L", "C", "Cc", "Ac"}) mat_drop_kind(NK_EST_RESULT, name);
         mat_cur_kind = saved_kind;

@@ -177,8 +177,8 @@ TEST(RePanelRegress, ClosedForm)
     EXPECT_NEAR(ll0, expect, 1e-12);
 }
 
-// The integrand and its derivatives in u.
-TEST(ReAdapt, IntegrandAndDerivatives)
+// The integrand in u.
+TEST(ReAdapt, Integrand)
 {
     re_data one = make_panel(RE_LOGIT, 4);
     one.last = 1;
@@ -192,25 +192,6 @@ TEST(ReAdapt, IntegrandAndDerivatives)
     p.use_logf = 1;
     ASSERT_EQ(re_adapt_f(&p, 0, &f), 0);
     EXPECT_DOUBLE_EQ(f, 1 / std::sqrt(2 * M_PI));
-    // f' and f'' against differences, every family.
-    for (int fam : {RE_PROBIT, RE_LOGIT, RE_CLOGLOG, RE_POISSON, RE_INTREG}) {
-        re_data d = make_panel(fam, 4);
-        re_linear_predictor(d, std::vector<double>{0.3, -0.2, 0.1}.data(), {});
-        re_panel q{&d, 1, 5, 0, 0.9, 1.2, 1, 0, 0};
-        for (double u : {-0.7, 0.0, 0.4}) {
-            double f0, d1, d2, fp, fm, d1p, d1m;
-            const double h = 1e-5;
-            ASSERT_EQ(re_adapt_f(&q, u, &f0), 0);
-            re_adapt_d1(&q, u, &d1);
-            re_adapt_d2(&q, u, &d2);
-            re_adapt_f(&q, u + h, &fp);
-            re_adapt_f(&q, u - h, &fm);
-            re_adapt_d1(&q, u + h, &d1p);
-            re_adapt_d1(&q, u - h, &d1m);
-            EXPECT_NEAR(d1, (fp - fm) / (2 * h), 1e-7 * (std::fabs(f0) + std::fabs(d1))) << fam << " " << u;
-            EXPECT_NEAR(d2, (d1p - d1m) / (2 * h), 1e-6 * (std::fabs(f0) + std::fabs(d2))) << fam << " " << u;
-        }
-    }
     // ll - c above 709 is the missing value, not infinity.
     one.logf.assign(2, -800.0);
     ASSERT_EQ(re_adapt_f(&p, 0, &f), 0);

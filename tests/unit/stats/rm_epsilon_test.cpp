@@ -64,7 +64,7 @@ TEST(RmEpsilon, HelmertRowsWithUnequalCounts)
 
 TEST(RmEpsilon, ReferenceSubjectIsTheFirstComplete)
 {
-    const double subj[] = {1, 1, 2, 2, 2, 3, 3, 3, 4};
+    const int subj[] = {1, 1, 2, 2, 2, 3, 3, 3, 4};
     EXPECT_EQ(rm_reference_subject(subj, 9, 3), 2);
     EXPECT_EQ(rm_reference_subject(subj, 9, 2), 0);
     EXPECT_EQ(rm_reference_subject(subj, 9, 1), 8);

@@ -440,7 +440,6 @@ TEST_F(VimaBuiltinsTest, SymmetryTests)
     };
     for (const auto& c : cases) {
         vm_link(c.v);
-        EXPECT_EQ(vb_issymmetric_test(c.v), c.hermitian != 0) << c.what;
         EXPECT_EQ(real_of("issymmetric", {c.v}), c.hermitian) << c.what;
         EXPECT_EQ(real_of("issymmetriconly", {c.v}), c.plain) << c.what;
         vm_pop_to(g_vm.stack_base);

@@ -24,23 +24,18 @@ Mat filled(int64_t n, double start)
 TEST(VimaDense, ProductsMatchPlainLoops)
 {
     const int64_t n = 5, k = 6, q = 7;
-    const Mat a = filled(n * k, -1), at = filled(k * n, 2), b = filled(k * q, 0.25), bt = filled(q * k, 1);
+    const Mat a = filled(n * k, -1), b = filled(k * q, 0.25), bt = filled(q * k, 1);
     for (int flags = 0; flags < 4; ++flags) {
         SCOPED_TRACE(flags);
-        Mat r(n * q, 3.0), r2(n * q, 3.0);
+        Mat r(n * q, 3.0);
         vb_dense_axpy_mult(flags, n, k, a.data(), k, q, b.data(), q, r.data(), q);
-        vb_dense_axpy_mult2(flags, k, n, at.data(), n, q, b.data(), q, r2.data(), q);
         for (int64_t i = 0; i < n; ++i)
             for (int64_t j = 0; j < q; ++j) {
-                double s = 0, s2 = 0;
-                for (int64_t l = 0; l < k; ++l) {
-                    s += a[i * k + l] * b[l * q + j];
-                    s2 += at[l * n + i] * b[l * q + j];
-                }
+                double s = 0;
+                for (int64_t l = 0; l < k; ++l) s += a[i * k + l] * b[l * q + j];
                 const double sign = (flags & VB_DENSE_NEGATE) ? -1 : 1;
                 const double base = (flags & VB_DENSE_ACCUMULATE) ? 3.0 : 0.0;
                 EXPECT_NEAR(r[i * q + j], base + sign * s, 1e-12);
-                EXPECT_NEAR(r2[i * q + j], base + sign * s2, 1e-12);
             }
     }
     Mat r(n * q);
@@ -87,16 +82,6 @@ TEST(VimaDense, ZeroMultipliersSkipTheirTerm)
 TEST(VimaDense, ElementWiseKernels)
 {
     const double a[4] = {1, 2, 3, 4}, b[4] = {10, 20, 30, 40};
-    const struct {
-        int mode;
-        double start;
-        double want01;   // element (0, 1): A(0,1) = 2, B(1,0) = 30
-    } cases[] = {{0, 5, 32}, {4, 5, 32}, {1, 5, 37}, {2, 5, -32}, {3, 5, -27}};
-    for (const auto& c : cases) {
-        double r[4] = {c.start, c.start, c.start, c.start};
-        vb_dense_add_t(c.mode, 2, a, 2, b, 2, r, 2);
-        EXPECT_EQ(r[1], c.want01) << c.mode;
-    }
     double r[4];
     vb_dense_add(2, 2, a, 2, b, 2, r, 2);
     EXPECT_EQ(r[3], 44);

@@ -3,6 +3,7 @@
 // ranges, joins, Kronecker product, transposition, subscripts and the matrix
 // product, with their missing-value, conformability and element-type rules,
 // result reuse, and the numbers of a numpy reference table.
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/base/frontend/break_state.h"
@@ -759,6 +760,16 @@ TEST_F(VimaOpsTest, FailingProductNamesTheOperatorInTheTraceback)
 namespace {
 
 // The generator of vima_ops_table.py.
+// A complex matrix of the real and imaginary parts (two planes).
+value_object* complex_of(value_object* re, value_object* im)
+{
+    value_object* c = vm_new_matrix(VM_COMPLEX, re->rows, re->cols);
+    const size_t n = (size_t)re->rows * re->cols;
+    std::copy(vm_reals(re), vm_reals(re) + n, vm_reals(c));
+    std::copy(vm_reals(im), vm_reals(im) + n, vm_imags(c));
+    return c;
+}
+
 struct Lcg {
     uint64_t s;
     uint64_t next()
@@ -804,8 +815,8 @@ TEST_F(VimaOpsTest, ComplexProductsKroneckerAndElementwiseMatchTheReference)
         value_object* ai = c.left_complex ? g.matrix(c.m, c.n, 5.0) : nullptr;
         value_object* br = g.matrix(c.n, c.p, 5.0);
         value_object* bi = g.matrix(c.n, c.p, 5.0);
-        value_object* a = ai ? vm_make_complex(ar, ai) : ar;
-        value_object* b = vm_make_complex(br, bi);
+        value_object* a = ai ? complex_of(ar, ai) : ar;
+        value_object* b = complex_of(br, bi);
         if (ai) vm_free_value(ar), vm_free_value(ai);
         vm_free_value(br);
         vm_free_value(bi);

@@ -107,12 +107,6 @@ TEST_F(VimaRtobjTest, NewMatrixOfEveryElementCode)
     }
     EXPECT_STREQ(vm_eltype_name(VM_BUFFER), "unknown");
     EXPECT_STREQ(vm_eltype_name(7), "unknown");
-
-    value_object* b = vm_new_buffer(0);
-    EXPECT_EQ(b->size, 8);
-    EXPECT_EQ(b->eltype, VM_BUFFER);
-    EXPECT_EQ(b->rows * b->cols, 1);
-    EXPECT_EQ(vm_new_buffer(100)->size, 100);
 }
 
 TEST_F(VimaRtobjTest, EmptyAndOverflowingDimensions)
@@ -349,7 +343,8 @@ TEST_F(VimaRtobjTest, ReshapeAndFillMissing)
     EXPECT_EQ(s->rows, 2);
     ASSERT_EQ(vm_reshape(s, VM_STRING, VM_REP_ARRAY, 1, 2), 0);
     EXPECT_EQ(vm_strings(s)[0], nullptr);  // slots start cleared
-    ASSERT_EQ(vm_reshape_missing(2, 2, VM_COMPLEX, s), 0);
+    ASSERT_EQ(vm_reshape(s, VM_COMPLEX, VM_REP_ARRAY, 2, 2), 0);
+    ASSERT_EQ(vm_fill_missing(s), 0);
     EXPECT_EQ(s->size, 64);
     for (int k = 0; k < 8; ++k) EXPECT_EQ(vm_reals(s)[k], MISSING_DOT);
 
@@ -370,7 +365,6 @@ TEST_F(VimaRtobjTest, ReshapeAndFillMissing)
     ASSERT_EQ(vm_fill_missing(str2), 0);
     EXPECT_EQ(vm_strings(str2)[0], nullptr);
     EXPECT_EQ(vm_fill_missing(vm_new_view(VM_REP_RANGE, 1, VM_REAL, 1)), 3103);
-    EXPECT_EQ(vm_fill_missing(vm_new_buffer(8)), 3999);
 }
 
 TEST_F(VimaRtobjTest, SwapContentsKeepsIdentity)
@@ -439,19 +433,9 @@ TEST_F(VimaRtobjTest, ComplexConversions)
     EXPECT_EQ(vm_imags(z)[0], 0);
     EXPECT_EQ(vm_imags(z)[1], M);
 
-    value_object* re = reals(1, 3, {Mb, 2, 5});
-    value_object* im = reals(1, 3, {7, M, 6});
-    value_object* c = vm_make_complex(re, im);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(vm_reals(c)[0], Mb);
-    EXPECT_EQ(vm_imags(c)[0], Mb);  // a missing real part is copied to the imaginary part
-    EXPECT_EQ(vm_reals(c)[1], M);   // a missing imaginary part is copied to the real part
-    EXPECT_EQ(vm_imags(c)[1], M);
-    EXPECT_EQ(vm_reals(c)[2], 5);
-    EXPECT_EQ(vm_imags(c)[2], 6);
-    EXPECT_EQ(vm_make_complex(re, reals(3, 1, {1, 2, 3})), nullptr);
-    EXPECT_EQ(g_vm.error, 3200);
-
+    value_object* c = vm_new_matrix(VM_COMPLEX, 1, 3);
+    const double parts[6] = {Mb, M, 5, Mb, M, 6};  // the real plane, then the imaginary one
+    for (int k = 0; k < 6; ++k) vm_reals(c)[k] = parts[k];
     vm_reals(c)[2] = 5;
     value_object* i2 = vm_complex_im(c);
     EXPECT_EQ(vm_reals(i2)[0], Mb);

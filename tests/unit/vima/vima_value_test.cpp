@@ -239,7 +239,7 @@ TEST_F(VimaValueTest, AutoloadBytesAndClassCacheOnFree)
     vm_release(f);
     EXPECT_EQ(g_vmstore.autoload_bytes, 0);
     EXPECT_EQ(dropped, nullptr);
-    vm_free_any(cls);
+    vm_release(cls);
     EXPECT_EQ(dropped, cls);
     EXPECT_EQ(vm_count_objects(), 0);
 }
@@ -279,21 +279,6 @@ TEST_F(VimaValueTest, GarbageCollectionFreesUnlinkedValuesOnly)
     EXPECT_EQ(ext->state, VM_STATE_LIVE);
     EXPECT_EQ(held->state, VM_STATE_LIVE);
     EXPECT_EQ(vm_count_objects(), 2);
-}
-
-TEST_F(VimaValueTest, InUseEmptiesPoolsWhenNothingIsHeld)
-{
-    value_object* priv = vm_new_function("ado", "", "f", 4);
-    value_object* v = vm_new_real_scalar();
-    EXPECT_TRUE(vm_in_use());
-    vm_free_value(v);
-    EXPECT_EQ(g_vmstore.nheaders, 1);
-    EXPECT_EQ(g_vmstore.nscalars, 1);
-    EXPECT_FALSE(vm_in_use());  // only a private function is left
-    EXPECT_EQ(g_vmstore.nheaders, 0);
-    EXPECT_EQ(g_vmstore.nscalars, 0);
-    EXPECT_EQ(value_objects(), 0);
-    vm_free_function(priv);
 }
 
 TEST_F(VimaValueTest, DroppableValuesAndFunctions)
@@ -337,21 +322,6 @@ TEST_F(VimaValueTest, MemoryTotals)
     EXPECT_EQ(t.objects, 5);
     EXPECT_EQ(t.header_bytes, 5 * 32);
     EXPECT_EQ(t.total_bytes, 100 + 30 + 7 + 55 + 160);
-}
-
-TEST_F(VimaValueTest, CopyDataBlock)
-{
-    value_object* v = vm_new_matrix(VM_REAL, 1, 3);
-    for (int k = 0; k < 3; ++k) vm_reals(v)[k] = k + 0.5;
-    auto* copy = (double*)vm_copy_data_block(v);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_NE((void*)copy, v->data);
-    EXPECT_EQ(copy[2], 2.5);
-    vm_free_block(copy);
-    value_object* e = vm_new_matrix(VM_REAL, 0, 0);
-    void* one = vm_copy_data_block(e);
-    EXPECT_NE(one, nullptr);
-    vm_free_block(one);
 }
 
 }  // namespace

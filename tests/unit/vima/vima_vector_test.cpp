@@ -72,9 +72,6 @@ TEST_F(VimaVectorTest, FillsScaledAddAndCopy)
     EXPECT_EQ(y, (std::vector<double>{-20, -40, 18, 4}));
     vb_vec_zero(3, y.data());
     EXPECT_EQ(y, (std::vector<double>{0, 0, 0, 4}));
-    EXPECT_EQ(vb_vec_scalar_check(reals(1, 1, {3})), 0);
-    EXPECT_EQ(vb_vec_scalar_check(reals(1, 2, {3, 4})), VM_E_SCALAR);
-    EXPECT_EQ(vb_vec_scalar_check(reals(0, 0, {})), VM_E_SCALAR);
 }
 
 TEST_F(VimaVectorTest, ColumnIntoMemberLinksTheNewVectorAndReleasesTheOld)

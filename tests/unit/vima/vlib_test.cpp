@@ -16,6 +16,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
+#include "kernel/system/files/replace_file.h"
 #include "kernel/system/settings/settings.h"
 #include "platform/fault.h"
 #include "tests/unit/support/vima_machine_fixture.h"
@@ -305,7 +306,7 @@ protected:
 TEST_F(VlibFileTest, MembersRoundTripAndTheFileGrowsByTwoCopies)
 {
     const std::string lib = path("lt.vlib");
-    ASSERT_EQ(vlib_create(lib.c_str(), 3), 0);
+    ASSERT_EQ(vlib_write_new(lib.c_str(), 3, FILE_REPLACE_QUIET, nullptr, 0), 0);
     FILE* f = fopen(lib.c_str(), "rb");
     fseek(f, 0, SEEK_END);
     EXPECT_EQ(ftell(f), 16 + 74 * 3);
@@ -314,18 +315,25 @@ TEST_F(VlibFileTest, MembersRoundTripAndTheFileGrowsByTwoCopies)
     vlib_directory* d = new vlib_directory;
     int fd = vlib_open(lib.c_str(), d, VLIB_UPDATE, 0);
     ASSERT_GE(fd, 0);
+    // Each add writes the library anew; the next one reads the new file.
+    auto add = [&](value_object* fn) {
+        const int rc = vlib_add_members(lib.c_str(), fd, d, &fn, 1);
+        vlib_close(fd);
+        fd = vlib_open(lib.c_str(), d, VLIB_UPDATE, 0);
+        return rc;
+    };
     value_object* one = function("one", 1);
-    ASSERT_EQ(vlib_add_member(one, fd, d), 0);
+    ASSERT_EQ(add(one), 0);
     EXPECT_EQ(d->file_bytes, 16 + 74 * 3 + 2 * (18 + 4 * vm_func_nwords(one)));
     EXPECT_EQ(d->second[0], 16 + 74 * 3);
     EXPECT_EQ(d->first[0], d->second[0] + 18 + 4 * vm_func_nwords(one));
-    EXPECT_EQ(vlib_add_member(one, fd, d), 602);
+    EXPECT_EQ(add(one), 602);
     value_object* two = function("two", 2);
     value_object* three = function("three", 3);
-    ASSERT_EQ(vlib_add_member(two, fd, d), 0);
-    ASSERT_EQ(vlib_add_member(three, fd, d), 0);
+    ASSERT_EQ(add(two), 0);
+    ASSERT_EQ(add(three), 0);
     value_object* four = function("four", 4);
-    EXPECT_EQ(vlib_add_member(four, fd, d), 611);
+    EXPECT_EQ(add(four), 611);
     vlib_close(fd);
 
     fd = vlib_open(lib.c_str(), d, VLIB_QUIET, 0);
@@ -352,7 +360,7 @@ TEST_F(VlibFileTest, MembersRoundTripAndTheFileGrowsByTwoCopies)
 TEST_F(VlibFileTest, AddingKeepsTheMembersBeforeARefusalAndNoneOnAFailedWrite)
 {
     const std::string lib = path("lfull.vlib");
-    ASSERT_EQ(vlib_create(lib.c_str(), 2), 0);
+    ASSERT_EQ(vlib_write_new(lib.c_str(), 2, FILE_REPLACE_QUIET, nullptr, 0), 0);
     auto bytes = [&] {
         std::ifstream in(lib, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -375,7 +383,11 @@ TEST_F(VlibFileTest, AddingKeepsTheMembersBeforeARefusalAndNoneOnAFailedWrite)
     ASSERT_GE(fd, 0);
     EXPECT_EQ(d->n, 2);
     EXPECT_EQ(vlib_find_slot(d, "", "two"), 1);
-    EXPECT_EQ(vlib_check_member(fd, d, 1), 0);
+    int rc = 0;
+    value_object* two = vlib_load_member(fd, d, 1, 1, &rc);
+    EXPECT_NE(two, nullptr);
+    EXPECT_EQ(rc, 0);
+    if (two) vm_free_function(two);
     vlib_close(fd);
     delete d;
     for (value_object* o : fns) vm_free_function(o);
@@ -385,11 +397,11 @@ TEST_F(VlibFileTest, VersionFourIsReadWithoutClassNamesAndNotAddedTo)
 {
     // A version-6 library rewritten as version 4: no class-name table.
     const std::string lib = path("lfour.vlib");
-    ASSERT_EQ(vlib_create(lib.c_str(), 2), 0);
+    ASSERT_EQ(vlib_write_new(lib.c_str(), 2, FILE_REPLACE_QUIET, nullptr, 0), 0);
     vlib_directory* d = new vlib_directory;
     int fd = vlib_open(lib.c_str(), d, VLIB_UPDATE, 0);
     value_object* one = function("one", 1);
-    ASSERT_EQ(vlib_add_member(one, fd, d), 0);
+    ASSERT_EQ(vlib_add_members(lib.c_str(), fd, d, &one, 1), 0);
     vlib_close(fd);
     FILE* f = fopen(lib.c_str(), "rb");
     std::vector<unsigned char> bytes(4096);
@@ -416,7 +428,7 @@ TEST_F(VlibFileTest, VersionFourIsReadWithoutClassNamesAndNotAddedTo)
     value_object* loaded = vlib_load_member(fd, d, 0, 1, &rc);
     ASSERT_NE(loaded, nullptr) << rc;
     value_object* two = function("two", 2);
-    EXPECT_EQ(vlib_add_member(two, fd, d), 610);
+    EXPECT_EQ(vlib_add_members(lib.c_str(), fd, d, &two, 1), 610);
     vlib_close(fd);
     delete d;
     for (value_object* o : {one, two, loaded}) vm_free_function(o);

@@ -249,7 +249,6 @@ TEST_F(VimaLexerTest, LookAheadLeavesTheLexerAsItWas)
     int rc = guarded([] {
         EXPECT_EQ(vc_next_token(), VCT_NAME);
         EXPECT_EQ(vc_peek_token(), '(');
-        EXPECT_EQ(vc_peek_token2(), VCT_NAME);
         EXPECT_EQ(vc_lexer.s.tok, VCT_NAME);
         EXPECT_STREQ(vc_lexer.s.text, "f");
         EXPECT_EQ(vc_next_token(), '(');
@@ -257,7 +256,6 @@ TEST_F(VimaLexerTest, LookAheadLeavesTheLexerAsItWas)
         EXPECT_EQ(vc_peek_token(), ')');
         // the member dot depends on the token before, which look-ahead keeps
         EXPECT_EQ(vc_next_token(), ')');
-        EXPECT_EQ(vc_peek_token2(), VCT_IMAG);
         EXPECT_EQ(vc_next_token(), '+');
         EXPECT_EQ(vc_next_token(), VCT_IMAG);
         EXPECT_EQ(vc_peek_token(), VCT_EOL);

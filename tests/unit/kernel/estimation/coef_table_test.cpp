@@ -391,7 +391,7 @@ TEST_F(CoefTable, TitleLabelsAndLevels)
     est_table_title_line(12, "Coef.", "y", "", 0, 0);
     g_set.dp = 1;
     est_table_title_line(12, "Coef.", "y", "", 1, 1);
-    est_table_title_coef("Haz. Ratio");
+    est_table_header(0, "Haz. Ratio");
     const Lines want = {
         "           y |      Coef.   Std. Err.      t    P>|t|   [99.5% Conf. Interval]",
         "           y        Coef.   Std. Err.      t    P>|t|                     Beta",

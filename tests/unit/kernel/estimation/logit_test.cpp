@@ -250,17 +250,13 @@ TEST_F(LogitTest, IndexBeyondThresholdIsDeterminedOrClamped)
     ASSERT_EQ(fit("y x1 x2"), 0);
     ml_opts o;
     ASSERT_TRUE(ml_record_load(&o));
-    ml_eval_begin(&o, &o.ll, 0, nullptr, nullptr);
     const double b[3] = {0, 0, 20};  // xb = 20 everywhere
-    double x[3], xb, w;
-    int y, used = 0;
-    for (int64_t obs = 1; obs <= kObs; obs++) {
-        if (!binml_obs_index(&o, b, obs, &y, x, &xb, &w, BINML_THRESH_LOGIT)) continue;
-        used++;
-        EXPECT_EQ(y, 0);      // only failures stay in the likelihood
-        EXPECT_EQ(xb, 18.0);  // with their index clamped
-    }
-    EXPECT_EQ(used, 7);
+    double f = 0;
+    ASSERT_EQ(logit_eval(&o, b, &f, nullptr, nullptr, 0), 0);
+    // Only the 7 failures stay in the likelihood, with their index clamped
+    // to 18: each adds -ln(1 - p(18)).
+    const double e18 = std::exp(18.0);
+    EXPECT_NEAR(f, -7 * std::log(1 - e18 / (1 + e18)), 1e-9);
     EXPECT_EQ(o.n_cds, 9);
     EXPECT_EQ(o.n_cdf, 0);
     EXPECT_EQ(o.tab[1][1], 9);

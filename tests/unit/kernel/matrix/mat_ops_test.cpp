@@ -221,76 +221,44 @@ TEST_F(MatOps, TemporariesAreReusedAndDropped)
     EXPECT_EQ(temporaries(), "");
 }
 
+// Products, scalings, traces, diagonals and sweep inverses of named
+// matrices, as the matrix command reaches them.
 TEST_F(MatOps, NamedProductsAndScalings)
 {
     store("A", 3, 2, {1, 2, 3, 4, 5, 6});
     store("B", 3, 4, {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1});
-    mat_cur_kind = NK_MATRIX;
-    ASSERT_EQ(mat_product("R", "A", "B", 2), 0);  // A'B
+    ASSERT_EQ(cmd("R = A' * B"), 0);
     EXPECT_EQ(values("R"), "1 3 5 9 / 2 4 6 12");
-    store("A", 2, 3, {1, 2, 3, 4, 5, 6});
-    store("B", 2, 4, {1, 0, 0, 0, 0, 1, 0, 0});
-    ASSERT_EQ(mat_product("R", "A", "B", 0), 0);  // inner length min(3, 2)
-    EXPECT_EQ(values("R"), "1 2 0 0 / 4 5 0 0");
     store("J", 2, 2, {1, 1, 1, 1});
     store("v", 1, 2, {2, 3});
-    ASSERT_EQ(mat_product("R", "J", "v", 4), 0);
+    ASSERT_EQ(cmd("R = J * diag(v)"), 0);  // column scaling
     EXPECT_EQ(values("R"), "2 3 / 2 3");
-    ASSERT_EQ(mat_product("R", "J", "v", 12), 0);
+    ASSERT_EQ(cmd("R = diag(v) * J * diag(v)"), 0);
     EXPECT_EQ(values("R"), "4 6 / 6 9");
-    ASSERT_EQ(mat_product("R", "v", "J", 8), 0);  // row scaling by A's row
+    ASSERT_EQ(cmd("R = diag(v) * J"), 0);  // row scaling
     EXPECT_EQ(values("R"), "2 2 / 3 3");
 
     store("I3", 3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1}, MAT_PACKED);
-    store("Dm", 2, 2, {1, 0, 0, MISSING_DOT});
-    EXPECT_EQ(mat_trace_kind(NK_MATRIX, "I3"), 3);
-    EXPECT_EQ(mat_trace_kind(NK_MATRIX, "Dm"), MISSING_DOT);
-    EXPECT_EQ(mat_trace_kind(NK_MATRIX, "nosuch"), 0);
-
-    store("O", 2, 2, {1, 0, 2, 0});
-    store("P", 2, 1, {1, 1});
-    EXPECT_EQ(mat_orthonormalize_rows("O", "P"), 3);
-    store("O", 2, 2, {3, 4, 1, 0});
-    store("P", 2, 2, {1, 0, 0, 1});
-    EXPECT_EQ(mat_orthonormalize_rows("O", "P"), 0);
-    mat_cur_kind = NK_MATRIX;
-    matrix_handle h;
-    mat_lookup("O", &h);
-    EXPECT_NEAR(mat_get(&h, 0, 0), 0.6, 1e-15);
-    // The second row less its projection on the first, normalised.
-    EXPECT_NEAR(mat_get(&h, 1, 0), 0.8, 1e-15);
-    EXPECT_NEAR(mat_get(&h, 1, 1), -0.6, 1e-15);
-    mat_lookup("P", &h);
-    EXPECT_NEAR(mat_get(&h, 1, 0), -0.15, 1e-15);
-    EXPECT_NEAR(mat_get(&h, 1, 1), 1.25, 1e-15);
-    store("Q", 3, 1, {1, 2, 3});
-    EXPECT_EQ(mat_orthonormalize_rows("O", "Q"), 9999);
+    ASSERT_EQ(cmd("t = trace(I3)"), 0);
+    EXPECT_EQ(values("t"), "3");
 
     store("S", 2, 2, {1, 2, 3, 4});
-    EXPECT_EQ(mat_diag_named("D", "S"), 503);
+    EXPECT_EQ(cmd("D = diag(S)"), 503);
     store("v", 1, 3, {1, 2, 3});
-    ASSERT_EQ(mat_diag_named("D", "v"), 0);
+    ASSERT_EQ(cmd("D = diag(v)"), 0);
     EXPECT_EQ(values("D"), "1 0 0 / 0 2 0 / 0 0 3");
-    EXPECT_EQ(storage("D"), MAT_PACKED);
 
     store("S", 2, 2, {4, 2, 2, 3});
-    ASSERT_EQ(mat_invsym_named("Si", "S"), 0);
+    ASSERT_EQ(cmd("Si = invsym(S)"), 0);
     EXPECT_EQ(values("Si"), "0.375 -0.25 / -0.25 0.5");
-    EXPECT_EQ(storage("Si"), MAT_FULL);
-    ASSERT_EQ(mat_apply_fn("S", "Sq", [](double x) { return x * x; }), 0);
-    EXPECT_EQ(values("Sq"), "16 4 / 4 9");
-    ASSERT_EQ(mat_copy_kind(NK_MATRIX, "S", "Sd", NK_MATRIX, 1), 0);
+    ASSERT_EQ(cmd("Sd = diag(vecdiag(S))"), 0);
     EXPECT_EQ(values("Sd"), "4 0 / 0 3");
-    store("W", 2, 3, {1, 2, 3, 4, 5, 6});
-    mat_cur_kind = NK_MATRIX;
-    ASSERT_EQ(mat_take_sL(2, 2, "W"), 0);
-    EXPECT_EQ(values("sL"), "1 2 / 4 5");
     store("A", 2, 2, {5, 5, 5, 5});
     store("B", 2, 2, {1, 2, 3, 4});
-    mat_cur_kind = NK_MATRIX;
-    ASSERT_EQ(mat_subtract_ab(), 0);
+    ASSERT_EQ(cmd("A = A - B"), 0);
     EXPECT_EQ(values("A"), "4 3 / 2 1");
-    EXPECT_EQ(mat_element("A", 0, 1), 2);
+    ASSERT_EQ(cmd("e = A[2, 1]"), 0);
+    EXPECT_EQ(values("e"), "2");
 }
 
 }  // namespace

@@ -261,7 +261,8 @@ TEST_F(FileTest, OpenAndHandleErrors)
     }
     EXPECT_EQ(file_handle_find("z"), nullptr);
     ASSERT_EQ(file("close _all"), 0);
-    EXPECT_EQ(file_handle_count(), 0);
+    ASSERT_EQ(file("query"), 0);
+    EXPECT_EQ(rnum("N"), 0);
 }
 
 TEST_F(FileTest, QueryListsHandlesAndCountsThem)
