@@ -595,7 +595,21 @@ void evidence_widen(type_evidence* ev, size_t n)
     ev->longest.resize(n, 0);
 }
 
+void scan_plain_lines(const sheet_piece& pc, char sep, int dbl, int maxvar, bool first_apart,
+                      std::atomic<bool>* quote_seen, plain_scan* out);
+
+// The scan of one piece into a record of this thread's own, handed out when
+// it ends: the counts written on every line and the evidence read on every
+// field stay off the cache lines of the other pieces' records.
 void scan_plain_piece(const sheet_piece& pc, char sep, int dbl, int maxvar, bool first_apart,
+                      std::atomic<bool>* quote_seen, plain_scan* out)
+{
+    plain_scan mine;
+    scan_plain_lines(pc, sep, dbl, maxvar, first_apart, quote_seen, &mine);
+    *out = std::move(mine);
+}
+
+void scan_plain_lines(const sheet_piece& pc, char sep, int dbl, int maxvar, bool first_apart,
                       std::atomic<bool>* quote_seen, plain_scan* out)
 {
     // A double quote anywhere leaves the file to the general reader; each
