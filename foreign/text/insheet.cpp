@@ -595,7 +595,21 @@ void evidence_widen(type_evidence* ev, size_t n)
     ev->longest.resize(n, 0);
 }
 
+void scan_plain_lines(const sheet_piece& pc, char sep, int dbl, int maxvar, bool first_apart,
+                      std::atomic<bool>* quote_seen, plain_scan* out);
+
+// The scan of one piece into a record of this thread's own, handed out when
+// it ends: the counts written on every line and the evidence read on every
+// field stay off the cache lines of the other pieces' records.
 void scan_plain_piece(const sheet_piece& pc, char sep, int dbl, int maxvar, bool first_apart,
+                      std::atomic<bool>* quote_seen, plain_scan* out)
+{
+    plain_scan mine;
+    scan_plain_lines(pc, sep, dbl, maxvar, first_apart, quote_seen, &mine);
+    *out = std::move(mine);
+}
+
+void scan_plain_lines(const sheet_piece& pc, char sep, int dbl, int maxvar, bool first_apart,
                       std::atomic<bool>* quote_seen, plain_scan* out)
 {
     // A double quote anywhere leaves the file to the general reader; each
@@ -841,6 +855,45 @@ int name_columns(sheet_run* s, const insheet_opts* o)
     return 0;
 }
 
+// Stores a field's text in a string cell of width w: the text up to any NUL
+// in it, cut to w, the rest of the cell cleared. Up to 16 bytes wide from
+// one 16-byte load of the text, which may read past it: the file's bytes in
+// memory are followed by SHEET_PAD more.
+__attribute__((always_inline)) inline void put_plain_str(uint8_t* cell, int w, const char* t, int len)
+{
+#if defined(__SSE2__)
+    if (w <= 16) {
+        __m128i v = _mm_loadu_si128((const __m128i*)t);
+        const unsigned nul = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
+        // Bit 16 and above always set, so the count is at most 16.
+        const int n = __builtin_ctz(nul | (0xFFFFFFFFu << (len < 16 ? len : 16)));
+        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        v = _mm_and_si128(v, _mm_cmpgt_epi8(_mm_set1_epi8((char)n), index));
+        alignas(16) uint8_t kept[16];
+        _mm_store_si128((__m128i*)kept, v);
+        // Two overlapping stores cover any width in each size class.
+        if (w >= 8) {
+            memcpy(cell, kept, 8);
+            memcpy(cell + w - 8, kept + w - 8, 8);
+        } else if (w >= 4) {
+            memcpy(cell, kept, 4);
+            memcpy(cell + w - 4, kept + w - 4, 4);
+        } else if (w >= 2) {
+            memcpy(cell, kept, 2);
+            memcpy(cell + w - 2, kept + w - 2, 2);
+        } else {
+            cell[0] = kept[0];
+        }
+        return;
+    }
+#endif
+    const void* z = len ? memchr(t, 0, (size_t)len) : nullptr;
+    size_t n = z ? (size_t)((const char*)z - t) : (size_t)len;
+    if (n > (size_t)w) n = (size_t)w;
+    if (n) memcpy(cell, t, n);
+    if (n < (size_t)w) memset(cell + n, 0, (size_t)w - n);
+}
+
 // Load pass of one piece: its rows from first_row (0-based among data
 // observations); *done receives the rows stored.
 int load_piece(const sheet_piece& pc, char sep, bool plain, int skip_first, int64_t obs0,
@@ -856,37 +909,41 @@ int load_piece(const sheet_piece& pc, char sep, bool plain, int skip_first, int6
     }
     const int64_t rows = pc.rows - skip_first;
     if (plain) {
+        // Each column's type and place in the record, read here once. The
+        // count of rows stored is kept here and written out when the piece
+        // ends, away from the other pieces' counts.
+        struct column { int type; uint32_t offset; };
+        std::vector<column> cols((size_t)k);
+        for (int v = 0; v < k; v++) cols[(size_t)v] = {ds->types[v], ds->offsets[v] - ds->offsets[0]};
         sheet_span sp;
-        for (int64_t row = 0; row < rows; row++) {
-            if (on_main ? poll_step() : (row % SHEET_POLL_ROWS == 0 && g_break.pending)) return RC_BREAK;
-            uint8_t* rec = ds_cell_addr(ds, obs0 + row + 1, 1) - ds->offsets[0];
+        int64_t row = 0;
+        int rc = 0;
+        for (; row < rows; row++) {
+            if (on_main ? poll_step() : (row % SHEET_POLL_ROWS == 0 && g_break.pending)) {
+                rc = RC_BREAK;
+                break;
+            }
+            uint8_t* rec = ds_cell_addr(ds, obs0 + row + 1, 1);
             bool ended = false;
-            for (int v = 1; v <= k; v++) {
+            for (const column& c : cols) {
                 if (!ended) {
                     read_span(&r, &sp);
                     ended = sp.line_ended;
                 } else {
                     sp.len = 0;
                 }
-                const int type = ds->types[v - 1];
-                uint8_t* cell = rec + ds->offsets[v - 1];
-                if (type <= ST_STR_MAX) {
-                    // The text up to any NUL in it, cut to the width, the
-                    // rest of the cell cleared.
-                    const void* z = sp.len ? memchr(sp.text, 0, (size_t)sp.len) : nullptr;
-                    size_t n = z ? (size_t)((const char*)z - sp.text) : (size_t)sp.len;
-                    if (n > (size_t)type) n = (size_t)type;
-                    if (n) memcpy(cell, sp.text, n);
-                    if (n < (size_t)type) memset(cell + n, 0, (size_t)type - n);
+                uint8_t* cell = rec + c.offset;
+                if (c.type <= ST_STR_MAX) {
+                    put_plain_str(cell, c.type, sp.text, sp.len);
                 } else {
                     double x = MISSING_DOT;
                     if (sp.len > 0 && !insheet_number(sp.text, sp.len, 1, &x)) x = MISSING_DOT;
-                    ds_put_at(cell, type, x);
+                    ds_put_at(cell, c.type, x);
                 }
             }
-            *done = row + 1;
         }
-        return 0;
+        *done = row;
+        return rc;
     }
     for (int64_t row = 0; row < rows; row++) {
         if (on_main ? poll_step() : (row % SHEET_POLL_ROWS == 0 && g_break.pending)) return RC_BREAK;

@@ -536,7 +536,10 @@ int outsheet_rows(text_sink* out, parse_ctx* ctx, const std::vector<out_var>& vs
                 if (rg.stop || rg.next >= nblocks) return;
                 j = rg.next++;
             }
-            line_block& buf = rg.bufs[(size_t)(j % nslots)];
+            // The slot's storage is taken for the block and put back when
+            // it is done: the block's size, written on every line, then
+            // lives on this thread and not beside the other slots' in the ring.
+            line_block buf = std::move(rg.bufs[(size_t)(j % nslots)]);
             buf.size = 0;
             const int64_t a = first + j * OUT_RING_ROWS;
             const int64_t z = std::min<int64_t>(last, a + OUT_RING_ROWS - 1);
@@ -544,6 +547,7 @@ int outsheet_rows(text_sink* out, parse_ctx* ctx, const std::vector<out_var>& vs
                 if (keep.empty() || keep[(size_t)(i - first)]) outsheet_line(&buf, vs, line_max, i, o);
             {
                 std::lock_guard<std::mutex> lk(rg.mu);
+                rg.bufs[(size_t)(j % nslots)] = std::move(buf);
                 rg.done[(size_t)(j % nslots)] = j + 1;
             }
             rg.ready.notify_one();

@@ -69,3 +69,21 @@ assert abs(e - u * 10^(mod(_n, 41) - 20)) <= 1e-14 * abs(e) if _n != 777
 assert g == mod(_n, 300) - 150
 assert missing(e) in 777
 assert s == "r" + string(_n) if _n != 1000
+
+* String cells of each width filled from the file in place, cut at a NUL
+* and cleared past the text, as the general reader leaves them.
+sheet_sig widths.csv "names"
+local a "$sheet_sig"
+sheet_sig widthsq.csv "names"
+assert "`a'" == "$sheet_sig"
+insheet using widths.csv, clear names
+confirm str1 variable a
+confirm str2 variable b
+confirm str5 variable d
+confirm str10 variable e
+confirm str16 variable f
+confirm str17 variable g
+assert a[2] == "" & b[2] == "y" & c[2] == "z" & f[2] == "f" & g[2] == "g"
+assert d[3] == "d" & e[3] == "eeeeeeee" & f[3] == "fffffffffffffff"
+assert g[3] == "gggggggggggggggg" & b[3] == ""
+assert e[1] == "eeeeeeeee" & g[1] == "ggggggggggggggggg"

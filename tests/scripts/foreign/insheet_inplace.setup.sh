@@ -16,3 +16,13 @@ long=$(printf 'w%.0s' $(seq 300))
 sed '1s/^id,/"id",/' plain.csv > quoted.csv
 tr ',' '\t' < plain.csv > plain.txt
 tr ',' '\t' < quoted.csv > quoted.txt
+# String columns of every width class the in-place copy handles (1, 2, 3,
+# 4-7, 8-16 and wider), fields shorter than their column, a blank-padded
+# one and one holding a NUL byte, which ends the text.
+{
+    printf 'a,b,c,d,e,f,g\n'
+    printf 'x,yy,zzz,ddddd,eeeeeeeee,ffffffffffffffff,ggggggggggggggggg\n'
+    printf ',y,z\0q,dd,e,  f  ,g\n'
+    printf 'w,,zz,d\0ddd,eeeeeeee\0e,fffffffffffffff,gggggggggggggggg\n'
+} > widths.csv
+sed '1s/^a,/"a",/' widths.csv > widthsq.csv
