@@ -92,7 +92,7 @@ void qt_doedit_frame::show_in_viewer()
 {
     qt_doedit_view* v = active_view();
     if (!v) return;
-    qt_modal_set(nullptr, true, true, false);
+    qt_modal_set(this, true, true, false);
     if (!do_file_save(v)) {
         gui_task t{};
         t.owner = this;
@@ -101,10 +101,10 @@ void qt_doedit_frame::show_in_viewer()
         t.buttons = GUI_BTN_OK;
         t.icon = GUI_ICON_ERROR;
         gui_task_dialog(&t);
-        qt_modal_set(nullptr, false, true, false);
+        qt_modal_set(this, false, true, false);
         return;
     }
-    qt_modal_set(nullptr, false, true, false);
+    qt_modal_set(this, false, true, false);
     // The request `view "path"` makes: the file in the current Viewer, or a
     // new one when none is open.
     const std::string file = v->path().toStdString();

@@ -314,9 +314,9 @@ void qt_doedit_frame::insert_file_dialog()
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setFileMode(QFileDialog::ExistingFiles);
     dlg.setNameFilters(open_filters());
-    qt_modal_set(nullptr, true, true, false);
+    qt_modal_set(this, true, true, false);
     if (dlg.exec() == QDialog::Accepted) insert_files(dlg.selectedFiles());
-    qt_modal_set(nullptr, false, true, false);
+    qt_modal_set(this, false, true, false);
 }
 
 void qt_doedit_frame::open_dialog()
@@ -329,9 +329,9 @@ void qt_doedit_frame::open_dialog()
     QStringList filters = open_filters();
     dlg.setNameFilters(filters);
     if (open_filter_ >= 0 && open_filter_ < filters.size()) dlg.selectNameFilter(filters[open_filter_]);
-    qt_modal_set(nullptr, true, true, false);
+    qt_modal_set(this, true, true, false);
     const bool ok = dlg.exec() == QDialog::Accepted;
-    qt_modal_set(nullptr, false, true, false);
+    qt_modal_set(this, false, true, false);
     QDir::setCurrent(cwd);
     if (!ok) return;
     for (const QString& f : dlg.selectedFiles()) open_path(f);
@@ -394,9 +394,9 @@ bool qt_doedit_frame::save_active()
 {
     qt_doedit_view* v = active_view();
     if (!v || !v->is_modified()) return false;
-    qt_modal_set(nullptr, true, true, false);
+    qt_modal_set(this, true, true, false);
     const bool ok = do_file_save(v);
-    qt_modal_set(nullptr, false, true, false);
+    qt_modal_set(this, false, true, false);
     return ok;
 }
 
@@ -404,23 +404,23 @@ bool qt_doedit_frame::save_as_active()
 {
     qt_doedit_view* v = active_view();
     if (!v) return false;
-    qt_modal_set(nullptr, true, true, false);
+    qt_modal_set(this, true, true, false);
     v->add_to_recent = 0;
     const bool ok = do_save(v, QString());
-    qt_modal_set(nullptr, false, true, false);
+    qt_modal_set(this, false, true, false);
     return ok;
 }
 
 bool qt_doedit_frame::save_all()
 {
-    qt_modal_set(nullptr, true, true, false);
+    qt_modal_set(this, true, true, false);
     bool ok = true;
     for (qt_doedit_view* v : views()) {
         if (!v->is_modified()) continue;
         activate_view(v);
         if (!(ok = do_file_save(v))) break;
     }
-    qt_modal_set(nullptr, false, true, false);
+    qt_modal_set(this, false, true, false);
     return ok;
 }
 
@@ -459,16 +459,16 @@ void qt_doedit_frame::closeEvent(QCloseEvent* e)
         find_->close();
         delete find_;
     }
-    qt_modal_set(nullptr, true, true, false);
+    qt_modal_set(this, true, true, false);
     for (qt_doedit_view* v : views()) {
         activate_view(v);
         if (!save_prompt(v, true)) {
-            qt_modal_set(nullptr, false, true, false);
+            qt_modal_set(this, false, true, false);
             e->ignore();
             return;
         }
     }
-    qt_modal_set(nullptr, false, true, false);
+    qt_modal_set(this, false, true, false);
     for (QMdiSubWindow* w : mdi_->subWindowList())
         if (auto* c = dynamic_cast<qt_doedit_child*>(w)) c->frame_closing = true;
     // The placement of the last closed frame is the one saved.
