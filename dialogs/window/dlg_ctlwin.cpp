@@ -261,8 +261,6 @@ void dlg_activate_window(dlgw_handle h)
     dlgw_set_focus(h);
 }
 
-void dlg_activate_parent(dlgw_handle h) { dlg_activate_window(dlgw_parent(h)); }
-
 dlgw_handle dlg_edit_menu_target()
 {
     const dlgw_handle focus = dlgw_focus();

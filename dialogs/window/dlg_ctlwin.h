@@ -58,9 +58,8 @@ bool dlg_key_default_button(int ch, dlgw_handle box, cls_node* control);
 // When other's parent, grandparent and great-grandparent are not the
 // control's box, the box's caption is drawn inactive: true.
 bool dlg_deactivate_if_outside(dlgw_handle h, dlgw_handle other);
-// Brings a window (or its parent) to the top and gives it the focus.
+// Brings a window to the top and gives it the focus.
 void dlg_activate_window(dlgw_handle h);
-void dlg_activate_parent(dlgw_handle h);
 
 // The items a dialog edit prepares in a menu before it opens.
 struct dlg_menu_items {

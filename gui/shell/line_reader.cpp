@@ -157,6 +157,9 @@ static void echo_line(const char* text)
     out_msg_class = OUT_COMMAND;
     if (fe->line_echo) fe->line_echo(1);
     if (out_current_ctx) out_current_ctx->page_count = 0;
+    // The echo starts in the command colour and the standard font, without
+    // the underline that output before it may have left on.
+    out_begin_command_echo();
     out_echo_command(g_reader.prompt.c_str());
     out_echo_command(text);
     out_echo_command("\n");

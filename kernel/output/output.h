@@ -192,15 +192,13 @@ int out_newline();
 int out_print_repeat(int count, int c);
 int out_print_reset_more(const char* text);
 int out_echo_command(const char* text);
-// The kernel's shared text buffer, printed by out_print_msg_buffer.
+// The kernel's shared text buffer.
 enum { OUT_MSG_BUFFER = 1024 };
 extern char out_msg_buffer[OUT_MSG_BUFFER];
-int out_print_msg_buffer();
 // Status-bar texts (progress of long operations). null shows the working
 // directory; with `set netdebug` or `set debug` on and the output level below
 // 3, the texts are also printed.
 int out_status_text(const char* text);
-int out_status_clear();
 // A progress line: "Percent complete: 0" begins it, each piece is appended to
 // the status-bar text (and printed without a line end under the same
 // condition), and the end shows the working directory again and ends the

@@ -9,11 +9,6 @@
 
 char out_msg_buffer[OUT_MSG_BUFFER];
 
-int out_print_msg_buffer()
-{
-    return out_print_text(out_msg_buffer);
-}
-
 // True when status texts are also printed in the Results.
 static bool status_echoed()
 {
@@ -76,10 +71,3 @@ int out_status_end()
     return g_break.pending;
 }
 
-int out_status_clear()
-{
-    std::string cwd = plat_getcwd();
-    if (!cwd.empty()) gui_show_working_dir(cwd.c_str());
-    if (status_echoed()) status_print(nullptr);
-    return g_break.pending;
-}

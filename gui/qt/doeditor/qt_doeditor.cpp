@@ -459,16 +459,20 @@ void qt_doedit_frame::closeEvent(QCloseEvent* e)
         find_->close();
         delete find_;
     }
-    qt_modal_set(this, true, true, false);
+    // Closed from the editor, its questions belong to it; closed by exit
+    // from the main window, they belong to the main window, which gets the
+    // keyboard back afterwards.
+    QWidget* asker = isActiveWindow() ? this : nullptr;
+    qt_modal_set(asker, true, true, false);
     for (qt_doedit_view* v : views()) {
         activate_view(v);
         if (!save_prompt(v, true)) {
-            qt_modal_set(this, false, true, false);
+            qt_modal_set(asker, false, true, false);
             e->ignore();
             return;
         }
     }
-    qt_modal_set(this, false, true, false);
+    qt_modal_set(asker, false, true, false);
     for (QMdiSubWindow* w : mdi_->subWindowList())
         if (auto* c = dynamic_cast<qt_doedit_child*>(w)) c->frame_closing = true;
     // The placement of the last closed frame is the one saved.
