@@ -502,7 +502,7 @@ void put_bound_text()
 // (macro_value_text_n's), into text (VALUE_TEXT bytes); its length. A value
 // one more than the whole number the plan stored last (a counter) is that
 // number's digits with one added, as formatting it would write them.
-inline int value_text(const line_plan* p, double result, char* text, bool* counted)
+inline int counter_value_text(const line_plan* p, double result, char* text, bool* counted)
 {
     *counted = false;
     const int n = p->written_len;
@@ -586,7 +586,7 @@ inline int value_text(const line_plan* p, double result, char* text, bool* count
 
     char text[VALUE_TEXT];
     bool counted;
-    const int n = value_text(p, result, text, &counted);
+    const int n = counter_value_text(p, result, text, &counted);
     *rc = macro_set_local_kept(p->target, text, n, &p->target_memo);
     // A whole number from 0 below 10^9 is written as its digits, which read
     // back as that number (a counter's next value is one).
