@@ -75,9 +75,11 @@ class Session:
             wait_for(lambda: "log type" in self.log(), "the session log did not open")
 
     def log(self):
+        """The session log with wrapped lines joined again ("> " goes on a
+        line), so that checks do not depend on the work folder's path."""
         try:
             with open(os.path.join(self.work, "session.log")) as f:
-                return f.read()
+                return f.read().replace("\n> ", "")
         except OSError:
             return ""
 

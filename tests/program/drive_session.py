@@ -159,9 +159,12 @@ class Session:
             self.command("log using drive.log, text")
 
     def log_text(self):
+        """The session log with the program's wrapped lines joined again (a line
+        longer than the line size goes on in a line beginning "> "), so that
+        checks do not depend on the length of the work folder's path."""
         try:
             with open(self.log) as f:
-                return f.read()
+                return f.read().replace("\n> ", "")
         except OSError:
             return ""
 
