@@ -57,8 +57,6 @@ uint64_t dlg_member_hwnd(const char* name, cls_node* obj);
 // resource; tab (DLG_OBJNAME_CAP bytes, may be null) receives the tabtitle of
 // the path's dialog part. "" when the control is not found.
 const char* dlg_control_error_label(const char* path, cls_node* resource, char* tab);
-// The box that refuses a dialog while the interpreter is busy.
-void dlg_busy_message(uint64_t owner);
 
 // Dispatches an action text (action, gaction, script, view, program, or a
 // gaction written without its verb) in the frame of ci; true when it ran and

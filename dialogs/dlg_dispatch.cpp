@@ -291,14 +291,6 @@ const char* dlg_control_error_label(const char* path, cls_node* resource, char* 
     return label ? label : "";
 }
 
-void dlg_busy_message(uint64_t)
-{
-    gui_message_box(MSGBOX_ERROR,
-                    "The dialog you have requested cannot be used while Orvex is busy.\n"
-                    "Please try again when Orvex has finished processing the current command.",
-                    0);
-}
-
 bool dlg_handle_message(ctrlinfo* ci, const char* action)
 {
     if (!action) return false;

@@ -936,11 +936,6 @@ void dlg_prog_debug(const char* a, const char* b, const char* c, bool current_cl
     if (g_set.debug) print_line(current_class ? out_msg_class : (uint8_t)OUT_ERROR, a, b, c);
 }
 
-int dlg_prog_append(const char* text, dlg_prog_ctx* ctx, int blank_before, int blank_after)
-{
-    return append_n(ctx, text, (int)strlen(text), blank_before, blank_after);
-}
-
 void dlg_prog_forget(dlg_prog_ctx* ctx)
 {
     ctx->ncached = ctx->next_cached = 0;

@@ -112,9 +112,6 @@ int dlg_prog_interpret(char* cmd, int cap, cls_node* program, cls_node* resource
 // Runs line ctx->line; execute 0 while skipping a false branch. A code, or
 // DLG_PROG_EXIT for exit.
 int dlg_prog_run(dlg_prog_ctx* ctx, int execute);
-// Appends text to the current buffer with a blank before and after as asked
-// (one blank wherever either side asks): 0, 9003 or 9004.
-int dlg_prog_append(const char* text, dlg_prog_ctx* ctx, int blank_before, int blank_after);
 // Looks the object name (relative to the resource) up into ref: 0, 9013 or 9016.
 int dlg_prog_object(dlg_prog_objref* ref, dlg_prog_ctx* ctx, const char* name, int allow_none,
                     int quiet);

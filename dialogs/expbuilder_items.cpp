@@ -369,11 +369,6 @@ int selection_start(dlgw_handle edit)
 
 bool expb_category_live(int category) { return live_of(category) != nullptr; }
 
-bool expb_category_known(int category)
-{
-    return expb_category_live(category) || (category >= 0 && category < EXPB_CATEGORIES && expb_list(category));
-}
-
 std::vector<std::string> expb_lines(int category)
 {
     std::vector<std::string> out;

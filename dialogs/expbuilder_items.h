@@ -48,8 +48,6 @@ struct expb_insertion {
     int sel_from_end;  // distance of the argument's start from the text's end
 };
 
-// True for the categories this module answers.
-bool expb_category_known(int category);
 // True for the categories whose lines come from the running system.
 bool expb_category_live(int category);
 // The lines of a category in list order; a live category without lines has

@@ -506,13 +506,6 @@ void dlg_move_window_scaled(dlgw_handle h, int x, int y, int w, int hgt)
     dlg_move_window(h, r.x, r.y, r.w, r.h);
 }
 
-dlgw_rect dlg_window_rect_in_parent(dlgw_handle h)
-{
-    dlgw_rect r = dlgw_screen_rect(h);
-    dlgw_rect p = dlgw_screen_rect(dlgw_parent(h));
-    return {r.x - p.x, r.y - p.y, r.w, r.h};
-}
-
 void dlg_set_gui_font(dlgw_handle h) { dlgw_set_prop(h, "font", 1); }
 
 void dlg_text_extent(dlgw_handle h, const char* text, int* w, int* hgt) { dlgw_text_extent(h, text, w, hgt); }

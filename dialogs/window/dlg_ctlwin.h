@@ -104,7 +104,6 @@ void dlg_tooltip_refresh(cls_node* control, dlgw_handle h);
 int dlg_setposition_args(const char* args, int32_t* pos, int* x, int* y, int* w, int* h);
 void dlg_move_window(dlgw_handle h, int x, int y, int w, int hgt);
 void dlg_move_window_scaled(dlgw_handle h, int x, int y, int w, int hgt);
-dlgw_rect dlg_window_rect_in_parent(dlgw_handle h);
 void dlg_set_gui_font(dlgw_handle h);
 void dlg_text_extent(dlgw_handle h, const char* text, int* w, int* hgt);
 // The xloc, yloc of an object's _dlg_POSITION (added as a d_position when

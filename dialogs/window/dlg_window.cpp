@@ -556,14 +556,6 @@ void dlgw_tab_select(dlgw_handle tab, int index)
     note(tab, DLGW_C_ITEMS);
 }
 
-void dlgw_tab_set_text(dlgw_handle tab, int index, const char* text)
-{
-    dlgw_window* w = dlgw_get(tab);
-    if (!w || index < 0 || index >= (int)w->tabs.size()) return;
-    w->tabs[(size_t)index].text = text ? text : "";
-    note(tab, DLGW_C_ITEMS);
-}
-
 // ---- kind-specific state ----
 
 void dlgw_set_flags(dlgw_handle h, int flags)

@@ -254,8 +254,6 @@ void dlgw_advance_clock(int ms);
 // ---- tab control items ----
 void dlgw_tab_insert(dlgw_handle tab, const char* text, dlgw_handle data);
 void dlgw_tab_select(dlgw_handle tab, int index);
-// Replaces the text of item index (nothing for an index it does not have).
-void dlgw_tab_set_text(dlgw_handle tab, int index, const char* text);
 
 // ---- kind-specific state ----
 void dlgw_set_flags(dlgw_handle h, int flags);

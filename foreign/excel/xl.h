@@ -58,7 +58,6 @@ int xl_add_format(int slot, int tmpl);
 int xl_set_current_format(int slot, int format);
 int xl_set_numfmt(int slot, int code);
 char* xl_custom_numfmt(int slot, int code, char* buf);
-int xl_format_index(int slot, const ss_format* f);
 int xl_add_font(int slot, int tmpl);
 int xl_current_font_index(int slot);
 int xl_set_picture(int slot, int sheet, int row, int col, int id, double scale);

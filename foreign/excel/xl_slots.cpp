@@ -246,12 +246,6 @@ char* xl_custom_numfmt(int slot, int code, char* buf)
     return buf;
 }
 
-int xl_format_index(int slot, const ss_format* f)
-{
-    ss_book* b = xl_slot_book(slot);
-    return b ? ss_format_index(b, f) : -1;
-}
-
 int xl_add_font(int slot, int tmpl)
 {
     ss_book* b = xl_slot_book(slot);

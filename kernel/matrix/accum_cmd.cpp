@@ -646,11 +646,6 @@ int run_opaccum(tok_state* ts, parse_ctx* ctx)
 
 }  // namespace
 
-int mat_accum_stripe(const char* scratch, int side, int constant)
-{
-    return accum_stripe(scratch, side, constant, 0);
-}
-
 int matrix_accum(tok_state* ts)
 {
     parse_ctx* ctx = &g_parse;

@@ -54,6 +54,3 @@ int matrix_opaccum(tok_state* ts);
 // with "." (numeric) or "" (string) remembered.
 int mat_same_group(int64_t obs, int group_var);
 void mat_same_group_reset();
-// Gives a scratch matrix (user namespace) the names of the varlist's columns
-// on one side (MAT_ROWS, MAT_COLS), plus "_cons" with the constant. 0 or 950.
-int mat_accum_stripe(const char* scratch, int side, int constant);

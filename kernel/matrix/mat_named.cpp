@@ -17,15 +17,3 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings/settings.h"
 
-int mat_set_identity(double x, matrix_handle* h, int n)
-{
-    for (int i = 0; i < n; i++) {
-        if (h->storage == MAT_FULL) {
-            for (int j = 0; j < n; j++) h->values[(int64_t)i * h->cols + j] = i == j ? x : 0.0;
-        } else {
-            for (int j = 0; j <= i; j++) mat_put(h, i, j, i == j ? x : 0.0);
-        }
-    }
-    return g_break.pending;
-}
-

@@ -248,20 +248,6 @@ int mat_copy_qualified(const char* destination, const char* source, int drop)
     return mat_move_qualified(source, destination, 1);
 }
 
-int mat_post_qualified(const char* q, int rows, int cols, matrix_handle* h)
-{
-    const int k = kind_of(q);
-    mat_cur_kind = k;
-    if (!mat_create(q + 1, rows, cols, MAT_FULL, h)) {
-        mat_drop_kind(k, q + 1);
-        return RC_NO_MEMORY;
-    }
-    int rc = mat_names_default(q + 1, k, MAT_ROWS, rows, "r");
-    if (!rc) rc = mat_names_default(q + 1, k, MAT_COLS, cols, "c");
-    if (rc) mat_drop_kind(k, q + 1);
-    return rc;
-}
-
 // ---- operators ----
 
 int mat_from_scalar(const char* result, int placeholder, int drop, double x)

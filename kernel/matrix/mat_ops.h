@@ -44,8 +44,6 @@ int mat_resolve_placeholders(const char* result);
 // Copies values and both sides' names from source to destination (the
 // destination dropped first when drop is set). Nothing when the names are equal.
 int mat_copy_qualified(const char* destination, const char* source, int drop);
-// Creates a rows x cols full matrix (values for the caller) with default names.
-int mat_post_qualified(const char* qname, int rows, int cols, matrix_handle* h);
 // Both sides' names of source onto destination; nothing when equal.
 int mat_copy_stripes(const char* source, const char* destination);
 // Destination rows get the source's column names and its columns the source's row names.
@@ -105,6 +103,3 @@ inline double mat_elem_at(const matrix_handle* h, int i, int j)
     return mat_get(h, i, j);
 }
 
-// ---- operations on plain names of the current namespace ----
-
-int mat_set_identity(double x, matrix_handle* h, int n);

@@ -136,21 +136,3 @@ int mat_post_rr(const char* name)
     mem_free(work);
     return rc;
 }
-
-int mat_swap_vce(double* a, int n, double* row)
-{
-    const int m = g_set.matsize;
-    matrix_handle h;
-    if (!mat_lookup("VCE", &h) || h.storage != MAT_PACKED || h.rows != n - 1 || n - 1 > m) return 1;
-    const int k = n - 1;
-    // Row by row: the packed VCE changes places with the lower triangle of the
-    // block at (2, 2); the old VCE lands in the block at (0, 0).
-    for (int i = 0; i < k; i++) {
-        for (int j = 0; j <= i; j++) row[j] = mat_get(&h, i, j);
-        for (int j = 0; j <= i; j++) mat_put(&h, i, j, a[(int64_t)(i + 2) * m + j + 2]);
-        for (int j = 0; j <= i; j++) a[(int64_t)i * m + j] = row[j];
-    }
-    for (int i = 0; i < k; i++)
-        for (int j = 0; j < i; j++) a[(int64_t)j * m + i] = a[(int64_t)i * m + j];
-    return 0;
-}

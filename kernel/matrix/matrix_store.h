@@ -116,9 +116,6 @@ void mat_replace(const char* name, const char* source);
 int mat_name_check(const char* name, matrix_handle* h);
 // 0; or at the first missing element prints msg (when given), ": " and 504.
 int mat_check_missing(const matrix_handle* h, int lower, const char* msg);
-// Fills rows and columns 1..n of a work array with value on the diagonal and
-// 0 elsewhere; returns the pending Break code.
-int mat_init_symmetric(double diag, int n, double* a);
 // Moves (copy 0) or copies (copy 1) the values and names of a qualified
 // source to a qualified target, dropping the target (and its same-named
 // scalar) first. 0, 111 after its message when the source is absent, or 950.
@@ -240,7 +237,3 @@ int mat_subscript_index(double* first, int side, const char* text, const char* q
 int mat_make_full(const char* name, double* work);
 // The symmetry test in a namespace.
 bool mat_is_symmetric(int values_kind, const char* name);
-// Exchanges the packed "VCE" of the current namespace (order n - 1) with the
-// block at (2, 2) of a work array and puts the old one, completed, at (0, 0):
-// 0, or 1 without change when the shapes do not fit. row: n doubles.
-int mat_swap_vce(double* a, int n, double* row);

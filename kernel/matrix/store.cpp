@@ -397,17 +397,6 @@ int mat_check_missing(const matrix_handle* h, int lower, const char* msg)
     return 0;
 }
 
-int mat_init_symmetric(double diag, int n, double* a)
-{
-    int m = g_set.matsize;
-    for (int i = 1; i <= n && !g_break.pending; i++) {
-        for (int j = 1; j <= n; j++) a[(int64_t)i * m + j] = i == j ? diag : 0.0;
-        poll_step();
-    }
-    if (!g_break.pending) gui_poll();
-    return g_break.pending;
-}
-
 int mat_move_qualified(const char* src, const char* dst, int copy)
 {
     int sk = mat_kind_of_letter(src[0]), dk = mat_kind_of_letter(dst[0]);

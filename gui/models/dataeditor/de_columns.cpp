@@ -260,11 +260,6 @@ void dcm_set_from_pane(de_column_model* m)
     take_names(m, names);
 }
 
-void dcm_set_map(de_column_model* m, int pos, int var)
-{
-    if (pos >= 0 && (size_t)pos < m->map.size()) m->map[(size_t)pos] = var;
-}
-
 int dcm_get_map(const de_column_model* m, int pos)
 {
     if (!m || pos < 0 || (size_t)pos >= m->map.size()) return -1;

@@ -48,7 +48,6 @@ void dcm_set_from_names(de_column_model* m, const std::vector<std::string>& name
 // Shown = the pane's checked rows in row order (the pane's rows unchanged).
 void dcm_set_from_pane(de_column_model* m);
 
-void dcm_set_map(de_column_model* m, int pos, int var);
 // Variable number (1-based) shown at display position pos (0-based); -1
 // when the position shows no variable.
 int dcm_get_map(const de_column_model* m, int pos);

@@ -239,10 +239,7 @@ int grid_digit_count(int64_t v)
 }
 
 std::string grid_current_var_name(const grid_state* g) { return var_field(g, 0); }
-std::string grid_current_var_label(const grid_state* g) { return var_field(g, 1); }
 std::string grid_current_var_format(const grid_state* g) { return var_field(g, 2); }
-std::string grid_current_var_type(const grid_state* g) { return var_field(g, 3); }
-std::string grid_current_var_value_label(const grid_state* g) { return var_field(g, 4); }
 
 bool grid_selected_var_names(const grid_state* g, int allow_block, std::string* names, int* count)
 {
@@ -322,11 +319,6 @@ void grid_show_only_selected_vars(grid_state* g)
     grid_set_shown_vars(g, names);
 }
 
-bool grid_vars_in_dataset_order(const grid_state* g)
-{
-    return !g->vars_hidden || dcm_dataset_order(g->columns);
-}
-
 void grid_show_all(grid_state* g)
 {
     grid_clear_filter(g);
@@ -334,83 +326,6 @@ void grid_show_all(grid_state* g)
     dcm_reset(g->columns);
     if (g->win && g->win->data_editor_refresh) g->win->data_editor_refresh(g);
     else grid_refresh(g, GRID_REFRESH_ALL);
-}
-
-std::string grid_first_var_name(const grid_state* g)
-{
-    const int v = grid_col_to_var(g, 1);
-    return v ? cur()->names[v - 1] : "";
-}
-
-std::string grid_last_var_name(const grid_state* g)
-{
-    const int v = grid_col_to_var(g, grid_cols_shown(g));
-    return v ? cur()->names[v - 1] : "";
-}
-
-bool grid_var_before_selection(const grid_state* g, std::string* name)
-{
-    const int c1 = std::min(g->sel_c1, g->sel_c2);
-    const int v = c1 > 1 ? grid_col_to_var(g, c1 - 1) : 0;
-    if (!v) return false;
-    *name = cur()->names[v - 1];
-    return true;
-}
-
-bool grid_var_after_selection(const grid_state* g, std::string* name)
-{
-    const int c2 = std::max(g->sel_c1, g->sel_c2);
-    const int v = c2 < grid_cols_shown(g) ? grid_col_to_var(g, c2 + 1) : 0;
-    if (!v) return false;
-    *name = cur()->names[v - 1];
-    return true;
-}
-
-bool grid_selection_at_first_var(const grid_state* g) { return std::min(g->sel_c1, g->sel_c2) == 1; }
-
-bool grid_selection_at_last_var(const grid_state* g)
-{
-    return std::max(g->sel_c1, g->sel_c2) >= grid_cols_shown(g);
-}
-
-void grid_after_move_to_start(grid_state* g)
-{
-    const int width = std::abs(g->sel_c2 - g->sel_c1) + 1;
-    g->sel_c1 = 1;
-    g->sel_c2 = width;
-    g->cur_col = 1;
-    g->left_col = 1;
-    g->sel_end_col = width;
-    g->anchor_col = 1;
-    grid_layout(g);
-    notify(g);
-}
-
-void grid_after_move_left(grid_state* g)
-{
-    int c1 = std::min(g->sel_c1, g->sel_c2), c2 = std::max(g->sel_c1, g->sel_c2);
-    if (c1 <= 1) return;
-    g->sel_c1 = c1 - 1;
-    g->sel_c2 = c2 - 1;
-    g->cur_col = g->sel_c1;
-    grid_scroll_to_current(g);
-}
-
-void grid_after_move_right(grid_state* g)
-{
-    int c1 = std::min(g->sel_c1, g->sel_c2), c2 = std::max(g->sel_c1, g->sel_c2);
-    if (c2 >= grid_cols_shown(g)) return;
-    g->sel_c1 = c1 + 1;
-    g->sel_c2 = c2 + 1;
-    g->cur_col = g->sel_c2;
-    grid_scroll_to_current(g);
-}
-
-void grid_after_move_to_end(grid_state* g)
-{
-    g->cur_col = std::max(1, grid_cols_shown(g));
-    sel_to_cursor(g);
-    grid_scroll_to_current(g);
 }
 
 void grid_send_command(grid_state* g, const char* line)

@@ -176,13 +176,10 @@ int grid_cols_shown(const grid_state* g);
 // Characters of v printed with "%d".
 int grid_digit_count(int64_t v);
 
-// The current column's variable name, label, display format, storage-type
-// name ("str%d", "byte", ...) and value-label name; empty for an empty column.
+// The current column's variable name and display format; empty for an empty
+// column.
 std::string grid_current_var_name(const grid_state* g);
-std::string grid_current_var_label(const grid_state* g);
 std::string grid_current_var_format(const grid_state* g);
-std::string grid_current_var_type(const grid_state* g);
-std::string grid_current_var_value_label(const grid_state* g);
 
 // Selections: whole variables (mode 2, or a block when allow_block) and
 // whole observations (mode 3, or a block). False (0 counts) when the
@@ -195,20 +192,9 @@ bool grid_selected_cell_rows(const grid_state* g, int64_t* first_obs, int64_t* l
 void grid_set_shown_vars(grid_state* g, const std::vector<std::string>& names);
 void grid_hide_selected_vars(grid_state* g);
 void grid_show_only_selected_vars(grid_state* g);
-bool grid_vars_in_dataset_order(const grid_state* g);
 void grid_show_all(grid_state* g);
 // Recomputes the variables-hidden flag from the column model.
 void grid_update_vars_hidden(grid_state* g);
-std::string grid_first_var_name(const grid_state* g);
-std::string grid_last_var_name(const grid_state* g);
-bool grid_var_before_selection(const grid_state* g, std::string* name);
-bool grid_var_after_selection(const grid_state* g, std::string* name);
-bool grid_selection_at_first_var(const grid_state* g);
-bool grid_selection_at_last_var(const grid_state* g);
-void grid_after_move_to_start(grid_state* g);
-void grid_after_move_left(grid_state* g);
-void grid_after_move_right(grid_state* g);
-void grid_after_move_to_end(grid_state* g);
 
 // Queues a command line echoed (as if typed) and marks a command pending.
 void grid_send_command(grid_state* g, const char* line);

@@ -63,12 +63,6 @@ const char* doedit_save_filter_text(int index)
     return f ? f->text : nullptr;
 }
 
-const char* doedit_save_filter_pattern(int index)
-{
-    const save_filter* f = filter_at(index);
-    return f ? f->pattern : nullptr;
-}
-
 const char* doedit_save_filter_ext(int index)
 {
     const save_filter* f = filter_at(index);

@@ -20,7 +20,6 @@ std::string doedit_title_mark(const std::string& title, bool modified);
 // appended to a typed name without one (index from 1; null for "All Files").
 enum { DOEDIT_SAVE_FILTERS = 8 };
 const char* doedit_save_filter_text(int index);
-const char* doedit_save_filter_pattern(int index);
 const char* doedit_save_filter_ext(int index);
 // The name with the filter's extension appended when its last component has none.
 std::string doedit_save_name(const std::string& name, int filter);

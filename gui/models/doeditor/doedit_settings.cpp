@@ -74,8 +74,6 @@ doedit_style doedit_default_font()
     return f;
 }
 
-int doedit_default_style_count() { return kStyleDefaultCount; }
-
 doedit_style doedit_default_style(int k)
 {
     doedit_style r;

@@ -84,7 +84,6 @@ void gui_doedit_set_work_area(const gui_rect& r);
 // The default records: the default font and the style record of list entry
 // k (0 to 18) of the default table; the number of entries.
 doedit_style doedit_default_font();
-int doedit_default_style_count();
 doedit_style doedit_default_style(int k);
 // The default placement's normal rectangle.
 gui_rect doedit_default_rect();

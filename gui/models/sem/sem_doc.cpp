@@ -63,14 +63,6 @@ void semdoc_free(sem_doc* doc)
     }
 }
 
-sem_doc* semdoc_find(const graph_device_context* record)
-{
-    if (!record) return nullptr;
-    for (sem_doc* d : g_semdocs.docs)
-        if (d->record == record) return d;
-    return nullptr;
-}
-
 int semdoc_count() { return (int)g_semdocs.docs.size(); }
 
 sem_doc* semdoc_at(int i)

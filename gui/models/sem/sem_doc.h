@@ -56,8 +56,6 @@ int semdoc_signal(const char* diagram, const char* name, const char* args, const
 sem_doc* semdoc_new(graph_device_context* record);
 // Forgets a document (its window has gone).
 void semdoc_free(sem_doc* doc);
-// The document of a record, or null.
-sem_doc* semdoc_find(const graph_device_context* record);
 int semdoc_count();
 sem_doc* semdoc_at(int i);
 // The document's record while it is still a SEM Builder window of the

@@ -335,12 +335,6 @@ bool sem_attachment_point(const sem_view_model* v, int node, int x, int y, int* 
     return true;
 }
 
-bool sem_outline_cross(const sem_view_model* v, int node, int x0, int y0, int x1, int y1,
-                       int* cx, int* cy)
-{
-    return sem_segment_cross(v, node, x0, y0, x1, y1, false, cx, cy);
-}
-
 void gui_sem_press(sem_view_model* v, int x, int y, bool shift, bool control)
 {
     if (!v || !v->rec || !v->rec->graph_complete) return;

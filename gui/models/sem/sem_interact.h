@@ -49,6 +49,3 @@ void sem_anchor_point(const sem_rect& r, int handle, double* x, double* y);
 // or oval): false for another kind. angle: degrees 0 up to 360, clockwise on screen.
 bool sem_attachment_point(const sem_view_model* v, int node, int x, int y, int* ax, int* ay,
                           double* angle);
-// Where the segment from (x0, y0) to (x1, y1) crosses a node's outline.
-bool sem_outline_cross(const sem_view_model* v, int node, int x0, int y0, int x1, int y1,
-                       int* cx, int* cy);

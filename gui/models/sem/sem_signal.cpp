@@ -195,28 +195,12 @@ void sem_signal_reset() { g_sem_sig = sem_signal_state{}; }
 
 const char* sem_diagram_id(const graph_device_context* rec) { return rec ? rec->name : ""; }
 
-const char* sem_tool_word(int tool)
-{
-    static const char* const k_words[] = {
-        "Pointer", "Zoom", "Move", "ObservedVariable", "LatentVariable", "Path", "Covariance",
-        "MeasurementModel", "ObservedVariablesSet", "LatentVariablesSet", "RegressionModel",
-        "MultivariateRegression", "SimultaneousSystem", "mSemAddText"};
-    if (tool < SEM_TOOL_POINTER || tool > SEM_TOOL_TEXT) return "";
-    return k_words[tool - SEM_TOOL_POINTER];
-}
-
 const char* sem_composite_word(int tool)
 {
     static const char* const k_words[] = {"measurement", "observed", "latent",
                                           "regression",  "mvreg",    "simultaneous"};
     if (tool < SEM_TOOL_MEASUREMENT || tool > SEM_TOOL_SIMULTANEOUS) return "";
     return k_words[tool - SEM_TOOL_MEASUREMENT];
-}
-
-void sedi_tool_name(sem_view_model* v)
-{
-    if (!v || !v->rec) return;
-    gui_sem_signal(sem_id_of(v), "ModeChange", sem_tool_word(v->tool), "");
 }
 
 void sem_add_node_points(const sem_view_model* v, int px, int py, int rx, int ry, int* x1,

@@ -53,13 +53,10 @@ typedef void (*sem_signal_alert)(const char* text);
 
 // The diagram identifier of a record (its graph name).
 const char* sem_diagram_id(const graph_device_context* rec);
-// The "ModeChange" name of a tool ("" for another value).
-const char* sem_tool_word(int tool);
 // The "AddComposite" kind word of a model tool ("" for another).
 const char* sem_composite_word(int tool);
 
 // The builders of the view's signals.
-void sedi_tool_name(sem_view_model* v);
 void gui_sem_signal_add(sem_view_model* v, int px, int py, int rx, int ry, int start_node,
                         int end_node);
 void gui_sem_signal_add_composite(sem_view_model* v, int x, int y);

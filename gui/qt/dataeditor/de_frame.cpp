@@ -974,12 +974,6 @@ bool gui_is_data_editor_window(dlgw_handle h)
     return h && w && qtdlg_widget(h) == w;
 }
 
-grid_state* gui_de_grid()
-{
-    qt_data_editor* w = g_editor.data();
-    return w && !w->grid()->inactive ? w->grid() : nullptr;
-}
-
 int gui_data_editor_open(int edit_mode, const char* args)
 {
     const qt_note_clock::time_point t0 = qt_note_clock::now();

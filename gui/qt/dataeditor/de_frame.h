@@ -186,7 +186,6 @@ int gui_data_editor_open(int edit_mode, const char* args);
 // Raises an open editor, else opens one in edit mode.
 void gui_data_editor_show();
 qt_data_editor* gui_find_data_editor();
-grid_state* gui_de_grid();
 // The dialog layer's record standing for the open editor's frame, which
 // dialogs launched from the editor name as their owner (0: no editor).
 dlgw_handle gui_data_editor_hwnd();

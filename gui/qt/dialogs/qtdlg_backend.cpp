@@ -664,15 +664,6 @@ dlgw_handle qtdlg_tool_window_record(QWidget* top, const char* name)
     return stand_in_record(&slot.first, &slot.second, top, name);
 }
 
-dlgw_handle qtdlg_handle_of(const QWidget* w)
-{
-    for (; w; w = w->parentWidget()) {
-        dlgw_handle h = (dlgw_handle)w->property(k_handle_prop).toULongLong();
-        if (h) return h;
-    }
-    return 0;
-}
-
 void qtdlg_adopt(QWidget* w, dlgw_handle h)
 {
     w->setProperty(k_handle_prop, QVariant::fromValue<qulonglong>(h));

@@ -20,5 +20,3 @@ QWidget* qtdlg_widget(dlgw_handle h);
 // boxes can name it as their owner; made anew when the window changed, 0
 // for a null window.
 dlgw_handle qtdlg_tool_window_record(QWidget* top, const char* name);
-// The record a widget of a dialog shows (its own or its nearest ancestor's), 0 for none.
-dlgw_handle qtdlg_handle_of(const QWidget* w);

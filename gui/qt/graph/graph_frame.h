@@ -48,8 +48,6 @@ public:
     // The record shown, null once it has been freed.
     graph_device_context* graph() const { return graph_; }
     void detach() { graph_ = nullptr; }
-    // The graph's name ("" without a record).
-    std::string graph_name() const;
 
     // The document: the file the graph was opened from or saved to ("" none).
     const std::string& file_path() const { return path_; }

@@ -10,11 +10,3 @@ qt_ge_toolbar::qt_ge_toolbar(const QString& title, QWidget* parent) : QToolBar(t
     setFloatable(false);
     setIconSize(QSize(24, 24));
 }
-
-qt_ge_toolbar* qt_ge_toolbar::clone(QWidget* parent) const
-{
-    auto* b = new qt_ge_toolbar(windowTitle(), parent);
-    b->setObjectName(objectName());
-    for (QAction* a : actions()) b->addAction(a);
-    return b;
-}

@@ -13,8 +13,6 @@ class qt_ge_toolbar : public QToolBar {
     Q_OBJECT
 public:
     explicit qt_ge_toolbar(const QString& title, QWidget* parent = nullptr);
-    // A new bar of the same class holding the same actions.
-    qt_ge_toolbar* clone(QWidget* parent) const;
 };
 
 class qt_ge_control_button : public QToolButton {

@@ -38,11 +38,6 @@ qt_graph_view::qt_graph_view(graph_device_context* graph, QWidget* parent)
 
 qt_graph_view::~qt_graph_view() = default;
 
-std::string qt_graph_view::graph_name() const
-{
-    return graph_ && qt_graph_alive(graph_) ? std::string(graph_->name) : std::string();
-}
-
 QString qt_graph_view::title() const
 {
     if (!graph_ || !qt_graph_alive(graph_)) return QString();

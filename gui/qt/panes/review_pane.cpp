@@ -221,16 +221,6 @@ void qt_review_pane::on_review_added(int count)
     refresh_from_model();
 }
 
-void qt_review_pane::add_command(const char* text)
-{
-    if (!m_) return;
-    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    sort_column_ = -1;
-    m_->ops.rv_clear_sort(m_);
-    m_->ops.rv_add_command(m_, text);
-    refresh_from_model();
-}
-
 void qt_review_pane::set_last_return_code(int rc)
 {
     if (!m_) return;

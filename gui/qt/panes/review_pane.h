@@ -60,9 +60,8 @@ public:
     QToolBar* toolbar() const { return bar_; }
     qt_review_table* table() const { return table_; }
 
-    // The interpreter's side: a command entered the history; the newest
-    // command ended with rc; the limit changed.
-    void add_command(const char* text);
+    // The interpreter's side: the newest command ended with rc; the limit
+    // changed.
     void set_last_return_code(int rc);
     void set_limit(int n);
     // Shows the model's rows again, keeping the selection or following the

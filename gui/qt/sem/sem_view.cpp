@@ -139,15 +139,6 @@ void SemView::setGridShown(bool on)
     rebuild();
 }
 
-void SemView::selectAll()
-{
-    std::set<int> all;
-    for (int i = 0; i < (int)model_->objects.size(); i++) all.insert(i);
-    gui_sem_set_selection(model_, all);
-    gui_sem_signal_selection(model_, all);
-    viewport()->update();
-}
-
 void SemView::pictureChanged()
 {
     regrid_ = true;

@@ -33,8 +33,6 @@ public:
     int zoom() const { return model_->canvas.zoom; }
     // Show Grid.
     void setGridShown(bool on);
-    // Selects every object and tells the model ("Selected").
-    void selectAll();
     // Marks the picture for a full replay and repaints.
     void rebuild();
     // The model drew the diagram again (graph redraw notification).

@@ -703,17 +703,6 @@ void qt_main_frame::activate_pane(QDockWidget* d)
     if (d->widget()) d->widget()->setFocus();
 }
 
-void qt_main_frame::show_pane_of_window(QWidget* w)
-{
-    for (QDockWidget* d : {variables_, review_}) {
-        if (w && d->widget() == w) {
-            d->show();
-            d->raise();
-            d->widget()->setFocus();
-        }
-    }
-}
-
 void qt_main_frame::activate_next_pane(bool forward)
 {
     std::vector<QDockWidget*> order = {command_, review_, variables_, properties_};
@@ -732,14 +721,6 @@ void qt_main_frame::activate_next_pane(bool forward)
         return;
     }
     if (at >= 0 && results_window()) results_window()->setFocus();
-}
-
-QWidget* qt_main_frame::active_pane_window() const
-{
-    QWidget* focus = QApplication::focusWidget();
-    for (QDockWidget* d : {command_, review_, variables_, properties_})
-        if (focus && d->isAncestorOf(focus) && !d->isFloating() && d->isVisible()) return d->widget();
-    return results_window();
 }
 
 void qt_main_frame::apply_docking_options()

@@ -100,8 +100,6 @@ public:
     // (the Review and Variables panes register theirs).
     void set_filter_bar(int pane_id, std::function<void()> toggle, std::function<bool()> shown);
     bool toggle_filter_bar(int pane_id);
-    // ShowPaneOfWindow: shows and activates the pane holding w (Review, Variables).
-    void show_pane_of_window(QWidget* w);
     // Shows a pane, brings its window up and gives it the focus.
     void activate_pane(QDockWidget* d);
     // The popup of a right click on a pane's caption, built and not run
@@ -112,8 +110,6 @@ public:
     void caption_menu_chosen(int id, QAction* chosen);
     // ActivateNextPane: focus to the next (previous) docked pane, else Results.
     void activate_next_pane(bool forward);
-    // ActivePaneWindow: the focused docked pane's widget, else the Results window.
-    QWidget* active_pane_window() const;
     // Applies dockable, dock_undockable, dockingguides and locksplitters to the panes.
     void apply_docking_options();
     void set_docking_guides(bool on);

@@ -120,12 +120,10 @@ TEST(SemSignal, SaveThatBuildsNoLineReportsFailure)
     EXPECT_EQ(d.alerts.size(), 2u);
 }
 
-TEST(SemSignal, ToolAndCompositeWords)
+// The tools' "ModeChange" names are sent by the tool commands (their table,
+// tested with the commands); the composite words are the view's own.
+TEST(SemSignal, CompositeWords)
 {
-    EXPECT_STREQ(sem_tool_word(SEM_TOOL_POINTER), "Pointer");
-    EXPECT_STREQ(sem_tool_word(SEM_TOOL_SIMULTANEOUS), "SimultaneousSystem");
-    EXPECT_STREQ(sem_tool_word(SEM_TOOL_TEXT), "mSemAddText");
-    EXPECT_STREQ(sem_tool_word(99), "");
     EXPECT_STREQ(sem_composite_word(SEM_TOOL_MEASUREMENT), "measurement");
     EXPECT_STREQ(sem_composite_word(SEM_TOOL_MVREG), "mvreg");
     EXPECT_STREQ(sem_composite_word(SEM_TOOL_LATENT), "");
