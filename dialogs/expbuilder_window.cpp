@@ -350,6 +350,3 @@ intptr_t dlg_expbuilder_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
     return dlgw_default_proc(h, msg, a, b);
 }
 
-const expb_state* dlg_expbuilder_state() { return g_expb; }
-
-bool dlg_expbuilder_running() { return g_expb_running != 0; }

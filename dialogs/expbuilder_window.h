@@ -51,7 +51,3 @@ struct expb_state {
 bool dlg_expbuilder_open(cls_node* control, dlgw_handle target);
 // The builder window's procedure.
 intptr_t dlg_expbuilder_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b);
-// The open builder's state, null while none is open.
-const expb_state* dlg_expbuilder_state();
-// True while the builder's loop runs (OK, Cancel and the close box end it).
-bool dlg_expbuilder_running();
