@@ -51,6 +51,7 @@
 #include "kernel/interp/wintitle.h"
 #include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
+#include "tests/unit/support/queued_bytes.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ TEST_F(QtFront, InputWaitEndsWithALineWithBreakOrWhenTheWindowCloses)
     gui_poll_reset();
     QTimer::singleShot(20, [] { gui_queue_push_line("display 1", 0); });
     EXPECT_EQ(fe_->wait_input(), GUI_INPUT_READY);
-    EXPECT_TRUE(gui_queue_has_line());
+    EXPECT_TRUE(queued_line());
     gui_queue_clear();
 
     const uint8_t allowed = g_break.allowed;
