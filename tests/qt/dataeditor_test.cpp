@@ -159,6 +159,9 @@ TEST_F(DataEditor, RefreshFollowsCommandsAndANewDatasetResetsTheGrid)
     data({"generate c = 3"});
     EXPECT_EQ(columns(w), "b a c");  // a user order: the new variable comes last
     EXPECT_EQ(status_label(w, "vars"), "Vars: 3  Order: Modified");
+    data({"rename a alpha"});
+    EXPECT_EQ(columns(w), "b alpha c");  // a renamed variable keeps its column
+    data({"rename alpha a"});
     data({"replace a = 2 in 1/2"});
     EXPECT_EQ(w->grid()->filter_text, "if a == 1 ");
     EXPECT_EQ(w->grid()->rows_shown, 3);  // the filter is live

@@ -881,6 +881,7 @@ void qt_data_editor::follow_changes()
     if (g_.inactive) return;
     // Labels live in the pane's rows: they are read again before the panes follow.
     if (p.reread_list) dcm_refresh(columns_);
+    if (p.renamed) dcm_reread_names(columns_);
     switch (p.kind) {
     case DE_REPAINT_RESET: refresh(1, 0, 0); return;
     case DE_RELAYOUT_VARS: refresh(0, 0, 1); return;
