@@ -642,10 +642,6 @@ void qt_data_editor::show_pane(int id)
     d->raise();
 }
 
-qt_de_varpane* qt_data_editor::variables_pane() const { return varpane_.data(); }
-qt_de_props_pane* qt_data_editor::properties_pane() const { return props_.data(); }
-qt_snapshots_pane* qt_data_editor::snapshots_pane() const { return snapshots_.data(); }
-
 qt_filter_dialog* qt_data_editor::filter_dialog()
 {
     if (!filter_dlg_) filter_dlg_ = de_filter_dialog_create(this, de_filter_target_of([this] { return usable_grid(); }));
