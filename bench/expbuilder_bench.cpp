@@ -64,10 +64,10 @@ void setup()
 // The user's part while the builder is up: Variables, then Cancel.
 void choose_variables(dlgw_handle window, const volatile uint8_t*)
 {
-    const expb_state* st = dlg_expbuilder_state();
-    for (int r = 0; r < dlgw_item_count(st->tree); ++r)
-        if (dlgw_tree_data(st->tree, r) == EXPB_VARIABLES) dlgw_tree_select(st->tree, r);
-    g_rows = dlgw_item_count(st->list);
+    const dlgw_handle tree = dlgw_child_by_id(window, EXPB_ID_TREE);
+    for (int r = 0; r < dlgw_item_count(tree); ++r)
+        if (dlgw_tree_data(tree, r) == EXPB_VARIABLES) dlgw_tree_select(tree, r);
+    g_rows = dlgw_item_count(dlgw_child_by_id(window, EXPB_ID_LIST));
     dlgw_click(dlgw_child_by_id(window, EXPB_ID_CANCEL));
 }
 

@@ -272,16 +272,6 @@ cls_node* dlg_find_object(const char* path)
 
 double dlg_value_of_spec(char* text) { return value_of_spec(&g_tok, text); }
 
-double dlg_value_of_text(const char* spec, char* text)
-{
-    tok_state saved;
-    tok_save(&g_tok, &saved);
-    tok_begin(&g_tok, spec ? spec : "");
-    double v = value_of_spec(&g_tok, text);
-    tok_restore(&g_tok, &saved);
-    return v;
-}
-
 int dlg_value_set(int max_len, uint64_t window)
 {
     char text[DLG_TEXT_CAP];

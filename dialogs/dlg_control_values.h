@@ -31,9 +31,6 @@ cls_node* dlg_find_object(const char* path);
 // arguments (moving past it): the number, or missing; text (DLG_TEXT_CAP
 // bytes) receives its printable form, empty when no number resulted.
 double dlg_value_of_spec(char* text);
-// The same over a whole text, leaving the member program's arguments as they
-// were.
-double dlg_value_of_text(const char* spec, char* text);
 
 // The next argument of the running member program as a text (at most cap - 1
 // characters): a quoted string without its quotes, else the rest of the line

@@ -45,12 +45,6 @@ bool dlg_is_rsrcbtn(cls_node* node);
 // (null when there is none); the setter adds the label when absent.
 const char* dlg_box_title(cls_node* resource);
 int dlg_set_box_title(cls_node* resource, const char* text);
-// Members of the class system's current object (looked up in the current
-// context, then globally): missing, none or "" when absent; the string
-// reader gives null for a member that is not a string.
-double dlg_ctx_double(const char* name);
-const char* dlg_ctx_string(const char* name);
-const void* dlg_ctx_blob(const char* name);
 // A window handle held in a blob member (0 when absent or too short).
 uint64_t dlg_member_hwnd(const char* name, cls_node* obj);
 // The error text, else the label, of the control named by path relative to

@@ -239,36 +239,6 @@ int dlg_set_box_title(cls_node* resource, const char* text)
     return page ? dlg_set_string_member(text, "label", page) : 0;
 }
 
-namespace {
-
-cls_node* context_member(const char* name)
-{
-    cls_ref ref;
-    cls_lookup_context(name, &ref);
-    return ref.rest && ref.rest[0] ? nullptr : cls_follow(ref.node);
-}
-
-}  // namespace
-
-double dlg_ctx_double(const char* name)
-{
-    cls_node* m = context_member(name);
-    return m && cls_type(m) == CLS_T_DOUBLE ? cls_get_double(m) : MISSING_DOT;
-}
-
-const char* dlg_ctx_string(const char* name)
-{
-    cls_node* m = context_member(name);
-    if (!m) return "";
-    return cls_type(m) == CLS_T_STRING ? cls_get_string(m) : nullptr;
-}
-
-const void* dlg_ctx_blob(const char* name)
-{
-    cls_node* m = context_member(name);
-    return m && cls_type(m) == CLS_T_BLOB ? cls_get_blob(m) : nullptr;
-}
-
 const char* dlg_control_error_label(const char* path, cls_node* resource, char* tab)
 {
     char p[DLG_OBJNAME_CAP];

@@ -6,6 +6,7 @@
 #include "dialogs/expbuilder_window.h"
 
 #include <string>
+#include <vector>
 
 #include "dialogs/dlg_manager.h"
 #include "dialogs/expbuilder_catalog.h"
@@ -19,6 +20,21 @@
 #include "kernel/system/settings/settings.h"
 
 namespace {
+
+// The builder while it is open.
+struct expb_state {
+    dlgw_handle window;   // the builder window
+    dlgw_handle edit;     // the expression edit
+    dlgw_handle tree;     // the category tree
+    dlgw_handle list;     // the item list
+    dlgw_handle help;     // the help pane
+    dlgw_handle label;    // the "Category:" label
+    dlgw_handle target;   // the edit field read at opening and replaced on OK
+    cls_node* control;    // the calling control (null when none opened it)
+    int category;         // the current category, -1 before one is chosen
+    double scale_x, scale_y;             // the screen's scale factors at opening
+    std::vector<dlgw_handle> tab_order;  // the windows Tab visits, in order
+};
 
 const char k_title[] = "Expression builder";
 const char k_label_text[] = "Category:";
@@ -350,6 +366,3 @@ intptr_t dlg_expbuilder_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
     return dlgw_default_proc(h, msg, a, b);
 }
 
-const expb_state* dlg_expbuilder_state() { return g_expb; }
-
-bool dlg_expbuilder_running() { return g_expb_running != 0; }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "classes/cls_node.h"
 #include "dialogs/window/dlg_window.h"
@@ -28,21 +27,6 @@ enum {
     EXPB_TEXT_MAX = 2063,      // characters of an expression taken in and handed back
 };
 
-// The builder while it is open.
-struct expb_state {
-    dlgw_handle window;   // the builder window
-    dlgw_handle edit;     // the expression edit
-    dlgw_handle tree;     // the category tree
-    dlgw_handle list;     // the item list
-    dlgw_handle help;     // the help pane
-    dlgw_handle label;    // the "Category:" label
-    dlgw_handle target;   // the edit field read at opening and replaced on OK
-    cls_node* control;    // the calling control (null when none opened it)
-    int category;         // the current category, -1 before one is chosen
-    double scale_x, scale_y;             // the screen's scale factors at opening
-    std::vector<dlgw_handle> tab_order;  // the windows Tab visits, in order
-};
-
 // Opens the builder for control (its parameter and label members are read;
 // null: none) on the edit field target (0: the control's cwnd2) and runs it
 // until it closes: true when it was shown and has closed again (OK, Cancel
@@ -51,7 +35,3 @@ struct expb_state {
 bool dlg_expbuilder_open(cls_node* control, dlgw_handle target);
 // The builder window's procedure.
 intptr_t dlg_expbuilder_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b);
-// The open builder's state, null while none is open.
-const expb_state* dlg_expbuilder_state();
-// True while the builder's loop runs (OK, Cancel and the close box end it).
-bool dlg_expbuilder_running();

@@ -41,7 +41,6 @@ struct pref_state {
     pref_sections_map s;   // section -> key -> value: the file as read, with this copy's changes
     std::map<std::string, pref_section_change> changes;  // changes not yet in the file
     int batch = 0;         // open pref_batch_begin calls: writes wait for the last end
-    long writes = 0;       // times the file was put in place
 };
 static pref_state g_pref;
 
@@ -187,7 +186,6 @@ static bool pref_write(const std::string& path, const std::string& text)
         plat_unlink(tmp.c_str());
         return false;
     }
-    g_pref.writes++;
     return true;
 }
 
@@ -295,11 +293,6 @@ bool pref_delete_section(const char* section)
 void pref_batch_begin()
 {
     g_pref.batch++;
-}
-
-long pref_write_count()
-{
-    return g_pref.writes;
 }
 
 bool pref_batch_end()

@@ -39,9 +39,6 @@ public:
 private:
     bool open_ = true;
 };
-// Times the file has been written since the program started (tests count
-// the writes of a session with it).
-long pref_write_count();
 // Names of all sections that hold a value.
 std::vector<std::string> pref_sections();
 // Names of the values of one section, in order.

@@ -420,11 +420,8 @@ intptr_t box_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
         dlgw_handle sender = (dlgw_handle)b;
         activate_box(h);
         cls_node* obj = dlg_window_object(sender);
-        if (obj && dlgw_parent(sender) == h) {
-            char cn[CLS_NAME_MAX + 1] = "";
-            cls_instance_classname(cls_follow(obj), cn);
-            if (!strcmp(cn, "d_rsrcbtn")) return dlg_button_clicked(sender, obj) ? 1 : 0;
-        }
+        if (obj && dlgw_parent(sender) == h && dlg_is_rsrcbtn(obj))
+            return dlg_button_clicked(sender, obj) ? 1 : 0;
         return 0;
     }
     }

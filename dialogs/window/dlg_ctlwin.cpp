@@ -52,22 +52,11 @@ void dynamic_members(cls_node* obj, std::vector<cls_node*>* out)
     for (int i = 0; i < in->n_dyn; ++i) out->push_back(cls_follow(cls_array_element(in->dyn_arr, i)));
 }
 
-bool exact_class(cls_node* n, const char* name)
-{
-    n = cls_follow(n);
-    if (!n || cls_type(n) != CLS_T_INSTANCE) return false;
-    char cn[CLS_NAME_MAX + 1] = "";
-    cls_instance_classname(n, cn);
-    return !strcmp(cn, name);
-}
-
 bool is_control(cls_node* n)
 {
     int t = dlg_control_type(n);
     return (t >= 1 && t <= 15) || t == 19;
 }
-
-bool is_button(cls_node* n) { return exact_class(n, "d_rsrcbtn"); }
 
 // The standard button named by a resource member (_dlg_btnok ...), or null.
 cls_node* std_button(cls_node* resource, const char* which)
@@ -133,7 +122,7 @@ dlg_winctx dlg_winctx_of(dlgw_handle h)
     if (w->kind == DLGW_PAGE) {
         c.dialog_hwnd = h;
         c.dialog = obj;
-    } else if (w->kind == DLGW_TAB || (obj && is_button(obj))) {
+    } else if (w->kind == DLGW_TAB || (obj && dlg_is_rsrcbtn(obj))) {
         c.resource_hwnd = dlgw_parent(h);
         c.resource = dlg_window_object(c.resource_hwnd);
         c.control = obj;
@@ -286,7 +275,7 @@ namespace {
 
 bool focus_target(cls_node* n)
 {
-    if (is_button(n)) return true;
+    if (dlg_is_rsrcbtn(n)) return true;
     return is_control(n) && dlg_member_double("_dlg_tabstop", n) == 1 &&
            dlg_member_double("disabled", n) == 0 && dlg_member_double("hidden", n) == 0;
 }
@@ -297,7 +286,7 @@ void focus_step(cls_node* dialog, cls_node* resource, cls_node* control, bool fo
     dynamic_members(dialog, &all);
     dynamic_members(resource, &all);
     for (cls_node* n : all)
-        if (is_control(n) || is_button(n)) list.push_back(n);
+        if (is_control(n) || dlg_is_rsrcbtn(n)) list.push_back(n);
     if (!forward) std::reverse(list.begin(), list.end());
     if (list.empty()) return;
     size_t cur = 0;

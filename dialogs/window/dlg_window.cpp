@@ -396,7 +396,6 @@ dlgw_rect dlgw_screen_rect(dlgw_handle h)
 }
 
 int dlgw_border() { return BORDER; }
-int dlgw_frame() { return FRAME; }
 int dlgw_caption() { return CAPTION; }
 
 // ---- focus, activation, z-order ----
@@ -584,13 +583,6 @@ int dlgw_text_limit(dlgw_handle h)
 {
     dlgw_window* w = dlgw_get(h);
     return w ? w->text_limit : 0;
-}
-
-std::string dlgw_shown_text(dlgw_handle h)
-{
-    dlgw_window* w = dlgw_get(h);
-    if (!w) return "";
-    return (w->flags & DLGW_F_PASSWORD) ? std::string(w->text.size(), '*') : w->text;
 }
 
 void dlgw_set_check(dlgw_handle h, int state)
@@ -1010,9 +1002,8 @@ void dlgw_list_click(dlgw_handle h, int index)
     notify_parent(h, DLGW_N_SELCHANGE);
 }
 
-void dlgw_list_dblclick(dlgw_handle h, int index)
+void dlgw_list_dblclick(dlgw_handle h)
 {
-    dlgw_list_click(h, index);
     if (dlgw_exists(h) && dlgw_is_enabled(h)) notify_parent(h, DLGW_N_DBLCLK);
 }
 

@@ -214,9 +214,8 @@ dlgw_rect dlgw_rect_of(dlgw_handle h);
 dlgw_rect dlgw_client_rect(dlgw_handle h);
 // The window's rectangle in screen pixels.
 dlgw_rect dlgw_screen_rect(dlgw_handle h);
-// The frame metrics: the border, the frame of a captioned window and the caption height.
+// The frame metrics: the border and the caption height.
 int dlgw_border();
-int dlgw_frame();
 int dlgw_caption();
 
 // ---- focus, activation, z-order ----
@@ -262,8 +261,6 @@ int dlgw_flags(dlgw_handle h);
 // program's text is not cut by it.
 void dlgw_set_text_limit(dlgw_handle h, int limit);
 int dlgw_text_limit(dlgw_handle h);
-// The text as the screen shows it: '*' for every character of a password field.
-std::string dlgw_shown_text(dlgw_handle h);
 // Sends DLGW_M_SETCHECK with the state; the default procedure stores it.
 void dlgw_set_check(dlgw_handle h, int state);
 int dlgw_check(dlgw_handle h);
@@ -358,8 +355,9 @@ void dlgw_click(dlgw_handle h, int x = 1, int y = 1);
 // A click on row index of a list box: a single-selection list selects it, a
 // multi-selection list toggles it; the parent is told DLGW_N_SELCHANGE.
 void dlgw_list_click(dlgw_handle h, int index);
-// A double click on row index: the click, then DLGW_N_DBLCLK.
-void dlgw_list_dblclick(dlgw_handle h, int index);
+// The second click of a double click on a list box (the first click made the
+// selection): the parent is told DLGW_N_DBLCLK.
+void dlgw_list_dblclick(dlgw_handle h);
 // Row index chosen from a combo box's list: the selection changes, the parent
 // is told DLGW_N_SELCHANGE, then the edit field (if any) shows the row's text.
 void dlgw_combo_pick(dlgw_handle h, int index);

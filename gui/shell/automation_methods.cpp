@@ -1,4 +1,4 @@
-// The automation methods in their fixed order, and the table's text form.
+// The automation methods in their fixed order.
 #include "gui/shell/automation_methods.h"
 
 #include "gui/shell/automation_calls.h"
@@ -62,56 +62,10 @@ const auto_method kMethods[AUTO_METHODS] = {
 };
 // clang-format on
 
-const char* param_type_name(uint8_t t)
-{
-    switch (t) {
-    case AP_BSTR: return "BSTR";
-    case AP_LONG: return "long";
-    case AP_ULONG: return "unsigned long";
-    case AP_USHORT: return "unsigned short";
-    case AP_DOUBLE: return "double";
-    default: return "?";
-    }
-}
-
-const char* out_type_name(uint8_t t)
-{
-    switch (t) {
-    case AO_LONG: return "long*";
-    case AO_DOUBLE: return "double*";
-    case AO_BSTR: return "BSTR*";
-    case AO_VARIANT: return "VARIANT*";
-    case AO_UCHAR: return "unsigned char*";
-    case AO_BOOL: return "VARIANT_BOOL*";
-    default: return "";
-    }
-}
-
 }  // namespace
 
 const auto_method* auto_method_find(uint16_t number)
 {
     if (number < 1 || number > AUTO_METHODS) return nullptr;
     return &kMethods[number - 1];
-}
-
-std::string auto_methods_text()
-{
-    std::string text =
-        "# Orvex automation methods: number, name, [in] parameters and the [out] value.\n"
-        "# A request names its method by number; this file is made from the table the\n"
-        "# server dispatches on.\n";
-    for (const auto_method& m : kMethods) {
-        text += std::to_string(m.number) + " " + m.name + "(";
-        for (int i = 0; i < m.nparams; i++) {
-            if (i) text += ", ";
-            text += std::string(param_type_name(m.params[i].type)) + " " + m.params[i].name;
-        }
-        if (m.out != AO_NONE) {
-            if (m.nparams) text += ", ";
-            text += std::string(out_type_name(m.out)) + " " + m.out_name;
-        }
-        text += ")\n";
-    }
-    return text;
 }

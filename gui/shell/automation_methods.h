@@ -1,10 +1,9 @@
 // The automation methods: the table the server dispatches on (number, name,
-// parameters, result value and the routine), and its text form, which ships
-// as system/automation_methods.txt for client writers.
+// parameters, result value and the routine); its text form ships as
+// system/automation_methods.txt for client writers.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "gui/shell/automation_values.h"
 
@@ -40,5 +39,3 @@ struct auto_method {
 
 // The method of a number, or null.
 const auto_method* auto_method_find(uint16_t number);
-// The table as text, one method a line.
-std::string auto_methods_text();

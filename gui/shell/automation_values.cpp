@@ -286,22 +286,6 @@ void av_put_value(av_buffer* out, const av_value& v)
     put_value(out, v);
 }
 
-bool av_get_value(const char* buf, size_t len, size_t* pos, av_value* v)
-{
-    reader r{buf, len, *pos};
-    if (!get_value(&r, v, 0)) return false;
-    *pos = r.pos;
-    return true;
-}
-
-std::string av_reply(uint32_t result, const av_value& v)
-{
-    std::string out(1, (char)AV_REPLY);
-    put_u32(&out, result);
-    av_put_value(&out, v);
-    return out;
-}
-
 void av_reply_frame(av_buffer* out, uint32_t result, const av_value& v)
 {
     out->clear();
@@ -318,15 +302,6 @@ std::string av_event(uint16_t event, const av_value& v)
     std::string out(1, (char)AV_EVENT);
     put_u16(&out, event);
     av_put_value(&out, v);
-    return out;
-}
-
-std::string av_request(uint16_t method, const std::vector<av_value>& args)
-{
-    std::string out(1, (char)AV_REQUEST);
-    put_u16(&out, method);
-    out.push_back((char)(uint8_t)args.size());
-    for (const av_value& a : args) av_put_value(&out, a);
     return out;
 }
 

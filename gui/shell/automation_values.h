@@ -101,14 +101,9 @@ std::string av_cp1252_to_utf8(const char* s, size_t len);
 // Appends a tagged value to out.
 void av_put_value(std::string* out, const av_value& v);
 void av_put_value(av_buffer* out, const av_value& v);
-// Reads a tagged value at *pos of the buffer: true with *pos past it; false
-// for a truncated or malformed value or an unknown type.
-bool av_get_value(const char* buf, size_t len, size_t* pos, av_value* v);
 
 // Payloads.
-std::string av_reply(uint32_t result, const av_value& v);
 std::string av_event(uint16_t event, const av_value& v);
-std::string av_request(uint16_t method, const std::vector<av_value>& args);
 // Reads a request payload: true with the method number and arguments.
 bool av_parse_request(const std::string& payload, uint16_t* method, std::vector<av_value>* args);
 

@@ -104,11 +104,6 @@ void chg_resume()
     if (g_chg.paused > 0) g_chg.paused--;
 }
 
-bool chg_pending()
-{
-    return g_chg.pending != 0;
-}
-
 void chg_flush()
 {
     if (!g_chg.pending || g_chg.delivering) return;

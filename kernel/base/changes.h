@@ -125,7 +125,5 @@ void chg_resume();
 // and forgets it. Marks made by listeners wait for the next flush; a flush
 // asked for during a delivery does nothing.
 void chg_flush();
-// True when some kind is pending.
-bool chg_pending();
 // Forgets every listener and every pending mark (tests).
 void chg_reset();

@@ -51,7 +51,6 @@ struct pdf_doc {
     int fd;                             // target file
     bool failed;                        // saving or writing the document failed
     bool finished;                      // pdf_doc_finish ran
-    int pages;                          // pages ended so far
     HPDF_STATUS error;                  // fault the library reported, HPDF_OK for none
     std::vector<pdf_font_use> fonts;    // loaded fonts by id
     bool page_open;                     // a page is open
@@ -95,7 +94,6 @@ pdf_doc* pdf_doc_create(int fd)
     d->fd = fd;
     d->failed = false;
     d->finished = false;
-    d->pages = 0;
     d->error = HPDF_OK;
     d->page_open = false;
     d->canvas.doc = d;
@@ -114,11 +112,6 @@ pdf_doc* pdf_doc_create(int fd)
         return nullptr;
     }
     return d;
-}
-
-int pdf_doc_page_count(const pdf_doc* doc)
-{
-    return doc ? doc->pages : 0;
 }
 
 int pdf_page_start(pdf_doc* doc, double width, double height)
@@ -159,7 +152,6 @@ int pdf_page_end(pdf_doc* doc)
     if ((!c.drawn || HPDF_Stream_Size(last) == 0) && (pdf_status(doc, HPDF_Page_GSave(c.page)) ||
                      pdf_status(doc, HPDF_Page_GRestore(c.page))))
         rc = 1;
-    doc->pages++;
     doc->page_open = false;
     c.page = nullptr;
     c.font = -1;

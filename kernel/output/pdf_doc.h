@@ -19,8 +19,6 @@ pdf_doc* pdf_doc_create(int fd);
 int pdf_doc_finish(pdf_doc* doc);
 // Frees the document (finished or not). The file stays open.
 void pdf_doc_release(pdf_doc* doc);
-// Pages written so far (ended pages).
-int pdf_doc_page_count(const pdf_doc* doc);
 
 // Starts a page of width x height points, each 3 to 14400 (an open page is ended first).
 int pdf_page_start(pdf_doc* doc, double width, double height);

@@ -348,23 +348,6 @@ int32_t out_store_append(out_line_store* s, int32_t length, const void* data)
     return s->next_record++;
 }
 
-int32_t out_store_replace_last(out_line_store* s, const void* data, int32_t length)
-{
-    if (!s || length < 0 || length > s->max_length || !store_ready(s)) return 0;
-    if (s->next_record <= 1) return out_store_append(s, length, data);
-    int64_t newest_off = s->write_off - HDR - s->newest_length;
-    int32_t before = 0;
-    if (!store_read_i32(s, newest_off, &before)) return 0;
-    s->write_off = newest_off;
-    s->newest_length = before < 0 ? 0 : before;
-    s->next_record--;
-    if (s->cursor_record >= s->next_record) {
-        s->cursor_off = 0;
-        s->cursor_record = 0;
-    }
-    return out_store_append(s, length, data);
-}
-
 const char* out_store_get(out_line_store* s, int32_t n, int32_t* length)
 {
     if (!s || n < 1 || n >= s->next_record || !store_ready(s)) return nullptr;
@@ -422,13 +405,6 @@ int out_store_clear(out_line_store* s)
     s->write_failed = 0;
     if (!store_create_file(s, false)) return 1;
     return store_reset(s) ? 0 : 1;
-}
-
-void out_store_suspend(out_line_store* s)
-{
-    if (!s || s->fd < 0) return;
-    file_close(s->fd);
-    s->fd = -1;
 }
 
 int out_store_resume(out_line_store* s)

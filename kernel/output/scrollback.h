@@ -65,16 +65,13 @@ out_line_store* out_store_create();
 // The new record's number, or 0 when the record is too long, the file cannot be
 // reopened or the write fell short (the store then still holds its earlier records).
 int32_t out_store_append(out_line_store* store, int32_t length, const void* data);
-// Drops the newest record and appends data under its number; 0 as for append
-// (after a failed write the store holds the records before the replaced one).
-int32_t out_store_replace_last(out_line_store* store, const void* data, int32_t length);
 // Reads record n into the window and returns it; null when out of range or the
 // file cannot be read. Valid until the next fetch. The length goes to *length.
 const char* out_store_get(out_line_store* store, int32_t n, int32_t* length = nullptr);
 // Erases the file, creates a new one and restarts numbering at 1; nonzero on failure.
 int out_store_clear(out_line_store* store);
-// Closes the file but keeps it; resume reopens it (nonzero when that fails).
-void out_store_suspend(out_line_store* store);
+// Reopens a store whose file is closed (nonzero when that fails); append and
+// get call it themselves.
 int out_store_resume(out_line_store* store);
 // Closes and erases the file and frees the store.
 void out_store_destroy(out_line_store* store);

@@ -35,10 +35,12 @@
 #include "gui/models/menus/tool_windows.h"
 #include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/dataeditor/grid_view.h"
+#include "gui/qt/dataeditor/snapshots_pane.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "tests/qt/panes_fixture.h"
 #include "kernel/interp/exec.h"
 #include "tests/qt/queued_lines.h"
+#include "tests/qt/de_pane_lookup.h"
 
 namespace {
 
@@ -159,6 +161,9 @@ TEST_F(DataEditor, RefreshFollowsCommandsAndANewDatasetResetsTheGrid)
     data({"generate c = 3"});
     EXPECT_EQ(columns(w), "b a c");  // a user order: the new variable comes last
     EXPECT_EQ(status_label(w, "vars"), "Vars: 3  Order: Modified");
+    data({"rename a alpha"});
+    EXPECT_EQ(columns(w), "b alpha c");  // a renamed variable keeps its column
+    data({"rename alpha a"});
     data({"replace a = 2 in 1/2"});
     EXPECT_EQ(w->grid()->filter_text, "if a == 1 ");
     EXPECT_EQ(w->grid()->rows_shown, 3);  // the filter is live
@@ -333,9 +338,9 @@ TEST_F(DataEditor, PanesClipboardAndFilterReachTheGrid)
     qt_data_editor* w = gui_find_data_editor();
     ASSERT_NE(w, nullptr);
     grid_state* g = w->grid();
-    ASSERT_NE(w->variables_pane(), nullptr);
-    ASSERT_NE(w->properties_pane(), nullptr);
-    ASSERT_NE(w->snapshots_pane(), nullptr);
+    ASSERT_NE(de_pane<qt_de_varpane>(w, DE_ID_VIEW_VARIABLES), nullptr);
+    ASSERT_NE(de_pane<qt_de_props_pane>(w, DE_ID_VIEW_PROPERTIES), nullptr);
+    ASSERT_NE(de_pane<qt_snapshots_pane>(w, DE_ID_VIEW_SNAPSHOTS), nullptr);
 
     // Copy: the selection as text with names, and the program's own block.
     grid_select_all(g);
@@ -364,7 +369,7 @@ TEST_F(DataEditor, PanesClipboardAndFilterReachTheGrid)
     // Unchecking a row of the Variables pane hides the column only.
     varlist_model* l = w->columns()->list;
     l->ops.vl_set_checked(l, 0, 0);
-    w->variables_pane()->grid_follows();
+    de_pane<qt_de_varpane>(w, DE_ID_VIEW_VARIABLES)->grid_follows();
     EXPECT_EQ(columns(w), "s newv");
     EXPECT_EQ(g->vars_hidden, 1);
 
@@ -514,18 +519,18 @@ TEST_F(DataEditor, ALabelReachesThePanesAndThePropertiesKeepTheCurrentVariable)
     qt_data_editor* w = open_editor();
     ASSERT_NE(w, nullptr);
     w->grid()->cur_col = 2;
-    w->properties_pane()->follow_grid();
-    ASSERT_EQ(w->properties_pane()->value_item("Variables", "Name")->text(), "b");
+    de_pane<qt_de_props_pane>(w, DE_ID_VIEW_PROPERTIES)->follow_grid();
+    ASSERT_EQ(de_pane<qt_de_props_pane>(w, DE_ID_VIEW_PROPERTIES)->value_item("Variables", "Name")->text(), "b");
     data({"label variable b \"Unit cost\"", "label define yn 2 \"two\"", "label values b yn"});
     settle();
-    qt_varlist_table* rows = w->variables_pane()->table();
+    qt_varlist_table* rows = de_pane<qt_de_varpane>(w, DE_ID_VIEW_VARIABLES)->table();
     EXPECT_EQ(rows->data(rows->index(1, VV_COL_LABEL), Qt::DisplayRole).toString(), "Unit cost");
     EXPECT_EQ(rows->data(rows->index(1, VV_COL_VLABEL), Qt::DisplayRole).toString(), "yn");
-    EXPECT_EQ(w->properties_pane()->value_item("Variables", "Name")->text(), "b");
-    EXPECT_EQ(w->properties_pane()->value_item("Variables", "Label")->text(), "Unit cost");
+    EXPECT_EQ(de_pane<qt_de_props_pane>(w, DE_ID_VIEW_PROPERTIES)->value_item("Variables", "Name")->text(), "b");
+    EXPECT_EQ(de_pane<qt_de_props_pane>(w, DE_ID_VIEW_PROPERTIES)->value_item("Variables", "Label")->text(), "Unit cost");
     data({"replace a = 5 in 3"});
     settle();
-    EXPECT_EQ(w->properties_pane()->value_item("Variables", "Name")->text(), "b");
+    EXPECT_EQ(de_pane<qt_de_props_pane>(w, DE_ID_VIEW_PROPERTIES)->value_item("Variables", "Name")->text(), "b");
 }
 
 }  // namespace
@@ -629,7 +634,7 @@ TEST_F(DataEditor, HeaderDoubleClickShowsTheVariablesProperties)
     EXPECT_TRUE(props->isVisible());
     EXPECT_EQ(g->in_place, 0);
     EXPECT_EQ(g->editing, 0);
-    EXPECT_EQ(w->properties_pane()->value_item("Variables", "Name")->text(), "b");
+    EXPECT_EQ(de_pane<qt_de_props_pane>(w, DE_ID_VIEW_PROPERTIES)->value_item("Variables", "Name")->text(), "b");
 
     const QPoint cell(grid_col_left(g, 1) + 5, grid_row_top(g, 1) + 3);
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell);

@@ -71,7 +71,11 @@ protected:
         ops_ = grid_window_ops{};
         ops_.set_editing = [](grid_state* g, int on) { editor_of(g)->show_editing(on != 0); };
         ops_.place_edit_box = [](grid_state* g) { editor_of(g)->place(); };
-        ops_.load_edit_box = [](grid_state* g) { editor_of(g)->load(); };
+        // As the Data Editor's own: the current cell's text, then the editor.
+        ops_.load_edit_box = [](grid_state* g) {
+            if (!g->editing) grid_read_current_cell(g);
+            editor_of(g)->load();
+        };
         g_->win = &ops_;
         g_->window = editor_;
         viewport_->show();
@@ -91,7 +95,7 @@ protected:
     {
         g_->cur_col = col;
         g_->cur_row = row;
-        grid_load_edit_box(g_.get(), "", 0);
+        g_->win->load_edit_box(g_.get());
     }
     // The queued lines, CRs as " | ", run by the interpreter.
     std::string run_queued()
@@ -160,8 +164,7 @@ TEST_F(DeCellEditor, TextsReachTheDatasetAsTyped)
 
 TEST_F(DeCellEditor, EscapeRestoresAndInPlaceKeepsTheArrows)
 {
-    at(1, 2);
-    grid_load_edit_box(g_.get(), "2", 0);
+    at(1, 2);  // x is 2 there
     ASSERT_TRUE(editor_->start_in_place());
     EXPECT_EQ(editor_->text(), "2");
     EXPECT_EQ(g_->in_place, 1);
@@ -291,7 +294,7 @@ TEST_F(DeCellEditor, ToolbarBoxesFollowTheGridAndAct)
     boxes.show();
     g_->cur_col = 3;
     g_->cur_row = 1;
-    grid_load_edit_box(g_.get(), "01jan1960", 0);
+    grid_read_current_cell(g_.get());  // d is 0 there
     EXPECT_EQ(boxes.value_box()->text(), "01jan1960");
     for (int list = 1; list <= DE_MASK_LISTS; list++) EXPECT_EQ(boxes.mask_list(list)->isVisible(), list == 2) << list;
     EXPECT_EQ(boxes.mask_list(2)->count(), 3);

@@ -32,6 +32,12 @@
 
 namespace {
 
+// The Paste Special dialog's delimiter button (PSP_TAB ... PSP_USER).
+QRadioButton* radio(const QWidget& dlg, int which)
+{
+    return dlg.findChild<QRadioButton*>(QString("delimiter%1").arg(which));
+}
+
 class DeClipboard : public PaneTest {
 protected:
     void SetUp() override
@@ -108,7 +114,7 @@ TEST_F(DeClipboard, PasteSpecialPreviewsRowsAndNames)
     for (int i = 1; i < 30; i++) text += std::to_string(i) + "\t" + std::to_string(i * 2) + "\n";
     set_clipboard_text(text);
     qt_paste_special_dlg dlg(nullptr, nullptr);
-    EXPECT_TRUE(dlg.radio(PSP_TAB)->isChecked());
+    EXPECT_TRUE(radio(dlg, PSP_TAB)->isChecked());
     EXPECT_TRUE(dlg.names_box()->isEnabled());
     EXPECT_EQ(dlg.status_label()->text().toStdString(), "Preview: (showing rows 1-30 of 30)");
     EXPECT_EQ(dlg.preview()->rowCount(), 30);
@@ -136,17 +142,17 @@ TEST_F(DeClipboard, PasteSpecialDelimitersAndTheMissingDelimiter)
     // comma-delimited cell with a tab shows it expanded to 8 columns.
     set_clipboard_text("x-1,b\na\tb,2\n");
     qt_paste_special_dlg dlg(nullptr, nullptr);
-    EXPECT_TRUE(dlg.radio(PSP_COMMA)->isChecked());
-    dlg.radio(PSP_TAB)->setChecked(true);
+    EXPECT_TRUE(radio(dlg, PSP_COMMA)->isChecked());
+    radio(dlg, PSP_TAB)->setChecked(true);
     EXPECT_EQ(dlg.preview()->columnCount(), 2);  // "a" and "b,2" on the second line
-    dlg.radio(PSP_COMMA)->setChecked(true);
+    radio(dlg, PSP_COMMA)->setChecked(true);
     EXPECT_FALSE(dlg.names_box()->isEnabled());
     ASSERT_EQ(dlg.preview()->rowCount(), 2);
     EXPECT_EQ(dlg.preview()->item(1, 0)->text().toStdString(), "a       b");
     EXPECT_EQ(dlg.preview()->horizontalHeaderItem(1)->text().toStdString(), "<var 2>");
 
     // "User Specified:" with nothing typed: an empty preview, and OK says so.
-    dlg.radio(PSP_USER)->setChecked(true);
+    radio(dlg, PSP_USER)->setChecked(true);
     EXPECT_EQ(dlg.preview()->rowCount(), 0);
     EXPECT_EQ(dlg.status_label()->text().toStdString(), "Preview:");
     asked().clear();
@@ -165,7 +171,7 @@ TEST_F(DeClipboard, PasteSpecialOkPastesAndCancelChangesNothing)
     {
         paste_target t = target(0, 2);
         qt_paste_special_dlg dlg(nullptr, &t);
-        EXPECT_TRUE(dlg.radio(PSP_COMMA)->isChecked());
+        EXPECT_TRUE(radio(dlg, PSP_COMMA)->isChecked());
         dlg.reject();
         EXPECT_EQ(ds_nvars(), 2);
         EXPECT_EQ(queued(), "");
@@ -185,7 +191,7 @@ TEST_F(DeClipboard, PasteSpecialOkPastesAndCancelChangesNothing)
     asked().clear();
     qt_paste_special_dlg none(nullptr, nullptr);
     EXPECT_EQ(asked(), "Text format not available on the clipboard.|");
-    EXPECT_FALSE(none.radio(PSP_TAB)->isChecked());
+    EXPECT_FALSE(radio(none, PSP_TAB)->isChecked());
     EXPECT_EQ(none.preview()->rowCount(), 0);
 }
 

@@ -144,14 +144,15 @@ TEST_F(DeFilterDialog, TimerEnablesApplyForAnotherOrStaleFilter)
 // The builder's loop as the test drives it: the text and the button to press.
 std::string g_builder_seen, g_builder_text, g_builder_button;
 dlgw_rect g_builder_rect;  // where the builder opened
-void builder_loop(dlgw_handle, const volatile uint8_t*)
+dlgw_handle g_builder = 0;  // the builder window the loop was given
+void builder_loop(dlgw_handle builder, const volatile uint8_t*)
 {
-    const expb_state* st = dlg_expbuilder_state();
-    if (!st) return;
-    g_builder_rect = dlgw_screen_rect(st->window);
-    g_builder_seen = dlgw_text(st->edit);
-    dlgw_set_text(st->edit, g_builder_text.c_str());
-    for (dlgw_handle c : dlgw_get(st->window)->children)
+    g_builder = builder;
+    const dlgw_handle edit = dlgw_child_by_id(builder, EXPB_ID_EDIT);
+    g_builder_rect = dlgw_screen_rect(builder);
+    g_builder_seen = dlgw_text(edit);
+    dlgw_set_text(edit, g_builder_text.c_str());
+    for (dlgw_handle c : dlgw_get(builder)->children)
         if (dlgw_get(c)->kind == DLGW_BUTTON && g_builder_button == dlgw_text(c)) return dlgw_click(c);
 }
 
@@ -174,7 +175,7 @@ TEST_F(DeFilterDialog, ExpressionBuilderFillsTheExpressionBox)
     dlg->open_expression_builder();
     EXPECT_EQ(dlg->expression_edit()->text(), "x>7");
     g_dlgw_hooks.modal_loop = saved;
-    EXPECT_EQ(dlg_expbuilder_state(), nullptr);
+    EXPECT_FALSE(dlgw_exists(g_builder));  // closed with its loop
     dlg->apply();
     EXPECT_EQ(grid.g.if_text, "if x>7");
 }

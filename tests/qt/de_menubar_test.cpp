@@ -25,6 +25,8 @@
 #include "gui/models/menus/user_menu.h"
 #include "gui/qt/dataeditor/cell_editor.h"
 #include "gui/qt/dataeditor/de_frame.h"
+#include "gui/qt/dataeditor/de_props_pane.h"
+#include "gui/qt/dataeditor/de_varpane.h"
 #include "gui/qt/dataeditor/snapshots_pane.h"
 #include "gui/qt/menus/qt_file_menu.h"
 #include "gui/qt/prefs/general_prefs.h"
@@ -33,6 +35,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/interp/wintitle.h"
 #include "menus_fixture.h"
+#include "tests/qt/de_pane_lookup.h"
 
 namespace {
 
@@ -452,10 +455,11 @@ TEST_F(DeMenuBar, ViewShowsAPaneAndMakesItAnewWhenItIsGone)
         ASSERT_NE(again, nullptr) << k.id;
         EXPECT_TRUE(again->isVisible()) << k.id;
         EXPECT_EQ(w->dockWidgetArea(again), k.area) << k.id;
-        QWidget* pane = k.id == DE_ID_VIEW_SNAPSHOTS    ? (QWidget*)w->snapshots_pane()
-                        : k.id == DE_ID_VIEW_PROPERTIES ? (QWidget*)w->properties_pane()
-                                                        : (QWidget*)w->variables_pane();
-        EXPECT_EQ(again->widget(), pane) << k.id;
+        // The dock holds a new pane of its kind.
+        QWidget* pane = k.id == DE_ID_VIEW_SNAPSHOTS    ? (QWidget*)de_pane<qt_snapshots_pane>(w, k.id)
+                        : k.id == DE_ID_VIEW_PROPERTIES ? (QWidget*)de_pane<qt_de_props_pane>(w, k.id)
+                                                        : (QWidget*)de_pane<qt_de_varpane>(w, k.id);
+        EXPECT_NE(pane, nullptr) << k.id;
     }
     // The toolbar's buttons, separators as "-", stay in their order, and a
     // pane's button shows its pane, also one made anew.

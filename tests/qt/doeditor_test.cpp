@@ -30,6 +30,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gui/models/doeditor/doedit_exec.h"
 #include "gui/models/doeditor/doedit_settings.h"
@@ -51,10 +52,23 @@
 #include "kernel/system/files/tempfiles.h"
 #include "platform/fault.h"
 #include "platform/prefs.h"
+#include "tests/qt/viewer_frames.h"
 
 namespace {
 
 using sci = QsciScintillaBase;
+
+// The width of the line-number margin (margin 0), as the component has it.
+long line_numbers_width(qt_doedit_view* v) { return v->SendScintilla(sci::SCI_GETMARGINWIDTHN, 0UL); }
+// The editors open, as the Window menu lists them.
+size_t frame_count()
+{
+    std::vector<std::string> titles;
+    g_gui_tools.doedit_titles(&titles);
+    return titles.size();
+}
+// The editor of the document opened last.
+qt_doedit_frame* newest_frame() { return qt_doedit_views().empty() ? nullptr : qt_doedit_views().back()->frame(); }
 
 std::deque<int> g_answers;           // the answers the fake message boxes give, in turn
 std::vector<std::string> g_asked;    // what they were asked
@@ -409,7 +423,7 @@ TEST_F(DoEditor, EditorPageAppliesToEveryEditor)
     EXPECT_EQ(gui_doedit_settings()->tab_width, 7);
     for (qt_doedit_frame* f : {a, b}) {
         EXPECT_EQ(f->active_view()->SendScintilla(sci::SCI_GETTABWIDTH), 7);
-        EXPECT_EQ(f->active_view()->line_margin_width(), 0);
+        EXPECT_EQ(line_numbers_width(f->active_view()), 0);
     }
     char buf[16];
     EXPECT_STREQ(gui_pref_get((int)sizeof buf, "global", "edit_dofile_default", "", buf), "0");
@@ -452,7 +466,7 @@ TEST_F(DoEditor, CancelOnTheSecondModifiedDocumentKeepsTheWindow)
     EXPECT_EQ(g_asked[0], "The file one.do has been modified. Do you want to save changes?");
     EXPECT_EQ(read_file(p1), "1a\n");
     EXPECT_EQ(read_file(p2), "b\n");
-    EXPECT_EQ(qt_doedit_frames().size(), 1u);
+    EXPECT_EQ(frame_count(), 1u);
     EXPECT_EQ(f->views().size(), 2u);
     EXPECT_TRUE(v2->is_modified());
     // No for the second one closes the window without saving it.
@@ -461,7 +475,7 @@ TEST_F(DoEditor, CancelOnTheSecondModifiedDocumentKeepsTheWindow)
     EXPECT_TRUE(f->close());
     QApplication::processEvents();
     EXPECT_EQ(read_file(p2), "b\n");
-    EXPECT_TRUE(qt_doedit_frames().empty());
+    EXPECT_TRUE(frame_count() == 0);
 }
 
 TEST_F(DoEditor, SaveAsAddsTheFilterExtensionAndAsksBeforeReplacing)
@@ -570,9 +584,9 @@ TEST_F(DoEditor, LineNumbersWidenAtTheTenthLine)
     qt_doedit_view* v = f->active_view();
     set_text(v, "1\n2\n3\n4\n5\n6\n7\n8\n9");
     const long nine = v->SendScintilla(sci::SCI_TEXTWIDTH, 33, "9");
-    EXPECT_EQ(v->line_margin_width(), nine + 4);
+    EXPECT_EQ(line_numbers_width(v), nine + 4);
     v->SendScintilla(sci::SCI_APPENDTEXT, 2UL, "\n0");
-    EXPECT_EQ(v->line_margin_width(), 2 * nine + 4);
+    EXPECT_EQ(line_numbers_width(v), 2 * nine + 4);
 }
 
 TEST_F(DoEditor, ColoursAndFoldLevelsReachTheComponent)
@@ -649,11 +663,11 @@ TEST_F(DoEditor, ExitAsksAboutModifiedDocumentsAndCancelStays)
     EXPECT_NE(g_asked[0].find("has been modified. Do you want to save changes?"), std::string::npos);
     EXPECT_FALSE(g_busy.exit_requested);
     QApplication::processEvents();
-    EXPECT_EQ(qt_doedit_frames().size(), 1u);
+    EXPECT_EQ(frame_count(), 1u);
     g_answers = {GUI_ID_NO};
     EXPECT_EQ(kern_exec_text("exit"), 0);
     QApplication::processEvents();
-    EXPECT_TRUE(qt_doedit_frames().empty());
+    EXPECT_TRUE(frame_count() == 0);
     g_busy.exit_requested = 0;
     ds_change_counter = changed;
 }
@@ -661,10 +675,10 @@ TEST_F(DoEditor, ExitAsksAboutModifiedDocumentsAndCancelStays)
 TEST_F(DoEditor, ReviewCommandsGoToANewEditor)
 {
     ASSERT_NE(g_gui_tools.doedit_send, nullptr);
-    const size_t frames = qt_doedit_frames().size();
+    const size_t frames = frame_count();
     g_gui_tools.doedit_send({"sysuse auto", "describe"});
-    ASSERT_EQ(qt_doedit_frames().size(), frames + 1);
-    qt_doedit_frame* f = qt_doedit_frames().back();
+    ASSERT_EQ(frame_count(), frames + 1);
+    qt_doedit_frame* f = newest_frame();
     EXPECT_EQ(f->views().size(), 2u);
     EXPECT_EQ(f->active_view()->bytes().toStdString(), "sysuse auto\r\ndescribe\r\n");
 }
@@ -677,10 +691,10 @@ TEST_F(DoEditor, DoeditCommandOpensAWindowWithTheFile)
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     fe_.doedit_open = g_qt_frontend.doedit_open;
     ASSERT_NE(fe_.doedit_open, nullptr);
-    const size_t frames = qt_doedit_frames().size();
+    const size_t frames = frame_count();
     EXPECT_EQ(kern_exec_text("doedit mine"), 0);
-    ASSERT_EQ(qt_doedit_frames().size(), frames + 1);
-    qt_doedit_frame* f = qt_doedit_frames().back();
+    ASSERT_EQ(frame_count(), frames + 1);
+    qt_doedit_frame* f = newest_frame();
     EXPECT_EQ(f->active_view()->path().toStdString(), p);
     EXPECT_NE(f->windowTitle().indexOf("mine.do"), -1);
     // The file takes the place of the frame's empty untitled document.
@@ -693,11 +707,11 @@ TEST_F(DoEditor, DoeditCommandOpensAWindowWithTheFile)
     QApplication::processEvents();
     EXPECT_EQ(f->views().size(), 2u);
     EXPECT_EQ(kern_exec_text("doedit http://host/a.do"), 632);
-    EXPECT_EQ(qt_doedit_frames().size(), frames + 1);
+    EXPECT_EQ(frame_count(), frames + 1);
     // Closing all editors through the shell's hook.
     EXPECT_TRUE(gui_doedit_close_all());
     QApplication::processEvents();
-    EXPECT_TRUE(qt_doedit_frames().empty());
+    EXPECT_TRUE(frame_count() == 0);
     ASSERT_EQ(chdir(cwd), 0);
 }
 
@@ -879,8 +893,8 @@ TEST_F(DoEditor, ShowFileInViewerSavesAndViewsTheFile)
     QApplication::processEvents();
     EXPECT_EQ(read_file(p), "* display 5\n");
     EXPECT_FALSE(v->is_modified());
-    ASSERT_FALSE(qt_viewer_frames().isEmpty());
-    qt_viewer_view* shown = qt_viewer_frames().first()->current_view();
+    ASSERT_FALSE(viewer_frames().isEmpty());
+    qt_viewer_view* shown = viewer_frames().first()->current_view();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->doc_title().toStdString(), "view \"" + p + "\"");
     // An untitled document whose Save As is cancelled is not shown.
@@ -895,7 +909,7 @@ TEST_F(DoEditor, ShowFileInViewerSavesAndViewsTheFile)
     QApplication::processEvents();
     ASSERT_EQ(g_asked.size(), 1u);
     EXPECT_EQ(g_asked[0], "File must be saved before viewing in viewer!");
-    EXPECT_TRUE(qt_viewer_frames().isEmpty());
+    EXPECT_TRUE(viewer_frames().isEmpty());
     EXPECT_TRUE(f->active_view()->path().isEmpty());
 }
 

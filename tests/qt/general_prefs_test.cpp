@@ -130,19 +130,19 @@ TEST_F(GeneralPrefsSheet, WindowingPageValuesAndTooltips)
     EXPECT_EQ(sheet.scroll_kb()->minimum(), 10);
     EXPECT_EQ(sheet.scroll_kb()->maximum(), 2000);
     EXPECT_EQ(sheet.scroll_kb()->singleStep(), 10);
-    EXPECT_EQ(sheet.window_box("locksplitters")->toolTip(),
+    EXPECT_EQ(sheet.findChild<QCheckBox*>("locksplitters")->toolTip(),
               "Splitters are the boundaries of docked windows. This setting only applies to the main Orvex window.");
-    EXPECT_EQ(sheet.window_box("dock_undockable")->toolTip(),
+    EXPECT_EQ(sheet.findChild<QCheckBox*>("dock_undockable")->toolTip(),
               "Whether dockable panes have the ability to be undocked from their parent window.\n"
               "This setting only applies to the main Orvex window.");
     EXPECT_TRUE(sheet.scroll_kb()->toolTip().contains("\"help scrollbufsize\""));
-    EXPECT_TRUE(sheet.window_box("floatwindows")->toolTip().contains("\"help floatwindows\""));
+    EXPECT_TRUE(sheet.findChild<QCheckBox*>("floatwindows")->toolTip().contains("\"help floatwindows\""));
 
     // Lock splitters takes effect on the click.
-    sheet.window_box("locksplitters")->click();
+    sheet.findChild<QCheckBox*>("locksplitters")->click();
     EXPECT_EQ(g_set.locksplitters, 1);
-    sheet.window_box("NewWindowAsTab")->setChecked(true);
-    sheet.window_box("dock_undockable")->setChecked(true);
+    sheet.findChild<QCheckBox*>("NewWindowAsTab")->setChecked(true);
+    sheet.findChild<QCheckBox*>("dock_undockable")->setChecked(true);
     sheet.scroll_kb()->setValue(1000);
     sheet.accept();
     EXPECT_EQ(g_set.scrollbufsize, 1000 * 1024);

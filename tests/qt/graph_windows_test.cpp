@@ -217,10 +217,6 @@ TEST_F(GraphWindows, ADrawnGraphShowsInATabPaintedFromTheRastersOwnBytes)
     EXPECT_EQ(img.constBits(), c->back->px.data());
     const QImage shown = v->grab().toImage();
     EXPECT_GT(red_pixels(shown), 100);
-    // a graph of fewer than 100 primitives is never copied progressively
-    const int copies = qt_graph_progress_copies();
-    draw();
-    EXPECT_EQ(qt_graph_progress_copies(), copies);
     // a second graph gets a second tab, which comes forward
     graph_device_context* g1 = draw("g1");
     ASSERT_NE(g1, nullptr);

@@ -44,6 +44,7 @@
 #include "platform/fault.h"
 #include "platform/prefs.h"
 #include "tests/qt/menus_fixture.h"
+#include "tests/unit/support/pref_writes.h"
 
 TEST(MainFrame, DefaultArrangementPlacesThePanesByTheirIds)
 {
@@ -317,9 +318,11 @@ protected:
 // and nothing of them is lost.
 TEST_F(SessionEnd, EveryWindowsSettingsAreOneWrite)
 {
-    const long before = pref_write_count();
-    qt_front_stop();
-    EXPECT_EQ(pref_write_count() - before, 1);
+    {
+        pref_write_counter counter;
+        qt_front_stop();
+        EXPECT_EQ(counter.writes(), 1);
+    }
     EXPECT_TRUE(g_end_boxes.empty());
     pref_reload();
     std::string v;
@@ -337,11 +340,11 @@ TEST_F(SessionEnd, AFailedWriteIsSaidAndTheOldFileStays)
     const std::string path = pref_file_path();
     const std::string old = read_file(path);
     ASSERT_FALSE(old.empty());
-    const long before = pref_write_count();
+    pref_write_counter counter;
     plat_fault_device_room(0);
     qt_front_stop();
     plat_fault_clear();
-    EXPECT_EQ(pref_write_count(), before);
+    EXPECT_EQ(counter.writes(), 0);
     EXPECT_EQ(read_file(path), old);
     ASSERT_EQ(g_end_boxes.size(), 1u);
     EXPECT_EQ(g_end_boxes[0], "file " + path + " I/O error on write");

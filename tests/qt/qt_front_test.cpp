@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -51,6 +52,7 @@
 #include "kernel/interp/wintitle.h"
 #include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
+#include "tests/unit/support/queued_bytes.h"
 
 namespace {
 
@@ -129,7 +131,7 @@ TEST_F(QtFront, EveryEntryIsFilledAndTheTitleFollowsTheDatasetName)
     gui_set_main_title(nullptr);
     EXPECT_EQ(frame_->windowTitle(), base);
     gui_show_working_dir("/home/u/work");
-    EXPECT_EQ(frame_->status_text(), "/home/u/work");
+    EXPECT_EQ(frame_->statusBar()->findChild<QLabel*>(QString::number(QT_STATUS_WORKDIR))->text(), "/home/u/work");
     EXPECT_EQ(fe_->system_colour(GUI_COLOUR_WINDOW) & 0xFFFFFF,
               (uint32_t)QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF);
     gui_show_main(GUI_SHOW_NORMAL);
@@ -251,7 +253,7 @@ TEST_F(QtFront, InputWaitEndsWithALineWithBreakOrWhenTheWindowCloses)
     gui_poll_reset();
     QTimer::singleShot(20, [] { gui_queue_push_line("display 1", 0); });
     EXPECT_EQ(fe_->wait_input(), GUI_INPUT_READY);
-    EXPECT_TRUE(gui_queue_has_line());
+    EXPECT_TRUE(queued_line());
     gui_queue_clear();
 
     const uint8_t allowed = g_break.allowed;
@@ -553,13 +555,19 @@ TEST_F(QtFront, AutoHiddenPaneCollapsesToAnEdgeButtonAndSlidesOutWhileHovered)
     frame_->set_auto_hide(QT_PANE_REVIEW, true);
     ASSERT_TRUE(frame_->auto_hidden(QT_PANE_REVIEW));
     EXPECT_TRUE(frame_->pane(QT_PANE_REVIEW)->isHidden());
-    QToolButton* b = frame_->auto_hide_button(QT_PANE_REVIEW);
+    // The edge button of a pane, and whether the pane lies slid out over the frame.
+    auto edge_button = [this](int id) { return frame_->findChild<QToolButton*>(QString("autohide-%1").arg(id)); };
+    auto slid_out = [this, list] {
+        auto* panel = frame_->findChild<QWidget*>("autohide-panel");
+        return panel && panel->isVisible() && list->parentWidget() == panel;
+    };
+    QToolButton* b = edge_button(QT_PANE_REVIEW);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->text(), "Review");
     EXPECT_EQ(frame_->toolBarArea(qobject_cast<QToolBar*>(b->parentWidget())), Qt::LeftToolBarArea);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(b, &enter);
-    EXPECT_TRUE(frame_->slid_out(QT_PANE_REVIEW));
+    EXPECT_TRUE(slid_out());
     EXPECT_TRUE(list->isVisible());
     // The pointer goes to the far side of the frame.
     QEvent leave(QEvent::Leave);
@@ -567,8 +575,8 @@ TEST_F(QtFront, AutoHiddenPaneCollapsesToAnEdgeButtonAndSlidesOutWhileHovered)
     QTest::mouseMove(frame_, QPoint(frame_->width() - 3, frame_->height() / 2));
     QApplication::sendEvent(frame_->findChild<QWidget*>("autohide-panel"), &leave);
     // QTest's own checks would not reach the test runner: wait by hand.
-    for (int i = 0; i < 200 && frame_->slid_out(QT_PANE_REVIEW); i++) QTest::qWait(25);
-    EXPECT_FALSE(frame_->slid_out(QT_PANE_REVIEW));
+    for (int i = 0; i < 200 && slid_out(); i++) QTest::qWait(25);
+    EXPECT_FALSE(slid_out());
     EXPECT_EQ(frame_->pane(QT_PANE_REVIEW)->widget(), list);  // back in its pane
     // Pinned again: the pane is docked where it was.
     frame_->set_auto_hide(QT_PANE_REVIEW, false);
@@ -580,7 +588,7 @@ TEST_F(QtFront, AutoHiddenPaneCollapsesToAnEdgeButtonAndSlidesOutWhileHovered)
     frame_->set_auto_hide(QT_PANE_REVIEW, false);
     frame_->apply_layout(GUI_LAYOUT_NORMAL);
     EXPECT_TRUE(frame_->auto_hidden(QT_PANE_REVIEW));
-    ASSERT_NE(frame_->auto_hide_button(QT_PANE_REVIEW), nullptr);
+    ASSERT_NE(edge_button(QT_PANE_REVIEW), nullptr);
     frame_->set_auto_hide(QT_PANE_REVIEW, false);
     // Without pinnable nothing is auto-hidden.
     frame_->set_pinnable(false);

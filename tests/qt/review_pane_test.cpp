@@ -55,7 +55,6 @@ protected:
     void enter(const std::string& line, int rc)
     {
         kern_review_add(line.c_str());
-        EXPECT_FALSE(chg_pending());
         kern_last_rc = rc;
         pane->set_last_return_code(rc);
     }

@@ -32,7 +32,11 @@ protected:
         pane->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
         edit = new QPlainTextEdit;
-        var_paste_target_set("Command Window", var_paste_insert_edit, edit);
+        // A plain edit standing for the Command window: the text goes in at its caret.
+        var_paste_target_set(
+            "Command Window",
+            [](const char* text, QWidget* w) { static_cast<QPlainTextEdit*>(w)->insertPlainText(QString::fromUtf8(text)); },
+            edit);
     }
     void TearDown() override
     {

@@ -38,6 +38,7 @@
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "tests/qt/panes_fixture.h"
+#include "tests/qt/varmanager_buttons.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ TEST_F(VarManager, ThePanelHasTheKeyboardAgainWhenTheCommandEnds)
     EXPECT_EQ(w->focusWidget(), panel->label_edit());
 
     panel->label_edit()->setText("Weight");
-    QPushButton* apply = panel->button(VARPROP_C_APPLY);
+    QPushButton* apply = panel_button(panel, VARPROP_C_APPLY);
     ASSERT_TRUE(apply->isEnabled());
     apply->setFocus();  // a click on Apply gives it the keyboard
     ASSERT_TRUE(panel->apply());
@@ -488,9 +489,9 @@ TEST_F(VarManager, ManagerTreeAndRemovals)
     make({{"x", "float"}});
     qt_vlabel_manager empty(nullptr);
     EXPECT_EQ(empty.tree()->topLevelItemCount(), 0);
-    EXPECT_TRUE(empty.button("Create Label")->isEnabled());
+    EXPECT_TRUE(button_of(empty, "Create Label")->isEnabled());
     for (const char* b : {"Edit Label", "Drop Label", "Add Value", "Edit Value", "Remove Value"})
-        EXPECT_FALSE(empty.button(b)->isEnabled()) << b;
+        EXPECT_FALSE(button_of(empty, b)->isEnabled()) << b;
 
     ASSERT_EQ(run("_label define yn 1 \"yes\" 2 \"no\" .a \"refused\""), 0);
     qt_vlabel_manager m(nullptr);
@@ -500,8 +501,8 @@ TEST_F(VarManager, ManagerTreeAndRemovals)
     EXPECT_EQ(yn->child(0)->text(0), "1 -- yes");
     EXPECT_EQ(yn->child(2)->text(0), ".a -- refused");
     m.tree()->setCurrentItem(yn->child(2));
-    EXPECT_TRUE(m.button("Remove Value")->isEnabled());
-    EXPECT_FALSE(m.button("Drop Label")->isEnabled());
+    EXPECT_TRUE(button_of(m, "Remove Value")->isEnabled());
+    EXPECT_FALSE(button_of(m, "Drop Label")->isEnabled());
     m.on_remove();
     EXPECT_EQ(asked(), "Are you sure you want to remove the label for value '.a'?|");
     EXPECT_EQ(queued(), "label define yn .a \"\", modify\r");

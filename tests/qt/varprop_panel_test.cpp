@@ -22,6 +22,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/output/fmt_parse.h"
 #include "tests/qt/panes_fixture.h"
+#include "tests/qt/varmanager_buttons.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ protected:
                      : c == VARPROP_C_FORMAT ? (QWidget*)panel->format_edit()
                      : c == VARPROP_C_VLABEL ? (QWidget*)panel->vlabel_combo()
                      : c == VARPROP_C_NOTES  ? (QWidget*)panel->notes_edit()
-                                             : (QWidget*)panel->button(c);
+                                             : (QWidget*)panel_button(panel, c);
         return w->isEnabled();
     }
     static void type_into(QLineEdit* e, const char* text)
@@ -115,12 +116,12 @@ TEST_F(VarpropPanelWindow, FillShowsTheSelectionAndEnablesByKind)
     EXPECT_FALSE(on(VARPROP_C_APPLY) || on(VARPROP_C_RESET));
     EXPECT_EQ(panel->name_edit()->maxLength(), 32);
     EXPECT_EQ(panel->label_edit()->maxLength(), 80);
-    EXPECT_EQ(panel->button(VARPROP_C_CREATE)->toolTip(), "Create Format");
+    EXPECT_EQ(panel_button(panel, VARPROP_C_CREATE)->toolTip(), "Create Format");
 
     // An edit enables Apply and Reset; Reset refills.
     type_into(panel->label_edit(), "Unit price");
     EXPECT_TRUE(on(VARPROP_C_APPLY) && on(VARPROP_C_RESET));
-    QTest::mouseClick(panel->button(VARPROP_C_RESET), Qt::LeftButton);
+    QTest::mouseClick(panel_button(panel, VARPROP_C_RESET), Qt::LeftButton);
     EXPECT_EQ(panel->label_edit()->text(), "Price");
     EXPECT_FALSE(on(VARPROP_C_APPLY));
 
@@ -145,7 +146,7 @@ TEST_F(VarpropPanelWindow, ApplyQueuesTheCommandsEchoedInOrder)
     type_into(panel->label_edit(), "Cost $5");
     type_into(panel->type_combo(), "double");
     type_into(panel->format_edit(), "%9.2f");
-    QTest::mouseClick(panel->button(VARPROP_C_APPLY), Qt::LeftButton);
+    QTest::mouseClick(panel_button(panel, VARPROP_C_APPLY), Qt::LeftButton);
     EXPECT_EQ(queued(),
               "label variable price `\"Cost \\$5\"'\rrecast double price\rformat %9.2f price\rrename price unitcost\r");
     EXPECT_EQ(asked(), "");
@@ -220,9 +221,9 @@ TEST_F(VarpropPanelWindow, EnterAppliesAndEscapeChangesNothing)
 TEST_F(VarpropPanelWindow, StepsAndCreateFormat)
 {
     select({"price"});
-    QTest::mouseClick(panel->button(VARPROP_C_NEXT), Qt::LeftButton);
-    QTest::mouseClick(panel->button(VARPROP_C_NEXT), Qt::LeftButton);
-    QTest::mouseClick(panel->button(VARPROP_C_PREV), Qt::LeftButton);
+    QTest::mouseClick(panel_button(panel, VARPROP_C_NEXT), Qt::LeftButton);
+    QTest::mouseClick(panel_button(panel, VARPROP_C_NEXT), Qt::LeftButton);
+    QTest::mouseClick(panel_button(panel, VARPROP_C_PREV), Qt::LeftButton);
     EXPECT_EQ(src.steps, 1);
 
     // Create... opens the numeric builder on the current format; OK puts
@@ -235,7 +236,7 @@ TEST_F(VarpropPanelWindow, StepsAndCreateFormat)
         d->radio(FMTB_FIXED)->click();
         d->accept();
     });
-    QTest::mouseClick(panel->button(VARPROP_C_CREATE), Qt::LeftButton);
+    QTest::mouseClick(panel_button(panel, VARPROP_C_CREATE), Qt::LeftButton);
     EXPECT_EQ(seen, "%9.0g");
     EXPECT_EQ(panel->format_edit()->text(), "%9.0f");
     EXPECT_TRUE(on(VARPROP_C_APPLY));
@@ -249,7 +250,7 @@ TEST_F(VarpropPanelWindow, StepsAndCreateFormat)
         d->justification()->setCurrentIndex(1);
         d->accept();
     });
-    QTest::mouseClick(panel->button(VARPROP_C_CREATE), Qt::LeftButton);
+    QTest::mouseClick(panel_button(panel, VARPROP_C_CREATE), Qt::LeftButton);
     EXPECT_EQ(panel->format_edit()->text(), "%12s");
 }
 

@@ -52,6 +52,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/system/files/paths.h"
 #include "kernel/system/settings/settings.h"
+#include "tests/qt/viewer_frames.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ protected:
         return path;
     }
     void run(const std::string& cmd) { ASSERT_EQ(kern_exec_text(cmd.c_str()), 0) << cmd; }
-    qt_viewer_frame* first() { return qt_viewer_frames().isEmpty() ? nullptr : qt_viewer_frames().first(); }
+    qt_viewer_frame* first() { return viewer_frames().isEmpty() ? nullptr : viewer_frames().first(); }
     // Opens a page of its own in a new pane (a Help-menu style request).
     void open_page(const std::string& name, const std::string& text)
     {
@@ -130,7 +131,7 @@ TEST_F(ViewerWindowTest, ViewAndHelpCommandsOpenTitledPages)
     // (view and help are the shipped programs over _view; the script tests
     // run them through the program.)
     run("_view " + log);
-    ASSERT_EQ(qt_viewer_frames().size(), 1);
+    ASSERT_EQ(viewer_frames().size(), 1);
     qt_viewer_view* v = first()->current_view();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->doc_title().toStdString(), "view " + log);
@@ -144,7 +145,7 @@ TEST_F(ViewerWindowTest, ViewAndHelpCommandsOpenTitledPages)
     ASSERT_TRUE(gui_pane_line_text(&v->pane()->pane, 1, &line));
     EXPECT_EQ(line, "My topic");
     // The same Viewer takes the next request: one window, its history grew.
-    EXPECT_EQ(qt_viewer_frames().size(), 1);
+    EXPECT_EQ(viewer_frames().size(), 1);
     EXPECT_TRUE(v->pane()->back_enabled);
 }
 
@@ -156,7 +157,7 @@ TEST_F(ViewerWindowTest, ShippedViewAndHelpProgramsOpenTheViewer)
     macro_set("S_ADO", (dir_ + ";BASE").c_str());
     const std::string log = file("my data.log", "first line\nsecond line\n");
     run("view \"" + log + "\"");
-    ASSERT_EQ(qt_viewer_frames().size(), 1);
+    ASSERT_EQ(viewer_frames().size(), 1);
     qt_viewer_view* v = first()->current_view();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->doc_title().toStdString(), "view \"" + log + "\"");
@@ -169,26 +170,26 @@ TEST_F(ViewerWindowTest, ShippedViewAndHelpProgramsOpenTheViewer)
     EXPECT_EQ(v->doc_title().toStdString(), "help mytopic");
     ASSERT_TRUE(gui_pane_line_text(&v->pane()->pane, 1, &line));
     EXPECT_EQ(line, "My topic");
-    EXPECT_EQ(qt_viewer_frames().size(), 1);
+    EXPECT_EQ(viewer_frames().size(), 1);
 }
 
 TEST_F(ViewerWindowTest, NewWindowsCascadeOrBecomeTabs)
 {
     open_page("a.log", "a\n");
     open_page("b.log", "b\n");
-    ASSERT_EQ(qt_viewer_frames().size(), 2);
-    const QRect older = qt_viewer_frames()[1]->geometry();
-    const QRect newer = qt_viewer_frames()[0]->geometry();
+    ASSERT_EQ(viewer_frames().size(), 2);
+    const QRect older = viewer_frames()[1]->geometry();
+    const QRect newer = viewer_frames()[0]->geometry();
     EXPECT_EQ(newer.topLeft() - older.topLeft(), QPoint(30, 30));
     EXPECT_EQ(newer.size(), older.size());
     set_pref_put_int(1, "Viewer", "NewWindowAsTab");
     open_page("c.log", "c\n");
-    EXPECT_EQ(qt_viewer_frames().size(), 2);
+    EXPECT_EQ(viewer_frames().size(), 2);
     EXPECT_EQ(first()->views().size(), 2);
     // window manage close viewer _all closes every one.
     run("window manage close viewer _all");
     QApplication::processEvents();
-    EXPECT_TRUE(qt_viewer_frames().isEmpty());
+    EXPECT_TRUE(viewer_frames().isEmpty());
     EXPECT_TRUE(gui_viewer_panes().empty());
 }
 
@@ -548,14 +549,14 @@ TEST_F(ViewerWindowTest, FileViewOffersTheOpenLog)
     run("log close");
     EXPECT_EQ(offered.toStdString(), log);
     EXPECT_EQ(g_viewer_dialog_texts.file, "typed before");
-    EXPECT_TRUE(qt_viewer_frames().isEmpty());  // cancelled: no window is left
+    EXPECT_TRUE(viewer_frames().isEmpty());  // cancelled: no window is left
 }
 
 TEST_F(ViewerWindowTest, TheFontChosenGoesToEveryViewer)
 {
     open_page("one.log", "one\n");
     open_page("two.log", "two\n");
-    ASSERT_EQ(qt_viewer_frames().size(), 2);
+    ASSERT_EQ(viewer_frames().size(), 2);
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
@@ -566,7 +567,7 @@ TEST_F(ViewerWindowTest, TheFontChosenGoesToEveryViewer)
     });
     qt_viewer_view* v = first()->current_view();
     EXPECT_EQ(v->command(61952), 0);
-    for (qt_viewer_frame* f : qt_viewer_frames())
+    for (qt_viewer_frame* f : viewer_frames())
         for (qt_viewer_view* w : f->views()) EXPECT_EQ(w->content()->fonts().variant[0].pointSize(), 20);
     open_page("three.log", "three\n");
     EXPECT_EQ(first()->current_view()->content()->fonts().variant[0].pointSize(), 20);
@@ -577,7 +578,7 @@ TEST_F(ViewerWindowTest, TheDialogEnginesHelpButtonReachesTheViewer)
     const std::string page = file("dlghelp.log", "help of a dialog\n");
     ASSERT_NE(g_dlg_hooks.view_request, nullptr);
     EXPECT_EQ(g_dlg_hooks.view_request(page.c_str()), 1);
-    ASSERT_EQ(qt_viewer_frames().size(), 1);
+    ASSERT_EQ(viewer_frames().size(), 1);
     EXPECT_EQ(first()->current_view()->doc_title().toStdString(), "view " + page);
     // While a request runs the help system is busy and nothing opens.
     g_messages.clear();
@@ -595,11 +596,11 @@ TEST_F(ViewerWindowTest, BatchAndBusyViewRequests)
     g_viewer_request_active = true;
     run("_view " + file("busy.log", "x\n"));
     g_viewer_request_active = false;
-    EXPECT_TRUE(qt_viewer_frames().isEmpty());
+    EXPECT_TRUE(viewer_frames().isEmpty());
     gui_batch_mode = 1;
     run("_view " + file("batch.log", "x\n"));
     gui_batch_mode = 0;
-    EXPECT_TRUE(qt_viewer_frames().isEmpty());
+    EXPECT_TRUE(viewer_frames().isEmpty());
 }
 
 // Watches for a modal dialog for a while: its title and object name, or
@@ -704,9 +705,9 @@ TEST_F(ViewerWindowTest, ResultsLinksReachTheViewer)
     const std::string f = file("linked.log", "from a link\n");
     ASSERT_NE(g_gui_tools.viewer_link, nullptr);
     g_gui_tools.viewer_link(VLK_VIEW, f.c_str(), 0);
-    ASSERT_EQ(qt_viewer_frames().size(), 1);
+    ASSERT_EQ(viewer_frames().size(), 1);
     g_gui_tools.viewer_link(VLK_VIEW, f.c_str(), 2);  // Ctrl: a new tab
-    EXPECT_EQ(qt_viewer_frames().size(), 1);
+    EXPECT_EQ(viewer_frames().size(), 1);
     EXPECT_EQ(first()->views().size(), 2);
     std::vector<std::string> titles;
     g_gui_tools.viewer_titles(&titles);

@@ -21,6 +21,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/system/settings/settings.h"
 #include "picture_match.h"
+#include "tests/qt/viewer_frames.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(XvfbViewer, HelpPageWithFindHighlightMatchesTheCommittedPicture)
            "{c TLC}{hline 12}{c TRC}\n{c |} shown here {c |}\n{c BLC}{hline 12}{c BRC}\n";
     viewer_pane* p = gui_viewer_new_pane();
     ASSERT_TRUE(gui_viewer_request(&p, "help shown", VLK_PARSE_HELP));
-    qt_viewer_frame* f = qt_viewer_frames().first();
+    qt_viewer_frame* f = viewer_frames().first();
     f->setGeometry(50, 50, 640, 400);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     // The help page is laid out again for the window's width once it settles.

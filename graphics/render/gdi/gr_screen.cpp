@@ -588,8 +588,6 @@ void gr_screen_set_highlight(graph_device_context* c, int mode)
     if (s) s->highlight = mode >= GR_HIGHLIGHT_NONE && mode <= GR_HIGHLIGHT_HOVER ? mode : GR_HIGHLIGHT_NONE;
 }
 
-int gr_screen_highlight(graph_device_context* c) { return c->screen ? c->screen->highlight : 0; }
-
 void gr_screen_begin(graph_device_context* c)
 {
     gr_screen_state* s = c->screen;
@@ -935,7 +933,7 @@ int gr_screen_draw_object(graph_device_context* c, int32_t offset, const gr_draw
     c->callback = c->default_callback;
     c->callback_data = c->default_data;
     c->rec.begun = 1;
-    s->highlight = mode >= GR_HIGHLIGHT_NONE && mode <= GR_HIGHLIGHT_HOVER ? mode : GR_HIGHLIGHT_NONE;
+    gr_screen_set_highlight(c, mode);
     s->alone = true;
     s->in_path = false;
     s->figures.clear();
@@ -952,7 +950,7 @@ int gr_screen_draw_object(graph_device_context* c, int32_t offset, const gr_draw
     s->alone = false;
     s->in_path = false;
     s->figures.clear();
-    s->highlight = saved_highlight;
+    gr_screen_set_highlight(c, saved_highlight);
     c->back = saved_back;
     c->rect_l = sl;
     c->rect_t = st;

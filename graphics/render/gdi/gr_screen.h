@@ -25,7 +25,6 @@ enum {
 // the next pen, brush and font built. The SEM Builder sets it around the
 // redrawing of selected, hovered or erased objects.
 void gr_screen_set_highlight(graph_device_context* ctx, int mode);
-int gr_screen_highlight(graph_device_context* ctx);
 // Releases the renderer's own state of a context.
 void gr_screen_release(graph_device_context* ctx);
 // Height of the current font in device y units.

@@ -375,8 +375,6 @@ void gr_rec_flush()
     g_rec = nullptr;
 }
 
-bool gr_rec_active() { return g_rec != nullptr; }
-
 int gr_rec_open_file(const char* name, int replace, int hold)
 {
     gr_rec_abort_file();

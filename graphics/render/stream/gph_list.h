@@ -99,8 +99,6 @@ void gr_rec_int(int32_t v);
 void gr_rec_double(double v);
 // Writes out and releases the buffer (the end record).
 void gr_rec_flush();
-// True while a recording buffer exists.
-bool gr_rec_active();
 // Closes the recording file at the end of a graph and puts it in place
 // (unless held): 0, or 693 when a write failed, or the code of a failed
 // close (the file it was to replace then stays as it was).

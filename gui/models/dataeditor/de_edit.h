@@ -74,10 +74,6 @@ void grid_enter_value(grid_state* g, const char* text);
 // Shows (1) or hides (0) the in-cell editor; showing scrolls the current
 // cell into view and clears a selection; browse mode never shows it.
 void grid_set_editing(grid_state* g, int on);
-// The editor and the grid's edit text take the text, at most 245
-// characters; the toolbar's value box follows with the current variable's
-// display-format kind (which picks the input-mask list).
-void grid_load_edit_box(grid_state* g, const char* text, int focus);
 // The grid's edit text and the value box take the current cell's edit text
 // (empty for an empty column); the window's editor is left alone.
 void grid_read_current_cell(grid_state* g);

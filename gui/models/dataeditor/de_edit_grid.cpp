@@ -94,15 +94,6 @@ void grid_set_editing(grid_state* g, int on)
     if (g->win && g->win->set_editing) g->win->set_editing(g, 1);
 }
 
-void grid_load_edit_box(grid_state* g, const char* text, int focus)
-{
-    if (!g) return;
-    de_copy_edit_text(g, text);
-    if (g->win && g->win->load_edit_box) g->win->load_edit_box(g);
-    gui_data_editor_set_value_box(g->edit_text, fmt_kind(grid_current_var_format(g).c_str()));
-    if (focus && g->win && g->win->focus) g->win->focus(g);
-}
-
 int grid_commit_editing(grid_state* g)
 {
     if (!g->editing) return 0;

@@ -121,7 +121,7 @@ bool de_refresh_due(const de_refresh* r) { return r->heard != 0; }
 
 de_repaint de_refresh_take(de_refresh* r, const grid_state* g)
 {
-    de_repaint p{DE_REPAINT_NONE, 0, 0, 0, 0, false};
+    de_repaint p{DE_REPAINT_NONE, 0, 0, 0, 0, false, false};
     const uint32_t h = r->heard;
     const int32_t v1 = r->var_first, v2 = r->var_last;
     const int64_t o1 = r->obs_first, o2 = r->obs_last;
@@ -129,6 +129,11 @@ de_repaint de_refresh_take(de_refresh* r, const grid_state* g)
     const bool live = g->live_filter && !g->filter_text.empty();
     const bool list = (h & k_list) && !(h & (k_reset | k_vars));
     p.reread_list = list;
+    // A renamed column keeps its place: the names are read again by variable
+    // number before the list is refreshed (which goes by name). Only while
+    // no variable came, went or moved since: the numbers then still hold.
+    constexpr uint32_t k_renumber = bit(CHG_VARS_ADDED) | bit(CHG_VARS_DROPPED) | bit(CHG_VARS_ORDER);
+    p.renamed = (h & bit(CHG_VAR_RENAMED)) && !(h & (k_reset | k_renumber));
     if (h & k_reset) p.kind = DE_REPAINT_RESET;
     else if (h & k_vars) p.kind = DE_RELAYOUT_VARS;
     else if ((h & k_rows) || ((h & bit(CHG_CELLS)) && live)) p.kind = DE_RELAYOUT_ROWS;
@@ -141,7 +146,7 @@ de_repaint de_refresh_take(de_refresh* r, const grid_state* g)
         // is named as every column or every row.
         if (c1 == 1 && c2 >= grid_cols_shown(g)) c1 = c2 = 0;
         if (r1 <= 1 && r2 >= g->rows_shown) r1 = r2 = 0;
-        p = de_repaint{DE_REPAINT_CELLS, r1, r2, c1, c2, list};
+        p = de_repaint{DE_REPAINT_CELLS, r1, r2, c1, c2, list, p.renamed};
     }
     return p;
 }

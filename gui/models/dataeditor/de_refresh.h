@@ -33,6 +33,7 @@ struct de_repaint {
     int64_t row_first, row_last;
     int col_first, col_last;
     bool reread_list;  // the Variables pane's rows (labels, value-label names) are read again
+    bool renamed;      // a variable was renamed: the columns take their variables' new names
 };
 
 // What the rule heard since the window last asked.

@@ -55,7 +55,6 @@ enum {
 // What the window does for the grid; every entry may be null.
 struct grid_window_ops {
     void (*invalidate)(grid_state* g);            // repaint the whole grid
-    void (*focus)(grid_state* g);                 // raise the grid and give it the focus
     void (*set_editing)(grid_state* g, int on);   // show (1) or hide (0) the in-cell editor
     void (*place_edit_box)(grid_state* g);        // move the editor over the current cell
     void (*load_edit_box)(grid_state* g);         // give the editor the current cell's text

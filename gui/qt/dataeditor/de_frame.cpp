@@ -642,10 +642,6 @@ void qt_data_editor::show_pane(int id)
     d->raise();
 }
 
-qt_de_varpane* qt_data_editor::variables_pane() const { return varpane_.data(); }
-qt_de_props_pane* qt_data_editor::properties_pane() const { return props_.data(); }
-qt_snapshots_pane* qt_data_editor::snapshots_pane() const { return snapshots_.data(); }
-
 qt_filter_dialog* qt_data_editor::filter_dialog()
 {
     if (!filter_dlg_) filter_dlg_ = de_filter_dialog_create(this, de_filter_target_of([this] { return usable_grid(); }));
@@ -881,6 +877,7 @@ void qt_data_editor::follow_changes()
     if (g_.inactive) return;
     // Labels live in the pane's rows: they are read again before the panes follow.
     if (p.reread_list) dcm_refresh(columns_);
+    if (p.renamed) dcm_reread_names(columns_);
     switch (p.kind) {
     case DE_REPAINT_RESET: refresh(1, 0, 0); return;
     case DE_RELAYOUT_VARS: refresh(0, 0, 1); return;

@@ -91,10 +91,7 @@ public:
     void update_status();
     // Enables the "Standard" toolbar's buttons by their commands' rules.
     void update_toolbar();
-    // The panes and the Filter dialog (made on first use).
-    qt_de_varpane* variables_pane() const;
-    qt_de_props_pane* properties_pane() const;
-    qt_snapshots_pane* snapshots_pane() const;
+    // The Filter dialog (made on first use).
     qt_filter_dialog* filter_dialog();
     void open_filter_dialog();
     // Copy of the selection (or the current cell), paste at the current

@@ -83,9 +83,6 @@ qt_grid_view::qt_grid_view(grid_state* g, QWidget* parent) : QAbstractScrollArea
     ops_.invalidate = [](grid_state* s) {
         if (qt_grid_view* v = view_of(s)) v->viewport()->update();
     };
-    ops_.focus = [](grid_state* s) {
-        if (qt_grid_view* v = view_of(s)) v->setFocus();
-    };
     ops_.scroll_bars = [](grid_state* s) {
         if (qt_grid_view* v = view_of(s)) v->sync_scroll_bars();
     };

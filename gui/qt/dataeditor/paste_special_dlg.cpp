@@ -45,6 +45,7 @@ qt_paste_special_dlg::qt_paste_special_dlg(QWidget* parent, paste_target* target
     const char* labels[] = {nullptr, "Tab", "Comma", "Space", "Whitespace", "User Specified:"};
     for (int i = PSP_TAB; i <= PSP_USER; i++) {
         radios_[i] = new QRadioButton(labels[i], delim);
+        radios_[i]->setObjectName(QString("delimiter%1").arg(i));  // by PSP_TAB ... PSP_USER
         group->addButton(radios_[i], i);
         dl->addWidget(radios_[i], i - 1, 0);
     }
@@ -134,11 +135,6 @@ qt_paste_special_dlg::qt_paste_special_dlg(QWidget* parent, paste_target* target
 }
 
 qt_paste_special_dlg::~qt_paste_special_dlg() { psp_preview_close(&preview_); }
-
-QRadioButton* qt_paste_special_dlg::radio(int which) const
-{
-    return which >= PSP_TAB && which <= PSP_USER ? radios_[which] : nullptr;
-}
 
 psp_controls qt_paste_special_dlg::controls() const
 {

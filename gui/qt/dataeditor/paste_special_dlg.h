@@ -33,7 +33,6 @@ public:
     // The result of OK's paste (PASTE_NOTHING until then).
     int paste_result() const { return result_; }
 
-    QRadioButton* radio(int which) const;   // PSP_TAB ... PSP_USER
     QLineEdit* user_edit() const { return user_; }
     QCheckBox* names_box() const { return names_; }
     QCheckBox* sequential_box() const { return sequential_; }

@@ -603,10 +603,7 @@ public:
         case QEvent::MouseButtonDblClick:
             if (form == QTDLG_LIST) {
                 // The double click's notification, after the click the press made.
-                dlgw_window* w = dlgw_get(h);
-                if (w && w->enabled && (w->style & DLGW_S_CHILD))
-                    dlgw_send(w->parent, DLGW_M_COMMAND, (intptr_t)((unsigned)w->id | ((unsigned)DLGW_N_DBLCLK << 16)),
-                              (intptr_t)h);
+                dlgw_list_dblclick(h);
                 qtdlg_after_input(h);
                 return true;
             }

@@ -178,7 +178,8 @@ void qtdlg_sync_edit(int form, QWidget* wid, dlgw_window* w, int what)
     if (what & (DLGW_C_FLAGS | DLGW_C_TEXT)) {
         // Typing stops at the limit; a longer text a program set is shown whole.
         QString t = qtdlg_qs(w->text);
-        le->setMaxLength(w->text_limit > 0 ? std::max(w->text_limit, (int)t.size()) : 32767);
+        const int limit = dlgw_text_limit(w->handle);
+        le->setMaxLength(limit > 0 ? std::max(limit, (int)t.size()) : 32767);
         if (auto* v = dynamic_cast<numonly_validator*>(const_cast<QValidator*>(le->validator()))) v->take(t);
         if (le->text() != t) le->setText(t);
     }

@@ -28,7 +28,7 @@ void rebuild(tree_widget* t, dlgw_window* w)
     t->clear();
     t->rows.clear();
     for (size_t i = 0; i < w->items.size(); ++i) {
-        int parent = i < w->item_parent.size() ? w->item_parent[i] : -1;
+        int parent = dlgw_tree_parent(w->handle, (int)i);
         QTreeWidgetItem* it = parent >= 0 && parent < (int)t->rows.size() ? new QTreeWidgetItem(t->rows[(size_t)parent])
                                                                         : new QTreeWidgetItem(t);
         it->setText(0, qtdlg_qs(w->items[i]));
@@ -79,7 +79,7 @@ void qtdlg_tree_item(QWidget* wid, dlgw_window* w, int op, int index)
     auto* t = static_cast<tree_widget*>(wid);
     if (op == DLGW_I_ADD && index >= 0 && index < (int)w->items.size() && t->rows.size() + 1 == w->items.size()) {
         // A new row is the last child of its parent row.
-        int parent = index < (int)w->item_parent.size() ? w->item_parent[(size_t)index] : -1;
+        int parent = dlgw_tree_parent(w->handle, index);
         QTreeWidgetItem* it = parent >= 0 && parent < (int)t->rows.size() ? new QTreeWidgetItem(t->rows[(size_t)parent])
                                                                         : new QTreeWidgetItem(t);
         it->setText(0, qtdlg_qs(w->items[(size_t)index]));

@@ -273,11 +273,6 @@ void qt_doedit_view::restyle_view()
     lexer_->blockSignals(false);
 }
 
-int qt_doedit_view::line_margin_width() const
-{
-    return (int)const_cast<qt_doedit_view*>(this)->SendScintilla(SCI_GETMARGINWIDTHN, MARGIN_NUMBERS);
-}
-
 void qt_doedit_view::line_margin(bool force)
 {
     const int on = gui_doedit_settings()->line_numbers;

@@ -109,7 +109,6 @@ void track_frame(qt_doedit_frame* f) { qt_modal_track(f, MODAL_KIND_OTHER); }
 
 }  // namespace
 
-const std::vector<qt_doedit_frame*>& qt_doedit_frames() { return g_frames; }
 const std::vector<qt_doedit_view*>& qt_doedit_views() { return g_views; }
 
 qt_doedit_frame::qt_doedit_frame()

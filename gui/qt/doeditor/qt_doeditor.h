@@ -58,7 +58,6 @@ public:
     void restyle_view();
     void line_margin(bool force);
     void apply_changed();
-    int line_margin_width() const;
 
     // Editing commands of the Edit and Tools menus.
     void select_line();
@@ -234,8 +233,7 @@ private:
     bool replace_ = false;
 };
 
-// The open frames and views, in the order they were opened.
-const std::vector<qt_doedit_frame*>& qt_doedit_frames();
+// The open views, in the order they were opened.
 const std::vector<qt_doedit_view*>& qt_doedit_views();
 // A new frame, placed and shown, with its first untitled document.
 qt_doedit_frame* qt_doedit_new_frame();

@@ -423,8 +423,6 @@ void gui_graph_blit(graph_device_context* c)
     gph_pacer_copied(&g_pacer, now_ms());
 }
 
-int qt_graph_progress_copies() { return g_copies; }
-
 graph_device_context* gui_graph_windows_foreach(
     int kind, graph_device_context* (*visit)(graph_device_context*, void*, int), void* data)
 {

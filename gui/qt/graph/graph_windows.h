@@ -26,8 +26,6 @@ graph_device_context* gui_graph_windows_foreach(
     int kind, graph_device_context* (*visit)(graph_device_context*, void*, int), void* data);
 // Visitor: re-renders a window of the kind after the graph preferences changed.
 graph_device_context* gui_graph_prefs_changed(graph_device_context* c, void* data, int kind);
-// Progressive copies made so far (the benchmark and the tests read it).
-int qt_graph_progress_copies();
 
 // A command of a view's menu (QT_GRAPH_*).
 void qt_graph_view_command(qt_graph_view* v, int id);

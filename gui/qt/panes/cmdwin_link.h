@@ -37,9 +37,6 @@ struct var_paste_target {
 extern var_paste_target g_var_paste_target;
 // Writes the whole target record.
 void var_paste_target_set(const char* name, void (*insert)(const char*, QWidget*), QWidget* window);
-// An insert operation for the plain edit widgets: the text goes in at the
-// caret of a QPlainTextEdit, QTextEdit or QLineEdit, replacing its selection.
-void var_paste_insert_edit(const char* text, QWidget* w);
 // The character just before the caret of such a widget (0 at its start or
 // for another kind of widget), and the character at the end of its
 // selection (0 at the end of the text).

@@ -19,14 +19,6 @@ void var_paste_target_set(const char* name, void (*insert)(const char*, QWidget*
     g_var_paste_target = t;
 }
 
-void var_paste_insert_edit(const char* text, QWidget* w)
-{
-    const QString s = QString::fromUtf8(text);
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->insertPlainText(s);
-    else if (auto* t = qobject_cast<QTextEdit*>(w)) t->insertPlainText(s);
-    else if (auto* l = qobject_cast<QLineEdit*>(w)) l->insert(s);
-}
-
 // The text and the caret and selection-end positions of an edit widget.
 static bool edit_state(QWidget* w, QString* text, int* caret, int* sel_end)
 {

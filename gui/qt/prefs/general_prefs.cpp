@@ -260,31 +260,33 @@ QWidget* qt_general_prefs_sheet::build_windowing()
     grid->addWidget(scroll_, 0, 1);
     connect(scroll_, &QSpinBox::valueChanged, this, [this] { changed(); });
 
+    // Each box is named by the setting it holds.
     struct box {
         QCheckBox** target;
+        const char* key;
         const char* text;
         const char* tip;
         int value;
     };
     const box boxes[] = {
-        {&lock_, "Lock splitters*",
+        {&lock_, "locksplitters", "Lock splitters*",
          "Splitters are the boundaries of docked windows. This setting only applies to the main Orvex window.",
          gprefs_window_option("locksplitters")},
-        {&pin_, "Enable auto-hide windows (pin/unpin)*",
+        {&pin_, "pinnable", "Enable auto-hide windows (pin/unpin)*",
          "Whether panes have the ability to be pinned or unpinned.\n"
          "This setting only applies to the main Orvex window.",
          gprefs_window_option("pinnable")},
-        {&dock_, "Enable dockable windows",
+        {&dock_, "dockable", "Enable dockable windows",
          "Whether dockable panes have the ability to be docked or undocked from their present positions.",
          gprefs_window_option("dockable")},
-        {&tabs_box_, "Open new Viewers in tabs instead of windows",
+        {&tabs_box_, kTabsKey, "Open new Viewers in tabs instead of windows",
          "Whether commands that open a new Viewer open a new window or a tab.",
          gui_profile_get_int(kViewerSection, kTabsKey, 0)},
-        {&float_, "Float dialogs and undocked-dockable windows",
+        {&float_, "floatwindows", "Float dialogs and undocked-dockable windows",
          "Make Orvex dialog boxes and dockable windows always float above the main Orvex window.\n"
          "See \"help floatwindows\" for more information.",
          gprefs_window_option("floatwindows")},
-        {&undock_, "Allow dockable windows to be undocked*",
+        {&undock_, "dock_undockable", "Allow dockable windows to be undocked*",
          "Whether dockable panes have the ability to be undocked from their parent window.\n"
          "This setting only applies to the main Orvex window.",
          gprefs_window_option("dock_undockable")},
@@ -292,6 +294,7 @@ QWidget* qt_general_prefs_sheet::build_windowing()
     int row = 1;
     for (const box& b : boxes) {
         *b.target = new QCheckBox(b.text, page);
+        (*b.target)->setObjectName(b.key);
         (*b.target)->setChecked(b.value != 0);
         (*b.target)->setToolTip(b.tip);
         grid->addWidget(*b.target, row++, 0, 1, 2);
@@ -318,18 +321,6 @@ QWidget* qt_general_prefs_sheet::build_windowing()
     grid->addWidget(new QLabel("** Setting takes effect the next time Orvex is launched", page), row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
     return page;
-}
-
-QCheckBox* qt_general_prefs_sheet::window_box(const char* key) const
-{
-    const std::string k = key;
-    if (k == "locksplitters") return lock_;
-    if (k == "pinnable") return pin_;
-    if (k == "dockable") return dock_;
-    if (k == kTabsKey) return tabs_box_;
-    if (k == "floatwindows") return float_;
-    if (k == "dock_undockable") return undock_;
-    return nullptr;
 }
 
 // ---- Internet page ----

@@ -54,7 +54,6 @@ public:
     void set_de_colour(int which, uint32_t colour);  // 0 strings, 1 labels
     // Windowing page.
     QSpinBox* scroll_kb() const { return scroll_; }
-    QCheckBox* window_box(const char* key) const;  // locksplitters ... NewWindowAsTab
     // Internet page.
     QCheckBox* use_proxy() const { return proxy_; }
     QCheckBox* use_auth() const { return auth_; }

@@ -516,7 +516,6 @@ void qt_main_frame::build_status_bar()
 
 void qt_main_frame::set_status_text(const QString& text) { workdir_->setText(text); }
 void qt_main_frame::append_status_text(const QString& text) { workdir_->setText(workdir_->text() + text); }
-QString qt_main_frame::status_text() const { return workdir_->text(); }
 
 void qt_main_frame::set_busy(bool busy)
 {
@@ -948,15 +947,6 @@ bool qt_main_frame::auto_hidden(int id) const
         if (a.id == id) return true;
     return false;
 }
-
-QToolButton* qt_main_frame::auto_hide_button(int id) const
-{
-    for (const auto& a : auto_hidden_)
-        if (a.id == id) return a.button;
-    return nullptr;
-}
-
-bool qt_main_frame::slid_out(int id) const { return slid_id_ == id && slide_ && slide_->isVisible(); }
 
 void qt_main_frame::set_auto_hide(int id, bool on)
 {

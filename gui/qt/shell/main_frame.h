@@ -72,7 +72,6 @@ public:
     // ---- status bar and busy state ----
     void set_status_text(const QString& text);     // SetStatusText: the working-directory pane
     void append_status_text(const QString& text);  // AppendStatusText
-    QString status_text() const;
     // Shows the busy state (the indicator runs, Break is enabled) or the idle one.
     void set_busy(bool busy);
     bool busy() const { return busy_; }
@@ -119,9 +118,7 @@ public:
     // Off puts it back where it was docked.
     void set_auto_hide(int id, bool on);
     bool auto_hidden(int id) const;
-    // The edge button of an auto-hidden pane, and whether it is slid out.
-    QToolButton* auto_hide_button(int id) const;
-    bool slid_out(int id) const;
+    // Slides an auto-hidden pane out over the frame, and back.
     void slide_out(int id);
     void slide_in();
     // ApplyFloatWindows: floating panes are floated again at the same place

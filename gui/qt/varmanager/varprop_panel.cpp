@@ -55,6 +55,7 @@ qt_varprop_panel::qt_varprop_panel(QWidget* parent) : QWidget(parent)
     auto label = [&](const char* text) { grid->addWidget(new QLabel(text, this), row++, 0, 1, 2); };
     auto button = [&](int id, const char* text, const char* tip) {
         auto* b = new QPushButton(text, this);
+        b->setObjectName(QString("control%1").arg(id));  // by VARPROP_C_*
         if (tip) b->setToolTip(tip);
         buttons_[id] = b;
         return b;
@@ -121,11 +122,6 @@ qt_varprop_panel::qt_varprop_panel(QWidget* parent) : QWidget(parent)
         if (source_) source_->varprop_manage_notes(saved_.name);
     });
     fill(nullptr);
-}
-
-QPushButton* qt_varprop_panel::button(int control) const
-{
-    return control >= 0 && control < VARPROP_C_COUNT ? buttons_[control] : nullptr;
 }
 
 varprop_texts qt_varprop_panel::shown() const

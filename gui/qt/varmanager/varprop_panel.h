@@ -59,7 +59,6 @@ public:
     QLineEdit* format_edit() const { return format_; }
     QComboBox* vlabel_combo() const { return vlabel_; }
     QLineEdit* notes_edit() const { return notes_; }
-    QPushButton* button(int control) const;  // VARPROP_C_CREATE ... VARPROP_C_APPLY
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

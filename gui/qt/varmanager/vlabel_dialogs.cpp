@@ -132,13 +132,6 @@ qt_vlabel_manager::qt_vlabel_manager(QWidget* owner) : QDialog(owner)
 
 qt_vlabel_manager::~qt_vlabel_manager() { gui_frame_set_modal(this, 0); }
 
-QPushButton* qt_vlabel_manager::button(const char* text) const
-{
-    for (QPushButton* b : findChildren<QPushButton*>())
-        if (b->text() == QString::fromUtf8(text)) return b;
-    return nullptr;
-}
-
 void qt_vlabel_manager::refresh_labels()
 {
     std::set<std::string> expanded;

@@ -37,7 +37,6 @@ public:
     void on_remove();
 
     QTreeWidget* tree() const { return tree_; }
-    QPushButton* button(const char* text) const;
 
 private:
     void update_buttons();

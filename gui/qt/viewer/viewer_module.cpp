@@ -223,14 +223,6 @@ int dialog_view_request(const char* text)
 
 }  // namespace
 
-QList<qt_viewer_frame*> qt_viewer_frames()
-{
-    prune();
-    QList<qt_viewer_frame*> out;
-    for (const auto& f : g_frames) out << f.data();
-    return out;
-}
-
 void qt_viewer_frame_activated(qt_viewer_frame* frame)
 {
     prune();

@@ -634,7 +634,7 @@ bool qt_viewer_frame::eventFilter(QObject* o, QEvent* e)
                 return true;
             }
             QTimer::singleShot(0, this, [this, guard = QPointer<qt_viewer_frame>(this)] {
-                if (guard && area_->subWindowList().isEmpty()) close();
+                if (guard && views().isEmpty()) close();
             });
             (void)sub;
         }

@@ -130,6 +130,7 @@ public:
     // The active tab's view, or null.
     qt_viewer_view* current_view() const;
     viewer_pane* current_pane() const;
+    // The tabs' views, in tab order.
     QList<qt_viewer_view*> views() const;
     // A new tab (empty document) made active.
     qt_viewer_view* add_view();
@@ -180,8 +181,6 @@ private:
 // commands' hook, the tool-window table, the Help menu and the dialog
 // engine's help request.
 void qt_viewer_create();
-// The open Viewer windows, the most recently active first.
-QList<qt_viewer_frame*> qt_viewer_frames();
 // A Viewer window was activated (it becomes the first of the list).
 void qt_viewer_frame_activated(qt_viewer_frame* frame);
 // Gives a pane its tab or window (the first page is loaded).

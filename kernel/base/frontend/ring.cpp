@@ -73,22 +73,6 @@ int gui_queue_take()
     return c;
 }
 
-int gui_queue_peek(uint32_t i)
-{
-    if (i >= gui_queue_count()) return -1;
-    return g_ring.buffer[(g_ring.read + i) % g_ring.capacity];
-}
-
-bool gui_queue_has_line()
-{
-    uint32_t n = gui_queue_count();
-    for (uint32_t i = 0; i < n; i++) {
-        int c = g_ring.buffer[(g_ring.read + i) % g_ring.capacity];
-        if (c == '\r' || c == '\n') return true;
-    }
-    return false;
-}
-
 bool gui_queue_push_bytes(const unsigned char* bytes, size_t n)
 {
     if (!ring_ready()) {

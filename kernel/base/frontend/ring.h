@@ -42,10 +42,6 @@ uint32_t gui_queue_room();
 bool gui_queue_empty();
 // Takes the next byte; -1 when the ring is empty.
 int gui_queue_take();
-// The queued byte at offset i from the next one, or -1.
-int gui_queue_peek(uint32_t i);
-// True when a complete line (up to CR or LF) is queued.
-bool gui_queue_has_line();
 // True when the text can be queued as one command line: it holds no byte
 // that would make it more than one, neither CR nor LF (which end a line) nor
 // the function-key byte (whose macro may end one).

@@ -23,12 +23,6 @@ uint32_t gui_blend_colour(double f, uint32_t c)
     return gui_rgb(mix(gui_red(c)), mix(gui_green(c)), mix(gui_blue(c)));
 }
 
-uint32_t gui_darken_colour(double f, uint32_t c)
-{
-    auto dim = [f](int ch) { return clamp_channel((1.0 - f) * ch); };
-    return gui_rgb(dim(gui_red(c)), dim(gui_green(c)), dim(gui_blue(c)));
-}
-
 void gui_center_rect(gui_rect* r, int left, int top, int right, int bottom)
 {
     int w = r->right - r->left;

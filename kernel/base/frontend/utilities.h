@@ -58,8 +58,6 @@ inline int gui_blue(uint32_t c) { return (int)((c >> 16) & 0xFF); }
 
 // Each channel becomes 255 f + (1 - f) channel (f = 1 gives white), truncated.
 uint32_t gui_blend_colour(double f, uint32_t colour);
-// Each channel becomes (1 - f) channel, truncated.
-uint32_t gui_darken_colour(double f, uint32_t colour);
 // Centres the rectangle (keeping its size) in the area left, top, right, bottom.
 void gui_center_rect(gui_rect* r, int left, int top, int right, int bottom);
 

@@ -107,7 +107,8 @@ TEST_F(DlgValuesTest, NumericValueSpecifications)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spec);
         char text[DLG_TEXT_CAP] = "stale";
-        EXPECT_EQ(dlg_value_of_text(c.spec, text), c.value);
+        tok_begin(&g_tok, c.spec);
+        EXPECT_EQ(dlg_value_of_spec(text), c.value);
         EXPECT_STREQ(text, c.text);
     }
     macro_drop("m_abc");
@@ -115,7 +116,7 @@ TEST_F(DlgValuesTest, NumericValueSpecifications)
     macro_drop("m_b");
 }
 
-TEST_F(DlgValuesTest, ResultReferencesReadNoTokensAndTheTokenizerSurvives)
+TEST_F(DlgValuesTest, ResultReferencesReadNoTokens)
 {
     char text[DLG_TEXT_CAP];
     tok_begin(&g_tok, "c(maxvar) next");
@@ -124,11 +125,6 @@ TEST_F(DlgValuesTest, ResultReferencesReadNoTokensAndTheTokenizerSurvives)
     EXPECT_GT(v, 0);
     EXPECT_STREQ(text, "");
     EXPECT_STREQ(tok_next(&g_tok, PARSE_SEP_STD), "c");  // not advanced
-
-    tok_begin(&g_tok, "first second");
-    ASSERT_STREQ(tok_next(&g_tok, PARSE_SEP_STD), "first");
-    EXPECT_EQ(dlg_value_of_text("literal 5", text), 5);
-    EXPECT_STREQ(tok_next(&g_tok, PARSE_SEP_STD), "second");
 }
 
 TEST_F(DlgValuesTest, EditsOfTheValue)

@@ -57,7 +57,8 @@ TEST_F(DlgCtlTest, ListBoxActionsAndItemPrograms)
     std::string start = log();
     dlgw_list_click(win("lb"), 1);
     dlgw_list_click(win("lb"), 3);  // beyond the programs: the last one
-    dlgw_list_dblclick(win("lb"), 0);
+    dlgw_list_click(win("lb"), 0);
+    dlgw_list_dblclick(win("lb"));
     EXPECT_EQ(log(), start + "221d");
     // additem selects a first row; delitem finds exact lines, letter case ignored.
     dlgw_handle e = win("empty");

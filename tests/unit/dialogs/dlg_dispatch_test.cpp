@@ -381,16 +381,7 @@ TEST_F(DlgDispatchTest, ActionsAreCutAtTheWorkingBufferLength)
     EXPECT_EQ(dbl("t1_dlg.d.value"), 2);
 }
 
-TEST_F(DlgDispatchTest, MembersOfTheCurrentObject)
+TEST_F(DlgDispatchTest, AHandleMemberThatIsNotABlobIsNoWindow)
 {
-    cls_node* saved = g_cls.ctx_object;
-    g_cls.ctx_object = obj("t1_dlg.main.ed");
-    EXPECT_STREQ(dlg_ctx_string("label"), "Edit");
-    EXPECT_STREQ(dlg_ctx_string("nosuch"), "");
-    EXPECT_EQ(dlg_ctx_string("hidden"), nullptr);  // found, but not a string
-    EXPECT_EQ(dlg_ctx_double("hidden"), 0);
-    EXPECT_TRUE(is_missing(dlg_ctx_double("label")));
-    EXPECT_EQ(dlg_ctx_blob("label"), nullptr);
     EXPECT_EQ(dlg_member_hwnd("label", obj("t1_dlg.main.ed")), 0u);
-    g_cls.ctx_object = saved;
 }

@@ -93,12 +93,13 @@ TEST_F(DlgwTest, FocusZOrderAndGeometry)
     // A captioned window's client area and the screen place of its children.
     dlgw_handle cap = dlgw_create(DLGW_BOX, "t", "cap", DLGW_S_CAPTION, {100, 50, 200, 150}, 0, 0, nullptr, nullptr);
     dlgw_handle c = dlgw_create(DLGW_CONTROL, "t", "c", DLGW_S_CHILD, {10, 20, 5, 5}, cap, 0, nullptr, nullptr);
+    const int frame = 3;  // a captioned window's frame, each side
     dlgw_rect cr = dlgw_client_rect(cap);
-    EXPECT_EQ(cr.w, 200 - 2 * dlgw_frame());
-    EXPECT_EQ(cr.h, 150 - dlgw_caption() - 2 * dlgw_frame());
+    EXPECT_EQ(cr.w, 200 - 2 * frame);
+    EXPECT_EQ(cr.h, 150 - dlgw_caption() - 2 * frame);
     dlgw_rect sr = dlgw_screen_rect(c);
-    EXPECT_EQ(sr.x, 100 + dlgw_frame() + 10);
-    EXPECT_EQ(sr.y, 50 + dlgw_frame() + dlgw_caption() + 20);
+    EXPECT_EQ(sr.x, 100 + frame + 10);
+    EXPECT_EQ(sr.y, 50 + frame + dlgw_caption() + 20);
     // Visible only with every ancestor.
     dlgw_show(c, true);
     EXPECT_FALSE(dlgw_is_visible(c));

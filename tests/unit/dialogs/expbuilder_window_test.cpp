@@ -23,13 +23,23 @@
 namespace {
 
 std::function<void()> g_drive;  // what the test's loop does while the builder runs
+dlgw_handle g_builder = 0;       // the builder window the loop was given
+const volatile uint8_t* g_running = nullptr;  // the flag the loop runs while it is set
 std::vector<std::string> g_boxes;  // message boxes shown
 std::vector<int> g_modal;          // the main frame's modal calls
 
-void test_loop(dlgw_handle, const volatile uint8_t*)
+void test_loop(dlgw_handle builder, const volatile uint8_t* running)
 {
+    g_builder = builder;
+    g_running = running;
     if (g_drive) g_drive();
 }
+
+// The builder's windows, found through the layer: its children by their
+// identifiers, the "Category:" label as its one static text.
+struct builder_windows {
+    dlgw_handle window, edit, tree, list, help, label;
+};
 
 int record_box(int, const char* text, int)
 {
@@ -51,6 +61,8 @@ protected:
         DlgCtlTest::SetUp();
         ds_clear(1);
         g_drive = nullptr;
+        g_builder = 0;
+        g_running = nullptr;
         g_boxes.clear();
         g_modal.clear();
         saved_ = gui_frontend_current();
@@ -80,7 +92,25 @@ protected:
         dlgw_click(win(control));
         g_drive = nullptr;
     }
-    static const expb_state* st() { return dlg_expbuilder_state(); }
+    // The open builder's windows; null once it has closed (or before it opened).
+    static const builder_windows* st()
+    {
+        static builder_windows b;
+        if (!g_builder || !dlgw_exists(g_builder)) return nullptr;
+        b = {g_builder, dlgw_child_by_id(g_builder, EXPB_ID_EDIT), dlgw_child_by_id(g_builder, EXPB_ID_TREE),
+             dlgw_child_by_id(g_builder, EXPB_ID_LIST), dlgw_child_by_id(g_builder, EXPB_ID_HELP), 0};
+        for (dlgw_handle c : dlgw_get(g_builder)->children)
+            if (!b.label && dlgw_get(c)->cls == "Static") b.label = c;
+        return &b;
+    }
+    // True while the builder's loop is to go on.
+    static bool running() { return g_running && *g_running; }
+    // A double click on row index of the item list: the click, then the second click.
+    static void double_click(int index)
+    {
+        dlgw_list_click(st()->list, index);
+        dlgw_list_dblclick(st()->list);
+    }
     static dlgw_handle child(int id) { return dlgw_child_by_id(st()->window, id); }
     static void press(const char* caption)
     {
@@ -170,13 +200,13 @@ TEST_F(ExpbWindowTest, LayoutIsScaledAndCentredOnTheDialog)
         }
         // The frame's panes are disabled while it runs.
         EXPECT_EQ(g_modal, std::vector<int>{1});
-        EXPECT_TRUE(dlg_expbuilder_running());
+        EXPECT_TRUE(running());
         press("Cancel");
     });
     EXPECT_EQ(keys, 14);
     EXPECT_EQ(ops, 12);
     EXPECT_EQ(g_modal, (std::vector<int>{1, 0}));
-    EXPECT_EQ(dlg_expbuilder_state(), nullptr);
+    EXPECT_EQ(st(), nullptr);
 }
 
 TEST_F(ExpbWindowTest, TreeShowsParametersOnlyToAParameterField)
@@ -214,19 +244,19 @@ TEST_F(ExpbWindowTest, FunctionsInsertWithTheirFirstArgumentSelected)
         EXPECT_STREQ(dlgw_item_text(st()->list, 38), "trigamma()");
         EXPECT_EQ(dlgw_item_cursel(st()->list), 0);
         EXPECT_EQ(help(), "abs(x):  the absolute value of x");
-        dlgw_list_dblclick(st()->list, 0);
+        double_click(0);
         EXPECT_EQ(expression(), " abs(x) ");
         EXPECT_EQ(selected(), "x");
         EXPECT_EQ(dlgw_focus(), st()->edit);
         // The next insertion replaces the selected argument.
-        dlgw_list_dblclick(st()->list, line_of("atan2()"));
+        double_click(line_of("atan2()"));
         EXPECT_EQ(expression(), " abs( atan2(y,x) ) ");
         EXPECT_EQ(selected(), "y");
         press("Cancel");
     });
     build([&] {
         choose(0);
-        dlgw_list_dblclick(st()->list, line_of("{xb: varlist}"));
+        double_click(line_of("{xb: varlist}"));
         EXPECT_EQ(selected(), " varlist");
         press("Cancel");
     }, "px");
@@ -271,7 +301,7 @@ TEST_F(ExpbWindowTest, OkReplacesTheFieldAndCancelLeavesIt)
         EXPECT_EQ(value("ex"), "old");
         EXPECT_STREQ(dlgw_text(win("ex", "cwnd2")), "old");
         EXPECT_EQ(log(), before + "c");
-        EXPECT_EQ(dlg_expbuilder_state(), nullptr);
+        EXPECT_EQ(st(), nullptr);
     }
     // OK: the field's change stores the value (and runs onchange), then the
     // control runs onchange once the builder has closed.
@@ -280,7 +310,7 @@ TEST_F(ExpbWindowTest, OkReplacesTheFieldAndCancelLeavesIt)
         press("+");
         press("1");
         press("OK");
-        EXPECT_FALSE(dlg_expbuilder_running());
+        EXPECT_FALSE(running());
     });
     EXPECT_EQ(value("ex"), "old+1");
     EXPECT_EQ(log(), before + "cc");
@@ -302,11 +332,11 @@ TEST_F(ExpbWindowTest, EscapeActsAsCancel)
             press("+");
             const dlgw_handle focus[] = {st()->edit, st()->list, st()->window};
             dlgw_type_key(focus[from], DLGW_VK_ESCAPE, 0);
-            EXPECT_FALSE(dlg_expbuilder_running()) << "Escape from window " << from;
+            EXPECT_FALSE(running()) << "Escape from window " << from;
         });
         EXPECT_EQ(value("ex"), "old");
         EXPECT_TRUE(dlgw_exists(win("ex", "cwnd2")));
-        EXPECT_EQ(dlg_expbuilder_state(), nullptr);
+        EXPECT_EQ(st(), nullptr);
     }
 }
 
@@ -317,7 +347,7 @@ TEST_F(ExpbWindowTest, HeadlessWithoutALoopClosesAsCancelled)
     int windows = dlgw_count();
     std::string before = log();
     dlgw_click(win("ex"));
-    EXPECT_EQ(dlg_expbuilder_state(), nullptr);
+    EXPECT_EQ(st(), nullptr);
     EXPECT_EQ(dlgw_count(), windows);
     EXPECT_EQ(value("ex"), "kept");
     EXPECT_EQ(log(), before + "c");
@@ -334,7 +364,7 @@ TEST_F(ExpbWindowTest, VariablesAndTheVariablesPaneWithAndWithoutData)
         EXPECT_STREQ(dlgw_item_text(st()->list, 0), "<None>");
         EXPECT_EQ(help(), "No variables in memory.");
         // "<None>" inserts nothing but takes the selected text away.
-        dlgw_list_dblclick(st()->list, 0);
+        double_click(0);
         EXPECT_EQ(expression(), "x ");
         press("Cancel");
     });
@@ -350,7 +380,7 @@ TEST_F(ExpbWindowTest, VariablesAndTheVariablesPaneWithAndWithoutData)
         EXPECT_EQ(help(), "price:  No variable label defined");
         dlgw_list_click(st()->list, 1);
         EXPECT_EQ(help(), "mpg:  No variable label defined");
-        dlgw_list_dblclick(st()->list, 1);
+        double_click(1);
         EXPECT_EQ(expression(), " mpg ");
         // The expression is where a name picked in the Variables pane goes.
         EXPECT_EQ(g_dlg_insert_target.window, st()->edit);
@@ -377,7 +407,7 @@ TEST_F(ExpbWindowTest, SettingsInsertAQuotedReferenceAndHideThePassword)
         EXPECT_EQ(help().find("hunter2"), std::string::npos);
         for (int c = 28; c <= 43 && line_of("pwd") < 0; ++c) choose(c);
         ASSERT_GE(line_of("pwd"), 0);
-        dlgw_list_dblclick(st()->list, line_of("pwd"));
+        double_click(line_of("pwd"));
         EXPECT_EQ(expression(), " `c(pwd)' ");
         press("Cancel");
     });
@@ -412,7 +442,7 @@ TEST_F(ExpbWindowTest, AChildThatCannotBeMadeFailsTheOpening)
     EXPECT_FALSE(ran);
     EXPECT_EQ(g_boxes, std::vector<std::string>{"Unable to create expression builder dialog"});
     EXPECT_EQ(dlgw_count(), windows);
-    EXPECT_EQ(dlg_expbuilder_state(), nullptr);
+    EXPECT_EQ(st(), nullptr);
     // The next opening works.
     g_drive = [&] {
         ran = true;
@@ -443,7 +473,7 @@ TEST_F(ExpbWindowTest, TheDialogClosingTakesTheBuilderWithIt)
 {
     std::string before = log();
     build([&] { dlgw_destroy(dlgw_top_level(win("ex", "cwnd2"))); });
-    EXPECT_EQ(dlg_expbuilder_state(), nullptr);
+    EXPECT_EQ(st(), nullptr);
     EXPECT_FALSE(dlgw_exists(win("ex")));
     EXPECT_EQ(log(), before);  // no onchange for a control whose box is gone
 }

@@ -21,6 +21,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/ring.h"
 #include "tests/unit/support/syntax_fixture.h"
+#include "tests/unit/support/queued_bytes.h"
 
 namespace {
 
@@ -283,12 +284,7 @@ protected:
         gedi_macro_value(arg, out, sizeof out);
         return out;
     }
-    static std::string queued()
-    {
-        std::string s;
-        for (uint32_t i = 0; i < gui_queue_count(); i++) s += (char)gui_queue_peek(i);
-        return s;
-    }
+    static std::string queued() { return queued_bytes(); }
     std::string dir_, saved_ado_;
     graph_device_context* w = nullptr;
     graph_device_context* d = nullptr;

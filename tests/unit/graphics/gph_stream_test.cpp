@@ -497,14 +497,12 @@ TEST(GphRecording, WritesReachTheFileAndAFailedWriteKeepsTheOldFile)
         ASSERT_GE(gph_record_file.fd, 0);
         if (k.fail) plat_fault_arm(PLAT_FAULT_WRITE, 1, 1);
         gr_rec_start();
-        ASSERT_TRUE(gr_rec_active());
         gr_rec_byte(129);
         gr_rec_short(0x1234);
         gr_rec_int(7);
         gr_rec_double(1.5);
         gr_rec_flush();
         plat_fault_clear();
-        EXPECT_FALSE(gr_rec_active());
         EXPECT_EQ(gr_rec_close_file(), k.rc) << *k.name;
         EXPECT_EQ(gph_record_file.fd, -1);
         EXPECT_EQ(gph_record_file.open, 0);

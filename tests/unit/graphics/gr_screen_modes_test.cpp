@@ -119,6 +119,7 @@ TEST(GrScreenHighlight, ModesRecolourPensBrushesAndTexts)
         {GR_HIGHLIGHT_SELECTED, 0x4F80FF, WHITE, 1, 0x4F80FF},
         {GR_HIGHLIGHT_GREEN, 0x00FF00, WHITE, 1, 0x00FF00},
         {GR_HIGHLIGHT_HOVER, 0x4F80FF, WHITE, 1, 0x4F80FF},
+        {7, 0xFF0000, 0x0000FF, 5, 0x00FF00},  // out of range: the normal mode
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.mode);
@@ -138,7 +139,6 @@ TEST(GrScreenHighlight, ModesRecolourPensBrushesAndTexts)
         gr_text(g.c, 1000, 30000, "HHH", false);
         gr_end(g.c);
         gr_screen_set_highlight(g.c, k.mode);
-        EXPECT_EQ(gr_screen_highlight(g.c), k.mode);
         gr_raster pic;
         ASSERT_EQ(gr_render_to_raster(g.c, 400, 400, true, &pic), 0);
         gr_screen_set_highlight(g.c, GR_HIGHLIGHT_NONE);
@@ -167,10 +167,6 @@ TEST(GrScreenHighlight, ModesRecolourPensBrushesAndTexts)
         if (k.text != WHITE) EXPECT_GT(text_ink, 20);
         EXPECT_EQ(other, 0);
     }
-    // out-of-range modes are the normal one
-    graph g(4, 4);
-    gr_screen_set_highlight(g.c, 7);
-    EXPECT_EQ(gr_screen_highlight(g.c), GR_HIGHLIGHT_NONE);
 }
 
 // Erasing draws text opaque: its whole character cell, not only the glyphs'

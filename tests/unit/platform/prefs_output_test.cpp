@@ -18,6 +18,7 @@
 #include "kernel/system/settings/settings.h"
 #include "gui/console/console.h"
 #include "platform/prefs.h"
+#include "tests/unit/support/pref_writes.h"
 
 namespace {
 
@@ -80,9 +81,11 @@ TEST(Prefs, AChangeKeepsWhatAnotherCopyRecorded)
     std::string v;
     EXPECT_TRUE(pref_get("set_w", "varabbrev", &v));
     EXPECT_EQ(v, "off");
-    const long writes = pref_write_count();
-    ASSERT_TRUE(pref_set("set_w", "more", "off"));
-    EXPECT_EQ(pref_write_count(), writes);
+    {
+        pref_write_counter counter;
+        ASSERT_TRUE(pref_set("set_w", "more", "off"));
+        EXPECT_EQ(counter.writes(), 0);
+    }
     {
         pref_batch batch;
         ASSERT_TRUE(pref_set("mem_xq_w", "matsize", nullptr));

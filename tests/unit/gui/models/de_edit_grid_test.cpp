@@ -154,7 +154,7 @@ TEST_F(DeEditGrid, DatesUseTheToolbarsInputMask)
 {
     data({"set obs 3", "generate d = 0", "format d %td"});
     open();
-    grid_load_edit_box(g, "01jan1960", 0);
+    grid_read_current_cell(g);  // d is 0 in the first row
     EXPECT_EQ(g_de_toolbar.mask_list, 2);  // daily: DMY, MDY, YMD
     EXPECT_EQ(g_de_toolbar.value, "01jan1960");
     at(1, 3);

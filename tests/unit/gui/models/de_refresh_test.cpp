@@ -53,6 +53,7 @@ std::string order(const de_repaint& p)
         s += " rows " + std::to_string(p.row_first) + "-" + std::to_string(p.row_last) + " cols " +
              std::to_string(p.col_first) + "-" + std::to_string(p.col_last);
     if (p.reread_list) s += " +list";
+    if (p.renamed) s += " +names";
     return s;
 }
 
@@ -80,7 +81,13 @@ TEST_F(DeRefresh, EachCommandRepaintsWhatItChanged)
         {{"drop in 1"}, "rows"},
         {{"replace a = 5 in 4", "drop in 2"}, "rows"},
         {{"format b %9.2f"}, "vars"},
-        {{"_rename a aa"}, "vars"},
+        // A rename: the columns read their names again by variable number,
+        // unless variables came, went or moved since (the numbers changed).
+        {{"_rename a aa"}, "vars +names"},
+        {{"_rename aa a", "replace b = 2 in 1"}, "vars +names"},
+        {{"_rename a aa", "generate e2 = 4"}, "vars"},
+        {{"_rename aa a", "drop e2"}, "vars"},
+        {{"_rename a aa", "_order c"}, "vars"},
         {{"generate d = 4"}, "vars"},
         {{"replace b = 1 in 3", "clear"}, "reset"},
     };

@@ -17,6 +17,7 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/files/tempfiles.h"
 #include "platform/prefs.h"
+#include "tests/unit/support/pref_writes.h"
 
 namespace {
 
@@ -179,9 +180,11 @@ TEST_F(DoeditSettings, ASaveIsOneWriteOfTheFile)
 {
     gui_doedit_load_settings(&s_);
     s_.tab_width = 5;
-    const long before = pref_write_count();
-    gui_doedit_save_settings(&s_);
-    EXPECT_EQ(pref_write_count() - before, 1);
+    {
+        pref_write_counter counter;
+        gui_doedit_save_settings(&s_);
+        EXPECT_EQ(counter.writes(), 1);
+    }
     pref_reload();
     EXPECT_EQ(gui_profile_get_int("DoEditor", "TabWidth", 0), 5);
     std::vector<uint8_t> bytes;

@@ -33,6 +33,7 @@
 #include "kernel/interp/interp_hooks.h"
 #include "tests/unit/support/syntax_fixture.h"
 #include "vima/command/vima_state.h"
+#include "tests/unit/support/queued_bytes.h"
 
 namespace {
 
@@ -126,12 +127,7 @@ protected:
     {
         return semcmd_ctx{d, semdoc_record(d), objects, selected, many, nullptr};
     }
-    static std::string queued()
-    {
-        std::string s;
-        for (uint32_t i = 0; i < gui_queue_count(); i++) s += (char)gui_queue_peek(i);
-        return s;
-    }
+    static std::string queued() { return queued_bytes(); }
     graph_device_context *r1 = nullptr, *r2 = nullptr;
     sem_doc *doc1 = nullptr, *doc2 = nullptr;
     gui_frontend fe_{};

@@ -20,13 +20,14 @@
 #include "kernel/base/frontend/ring.h"
 #include "tests/unit/support/print_fixture.h"
 #include "vima/command/vima_state.h"
+#include "tests/unit/support/queued_bytes.h"
 
 namespace {
 
 // The next queued line without its CR: 1, or 0 when none is queued.
 int gui_queue_pop_line(char* buf, size_t cap)
 {
-    if (!gui_queue_has_line()) return 0;
+    if (!queued_line()) return 0;
     size_t n = 0;
     for (int c = gui_queue_take(); c >= 0 && c != 13 && c != 10; c = gui_queue_take())
         if (n + 1 < cap) buf[n++] = (char)c;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gui/shell/automation_dispatch.h"
 #include "kernel/base/frontend/bridge.h"
@@ -24,15 +25,79 @@ std::string bytes(std::initializer_list<int> b)
     return s;
 }
 
+// A request payload as a client writes it: the kind, the method number
+// (little-endian u16), the argument count and the tagged arguments.
+std::string request(uint16_t method, const std::vector<av_value>& args)
+{
+    std::string out = bytes({AV_REQUEST, method & 0xFF, method >> 8, (int)args.size()});
+    for (const av_value& a : args) av_put_value(&out, a);
+    return out;
+}
+
+// A request carrying the tagged value bytes wire as its one argument: true
+// with the value read back when the server's reader takes it.
+bool read_argument(const std::string& wire, av_value* v)
+{
+    uint16_t method = 0;
+    std::vector<av_value> args;
+    if (!av_parse_request(bytes({AV_REQUEST, 5, 0, 1}) + wire, &method, &args)) return false;
+    EXPECT_EQ(args.size(), 1u);
+    if (args.size() == 1) *v = args[0];
+    return true;
+}
+
 av_value round_trip(const av_value& v)
 {
     std::string buf;
     av_put_value(&buf, v);
-    size_t pos = 0;
     av_value back;
-    EXPECT_TRUE(av_get_value(buf.data(), buf.size(), &pos, &back));
-    EXPECT_EQ(pos, buf.size());
+    EXPECT_TRUE(read_argument(buf, &back));
     return back;
+}
+
+// The text form of the method table: one method a line, its [in] parameters
+// and the [out] value with their wire types.
+std::string methods_text()
+{
+    auto in_type = [](uint8_t t) {
+        switch (t) {
+        case AP_BSTR: return "BSTR";
+        case AP_LONG: return "long";
+        case AP_ULONG: return "unsigned long";
+        case AP_USHORT: return "unsigned short";
+        case AP_DOUBLE: return "double";
+        default: return "?";
+        }
+    };
+    auto out_type = [](uint8_t t) {
+        switch (t) {
+        case AO_LONG: return "long*";
+        case AO_DOUBLE: return "double*";
+        case AO_BSTR: return "BSTR*";
+        case AO_VARIANT: return "VARIANT*";
+        case AO_UCHAR: return "unsigned char*";
+        case AO_BOOL: return "VARIANT_BOOL*";
+        default: return "";
+        }
+    };
+    std::string text =
+        "# Orvex automation methods: number, name, [in] parameters and the [out] value.\n"
+        "# A request names its method by number; this file is made from the table the\n"
+        "# server dispatches on.\n";
+    for (uint16_t n = 1; n <= AUTO_METHODS; n++) {
+        const auto_method& m = *auto_method_find(n);
+        text += std::to_string(m.number) + " " + m.name + "(";
+        for (int i = 0; i < m.nparams; i++) {
+            if (i) text += ", ";
+            text += std::string(in_type(m.params[i].type)) + " " + m.params[i].name;
+        }
+        if (m.out != AO_NONE) {
+            if (m.nparams) text += ", ";
+            text += std::string(out_type(m.out)) + " " + m.out_name;
+        }
+        text += ")\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -101,17 +166,15 @@ TEST(AutomationValues, MalformedValuesAreRefused)
         bytes({3}),                            // not even a whole tag
     };
     for (const std::string& c : cases) {
-        size_t pos = 0;
         av_value v;
-        EXPECT_FALSE(av_get_value(c.data(), c.size(), &pos, &v)) << "case of " << c.size() << " bytes";
+        EXPECT_FALSE(read_argument(c, &v)) << "case of " << c.size() << " bytes";
     }
     // Variant arrays nested beyond the limit are refused rather than followed.
     std::string deep;
     for (int i = 0; i <= AV_NEST_MAX + 1; i++) deep += bytes({12, 0x20, 1, 0, 0, 0});
     deep += bytes({0, 0});
-    size_t pos = 0;
     av_value v;
-    EXPECT_FALSE(av_get_value(deep.data(), deep.size(), &pos, &v));
+    EXPECT_FALSE(read_argument(deep, &v));
 }
 
 TEST(AutomationValues, TextConvertsBetweenUtf8AndWindows1252)
@@ -145,8 +208,8 @@ TEST(AutomationValues, TextConvertsBetweenUtf8AndWindows1252)
 TEST(AutomationValues, FramesAreTakenWholeAndInOrder)
 {
     std::string stream;
-    av_frame(&stream, av_request(48, {}));
-    av_frame(&stream, av_request(5, {av_bstr("s")}));
+    av_frame(&stream, request(48, {}));
+    av_frame(&stream, request(5, {av_bstr("s")}));
     std::string buf, payload;
     // Byte by byte: nothing is taken until a whole frame has arrived.
     size_t taken = 0;
@@ -171,7 +234,9 @@ TEST(AutomationValues, FramesAreTakenWholeAndInOrder)
 
 TEST(AutomationValues, RepliesAndEventsHaveTheirLayout)
 {
-    EXPECT_EQ(av_reply(AV_E_INVALIDARG, av_null()), bytes({2, 0x57, 0, 7, 0x80, 1, 0}));
+    av_buffer frame = "stale bytes";
+    av_reply_frame(&frame, AV_E_INVALIDARG, av_null());
+    EXPECT_EQ(std::string(frame.begin(), frame.end()), bytes({7, 0, 0, 0, 2, 0x57, 0, 7, 0x80, 1, 0}));
     EXPECT_EQ(av_event(1, av_i4(1)), bytes({3, 1, 0, 3, 0, 1, 0, 0, 0}));
 }
 
@@ -193,7 +258,7 @@ TEST(AutomationDispatch, ArgumentsAreCheckedAgainstTheTable)
         return hr;
     };
     // UtilGetQvMissingValue (48) takes nothing and answers the missing value.
-    std::string ok = reply_to(av_request(48, {}));
+    std::string ok = reply_to(request(48, {}));
     EXPECT_EQ(result_of(ok), AV_S_OK);
     EXPECT_EQ(ok.substr(5), bytes({5, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x7F}));
 
@@ -201,15 +266,15 @@ TEST(AutomationDispatch, ArgumentsAreCheckedAgainstTheTable)
         std::string request;
         uint32_t hr;
     } cases[] = {
-        {av_request(0, {}), AV_DISP_MEMBERNOTFOUND},
-        {av_request(52, {}), AV_DISP_MEMBERNOTFOUND},
-        {av_request(48, {av_i4(1)}), AV_DISP_BADPARAMCOUNT},
-        {av_request(5, {}), AV_DISP_BADPARAMCOUNT},
-        {av_request(5, {av_i4(3)}), AV_DISP_TYPEMISMATCH},           // a number for a name
-        {av_request(30, {av_bstr("1")}), AV_DISP_TYPEMISMATCH},      // a text for an index
-        {av_request(30, {av_r8(1.5)}), AV_DISP_TYPEMISMATCH},        // not a whole number
-        {av_request(50, {av_i4(70000)}), AV_DISP_TYPEMISMATCH},      // past unsigned short
-        {av_request(24, {av_i4(-1), av_i4(0)}), AV_DISP_TYPEMISMATCH},  // negative unsigned
+        {request(0, {}), AV_DISP_MEMBERNOTFOUND},
+        {request(52, {}), AV_DISP_MEMBERNOTFOUND},
+        {request(48, {av_i4(1)}), AV_DISP_BADPARAMCOUNT},
+        {request(5, {}), AV_DISP_BADPARAMCOUNT},
+        {request(5, {av_i4(3)}), AV_DISP_TYPEMISMATCH},           // a number for a name
+        {request(30, {av_bstr("1")}), AV_DISP_TYPEMISMATCH},      // a text for an index
+        {request(30, {av_r8(1.5)}), AV_DISP_TYPEMISMATCH},        // not a whole number
+        {request(50, {av_i4(70000)}), AV_DISP_TYPEMISMATCH},      // past unsigned short
+        {request(24, {av_i4(-1), av_i4(0)}), AV_DISP_TYPEMISMATCH},  // negative unsigned
         {bytes({1, 5, 0, 1, 8, 0, 9}), AV_DISP_BADVARTYPE},           // a cut argument
         {bytes({1, 48, 0, 0, 0}), AV_DISP_BADVARTYPE},                // bytes after the last
     };
@@ -226,7 +291,7 @@ TEST(AutomationDispatch, ArgumentsAreCheckedAgainstTheTable)
 TEST(AutomationMethods, ShippedTableFileMatchesTheDispatchTable)
 {
     std::string path = std::string(ORVEX_TEST_SOURCE_DIR) + "system/automation_methods.txt";
-    std::string text = auto_methods_text();
+    std::string text = methods_text();
     if (getenv("ORVEX_WRITE_METHOD_TABLE")) std::ofstream(path, std::ios::binary) << text;
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in.good()) << path;
@@ -255,7 +320,7 @@ TEST(AutomationDispatch, ShowModesReachTheFrontEnd)
     gui_frontend_install(&front);
     av_buffer frame;
     for (int mode : {2, 0, 1, 0, 0, 7, 2, 2, 5})
-        auto_dispatch(av_request(50, {av_i4(mode)}), &frame);
+        auto_dispatch(request(50, {av_i4(mode)}), &frame);
     console_install();
     // A minimised window is restored; a hidden one, or one shown already, is shown.
     std::vector<int> want = {GUI_SHOW_MINIMISE, GUI_SHOW_RESTORE, GUI_SHOW_HIDE, GUI_SHOW_NORMAL,

@@ -26,6 +26,7 @@
 #include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 #include "tests/unit/support/capture.h"
+#include "tests/unit/support/queued_bytes.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(ShellCore, FullRingTakesCapacityLessOneBytesThenBeepsAndKeepsItsState)
     EXPECT_EQ(g_ring.read, read);
     EXPECT_EQ(g_ring.write, write);
     EXPECT_EQ(gui_queue_count(), room);
-    EXPECT_EQ(gui_queue_peek(room - 1), 'a');
+    EXPECT_EQ(queued_bytes().back(), 'a');
 }
 
 // A text or line that does not fit is refused whole with one beep: a cut
@@ -105,8 +106,7 @@ TEST_F(ShellCore, LinesAndTextsArePushedWholeOrNotAtAll)
     EXPECT_EQ(gui_queue_count(), before);
     EXPECT_TRUE(gui_queue_push_line("short", 1));  // 0xFF, 5 bytes and CR fit
     EXPECT_EQ(gui_queue_count(), before + 7);
-    EXPECT_EQ(gui_queue_peek(before), 0xFF);
-    EXPECT_EQ(gui_queue_peek(before + 6), '\r');
+    EXPECT_EQ(queued_bytes().substr(before), "\xFF" "short\r");
 }
 
 TEST_F(ShellCore, PushDuringAKeyWaitReleasesTheWait)

@@ -291,7 +291,6 @@ TEST(ShellUtilities, BlendDarkenAndCentre)
     EXPECT_EQ(gui_blue(grey), 127);
     EXPECT_EQ(gui_blend_colour(0, gui_rgb(10, 20, 30)), gui_rgb(10, 20, 30));
     EXPECT_EQ(gui_blend_colour(1, gui_rgb(10, 20, 30)), gui_rgb(255, 255, 255));
-    EXPECT_EQ(gui_darken_colour(0.25, gui_rgb(200, 100, 3)), gui_rgb(150, 75, 2));
 
     gui_rect r{0, 0, 101, 51};  // 101 x 51
     gui_center_rect(&r, 10, 20, 311, 221);

@@ -179,7 +179,6 @@ TEST_F(ChangesTest, NothingIsKeptWhileNobodyListens)
     ASSERT_EQ(chg_listeners, 0);
     ASSERT_EQ(run_line("replace x = x + 1"), 0);
     ASSERT_EQ(run_line("generate z = 1"), 0);
-    EXPECT_FALSE(chg_pending());
     // A listener that comes later does not hear of those changes.
     ChangeLog log;
     chg_flush();
@@ -248,7 +247,6 @@ TEST_F(ChangesTest, SubscribingAndUnsubscribingDuringADeliveryIsSafe)
     EXPECT_EQ(victim.kinds, 0u);
     EXPECT_EQ(late.kinds, 0u);
     // The mark made while told is delivered by the next flush.
-    EXPECT_TRUE(chg_pending());
     chg_flush();
     EXPECT_EQ(late.kinds, chg_bits({CHG_REVIEW}));
     EXPECT_EQ(first.calls + second.calls, 2);

@@ -148,7 +148,6 @@ void write_sample(int fd)
         }
     }
     EXPECT_EQ(pdf_doc_finish(doc), 0);
-    EXPECT_EQ(pdf_doc_page_count(doc), 3);
     pdf_doc_release(doc);
 }
 
@@ -270,7 +269,6 @@ TEST(PdfDoc, FontDescriptionsAndRefusals)
     EXPECT_NE(pdf_page_start(doc, 2, 792), 0);
     EXPECT_NE(pdf_page_start(doc, 612, 14401), 0);
     EXPECT_EQ(pdf_page_canvas(doc), c);
-    EXPECT_EQ(pdf_doc_page_count(doc), 0);
     ASSERT_EQ(pdf_page_start(doc, 612, 792), 0);
     c = pdf_page_canvas(doc);
     // The library itself refuses a colour or width change inside a path; the refusal
@@ -286,7 +284,6 @@ TEST(PdfDoc, FontDescriptionsAndRefusals)
     EXPECT_EQ(pdf_text(c, 1, 1, "after"), 0);
     EXPECT_EQ(pdf_move_to(c, 7, 7), 0);  // left unpainted: dropped at the page end
     EXPECT_EQ(pdf_doc_finish(doc), 0);
-    EXPECT_EQ(pdf_doc_page_count(doc), 2);
     EXPECT_NE(pdf_page_start(doc, 612, 792), 0);  // finished
     pdf_doc_release(doc);
     Checked k = check_pdf(file.path);
@@ -515,8 +512,8 @@ TEST(PdfDevice, DrawingFailuresAtPageBeginAndNumbers)
     EXPECT_EQ(tr_pdf_text_page(&pg, &recs[0], PRINT_EV_CMD_NUMBER), 0);
     EXPECT_EQ(tr_pdf_text_page(&pg, nullptr, PRINT_EV_END_PAGE), 0);
     EXPECT_EQ(pdf_doc_finish(pg.document), 0);
-    EXPECT_EQ(pdf_doc_page_count(pg.document), 1);
     pdf_doc_release(pg.document);
+    EXPECT_EQ(check_pdf(file.path).pages, 1);
 }
 
 }  // namespace
