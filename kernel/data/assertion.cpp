@@ -45,7 +45,13 @@ void assert_begin(parse_ctx* ctx)
 
 int assert_walk(parse_ctx* ctx, int fast)
 {
-    for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
+    // An assertion that cannot depend on the observation is checked once,
+    // also when no observations are in memory: `assert r(N) == 5` after a
+    // command must not pass unchecked because the dataset is empty. An `in`
+    // range the user typed still decides which observations there are.
+    int64_t last = ctx->last_obs;
+    if (g_assert.invariant && !ctx->in_given && last < ctx->first_obs) last = ctx->first_obs;
+    for (int64_t obs = ctx->first_obs; obs <= last; obs++) {
         int rc = poll_step();
         if (rc) return rc;
         if (parse_obs_if_ok_ctx(ctx, obs)) {

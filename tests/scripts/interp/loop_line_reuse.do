@@ -56,7 +56,8 @@ forvalues i = 1/4 {
     if `i' == 3 drop totals
     if `i' == 3 scalar total = 7
 }
-assert scalar(t) == 4
+* t: 1, 2, then totals + 1 in pass 3 (t abbreviates the variable totals), + 1
+assert scalar(t) == 102
 * u: 1 + 1 (passes 1 and 2), + 100 (pass 3: the variable totals), + 7
 assert scalar(u) == 109
 * A matrix of the name hides the scalar from then on.
