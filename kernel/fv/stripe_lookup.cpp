@@ -372,14 +372,6 @@ int stripe_eq_range(matrix_stripe* s, int n, int* first, int* count, int quiet)
     return 0;
 }
 
-int stripe_eq_lookup_range(matrix_stripe* s, const char* text, int* first, int* count)
-{
-    int n = 0;
-    int rc = stripe_eq_lookup(s, nullptr, &n, text, 0);
-    if (rc) return rc;
-    return stripe_eq_range(s, n, first, count, 0);
-}
-
 // ---- elements ----
 
 int stripe_element_match(tok_state* tok, matrix_stripe* a, int i, matrix_stripe* b, int j,

@@ -42,8 +42,6 @@ int stripe_eq_lookup(matrix_stripe* s, tok_state* tok, int* number, const char* 
 // stripe with at most one equation covers all capacity elements. 0 or 111
 // ("equation n not found" unless quiet).
 int stripe_eq_range(matrix_stripe* s, int n, int* first, int* count, int quiet);
-// stripe_eq_lookup then stripe_eq_range, both with messages.
-int stripe_eq_lookup_range(matrix_stripe* s, const char* text, int* first, int* count);
 
 // ---- elements ----
 

@@ -274,10 +274,6 @@ TEST_F(StripeLookupTest, EquationRanges)
     ASSERT_EQ(stripe_eq_range(none, 1, &first, &count, 0), 0);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(count, 5);
-    // By an equation name.
-    ASSERT_EQ(stripe_eq_lookup_range(s, "c", &first, &count), 0);
-    EXPECT_EQ(first, 3);
-    EXPECT_EQ(count, 1);
 }
 
 TEST_F(StripeLookupTest, QuestionsAskedOfAStripe)
