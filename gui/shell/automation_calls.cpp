@@ -160,10 +160,11 @@ struct matrix_view {
 
 uint32_t matrix_values(const av_value* a, av_value* out, bool as_variants)
 {
-    matrix_view m(a[0].s);
-    if (!m.ok) return AV_E_FAIL;
-    av_doubles v((size_t)m.h.rows * (size_t)m.h.cols);
-    if (!v.empty()) mat_to_array(&m.h, v.data());
+    const std::string& ref = a[0].s;
+    double count = -1;
+    if (mat_fetch_dim(ref.c_str(), &count, 3) != 0) return AV_E_FAIL;
+    av_doubles v((size_t)count);
+    if (mat_fetch_values(ref.c_str(), v.data()) != 0) return AV_E_FAIL;
     if (!as_variants) {
         *out = av_array(AV_R8);
         out->r8 = std::move(v);
@@ -191,9 +192,11 @@ uint32_t matrix_names(const av_value* a, av_value* out, int side, bool as_varian
 
 uint32_t matrix_dim(const av_value* a, av_value* out, bool cols)
 {
-    matrix_view m(a[0].s);
-    *out = av_i4(m.ok ? (cols ? m.h.cols : m.h.rows) : -1);
-    return m.ok ? AV_S_OK : AV_E_FAIL;
+    const std::string& ref = a[0].s;
+    double n = -1;
+    const int rc = mat_fetch_dim(ref.c_str(), &n, cols ? 2 : 1);
+    *out = av_i4(rc == 0 ? (int32_t)n : -1);
+    return rc == 0 ? AV_S_OK : AV_E_FAIL;
 }
 
 // ---- variables ----

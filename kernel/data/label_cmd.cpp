@@ -287,18 +287,17 @@ int sub_list()
 
 int sub_drop()
 {
-    name_list list;
-    int rc = read_label_names(&list, false);
-    if (rc) return rc;
-    if (!list.all && list.names.empty()) return rc_required("name or _all");
-    if (list.all) {
+    const int listed = parse_names_or_all(NK_VALUE_LABEL, 0, 0, "value label");
+    if (listed > 0) return listed;
+    if (listed == -1) {
         nobj_free_kind(NK_VALUE_LABEL);
         chg_mark_name(CHG_VALUE_LABELS, nullptr);
-    } else {
-        for (const std::string& name : list.names) {
-            nobj_free(vlab_find(name.c_str()));
-            chg_mark_name(CHG_VALUE_LABELS, name.c_str());
-        }
+        return 0;
+    }
+    // The names were checked; they are read again to be dropped.
+    for (const char* w = tok_next(&g_tok, TOK_SEP_CMD); w[0]; w = tok_next(&g_tok, TOK_SEP_CMD)) {
+        nobj_free(vlab_find(w));
+        chg_mark_name(CHG_VALUE_LABELS, w);
     }
     return 0;
 }

@@ -6,11 +6,6 @@
 #include <vector>
 
 #include "kernel/data/dataset.h"
-#include "kernel/data/summarize.h"
-#include "kernel/base/alloc.h"
-#include "kernel/base/parse_ctx.h"
-#include "kernel/base/rc.h"
-#include "kernel/output/rc_message.h"
 
 namespace {
 
@@ -181,35 +176,4 @@ void pctile_sorted(const double* x, const double* w, int64_t n, double total_w, 
             v = (x[at - 1] + x[at]) / 2;
         pv[k] = v;
     }
-}
-
-int pctile_compute(parse_ctx* ctx, int var, int index_var, int64_t count, int altdef, int npct,
-                   double* pv, double scale, double total_w)
-{
-    const bool weighted = ctx && ctx->weight_type != WGT_NONE && ctx->exp_given;
-    double* x = (double*)mem_alloc(sizeof(double) * (size_t)(count > 0 ? count : 1) *
-                                   (weighted ? 2 : 1));
-    if (!x) return rc_message(RC_OS_MEMORY);
-    double* w = weighted ? x + count : nullptr;
-    int64_t n = 0;
-    for (int64_t pos = 1; pos <= count; pos++) {
-        const int64_t obs = ds_get_long_cur(pos, index_var);
-        if (weighted) {
-            double wt;
-            int rc = wgt_value_check(obs, ctx, &wt);
-            if (rc == -1) continue;
-            if (rc) {
-                mem_free(x);
-                return rc;
-            }
-            w[n] = wt;
-        }
-        x[n++] = ds_get_num(obs, ds_current, var);
-    }
-    if (altdef && !weighted && n > 0)
-        pctile_altdef(x, n, npct, pv, scale);
-    else
-        pctile_sorted(x, w, n, weighted ? total_w : (double)n, npct, pv, scale);
-    mem_free(x);
-    return 0;
 }

@@ -12,18 +12,7 @@
 
 #include <cstdint>
 
-struct parse_ctx;
-
-// Percentiles of the context's sample: the index variable holds at
-// positions 1..count the observation numbers of the sample sorted by the
-// value of var; weights are those of the context. altdef: the alternative
-// definition (unweighted only); pv holds npct points (ascending) on the
-// given scale and receives the values. 0, 909 without memory, or a weight
-// code of wgt_value_check.
-int pctile_compute(parse_ctx* ctx, int var, int index_var, int64_t count, int altdef, int npct,
-                   double* pv, double scale, double total_w);
-
-// The same over values already in order: x[0..n-1] ascending, w the weights
+// Percentiles over values already in order: x[0..n-1] ascending, w the weights
 // (null: each 1) summing to total_w. pv in: points (ascending when
 // weighted), out: values.
 void pctile_sorted(const double* x, const double* w, int64_t n, double total_w, int npct,

@@ -178,21 +178,6 @@ int var_index_or_error(const char* name, int report)
     return -RC_NOT_FOUND;
 }
 
-bool var_complete_name(char* buf)
-{
-    if (name_check(buf, 0)) return false;
-    dataset* ds = ds_current;
-    if (!ds) return false;
-    if (var_find_exact(buf)) return true;
-    size_t len = strlen(buf);
-    for (int v = 0; v < ds->k; v++)
-        if (strncmp(ds->names[v], buf, len) == 0) {
-            memcpy(buf, ds->names[v], DS_NAME_BYTES);
-            return true;
-        }
-    return false;
-}
-
 void var_move(int from, int to, int32_t* list, int nlist)
 {
     dataset* ds = ds_current;

@@ -35,9 +35,6 @@ int var_esample_index();
 // The index of an existing exactly named variable, or minus a code (198 for
 // an invalid name, 111 otherwise); messages only when report is set.
 int var_index_or_error(const char* name, int report);
-// Data Editor completion: true when buf (a valid name) names a variable or
-// abbreviates one, whose full name it then receives.
-bool var_complete_name(char* buf);
 // Moves variable from to position to (1-based); with a list, its variable
 // numbers are renumbered the same way.
 void var_move(int from, int to, int32_t* list, int nlist);

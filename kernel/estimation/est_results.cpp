@@ -372,14 +372,6 @@ int est_get_matrix(const char* name, double* work)
     return rc;
 }
 
-// ---- user matrices ----
-
-bool est_is_user_matrix(const char* name)
-{
-    if (!name || strlen(name) > MAT_NAME_MAX || name_check(name, 0) != 0) return false;
-    return nobj_find_quiet(name, NK_MATRIX) != nullptr;
-}
-
 // ---- confirm matrix / confirm scalar ----
 
 namespace {

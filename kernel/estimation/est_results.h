@@ -187,8 +187,6 @@ int est_eq_range(int eq, int* first, int* end);
 // form); 6 with "nothing found where matrix name expected" without a word.
 int confirm_matrix_names(tok_state* ts);
 int confirm_scalar_names(tok_state* ts);
-// True when name is a valid name and a user matrix of that name exists.
-bool est_is_user_matrix(const char* name);
 
 // ---- standard e() posting (est_post.cpp) ----
 

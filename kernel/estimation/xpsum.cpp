@@ -120,25 +120,6 @@ int print_table(parse_ctx* ctx, const xpx_opts* opts, const double* m, const flo
 
 }  // namespace
 
-int xpx_fetch_row(parse_ctx* ctx, int64_t obs, double* row, int mode)
-{
-    dataset* ds = ds_current;
-    const int marker = marker_var(mode);
-    if (marker <= 0) return 0;
-    const double mark = ds_get_num(obs, ds, marker);
-    if (mark == 0 || mark >= MISSING_DOT) return 0;
-    if (weight_kind(ctx) != WGT_NONE && res_sample_weight > 0)
-        row[0] = ds_get_num(obs, ds, res_sample_weight);
-    for (int i = 0; i < ctx->nvars; i++) {
-        const bool operated = ctx->ts_slots && ctx->ts_slots[i].rec;
-        row[i + 1] = operated ? tsop_value(obs, i, ctx) : ds_get_num(obs, ds, ctx->vars[i]);
-        // An operated value can be missing where its source is not.
-        if (operated && row[i + 1] >= MISSING_DOT) return 0;
-    }
-    if (mode == RES_OUTCOME_ASK && ctx->nvars > 0) row[1] = mark - 1;
-    return 1;
-}
-
 namespace {
 
 // Adds x to s and the exact rounding error of the addition to e. The error

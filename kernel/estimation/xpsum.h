@@ -58,10 +58,6 @@ int xpx_summary(parse_ctx* ctx, xpx_opts* opts, double* matrix, float* mins, flo
 // companion error terms, (k + 1) rows at the matsize stride. Return code.
 int xpx_accum_plain(double* matrix, parse_ctx* ctx, float* mins, float* maxs, int use_weights,
                     int mode, int deviations, double* row, double* errs);
-// 1 when observation obs takes part: row[0] the weight (with weights),
-// row[1..k] the values (time-series operators applied); in mode 3 row[1] is
-// the outcome code minus 1.
-int xpx_fetch_row(parse_ctx* ctx, int64_t obs, double* row, int mode);
 // Accumulates over the command's context ctx with the note on and turns the
 // sums into covariances (centred when asked) and, when asked, correlations
 // with the standard deviations on the diagonal. Return code.

@@ -301,15 +301,6 @@ int expr_compile_matrix(compiled_expr* target, tok_state* ts)
     return rc;
 }
 
-int expr_compile_coef(compiled_expr* target, tok_state* ts)
-{
-    uint8_t saved = g_ec.m.coef_zero;
-    g_ec.m.coef_zero = 1;
-    int rc = expr_compile(target, ts, EXPR_KIND_NUM, 0, 0, nullptr, 0);
-    g_ec.m.coef_zero = saved;
-    return rc;
-}
-
 int expr_compile_text(compiled_expr* target, const char* text, int kind)
 {
     tok_state ts;

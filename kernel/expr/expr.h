@@ -115,8 +115,6 @@ int expr_compile(compiled_expr* target, tok_state* ts, int kind, int bracket_sto
                  const char (*names)[EXPR_NAME_BYTES], int nnames);
 // Matrix definitions: commas and backslashes belong to the expression (expected kind 5).
 int expr_compile_matrix(compiled_expr* target, tok_state* ts);
-// As expr_compile with kind 0, coefficient references compiling to 0.
-int expr_compile_coef(compiled_expr* target, tok_state* ts);
 // Compiles a whole text (kind EXPR_KIND_*) against the data source's variables.
 int expr_compile_text(compiled_expr* target, const char* text, int kind);
 // The same, reusing the code of an earlier text of the same shape when the

@@ -79,7 +79,6 @@ struct expr_modes {
     uint8_t join_level;   // the join operators \ and , are searched at this level
     uint8_t in_missing;   // inside missing()
     uint8_t ts_loaded;    // time-series settings have been read
-    uint8_t coef_zero;    // coefficient references compile to 0
 };
 
 // Non-local exit point of a compilation; the outer trap is restored on exit.

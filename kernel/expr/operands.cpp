@@ -58,7 +58,7 @@ void emit_var(int var)
 int op_text_word(const char* text, bool in_interaction)
 {
     if (!*text) return in_interaction ? -1 : -2;
-    if (!g_ec.m.ts_loaded && !g_ec.m.coef_zero) {
+    if (!g_ec.m.ts_loaded) {
         int rc = g_expr_hooks.tsop_load ? g_expr_hooks.tsop_load() : rc_message(RC_TS_NOT_ALLOWED);
         if (rc) expr_abort(rc);
         g_ec.m.ts_loaded = 1;

@@ -135,23 +135,11 @@ static int coef_ref_resolve(const char* s, const char* e, int form, int* wanted_
     const bool legacy = cls == 0 || cls == 2 || cls == 4 || cls == 9;
     double value = 0;
     int column = 0;
-    if (!g_ec.m.coef_zero) {
-        if (!current_estimates_hold(wanted == COEF_WANT_SE ? "VCE" : "_b"))
-            return rc_message(RC_NOT_FOUND);
-        int rc = legacy ? coef_ref_legacy(rs, re, wanted, eq, &value, &column)
-                        : coef_ref_stripe(g_ec.ts, rs, re, wanted, eq, &value, &column);
-        if (rc) return rc;
-    } else if (current_estimates_hold("_b")) {
-        // Coefficients as zero: only the column is wanted, and a reference
-        // the results cannot resolve marks column 0 without a report.
-        double ignored;
-        uint8_t saved = out_threshold;
-        out_threshold = 0xff;
-        int rc = legacy ? coef_ref_legacy(rs, re, COEF_WANT_B, eq, &ignored, &column)
-                        : coef_ref_stripe(g_ec.ts, rs, re, COEF_WANT_B, eq, &ignored, &column);
-        out_threshold = saved;
-        if (rc) column = 0;
-    }
+    if (!current_estimates_hold(wanted == COEF_WANT_SE ? "VCE" : "_b"))
+        return rc_message(RC_NOT_FOUND);
+    int rc = legacy ? coef_ref_legacy(rs, re, wanted, eq, &value, &column)
+                    : coef_ref_stripe(g_ec.ts, rs, re, wanted, eq, &value, &column);
+    if (rc) return rc;
     *wanted_out = wanted;
     *value_out = value;
     *column_out = column;
@@ -170,7 +158,7 @@ void expr_coef_ref(const char* s, const char* e, int form)
     }
     expr_emit(OP_COEF_MARK);
     expr_emit(column);
-    expr_emit_num_literal(g_ec.m.coef_zero ? 0.0 : value);
+    expr_emit_num_literal(value);
 }
 
 void expr_result_ref(const char* form_name, const char* s, const char* e, int form)

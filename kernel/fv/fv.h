@@ -317,9 +317,6 @@ int fv_columns_list_text(const fv_varlist* list, char* buf, int cap, int start, 
 
 // ---- contrasts (fv_contrast.cpp) ----
 
-// Appends the letters of contrast code 1 to 14 (nothing for 0) at *pos of
-// buf (cap bytes, kept NUL-terminated). 0, or 1000 when it would overflow.
-int fv_contrast_text(int code, char* buf, int* pos, int cap);
 // The level that the level at index (0-based) is contrasted with under the
 // factor variable's code, or -1 when there is no single such level.
 int fv_contrast_reference_level(const fv_fvar* f, int index);
@@ -332,8 +329,6 @@ int fv_contrasts_normalise(fv_varlist* list, int unchecked);
 // ctx->fv; *consumed receives the characters read. 0 or a return code after
 // its message.
 int fv_user_contrast_read(const char* text, int* consumed, parse_ctx* ctx);
-// Merges the user contrasts of an interaction met again into the one kept.
-int fv_iterm_contrasts_combine(fv_iterm* into, const fv_iterm* from);
 // Frees, copies (to the kinds of level) and moves an interaction's vector blocks.
 void fv_iterm_contrasts_free(fv_iterm* it);
 int fv_iterm_contrasts_copy(fv_iterm* to, const fv_iterm* from, int level);

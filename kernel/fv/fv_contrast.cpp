@@ -146,16 +146,6 @@ int normalise_block(double** block, int32_t* nvals, int32_t* nvectors, const cha
 
 }  // namespace
 
-int fv_contrast_text(int code, char* buf, int* pos, int cap)
-{
-    const char* letters = fv_contrast_letters(code);
-    const int n = (int)std::strlen(letters);
-    if (*pos + n >= cap) return RC_LIMIT;
-    std::memcpy(buf + *pos, letters, (size_t)n + 1);
-    *pos += n;
-    return 0;
-}
-
 int fv_contrast_reference_level(const fv_fvar* f, int index)
 {
     if (!f || !f->levels || index < 0 || index >= f->nlevels) return -1;
@@ -216,33 +206,6 @@ int fv_contrasts_normalise(fv_varlist* v, int unchecked)
                                            ITERM_ARRAY_NAME, FV_KIND_ITERM_ARR + level, unchecked);
             if (rc) return rc;
         }
-    }
-    return 0;
-}
-
-int fv_iterm_contrasts_combine(fv_iterm* into, const fv_iterm* from)
-{
-    if (!into || !from || into == from) return 0;
-    for (int k = 0; k < FV_MAX_PARTS; ++k) {
-        const bool a = into->ucon_count[k] > 0, b = from->ucon_count[k] > 0;
-        if (a && b && into->ucon_span[k] != from->ucon_span[k])
-            return fv_con_fail_inter("conflicting user defined contrasts");
-        if (a != b) {
-            // The side without vectors may not carry operator contrasts in that span.
-            const fv_iterm* bare = a ? from : into;
-            const int span = a ? into->ucon_span[k] : from->ucon_span[k];
-            for (int j = k; j < k + span && j < bare->nf; ++j)
-                if (fv_con_operator_coded(bare->f[j]->contrast)) return fv_con_with_operators();
-        }
-    }
-    const int level = fv_obj_level(into);
-    for (int k = 0; k < FV_MAX_PARTS; ++k) {
-        if (from->ucon_count[k] <= 0) continue;
-        const int rc = block_append(&into->ucon[k], &into->ucon_vals[k], ITERM_ARRAY_NAME,
-                                    FV_KIND_ITERM_ARR + level, from->ucon[k], from->ucon_vals[k]);
-        if (rc) return rc;
-        into->ucon_count[k] += from->ucon_count[k];
-        into->ucon_span[k] = from->ucon_span[k];
     }
     return 0;
 }

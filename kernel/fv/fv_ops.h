@@ -94,37 +94,12 @@ int fv_op_scan(tok_state* tok, char* ts_text, fv_op_info* info, int varlist_mode
 
 // Refuses a time-series text that holds D or S for a factor-variable term:
 // 198 after its message (with "invalid interaction specification;" first
-// inside an interaction), else 0. fv_check_ts_ops is the same routine.
-int fv_op_check_diff(const char* ts_text, int in_interaction);
+// inside an interaction), else 0.
 int fv_check_ts_ops(const char* ts_text, int in_interaction);
 
 // Parses a time-series text (quietly when asked) and, when it parses,
 // overwrites it with its canonical form. The parser's return code.
 int tsop_normalize(char* ts_text, int quiet);
 
-// Merges observed levels (ascending, with two optional number columns) with
-// listed levels (ascending). Any number column, the flag arrays and the flag
-// sum may be null. 0, or 123 when more than capacity levels result.
-int fv_levels_merge(int32_t* out_values, double* out_first, double* out_second, uint8_t* out_flags,
-                    int32_t* out_count, int32_t* out_flag_sum, int capacity,
-                    const int32_t* obs_values, const double* obs_first, const double* obs_second,
-                    const uint8_t* obs_flags, int obs_count, int listed_only,
-                    const int32_t* listed_values, const uint8_t* listed_flags, int listed_count,
-                    int use_listed_flags);
-
 // The letters of a contrast code ("" for 0 and unknown codes).
 const char* fv_contrast_letters(int code);
-
-// ---- packed term records of an analysis-of-variance design (fv_termwalk.cpp) ----
-
-// Each record of the block begins with an int32 distance to the next record
-// (0 marks the terminator), an int32 the design keeps and an int16 term number.
-struct term_record_design {
-    const unsigned char* block;  // the packed records, ending with the terminator
-};
-
-// -1 gives the first record (offset 0); else position plus the distance
-// stored there. -1 when the record reached is the terminator.
-long term_record_next(long position, const term_record_design* design);
-// The first record whose term number equals term, or -1.
-long term_record_find(const term_record_design* design, int term);

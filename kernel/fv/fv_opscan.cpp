@@ -808,7 +808,7 @@ int fv_op_scan(tok_state* tok, char* ts_text, fv_op_info* info, int varlist_mode
     return 0;
 }
 
-int fv_op_check_diff(const char* ts_text, int in_interaction)
+int fv_check_ts_ops(const char* ts_text, int in_interaction)
 {
     bool d = false, s = false;
     for (const char* p = ts_text; p && *p; ++p) {
@@ -829,11 +829,6 @@ int fv_op_check_diff(const char* ts_text, int in_interaction)
     return RC_SYNTAX;
 }
 
-int fv_check_ts_ops(const char* ts_text, int in_interaction)
-{
-    return fv_op_check_diff(ts_text, in_interaction);
-}
-
 int tsop_normalize(char* ts_text, int quiet)
 {
     tsop_rec rec{};
@@ -844,55 +839,5 @@ int tsop_normalize(char* ts_text, int quiet)
     if (rc) return rc;
     const char* canon = tsop_text(&rec, 0);
     std::snprintf(ts_text, FV_OP_TS_BYTES, "%s", canon);
-    return 0;
-}
-
-int fv_levels_merge(int32_t* out_values, double* out_first, double* out_second, uint8_t* out_flags,
-                    int32_t* out_count, int32_t* out_flag_sum, int capacity,
-                    const int32_t* obs_values, const double* obs_first, const double* obs_second,
-                    const uint8_t* obs_flags, int obs_count, int listed_only,
-                    const int32_t* listed_values, const uint8_t* listed_flags, int listed_count,
-                    int use_listed_flags)
-{
-    const double missing = MISSING_DOT;
-    int a = 0, b = 0, n = 0, flagged = 0;
-    while (a < obs_count || b < listed_count) {
-        int32_t v;
-        double first = missing, second = missing;
-        uint8_t flag = 0;
-        if (b >= listed_count || (a < obs_count && obs_values[a] < listed_values[b])) {
-            // Observed only.
-            const int j = a++;
-            if (listed_only) continue;
-            v = obs_values[j];
-            if (obs_first) first = obs_first[j];
-            if (obs_second) second = obs_second[j];
-            flag = obs_flags ? obs_flags[j] : 0;
-        } else if (a >= obs_count || listed_values[b] < obs_values[a]) {
-            // Listed only.
-            const int j = b++;
-            v = listed_values[j];
-            flag = use_listed_flags && listed_flags ? listed_flags[j] : 0;
-        } else {
-            const int j = a++, m = b++;
-            v = obs_values[j];
-            if (obs_first) first = obs_first[j];
-            if (obs_second) second = obs_second[j];
-            const uint8_t of = obs_flags ? obs_flags[j] : 0;
-            const uint8_t lf = listed_flags ? listed_flags[m] : 0;
-            flag = use_listed_flags ? (uint8_t)(of || lf ? 1 : 0) : of;
-        }
-        if (out_second && second >= missing) flag = 1;
-        if (n > 0 && v <= out_values[n - 1]) continue;
-        if (n >= capacity) return RC_NUMLIST_TOO_MANY;
-        out_values[n] = v;
-        if (out_first) out_first[n] = first;
-        if (out_second) out_second[n] = second;
-        if (out_flags) out_flags[n] = flag;
-        if (flag) ++flagged;
-        ++n;
-    }
-    if (out_count) *out_count = n;
-    if (out_flag_sum) *out_flag_sum = flagged;
     return 0;
 }

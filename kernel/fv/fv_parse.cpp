@@ -20,6 +20,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
 #include "kernel/fv/fv.h"
+#include "kernel/fv/fv_ops.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -451,21 +452,6 @@ bool is_string_var(int v)
 int read_list(parser& P, const pstate& st, std::vector<pterm>& out, bool top);
 int read_part(parser& P, const pstate& st, std::vector<pterm>& out);
 
-// Checks the D and S operators that factor variables may not carry.
-int check_diff(const std::string& ts, bool in_inter)
-{
-    char bad = 0;
-    for (char c : ts) {
-        if (c == 'S') bad = 'S';
-        else if (c == 'D' && bad != 'S') bad = 'D';
-    }
-    if (!bad) return 0;
-    if (in_inter) error_text("invalid interaction specification;");
-    char msg[80];
-    std::snprintf(msg, sizeof msg, "the '%c' operator is not allowed with factor variables", bad);
-    return fail(msg, RC_SYNTAX);
-}
-
 // A simple element: the operator segments (inherited ones first) and a name.
 int simple_element(parser& P, const pstate& st, const std::vector<std::string>& segs,
                    const std::string& name, const std::string& name2, std::vector<pterm>& out)
@@ -487,8 +473,11 @@ int simple_element(parser& P, const pstate& st, const std::vector<std::string>& 
     const bool factor = !spec.c && (spec.i || spec.base_type || !spec.levels.empty() ||
                                     !spec.omits.empty() || spec.contrast || st.factor_default);
     if (factor || st.in_inter) {
-        const int rc = check_diff(spec.ts, st.in_inter);
-        if (rc) return rc;
+        const int rc = fv_check_ts_ops(spec.ts.c_str(), st.in_inter);
+        if (rc) {
+            g_printed_rc = rc;
+            return rc;
+        }
     }
     std::vector<std::string> ts_sets;
     if (!expand_ts(spec.ts, ts_sets)) return rc_operator_invalid(spec.ts.c_str());

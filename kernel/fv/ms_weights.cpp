@@ -122,46 +122,6 @@ int fv_stripe_at_weights(matrix_stripe* s, int n, const fv_at_spec* specs, int n
     return 0;
 }
 
-int fv_stripe_at_indicators(matrix_stripe* s, int n, const fv_at_spec* specs, int nspecs,
-                            double* weights, int* all_empty)
-{
-    *all_empty = 1;
-    int nfixed = 0, the_fixed = -1;
-    for (int k = 0; k < nspecs; k++)
-        if (specs[k].fixed) {
-            nfixed++;
-            the_fixed = k;
-        }
-    for (int i = 0; i < n; i++) {
-        if (!is_missing(weights[i])) continue;
-        const stripe_element* e = element(s, i);
-        weights[i] = 0;
-        if (!e || !e->term) continue;
-        if (e->term->kind == STRIPE_FACTOR) {
-            const stripe_fterm* f = (const stripe_fterm*)e->term->detail;
-            if (nfixed == 1 && spec_of(f, specs, nspecs) == the_fixed) {
-                const int level = e->level < f->nlevels ? f->levels[e->level] : -1;
-                weights[i] = level == specs[the_fixed].level ? 1 : 0;
-            }
-        } else if (e->term->kind == STRIPE_INTERACTION) {
-            const stripe_iterm* it = (const stripe_iterm*)e->term->detail;
-            if (nfixed != it->nfactors || !it->cells || e->level >= it->ncells) continue;
-            bool all = true, hit = true;
-            for (int m = 0; m < it->nfactors && all; m++) {
-                const int k = spec_of(it->factors[m], specs, nspecs);
-                if (k < 0 || !specs[k].fixed) all = false;
-                else if (cell_level(it, e->level, m) != specs[k].level) hit = false;
-            }
-            if (!all) continue;
-            weights[i] = hit ? 1 : 0;
-            const double w = cell_sumw(it, e->level);
-            if (hit && !is_missing(w) && w != 0) *all_empty = 0;
-        }
-        if (poll_step()) return g_break.pending;
-    }
-    return 0;
-}
-
 int fv_stripe_balance(matrix_stripe* s, int n, const fv_at_spec* specs, int nspecs,
                       int use_cell_weights, double* weights, int* unlisted)
 {

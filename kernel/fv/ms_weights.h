@@ -1,8 +1,7 @@
 // Factor weights over the elements of a coefficient stripe, for margins:
 // the weight of every element when given factors are fixed at a level or
-// averaged over as balanced or as observed, the indicators of the cells the
-// fixed levels select, and the multipliers that balance factors over the
-// cells that are not empty.
+// averaged over as balanced or as observed, and the multipliers that balance
+// factors over the cells that are not empty.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +25,6 @@ struct fv_at_spec {
 // balanced 1 over the product of their level counts). 0 or the Break code.
 int fv_stripe_at_weights(matrix_stripe* s, int n, const fv_at_spec* specs, int nspecs,
                          int observed, double* weights);
-// Fills every missing entry with the indicator of the fixed levels: factor
-// levels only when exactly one at() entry is fixed and it is theirs;
-// interaction cells only when every component is fixed. *all_empty is 1
-// unless a selected cell has a non-zero sum of weights.
-int fv_stripe_at_indicators(matrix_stripe* s, int n, const fv_at_spec* specs, int nspecs,
-                            double* weights, int* all_empty);
 
 // Balancing over the grid of the specified factors' levels (a fixed factor
 // takes only its level). A grid cell is empty when a factor or interaction

@@ -224,8 +224,6 @@ void stripe_mark_omitted(int i, matrix_stripe* s);
 int stripe_set_eq_value(matrix_stripe* s, int eq, double value);
 // vector: a matrix of the current matrix namespace (one row, one column per equation).
 int stripe_set_eq_values(matrix_stripe* s, const char* vector);
-void stripe_drop_eqs(matrix_stripe* s);
-char* stripe_set_term_name_text(stripe_term* term, char* text);
 // The equation name of element i into dest (STRIPE_EQ_BYTES); 1000 beyond the elements.
 int stripe_element_eqname(matrix_stripe* s, int i, char* dest);
 
@@ -233,7 +231,6 @@ int stripe_element_eqname(matrix_stripe* s, int i, char* dest);
 int stripe_fill_default(matrix_stripe* s, const char* prefix);
 int stripe_default_for_matrix(const char* matrix_name, int matrix_kind, int side,
                               const char* prefix);
-int stripe_default_names(const char* matrix_name, int matrix_kind);
 
 // ---- specifications (stripe_build.cpp) ----
 void stripe_spec_init(stripe_spec* spec);
@@ -265,10 +262,6 @@ double stripe_element_mean(int i, matrix_stripe* s);
 double stripe_element_sumw(int i, matrix_stripe* s);
 int stripe_element_set_mean(double value, int i, matrix_stripe* s);
 int stripe_element_set_sumw(double value, int i, matrix_stripe* s);
-void stripe_stats_set_pairs(const double* pairs, matrix_stripe* s, int n);
-void stripe_stats_get_pairs(int n, matrix_stripe* s, double* pairs);
-int stripe_stats_get_all(matrix_stripe* s, int n, int* count, double* values);
-int stripe_stats_put_all(matrix_stripe* s, int n, const double* values);
 int stripe_fv_design(matrix_stripe* s);
 
 // ---- element parsing (stripe_parse.cpp) ----
@@ -292,9 +285,6 @@ int stripe_spec_parse(tok_state* tok, stripe_spec* spec, int version, int quiet,
 // tok after the element.
 int stripe_spec_parse_tok(tok_state* tok, stripe_spec* spec, int version, int quiet, int mode,
                           int init);
-// The same as stripe_spec_parse_tok (the next element of a command line).
-int stripe_spec_read(tok_state* tok, stripe_spec* spec, int version, int quiet, int mode,
-                     int init);
 // Reads text (a buffer of STRIPE_EQ_BYTES) as an equation header: the forms
 // mean(...), var(...), cov(...), corr(...) or a plain body. *ok: the text read
 // as a body; *special: STRIPE_SPECIAL_*; a special form is written back into
@@ -323,37 +313,21 @@ int stripe_fterm_text(const stripe_fterm* f, int omitted, int li, int mark_no_ba
 // forms 0, 2 and 3 (null prints as the empty name). 0 or 1000.
 int stripe_spec_text(const stripe_spec* spec, int quoting, char* dest, const char* eq, int max,
                      int form);
-// Elements [from, to) joined by blanks (every element but element 0 is
-// preceded by one), " /" after slash-marked elements when slash is set.
-int stripe_range_text(matrix_stripe* s, int from, int to, int form, int quoting, int show_marks,
-                      int slash, char* dest, int max);
-// stripe_range_text with the slash marks written: the run of elements as
-// the listings show it (omit_marks: the base, no-base and omitted marks).
-int stripe_elements_text(matrix_stripe* s, int from, int to, int form, int quoting,
-                         int omit_marks, char* dest, int max);
 // Flags of stripe_level_text.
 enum { STRIPE_LEVEL_MARKS = 1, STRIPE_LEVEL_NOBASE = 2, STRIPE_LEVEL_OMITTED = 4 };
 // Level li of a factor term appended at *pos (stripe_fterm_text with flags).
 int stripe_level_text(const stripe_fterm* f, int li, int flags, char* dest, int* pos, int max);
 // The operator part of element i into dest (STRIPE_OP_BYTES).
 int stripe_element_op(int i, matrix_stripe* s, char* dest, int show_marks);
-// The equation value of element i (missing when none); 1000 beyond the elements.
-int stripe_element_eqvalue(matrix_stripe* s, int i, double* value);
 // The name of a plain, empty-cell or factor element (empty for an interaction)
 // into dest (STRIPE_NAME_BYTES); 1000 beyond the elements.
 int stripe_element_basename(int i, matrix_stripe* s, char* dest);
 // The name of a plain element; 198 (no message) for other kinds; without a
 // stripe the number i + 1.
 int stripe_element_name(int i, matrix_stripe* s, char* dest);
-// The name of a plain element when not empty, else prefix and i + 1 (or i + 1).
-void stripe_element_name_or_default(matrix_stripe* s, int i, char* dest, const char* prefix);
-// Every element's stripe_element_name into its STRIPE_NAME_BYTES slot of dest.
-int stripe_element_names(char* dest, matrix_stripe* s);
 // The stripe's individual terms joined by blanks into dest, which holds the
 // macro-length limit (mem_macro_limit() bytes). 0 or 1000.
 int stripe_terms_text(matrix_stripe* s, char* dest);
 
 // ---- diagnostics (stripe_dump.cpp) ----
 int stripe_debug(const char* name, int stripe_kind);
-int stripe_memdebug(int stripe_kind, const char* name);
-int stripe_memdebug_dump(matrix_stripe* s);

@@ -606,26 +606,6 @@ int stripe_set_eq_values(matrix_stripe* s, const char* vector)
     return 0;
 }
 
-void stripe_drop_eqs(matrix_stripe* s)
-{
-    for (int i = 0; i < s->neq; i++) {
-        nobj_free(s->slots[i].eq);
-        s->slots[i].eq = nullptr;
-    }
-    s->neq = 0;
-    for (int i = 0; i < s->nel; i++) s->slots[i].el->eq = nullptr;
-}
-
-char* stripe_set_term_name_text(stripe_term* term, char* text)
-{
-    if (term && term->detail && term->kind != STRIPE_INTERACTION) {
-        char* name = term->kind == STRIPE_FACTOR ? ((stripe_fterm*)term->detail)->name
-                                                 : ((stripe_pterm*)term->detail)->name;
-        if (name) snprintf(name, STRIPE_NAME_BYTES, "%s", text);
-    }
-    return text + strlen(text) + 1;
-}
-
 // ---- default names ----
 
 int stripe_fill_default(matrix_stripe* s, const char* prefix)
@@ -659,13 +639,6 @@ int stripe_default_for_matrix(const char* matrix_name, int matrix_kind, int side
     matrix_stripe* s = stripe_new_for_matrix(matrix_kind, matrix_name, side, side ? h.cols : h.rows);
     if (!s) return rc_message(RC_NO_MEMORY);
     return stripe_fill_default(s, prefix);
-}
-
-int stripe_default_names(const char* matrix_name, int matrix_kind)
-{
-    int rc = stripe_default_for_matrix(matrix_name, matrix_kind, 0, "r");
-    if (!rc) rc = stripe_default_for_matrix(matrix_name, matrix_kind, 1, "c");
-    return rc ? rc : g_break.pending;
 }
 
 // ---- specifications ----

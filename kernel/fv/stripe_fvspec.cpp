@@ -1,5 +1,5 @@
-// Factor-variable specifications against a coefficient stripe, the stripe
-// name lists and the dropping of factors from stripe elements.
+// Factor-variable specifications against a coefficient stripe and the stripe
+// name lists.
 
 #include "kernel/fv/stripe_fvspec.h"
 
@@ -423,58 +423,5 @@ int stripe_fv_spec_check(uint8_t* balanced, matrix_stripe* s, fv_varlist* list, 
     for (int i = 0; i < list->niterms; ++i)
         if ((rc = fv_iterm_full_cells(list->iterms[i]))) return rc;
     if (list->state < FV_STATE_LEVELS) list->state = FV_STATE_LEVELS;
-    return 0;
-}
-
-int stripe_spec_drop_factors(const stripe_drop_item* items, stripe_spec* spec, int n)
-{
-    for (int i = 0; i < n && spec->nfactors > 0; ++i) {
-        if (items[i].skip) continue;
-        for (int k = 0; k < spec->nfactors; ++k) {
-            if (std::strcmp(spec->factors[k].op, op_or_empty(items[i].op)) != 0 ||
-                std::strcmp(spec->factors[k].name, items[i].name) != 0)
-                continue;
-            for (int m = k; m + 1 < spec->nfactors; ++m) {
-                spec->factors[m] = spec->factors[m + 1];
-                spec->base[m] = spec->base[m + 1];
-                spec->factor_omitted[m] = spec->factor_omitted[m + 1];
-                spec->contrast[m] = spec->contrast[m + 1];
-                spec->refs[m] = spec->refs[m + 1];
-                spec->seps[m] = spec->seps[m + 1];
-            }
-            --spec->nfactors;
-            break;
-        }
-    }
-    if (spec->nvars == 0) {
-        if (spec->nfactors == 1) {
-            spec->kind = STRIPE_FACTOR;
-        } else if (spec->nfactors == 0) {
-            // What was omitted as a base level is the constant now.
-            spec->kind = STRIPE_PLAIN;
-            spec->omitted = 0;
-            spec->nvars = 1;
-            std::memset(&spec->vars[0], 0, sizeof spec->vars[0]);
-            std::snprintf(spec->vars[0].name, sizeof spec->vars[0].name, "_cons");
-        }
-    } else if (spec->nvars == 1 && spec->nfactors == 0) {
-        spec->kind = STRIPE_PLAIN;
-    }
-    std::memset(spec->base, 0, sizeof spec->base);
-    return 0;
-}
-
-int stripe_copy_drop_factors(matrix_stripe* src, matrix_stripe* dst, int n,
-                             const stripe_drop_item* items)
-{
-    for (int i = 0; i < src->capacity && i < src->nel; ++i) {
-        stripe_spec spec;
-        stripe_spec_init(&spec);
-        int rc = stripe_get_spec(&spec, i, src);
-        if (rc) return rc;
-        if (spec.kind == STRIPE_FACTOR || spec.kind == STRIPE_INTERACTION || spec.kind == STRIPE_PRODUCT)
-            stripe_spec_drop_factors(items, &spec, n);
-        if ((rc = stripe_append_spec(&spec, dst))) return rc;
-    }
     return 0;
 }

@@ -1,6 +1,5 @@
-// Factor-variable specifications against a coefficient stripe, the name
-// lists offered to margins and dialogs, and stripes with given factors
-// dropped from every element.
+// Factor-variable specifications against a coefficient stripe and the name
+// lists offered to margins and dialogs.
 //
 // After estimation, i.rep78, 3.rep78, p.agegrp or i.a#c.x are read against
 // the column stripe instead of the data: levels, level means and sums of
@@ -53,18 +52,3 @@ int fv_factor_from_stripe(fv_fvar* f, matrix_stripe* s, uint8_t* balanced);
 int fv_eqns_from_stripe(fv_fvar* f, matrix_stripe* s);
 int fv_simple_from_stripe(matrix_stripe* s, fv_svar* v);
 int fv_interaction_from_stripe(matrix_stripe* s, fv_iterm* it, int allow_cont, uint8_t* balanced);
-
-// One factor of a drop list: its operator text (null: none), name, and a
-// skip byte.
-struct stripe_drop_item {
-    const char* op;    // operator text or null
-    const char* name;  // factor name
-    uint8_t skip;      // 1: ignore this item
-};
-// Removes the listed factors from a parsed element; a factor element left
-// without factors becomes _cons. All base marks are cleared. 0.
-int stripe_spec_drop_factors(const stripe_drop_item* items, stripe_spec* spec, int n);
-// Appends to dst every element of src with the listed factors dropped. 0 or
-// the first failure.
-int stripe_copy_drop_factors(matrix_stripe* src, matrix_stripe* dst, int n,
-                             const stripe_drop_item* items);

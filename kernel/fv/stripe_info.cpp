@@ -11,27 +11,6 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/rc_message.h"
 
-namespace {
-
-
-// Kinds that hold stripes or their parts, as (first kind, count) runs.
-struct kind_run {
-    int first;  // first kind of the run
-    int count;  // kinds in the run
-};
-
-const kind_run STRIPE_KIND_RUNS[] = {
-    {10, 2}, {23, 2}, {28, 2}, {49, 1}, {50, 7},  // stripes and their parts
-    {60, 1},                                     // estimation value labels
-    {965, 301}, {1266, 301}, {1567, 301}, {1868, 301}, {2771, 301},  // held stripes
-    {3373, 301}, {3674, 301}, {3975, 301}, {4276, 301}, {4577, 301},  // their parts
-    {4878, 301},                                 // held estimation value labels
-    {5435, 64}, {5499, 64}, {5563, 64}, {5627, 64},  // program-level stripes and parts
-    {5721, 10}, {5731, 10}, {5741, 10}, {5751, 10}   // held r() stripes and parts
-};
-
-}  // namespace
-
 int stripe_info_from_fv(matrix_stripe* s, const fv_varlist* list)
 {
     if (list->ncols != s->capacity || list->ncols > s->nel) return rc_message(RC_SYNTAX);
@@ -109,12 +88,4 @@ int stripe_colnames_build_info(parse_ctx* ctx)
     matrix_stripe* s = stripe_find(STRIPE_EST, "colnames");
     if (!s) return 0;
     return stripe_build_info(ctx, s);
-}
-
-bool stripe_any_exist()
-{
-    for (const kind_run& r : STRIPE_KIND_RUNS)
-        for (int k = r.first; k < r.first + r.count; k++)
-            if (nobj_next(nullptr, nullptr, k, nullptr)) return true;
-    return false;
 }

@@ -21,9 +21,6 @@ int stripe_build_info(parse_ctx* ctx, matrix_stripe* s);
 // classes that carry it (0, 1, 3 to 8); 0 without doing anything otherwise
 // or when "colnames" is absent.
 int stripe_colnames_build_info(parse_ctx* ctx);
-// True when any stripe, stripe part, estimation value label, held or
-// program-level stripe exists (the matrices themselves are not looked at).
-bool stripe_any_exist();
 
 // Copies the statistics of a rebuilt list (one column per element, in
 // order) into the stripe: steps 6 to 8 of stripe_build_info without the

@@ -372,25 +372,12 @@ int stripe_eq_range(matrix_stripe* s, int n, int* first, int* count, int quiet)
     return 0;
 }
 
-int stripe_eq_lookup_range(matrix_stripe* s, const char* text, int* first, int* count)
-{
-    int n = 0;
-    int rc = stripe_eq_lookup(s, nullptr, &n, text, 0);
-    if (rc) return rc;
-    return stripe_eq_range(s, n, first, count, 0);
-}
-
 // ---- elements ----
 
 int stripe_element_match(tok_state* tok, matrix_stripe* a, int i, matrix_stripe* b, int j,
                          int mode)
 {
     return element_match(a, i, b, j, mode, nullptr) ? 0 : 1;
-}
-
-int stripe_spec_match(const stripe_spec* a, const stripe_spec* b, int mode, tok_state* tok)
-{
-    return spec_match(a, b, mode) ? 0 : 1;
 }
 
 int stripe_find_element(tok_state* tok, int limit, int mode, matrix_stripe* s,
@@ -448,35 +435,7 @@ int stripe_lookup(matrix_stripe* s, tok_state* tok, int limit, const char* text,
     return rc_not_found(text);
 }
 
-int stripe_lookup_range(int* first, matrix_stripe* s, const char* text, int* count)
-{
-    stripe_spec spec;
-    int rc = stripe_spec_parse(nullptr, &spec, STRIPE_PARSE_VERSION, 0, STRIPE_PARSE_ELEMENT, 1,
-                               or_empty(text));
-    if (rc) return rc;
-    if (equation_only(&spec)) return stripe_eq_lookup_range(s, spec.eq, first, count);
-    int found = STRIPE_FIND_NONE;
-    rc = find_spec(s, nullptr, -1, &spec, STRIPE_MATCH_EXACT, 0, &found);
-    if (rc) return rc;
-    if (found < 0) return rc_not_found(or_empty(text));
-    *first = found;
-    return 0;
-}
-
 // ---- questions ----
-
-int stripe_find_cons(matrix_stripe* s, int from, int to)
-{
-    if (!s) return STRIPE_FIND_NONE;
-    if (to > s->nel) return STRIPE_FIND_RANGE;
-    for (int i = from < 0 ? 0 : from; i < to; i++) {
-        const stripe_term* t = s->slots[i].el->term;
-        if (t && t->kind == STRIPE_PLAIN &&
-            strcmp(or_empty(((const stripe_pterm*)t->detail)->name), "_cons") == 0)
-            return i;
-    }
-    return STRIPE_FIND_NONE;
-}
 
 bool stripe_element_is_base(matrix_stripe* s, int i)
 {

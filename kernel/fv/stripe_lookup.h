@@ -42,16 +42,12 @@ int stripe_eq_lookup(matrix_stripe* s, tok_state* tok, int* number, const char* 
 // stripe with at most one equation covers all capacity elements. 0 or 111
 // ("equation n not found" unless quiet).
 int stripe_eq_range(matrix_stripe* s, int n, int* first, int* count, int quiet);
-// stripe_eq_lookup then stripe_eq_range, both with messages.
-int stripe_eq_lookup_range(matrix_stripe* s, const char* text, int* first, int* count);
 
 // ---- elements ----
 
 // 0 when element i of a matches the probe element j of b in the mode, else 1.
 int stripe_element_match(tok_state* tok, matrix_stripe* a, int i, matrix_stripe* b, int j,
                          int mode);
-// 0 when spec a matches the probe spec b in the mode, else 1.
-int stripe_spec_match(const stripe_spec* a, const stripe_spec* b, int mode, tok_state* tok);
 // The element of s (among the first limit elements; all when limit < 0) that
 // matches element 0 of probe: its index, -1 none, -2 ambiguous abbreviation.
 int stripe_find_element(tok_state* tok, int limit, int mode, matrix_stripe* s,
@@ -60,16 +56,9 @@ int stripe_find_element(tok_state* tok, int limit, int mode, matrix_stripe* s,
 // 0, 111 (not found or ambiguous), the reader's code, or 950; messages unless quiet.
 int stripe_lookup(matrix_stripe* s, tok_state* tok, int limit, const char* text, int mode,
                   int quiet, int* index);
-// An equation-only text (eq:) gives the equation's range; any other text the
-// first element matching it exactly (*count left as it was). 0 or 111 after
-// the message.
-int stripe_lookup_range(int* first, matrix_stripe* s, const char* text, int* count);
 
 // ---- questions ----
 
-// The first element of [from, to) whose term is the plain term _cons (any
-// operator text), -1 when none, -1000 when to is above the element count.
-int stripe_find_cons(matrix_stripe* s, int from, int to);
 // True when element i stands at its factor's base level, or, in a finalized
 // stripe, is a base cell of its interaction.
 bool stripe_element_is_base(matrix_stripe* s, int i);

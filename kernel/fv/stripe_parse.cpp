@@ -723,12 +723,6 @@ int stripe_spec_parse_tok(tok_state* tok, stripe_spec* spec, int version, int qu
     return rc;
 }
 
-int stripe_spec_read(tok_state* tok, stripe_spec* spec, int version, int quiet, int mode,
-                     int init)
-{
-    return stripe_spec_parse_tok(tok, spec, version, quiet, mode, init);
-}
-
 int stripe_spec_parse(tok_state* tok, stripe_spec* spec, int version, int quiet, int mode,
                       int init, const char* text)
 {

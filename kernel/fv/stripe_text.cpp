@@ -267,32 +267,6 @@ int stripe_spec_text(const stripe_spec* spec, int quoting, char* dest, const cha
     return rc;
 }
 
-int stripe_range_text(matrix_stripe* s, int from, int to, int form, int quoting, int show_marks,
-                      int slash, char* dest, int max)
-{
-    if (max < 1) return RC_LIMIT;
-    dest[0] = '\0';
-    if (!s || from < 0 || to > s->nel) return RC_LIMIT;
-    int pos = 0;
-    text_out o = {dest, max, &pos};
-    const int eq = form == 0 || form >= 2, always = form == 0 || form == 3, name = form >= 1;
-    for (int i = from; i < to; i++) {
-        int rc = i > 0 ? o.putc(' ') : 0;
-        if (!rc)
-            rc = stripe_element_text_at(i, s, eq, always, name, 1, show_marks, quoting == 1,
-                                        quoting == 2, dest, max, &pos);
-        if (!rc && slash && s->has_slash && s->slots[i].slash) rc = o.put(" /");
-        if (rc) return rc;
-    }
-    return 0;
-}
-
-int stripe_elements_text(matrix_stripe* s, int from, int to, int form, int quoting,
-                         int omit_marks, char* dest, int max)
-{
-    return stripe_range_text(s, from, to, form, quoting, omit_marks, 1, dest, max);
-}
-
 int stripe_level_text(const stripe_fterm* f, int li, int flags, char* dest, int* pos, int max)
 {
     return stripe_fterm_text(f, (flags & STRIPE_LEVEL_OMITTED) != 0, li,
@@ -359,15 +333,6 @@ int stripe_element_op(int i, matrix_stripe* s, char* dest, int show_marks)
     }
 }
 
-int stripe_element_eqvalue(matrix_stripe* s, int i, double* value)
-{
-    if (!value || !s) return 0;
-    const stripe_element* e = element_at(s, i);
-    if (!e) return RC_LIMIT;
-    *value = e->eq ? e->eq->value : MISSING_DOT;
-    return 0;
-}
-
 int stripe_element_basename(int i, matrix_stripe* s, char* dest)
 {
     if (!dest || !s) return 0;
@@ -400,28 +365,6 @@ int stripe_element_name(int i, matrix_stripe* s, char* dest)
     if (t->kind != STRIPE_PLAIN) return RC_SYNTAX;
     snprintf(dest, STRIPE_NAME_BYTES, "%s", str(((const stripe_pterm*)t->detail)->name));
     return 0;
-}
-
-void stripe_element_name_or_default(matrix_stripe* s, int i, char* dest, const char* prefix)
-{
-    if (!dest) return;
-    if (s && stripe_element_name(i, s, dest) == 0 && dest[0]) return;
-    char buf[64];
-    const int n = prefix ? snprintf(buf, sizeof buf, "%s%d", prefix, i + 1) : -1;
-    if (n > 0 && n < STRIPE_NAME_BYTES) memcpy(dest, buf, (size_t)n + 1);
-    else snprintf(dest, STRIPE_NAME_BYTES, "%d", i + 1);
-}
-
-int stripe_element_names(char* dest, matrix_stripe* s)
-{
-    if (!dest || !s) return 0;
-    memset(dest, 0, (size_t)s->nel * STRIPE_NAME_BYTES);
-    int first = 0;
-    for (int i = 0; i < s->nel; i++) {
-        int rc = stripe_element_name(i, s, dest + (size_t)i * STRIPE_NAME_BYTES);
-        if (rc && !first) first = rc;
-    }
-    return first;
 }
 
 int stripe_terms_text(matrix_stripe* s, char* dest)

@@ -1,8 +1,7 @@
 // Stripes from and to variable lists: the column stripe of a coefficient
 // vector built from a plain varlist (with time-series operators) or from the
 // expanded design columns of a factor-variable varlist, and the way back from
-// stripe elements to variables, with the renaming services behind
-// tsrestripe and fvrestripe.
+// stripe elements to variables.
 //
 // The fill operations append to a stripe that the caller created with the
 // right capacity; they do not finalize it. Elements added before a failure
@@ -65,18 +64,3 @@ int stripe_varlist_set(matrix_stripe* s, int from, int to, int allow_missing, in
 // operator parser's code.
 int stripe_name_to_var(int* var, const char* name, const char* op, int allow_missing,
                        tsop_rec* ops, stripe_var_ops* combined, int* has_ops);
-
-// The plain term (or the factor term) at term index k loses its operator text
-// and takes the name; the stripe's state returns to 0. 0, 950, or 1000 when
-// the index is not a term of that kind.
-int stripe_term_rename(const char* name, matrix_stripe* s, int k);
-int stripe_fterm_rename(const char* name, matrix_stripe* s, int k);
-// Replaces the factor term at term index k by one plain term per level:
-// names holds nlevels names of STRIPE_NAME_BYTES bytes, values the matching
-// level values in ascending order. Factor elements become the plain term of
-// their level (omitted marks dropped); interaction elements lose the factor
-// and gain the level's indicator as a continuous variable. 0, 1000 (another
-// term kind, level count or level set), 103 ("too many variables in
-// interaction"), or a builder's code.
-int stripe_fterm_to_pterms(matrix_stripe* s, int k, int nlevels, const char* names,
-                           const int* values);

@@ -1068,11 +1068,6 @@ int macro_value_text_n(double value, char* out, int size)
     return number_macro_form(out, size, 0);
 }
 
-const char* macro_local_value(const char* stored, int len)
-{
-    return find_local_ref(stored, len);
-}
-
 const char* macro_local_value_kept(const char* stored, int len, macro_local_memo* memo)
 {
     (void)len;

@@ -85,9 +85,6 @@ int macro_eval_exp_n(const char* text, char* out, int size, int version_below_22
 // The text that the =exp form gives (version 2.2 on) when the expression's
 // value, worked out without the evaluator, is value; its length.
 int macro_value_text_n(double value, char* out, int size);
-// The value of the local of a stored name (len bytes, its underscore first),
-// found as expanding a reference to it finds it; null when it is not defined.
-const char* macro_local_value(const char* stored, int len);
 // A line run again and again keeps where its locals were found: the object,
 // the local kind and the named-object store's serial of that kind then.
 // While the serial stands still the same stored name finds the same object.
@@ -96,8 +93,10 @@ struct macro_local_memo {
     int32_t kind;
     uint64_t serial;
 };
-// macro_local_value through a memo of the caller's (the lookup counted as
-// that routine counts it).
+// The value of the local of a stored name (len bytes, its underscore first),
+// found as expanding a reference to it finds it, through a memo of the
+// caller's (the lookup counted as the store counts it); null when it is not
+// defined.
 const char* macro_local_value_kept(const char* stored, int len, macro_local_memo* memo);
 // macro_set_n of a local's stored name through a memo of the caller's: a
 // value that its kept object takes is stored there as macro_set_n would.

@@ -796,9 +796,9 @@ int parse_names_or_all(int kind, int allow_none, int keep_position, const char* 
             all = true;
             continue;
         }
-        int rc = name_check(w, 1);
-        if (rc) return rc;
-        if (!nobj_find_quiet(w, kind)) {
+        // A word that breaks the name rule names no object either: both get
+        // the noun and the not-found report.
+        if (name_check(w, 0) != 0 || !nobj_find_quiet(w, kind)) {
             out_msg_class = OUT_ERROR;
             out_print_text(noun_text);
             out_print_text(" ");

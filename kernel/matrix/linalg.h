@@ -129,9 +129,7 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
 // ---- symmetry ----
 
 // mat_is_symmetric(kind, name), declared with the store in matrix_store.h, is
-// defined with these routines. The same test on a compact row-major n x n
-// array:
-bool mat_is_symmetric_array(const double* a, int n);
+// defined with these routines.
 
 // ---- named matrices of the current namespace (the matrix subcommands svd,
 // symeigen and eigenvalues). The source exists; results replace matrices of

@@ -190,26 +190,17 @@ int define(const tok_state* start)
 
 int sub_drop(tok_state* ts)
 {
-    std::vector<std::string> names;
-    bool all = false;
-    for (;;) {
-        const char* w = tok_next(ts, TOK_SEP_CMD);
-        if (!w[0]) break;
-        if (strcmp(w, "_all") == 0) {
-            all = true;
-            continue;
-        }
-        if (name_check(w, 0) || !nobj_find_quiet(w, NK_MATRIX)) return rc_matrix_not_found(w);
-        names.emplace_back(w);
-    }
-    if (!all && names.empty()) return rc_required("name or _all");
-    if (all) {
+    const int listed = parse_names_or_all(NK_MATRIX, 0, 0, "matrix");
+    if (listed > 0) return listed;
+    if (listed == -1) {
         for (int k : {(int)NK_MATRIX, (int)NK_MATRIX_ROWS, (int)NK_MATRIX_COLS, (int)NK_MATRIX_ROW_PARTS,
                       (int)NK_MATRIX_COL_PARTS})
             nobj_free_kind(k);
         return 0;
     }
-    for (const std::string& n : names) mat_drop(n.c_str());
+    // The names were checked; they are read again to be dropped.
+    for (const char* w = tok_next(ts, TOK_SEP_CMD); w[0]; w = tok_next(ts, TOK_SEP_CMD))
+        mat_drop(w);
     return 0;
 }
 

@@ -95,8 +95,6 @@ int mat_get_dense(const char* name, int stride, double* a);
 int mat_get_work(const char* name, double* a);  // stride matsize
 // Copies any storage into a compact row-major array (stride cols).
 void mat_to_array(const matrix_handle* h, double* a);
-// Compact copy of a full matrix of at most matsize elements: 0, else 1.
-int mat_copy_full(const char* name, double* buf);
 // A 1 x 1 packed matrix becomes full storage.
 void mat_make_full_1x1(matrix_handle* h);
 // Renames the values object only: 0, or 1 when absent.

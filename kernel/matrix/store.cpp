@@ -307,15 +307,6 @@ void mat_to_array(const matrix_handle* h, double* a)
     expand(h, h->cols, a);
 }
 
-int mat_copy_full(const char* name, double* buf)
-{
-    matrix_handle h;
-    if (!mat_lookup(name, &h)) return 1;
-    if (h.storage != MAT_FULL || (int64_t)h.rows * h.cols > g_set.matsize) return 1;
-    memcpy(buf, h.values, sizeof(double) * h.rows * h.cols);
-    return 0;
-}
-
 void mat_make_full_1x1(matrix_handle* h)
 {
     if (!h->block || h->storage != MAT_PACKED || h->rows != 1 || h->cols != 1) return;

@@ -245,18 +245,6 @@ int mat_symeigen(double* a, int n, double* eigenvalues)
 
 // ---- the symmetry test and named matrices ----
 
-bool mat_is_symmetric_array(const double* a, int n)
-{
-    for (int i = 0; i < n; i++) {
-        const double di = sym_diag_scale(a[(size_t)i * n + i]);
-        for (int j = 0; j < i; j++)
-            if (!sym_pair_ok(a[(size_t)i * n + j], a[(size_t)j * n + i], di,
-                             sym_diag_scale(a[(size_t)j * n + j])))
-                return false;
-    }
-    return true;
-}
-
 bool mat_is_symmetric(int kind, const char* name)
 {
     mat_cur_kind = kind;

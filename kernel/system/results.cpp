@@ -211,14 +211,6 @@ void res_drop_r_scalar(const char* name)
     drop_matrix(name, NK_R_MATRIX, NK_R_ROWS, NK_R_COLS);
 }
 
-void res_set_found_r_value(double value)
-{
-    chg_mark(CHG_R_RESULTS);
-    if (res_found.type != RES_FT_R_TABLE) return;
-    r_scalar_table.value[res_found.index] = value;
-    r_scalar_table.category[res_found.index] = RES_VISIBLE;
-}
-
 int res_r_table_to_objects()
 {
     return table_to_objects(&r_scalar_table, NK_R_SCALAR);
@@ -232,26 +224,6 @@ void res_debug_dump()
         fmt_g_best(r_scalar_table.value[i], 18, num, RES_NUMBER_TEXT_BYTES);
         out_printf("%d. (%d)  |%s| %18s\n", i, r_scalar_table.category[i], r_scalar_table.name[i], num);
     }
-}
-
-bool res_r_scalar(const char* name, double* out)
-{
-    if (r_state_flags & RES_R_TABLE_IN_USE) {
-        int i = table_find(&r_scalar_table, name);
-        if (i >= 0) {
-            *out = r_scalar_table.value[i];
-            return true;
-        }
-    }
-    void* o = nobj_find_quiet(name, NK_R_SCALAR);
-    if (!o) return false;
-    *out = obj_double(o);
-    return true;
-}
-
-const char* res_r_macro(const char* name)
-{
-    return (const char*)nobj_find_quiet(name, NK_R_MACRO);
 }
 
 // ---- e() ----

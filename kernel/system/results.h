@@ -90,12 +90,8 @@ void res_clear_r_all();
 int res_set_r_scalar(double value, const char* name, int category);
 int res_set_r_macro(const char* name, const char* text, int category);
 void res_drop_r_scalar(const char* name);
-void res_set_found_r_value(double value);
 int res_r_table_to_objects();
 void res_debug_dump();
-// r(name) as a scalar (table first) or a macro's text; without touching the found slot.
-bool res_r_scalar(const char* name, double* out);
-const char* res_r_macro(const char* name);
 
 // ---- e() ----
 void res_clear_e();

@@ -11,6 +11,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
+#include "kernel/lang/parse.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -144,23 +145,15 @@ static int scalar_define_args(const char* args, bool known)
 }
 
 // Reads names or _all (each must be a scalar): true in *all for _all.
-static int read_scalar_names(std::vector<std::string>* names, bool* all)
+// The names of existing scalars or _all (an empty list when allow_none).
+static int read_scalar_names(std::vector<std::string>* names, bool* all, int allow_none)
 {
-    *all = false;
-    while (true) {
-        const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-        if (!w[0]) return 0;
-        if (strcmp(w, "_all") == 0) {
-            *all = true;
-            continue;
-        }
-        if (!nobj_find_quiet(w, NK_SCALAR)) {
-            out_msg_class = OUT_ERROR;
-            out_print_text("scalar ");
-            return rc_not_found(w);
-        }
-        names->push_back(w);
-    }
+    const int listed = parse_names_or_all(NK_SCALAR, allow_none, 0, "scalar");
+    if (listed > 0) return listed;
+    *all = listed == -1;
+    for (const char* w = tok_next(&g_tok, TOK_SEP_CMD); w[0]; w = tok_next(&g_tok, TOK_SEP_CMD))
+        if (strcmp(w, "_all") != 0) names->push_back(w);
+    return 0;
 }
 
 static int scalar_print(const char* name)
@@ -187,7 +180,7 @@ static int scalar_list()
 {
     std::vector<std::string> names;
     bool all = false;
-    int rc = read_scalar_names(&names, &all);
+    int rc = read_scalar_names(&names, &all, 1);
     if (rc) return rc;
     if (all || names.empty()) {
         names.clear();
@@ -207,9 +200,8 @@ static int scalar_drop()
 {
     std::vector<std::string> names;
     bool all = false;
-    int rc = read_scalar_names(&names, &all);
+    int rc = read_scalar_names(&names, &all, 0);
     if (rc) return rc;
-    if (!all && names.empty()) return rc_required("name or _all");
     if (all) {
         nobj_free_kind(NK_SCALAR);
         return 0;

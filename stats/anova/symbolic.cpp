@@ -152,7 +152,7 @@ int anova_symbolic(const anova_design* d, const term_set* t)
     for (int i = 0; i < r; i++)
         symbol[(size_t)i] = v10 ? rows[(size_t)i] + (d->constant ? 0 : 1)
                                 : d->constant && rows[(size_t)i] == k - 1 ? 0 : rows[(size_t)i] + 1;
-    std::vector<sym_coef> co((size_t)r);
+    std::vector<double> coefs((size_t)r);
     for (int i = 0; i < k; i++) {
         std::string lines[3];
         anova_column_label_lines(i, d, lines);
@@ -167,9 +167,9 @@ int anova_symbolic(const anova_design* d, const term_set* t)
             }
         if ((int)last.size() < kLabelPad) out_print_text(std::string((size_t)(kLabelPad - (int)last.size()), ' ').c_str());
         else out_print_text(("\n" + std::string(kLabelPad, ' ')).c_str());
-        for (int j = 0; j < r; j++) co[(size_t)j] = classify(i < cols ? M[(size_t)j * cols + i] : 0.0);
+        for (int j = 0; j < r; j++) coefs[(size_t)j] = i < cols ? M[(size_t)j * cols + i] : 0.0;
         out_msg_class = OUT_RESULT;
-        out_print_text((expression(co, symbol) + "\n").c_str());
+        out_print_text((anova_symbolic_expression(coefs, symbol) + "\n").c_str());
         if (g_break.pending) return RC_BREAK;
     }
     out_msg_class = OUT_TEXT;

@@ -32,13 +32,6 @@ struct pass_work {
     bool have_pattern = false;
 };
 
-double design_value(const gee_pass* p, int col, int64_t obs)
-{
-    parse_ctx* ctx = p->ctx;
-    if (ctx->fv) return fv_column_value(col, ctx->fv, obs);
-    return ds_get_num(obs, ds_current, ctx->vars[col]);
-}
-
 int diverging()
 {
     out_msg_class = OUT_ERROR;
@@ -89,7 +82,7 @@ int panel_accumulate(gee_pass* p, pass_work* w, int64_t first, int64_t last)
     double* X = w->X.data();
     for (int r = 0; r < T; r++) {
         const int64_t i = first + r;
-        for (int j = 0; j < k; j++) X[(size_t)r * ms + j] = design_value(p, j, i);
+        for (int j = 0; j < k; j++) X[(size_t)r * ms + j] = fv_value_at(p->ctx, j, i);
         if (p->constant) X[(size_t)r * ms + k] = 1;
     }
     // The link step: the mean into the mean variable, the rows scaled by D.

@@ -42,6 +42,7 @@
 #include "kernel/system/settings/settings.h"
 #include "platform/prefs.h"
 #include "tests/qt/menus_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -342,9 +343,9 @@ TEST_F(PrintWindows, ResettingTheWindowPreferencesResetsThePrintAndTranslatorSet
     ASSERT_EQ(run("translator set Results2prn fontsize 14"), 0);
     frame_->reset_window_prefs();
     ASSERT_EQ(run("translator query qmrk2txt"), 0);
-    EXPECT_STREQ(res_r_macro("linesize"), "79");
+    EXPECT_STREQ(r_macro_text("linesize"), "79");
     ASSERT_EQ(run("translator query Results2prn"), 0);
-    EXPECT_STREQ(res_r_macro("fontsize"), "11");
+    EXPECT_STREQ(r_macro_text("fontsize"), "11");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "kernel/system/results.h"
 #include "menus_fixture.h"
 #include "when_shown.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST_F(ScriptDialogWindow, ControlsFollowTheirMacrosAndDoneClosesWith3000)
     EXPECT_EQ(c_after, "1");
     EXPECT_EQ(pick_after, "alpha gamma");
     double x = -1;
-    EXPECT_TRUE(res_r_scalar("x", &x));
+    EXPECT_TRUE(r_scalar_value("x", &x));
     EXPECT_GE(x, 0);
     EXPECT_EQ(find_top("QvDialog"), nullptr);
 }

@@ -13,7 +13,7 @@
 //    (rows already in design order, their weights, group numbers, fpc values,
 //    subpopulation marks and a callback that fills z_i), and touch no global
 //    state besides the poll counter;
-//  - robust_design_compute / robust_design_vce / _ROBUST read the dataset, the
+//  - robust_design_compute and _ROBUST read the dataset, the
 //    matrix store and the current results and call the first layer.
 #pragma once
 
@@ -27,7 +27,6 @@ enum {
     DESIGN_MAX_SCORES = 200,   // score variables of the command (equation-range pairs)
     DESIGN_NS_EST = 5,         // input variance in the estimation internals ("VCE")
     DESIGN_NS_USER = 9,        // input variance is a user matrix
-    DESIGN_NS_TEMP = 19,       // input variance is the caller's work array (estimators)
 };
 
 // ---- explicit-input layer ----
@@ -117,7 +116,7 @@ struct robust_design {
     int32_t n_scores;        // number of score variables = number of equations
     int32_t n_cols;          // number of covariate-list positions
     int32_t dim;             // dimension of the variance matrix
-    int32_t input_kind;      // namespace of the input variance: 5, 9 or 19
+    int32_t input_kind;      // namespace of the input variance: 5 or 9
     int32_t list_var;        // 4-byte variable: sample marker or list of sample observations
     int32_t n_obs;           // observations in the list
     int32_t minus;           // minus() value
@@ -148,21 +147,10 @@ struct robust_design {
     const char* vsrs_name;   // name of the SRS-variance matrix to create
 };
 
-// Defaults for an estimator with one score variable: the context ctx, whose
-// variables are the covariates, n_cols = dim = their count, n_scores 1,
-// minus 1, psu_word 0, everything else 0.
-void robust_design_init(robust_design* design, parse_ctx* ctx);
-
 // The design variance of the record into v (dim x dim, row stride matsize),
 // with the input variance read from input_kind/input_name, and the finish
-// step (the estimation "VCE" or the user matrix replaced, or the result left
-// in v for a temporary input). Return code.
+// step (the estimation "VCE" or the user matrix replaced). Return code.
 int robust_design_compute(robust_design* design, double* v);
-
-// For estimators: v (dim x dim, stride matsize) is the input variance; on
-// success it holds the robust variance and the e() items of the robust
-// variance are posted. Return code.
-int robust_design_vce(double* v, robust_design* design);
 
 // ---- shared by the files of this module ----
 

@@ -1,7 +1,6 @@
 // The design variance over the dataset: the observation list, the design
-// order, the per-row inputs of the kernels, the input variance D, the finish
-// step that stores the result, and the estimators' entries
-// robust_design_init and robust_design_vce.
+// order, the per-row inputs of the kernels, the input variance D and the
+// finish step that stores the result.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -170,18 +169,13 @@ int fill_rows(robust_design* rd, design_data& dd)
 }
 
 // The input variance D (dim x dim, stride matsize).
-int read_input(const robust_design* rd, double* v, std::vector<double>& dmat)
+int read_input(const robust_design* rd, std::vector<double>& dmat)
 {
     const int ms = g_set.matsize;
     try {
         dmat.assign((size_t)rd->dim * (size_t)ms, 0.0);
     } catch (...) {
         return rc_message(909);
-    }
-    if (rd->input_kind == DESIGN_NS_TEMP) {
-        for (int i = 0; i < rd->dim; i++)
-            for (int j = 0; j < rd->dim; j++) dmat[(size_t)i * ms + j] = v[(int64_t)i * ms + j];
-        return 0;
     }
     const int saved = mat_cur_kind;
     mat_cur_kind = rd->input_kind;
@@ -388,7 +382,7 @@ int robust_design_compute(robust_design* rd, double* v)
     if ((rc = fill_rows(rd, dd))) return rc;
 
     std::vector<double> dmat, m, srs, srs_diag, vs;
-    if ((rc = read_input(rd, v, dmat))) return rc;
+    if ((rc = read_input(rd, dmat))) return rc;
     try {
         m.assign((size_t)dim * (size_t)ms, 0.0);
         srs_diag.assign((size_t)dim, 0.0);
@@ -451,30 +445,6 @@ int robust_design_compute(robust_design* rd, double* v)
         if (!store_symmetric(DESIGN_NS_USER, rd->input_name, v, dim)) return storage_failure();
     }
     return 0;
-}
-
-void robust_design_init(robust_design* rd, parse_ctx* ctx)
-{
-    std::memset(rd, 0, sizeof *rd);
-    rd->ctx = ctx;
-    rd->covariates = ctx->vars + 1;
-    rd->n_cols = rd->dim = ctx->nvars;
-    rd->n_scores = 1;
-    rd->minus = 1;
-    rd->psu_word = 0;
-}
-
-int robust_design_vce(double* v, robust_design* rd)
-{
-    if (rd->dim > g_set.matsize) return rc_message(908);
-    rd->input_kind = DESIGN_NS_TEMP;
-    design_range single{0, rd->dim - 1};
-    design_range* given = rd->eq_ranges;
-    if (rd->n_scores == 1) rd->eq_ranges = &single;
-    const int rc = robust_design_compute(rd, v);
-    rd->eq_ranges = given;
-    if (rc) return rc;
-    return design_post_vce_items(rd);
 }
 
 bool design_is_string_var(int v)

@@ -32,3 +32,15 @@ assert r(r1) == 15 & r(r2) == 25 & r(r3) == 30
 * summarize, detail reads the same routine.
 quietly summarize x [fweight=w], detail
 assert r(p50) == 25
+* Data out of order, weights 3 on the smallest value: P = 1.5 falls inside
+* its weight, P = 3 ends it exactly (the mean of 10 and 20), and the 90th
+* percentile is the largest value.
+clear
+input x w
+30 1
+10 3
+20 1
+40 1
+end
+_pctile x [fweight=w], p(25 50 90)
+assert r(r1) == 10 & r(r2) == 15 & r(r3) == 40

@@ -13,6 +13,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/files/tempnames.h"
 #include "classes/cls_hooks.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -280,14 +281,14 @@ TEST_F(ClsTest, ListingCountsEveryNodeAndStoresTotals)
     EXPECT_NE(t.find("maxdex=3"), std::string::npos);
     EXPECT_NE(t.find("hello"), std::string::npos);
     double n = 0, mem = 0;
-    ASSERT_TRUE(res_r_scalar("N", &n));
+    ASSERT_TRUE(r_scalar_value("N", &n));
     EXPECT_EQ((int64_t)n, nodes);
-    ASSERT_TRUE(res_r_scalar("memory", &mem));
+    ASSERT_TRUE(r_scalar_value("memory", &mem));
     // g1, g2 named; data: 8 (pointer) * 2 keys + 8 string + 24 array + 80 slot node + 8 double.
     int64_t data = 8 + 8 + 8 + (int64_t)sizeof(cls_array) + 10 * 8 + 8;
     EXPECT_EQ((int64_t)mem, data + nodes * (int64_t)sizeof(cls_node) + 2 * 32);
     // The type filter lists doubles only.
     EXPECT_EQ(cls_memory_summary(0, CLS_T_DOUBLE, 1), 0);
-    ASSERT_TRUE(res_r_scalar("N", &n));
+    ASSERT_TRUE(r_scalar_value("N", &n));
     EXPECT_EQ(n, 1);
 }

@@ -7,6 +7,7 @@
 #include "tests/unit/support/cls_fixture.h"
 #include "kernel/base/missing.h"
 #include "kernel/system/results.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST_F(ClsPathTest, DynamicMembersBecomeArraysWhenDeclaredAgain)
         res_clear_r();
         ASSERT_EQ(cls_add_member(a, dbl(i * 10), "k", 1), 0);
         const char* want = i == 1 ? "k" : i == 2 ? "k[2]" : "k[3]";
-        EXPECT_STREQ(res_r_macro("name"), want);
+        EXPECT_STREQ(r_macro_text("name"), want);
     }
     cls_node* k = resolve(".a.k");
     ASSERT_EQ(cls_type(k), CLS_T_ARRAY);

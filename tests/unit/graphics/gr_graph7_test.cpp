@@ -36,6 +36,7 @@
 #include "kernel/system/results.h"
 #include "platform/fault.h"
 #include "tests/unit/support/print_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -247,8 +248,8 @@ TEST_F(Graph7Test, GraphBoxOptionAndResults)
         EXPECT_EQ(parse_opts_unused(&g_tok, &g_parse), 0);
         EXPECT_EQ(g7_set_gbox(&region), 0);
         EXPECT_EQ(g7_set_dbox(&note), 0);
-        EXPECT_STREQ(res_r_macro("gbox"), k.text);
-        EXPECT_STREQ(res_r_macro("dbox"), "22376,0,23063,32000,570,290,0");
+        EXPECT_STREQ(r_macro_text("gbox"), k.text);
+        EXPECT_STREQ(r_macro_text("dbox"), "22376,0,23063,32000,570,290,0");
         char buf[100];
         EXPECT_STREQ(macro_get_n("S_G1", buf, sizeof buf), k.text);
         EXPECT_STREQ(macro_get_n("S_G2", buf, sizeof buf), "22376,0,23063,32000,570,290,0");

@@ -18,6 +18,7 @@
 
 #include "tests/unit/support/syntax_fixture.h"
 #include "tests/unit/support/scratch_files.h"
+#include "tests/unit/support/r_results.h"
 
 class FutilTest : public SyntaxTest, public ScratchFiles {
 protected:
@@ -84,7 +85,7 @@ protected:
     static double rnum(const char* name)
     {
         double v = -1;
-        return res_r_scalar(name, &v) ? v : -1;
+        return r_scalar_value(name, &v) ? v : -1;
     }
 
     std::string saved_cwd_;

@@ -18,6 +18,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/matrix/matrix_store.h"
 #include "tests/unit/support/matrix_fixture.h"
+#include "tests/unit/support/stripe_run_text.h"
 
 const double MISS = MISSING_DOT;  // a missing figure
 const double ABSENT = -1e300;     // a figure that must not be posted
@@ -131,7 +132,7 @@ protected:
         matrix_stripe* s = stripe_find(STRIPE_EST, "colnames");
         if (!s) return "absent";
         char buf[1000];
-        if (stripe_elements_text(s, 0, s->nel, 1, 0, 1, buf, (int)sizeof buf)) return "too long";
+        if (stripe_run_text(s, 0, s->nel, 1, 0, 1, 1, buf, (int)sizeof buf)) return "too long";
         return buf;
     }
 };

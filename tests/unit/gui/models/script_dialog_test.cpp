@@ -10,6 +10,7 @@
 #include "gui/models/menus/script_dialog.h"
 #include "kernel/lang/macro.h"
 #include "kernel/system/results.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -176,8 +177,8 @@ TEST_F(ScriptDialog, AButtonCodeOf3000ClosesTheDialogWithThatCode)
     EXPECT_EQ(g_run_x, 300);
     EXPECT_EQ(g_run_y, 275);
     double x = 0, y = 0;
-    EXPECT_TRUE(res_r_scalar("x", &x));
-    EXPECT_TRUE(res_r_scalar("y", &y));
+    EXPECT_TRUE(r_scalar_value("x", &x));
+    EXPECT_TRUE(r_scalar_value("y", &y));
     EXPECT_EQ(x, 300);
     EXPECT_EQ(y, 275);
     EXPECT_EQ(sdlg_count(), 0) << "the table empties when the dialog ends";

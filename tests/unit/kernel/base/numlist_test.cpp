@@ -13,6 +13,7 @@
 #include "kernel/lang/numlist_expand.h"
 #include "kernel/system/results.h"
 #include "tests/unit/support/print_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST_F(NumlistPrinting, ExpandFormatsValuesAsG15) {
         res_clear_r();
         ASSERT_EQ(numlist_expand(100, &tok, c.text, nullptr, 1, NUMLIST_MISSING_OK, 0, 0), 0)
             << c.text;
-        const char* got = res_r_macro("numlist");
+        const char* got = r_macro_text("numlist");
         ASSERT_NE(got, nullptr) << c.text;
         EXPECT_STREQ(got, c.result) << c.text;
     }

@@ -12,6 +12,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/system/results.h"
 #include "tests/unit/support/data_cmd_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ protected:
     {
         EXPECT_EQ(run(ds_cmd_datasignature, args), 0) << args;
         ds_drop_vars_from(ds_, ds_kept_vars, 0);  // the end of the command
-        const char* t = res_r_macro("datasignature");
+        const char* t = r_macro_text("datasignature");
         take();
         return t ? t : "(none)";
     }
@@ -105,7 +106,7 @@ TEST_F(DatasigTest, PrintsAndStoresTheText)
     ASSERT_EQ(run(ds_cmd_datasignature, "in 1/2"), 0);
     out_threshold = 0;
     EXPECT_TRUE(take().empty()) << "quietly prints nothing";
-    const std::string two = res_r_macro("datasignature");
+    const std::string two = r_macro_text("datasignature");
     ds_truncate_obs(ds_, 2);
     EXPECT_EQ(sig(""), two);
 }

@@ -12,6 +12,7 @@
 #include "kernel/lang/varlist.h"
 #include "kernel/system/results.h"
 #include "tests/unit/support/syntax_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ protected:
     static double r_scalar(const char* name)
     {
         double v = -999;
-        EXPECT_TRUE(res_r_scalar(name, &v)) << name;
+        EXPECT_TRUE(r_scalar_value(name, &v)) << name;
         return v;
     }
 
@@ -228,7 +229,7 @@ TEST_F(DescribeTest, FullDescriptionOfTheData)
     EXPECT_EQ(r_scalar("k_max"), ds_current->K_max);
     EXPECT_EQ(r_scalar("widthmax"), ds_current->width_max);
     EXPECT_EQ(r_scalar("N_max"), std::min<double>(ds_current->N_max - 1.0, 2147483646.0));
-    EXPECT_EQ(res_r_macro("varlist"), nullptr);
+    EXPECT_EQ(r_macro_text("varlist"), nullptr);
 }
 
 TEST_F(DescribeTest, OptionsChangeTheHeaderAndTheResults)
@@ -248,8 +249,8 @@ TEST_F(DescribeTest, OptionsChangeTheHeaderAndTheResults)
         "     Note:  dataset has changed since last saved",
     };
     EXPECT_EQ(lines(), expected);
-    EXPECT_STREQ(res_r_macro("varlist"), "price make rep78");
-    EXPECT_STREQ(res_r_macro("sortlist"), "make price");
+    EXPECT_STREQ(r_macro_text("varlist"), "price make rep78");
+    EXPECT_STREQ(r_macro_text("sortlist"), "make price");
     EXPECT_EQ(r_scalar("changed"), 1);
 
     // Without short the _dta notes show on the size line.
@@ -288,7 +289,7 @@ TEST_F(DescribeTest, EngineDescribesTheGivenVariablesInTheirOrder)
     ASSERT_EQ(got.size(), 6u);
     EXPECT_EQ(got[4], "rep78           int    %8.0g");
     EXPECT_EQ(got[5], "price           float  %9.0g       origin   * Price in {dollars}");
-    const char* text = res_r_macro("varlist");
+    const char* text = r_macro_text("varlist");
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "rep78 price");
 
@@ -315,7 +316,7 @@ TEST_F(DescribeTest, EstimationSampleMarkerIsLeftOutUnlessAll)
     EXPECT_EQ(r_scalar("width"), 12);
     ASSERT_EQ(describe(", short varlist"), 0);
     lines();
-    EXPECT_STREQ(res_r_macro("varlist"), "a b");
+    EXPECT_STREQ(r_macro_text("varlist"), "a b");
 
     ASSERT_EQ(describe(", all numbers"), 0);
     got = lines();

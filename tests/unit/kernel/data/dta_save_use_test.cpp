@@ -21,6 +21,7 @@
 #include "kernel/system/results.h"
 #include "platform/fault.h"
 #include "tests/unit/support/dta_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ protected:
     double rscalar(const char* name)
     {
         double v = -1;
-        res_r_scalar(name, &v);
+        r_scalar_value(name, &v);
         return v;
     }
     int describe(const std::string& args)
@@ -157,8 +158,8 @@ TEST_F(DtaCmdTest, DescribeUsingResults)
     EXPECT_EQ(rscalar("N"), 10);
     EXPECT_EQ(rscalar("k"), 3);
     EXPECT_EQ(rscalar("width"), 24);
-    EXPECT_STREQ(res_r_macro("varlist"), "x z y");
-    EXPECT_STREQ(res_r_macro("sortlist"), "x z");
+    EXPECT_STREQ(r_macro_text("varlist"), "x z y");
+    EXPECT_STREQ(r_macro_text("sortlist"), "x z");
     std::string shown = out();
     EXPECT_NE(shown.find("Sorted by:  x  z"), std::string::npos) << shown;
 
@@ -166,7 +167,7 @@ TEST_F(DtaCmdTest, DescribeUsingResults)
     ds_current->sortlist[0] = 0;
     ASSERT_EQ(save(path("u") + ", replace"), 0);
     ASSERT_EQ(describe("using " + path("u") + ", varlist short"), 0);
-    EXPECT_EQ(res_r_macro("sortlist"), nullptr);
+    EXPECT_EQ(r_macro_text("sortlist"), nullptr);
 
     EXPECT_EQ(describe("q using " + path("d")), 111);
     EXPECT_NE(out().find("variable q not found"), std::string::npos);

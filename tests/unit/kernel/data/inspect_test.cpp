@@ -7,6 +7,7 @@
 #include "kernel/data/vlab.h"
 #include "kernel/base/missing.h"
 #include "tests/unit/support/syntax_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     double r(const char* name)
     {
         double v = -1;
-        EXPECT_TRUE(res_r_scalar(name, &v)) << name;
+        EXPECT_TRUE(r_scalar_value(name, &v)) << name;
         return v;
     }
     // The last line of the output that is not empty.

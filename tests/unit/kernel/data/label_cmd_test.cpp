@@ -14,6 +14,7 @@
 #include "kernel/data/vlab.h"
 #include "tests/unit/support/changes_fixture.h"
 #include "tests/unit/support/data_cmd_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -155,29 +156,29 @@ TEST_F(LabelCmdTest, DirAndListResults)
     ASSERT_EQ(res_set_r_scalar(7, "stale", RES_VISIBLE), 0);
     EXPECT_EQ(label("list"), 0);
     double x = 0;
-    EXPECT_FALSE(res_r_scalar("stale", &x));
-    EXPECT_FALSE(res_r_scalar("k", &x));
+    EXPECT_FALSE(r_scalar_value("stale", &x));
+    EXPECT_FALSE(r_scalar_value("k", &x));
     EXPECT_EQ(out(), "");
 
     ASSERT_EQ(label("define first 1 a 2 b"), 0);
     ASSERT_EQ(label("define second 5 e .c c"), 0);
     EXPECT_EQ(label("dir"), 0);
     EXPECT_EQ(out(), "second|first");
-    ASSERT_NE(res_r_macro("names"), nullptr);
-    EXPECT_STREQ(res_r_macro("names"), "second first");
+    ASSERT_NE(r_macro_text("names"), nullptr);
+    EXPECT_STREQ(r_macro_text("names"), "second first");
 
     // r() describes the last label listed.
     EXPECT_EQ(label("list second first"), 0);
-    ASSERT_TRUE(res_r_scalar("k", &x));
+    ASSERT_TRUE(r_scalar_value("k", &x));
     EXPECT_EQ(x, 2);
-    ASSERT_TRUE(res_r_scalar("hasemiss", &x));
+    ASSERT_TRUE(r_scalar_value("hasemiss", &x));
     EXPECT_EQ(x, 0);
     EXPECT_EQ(label("list first second"), 0);
-    ASSERT_TRUE(res_r_scalar("max", &x));
+    ASSERT_TRUE(r_scalar_value("max", &x));
     EXPECT_EQ(x, 5);
-    ASSERT_TRUE(res_r_scalar("hasemiss", &x));
+    ASSERT_TRUE(r_scalar_value("hasemiss", &x));
     EXPECT_EQ(x, 1);
-    EXPECT_EQ(res_r_macro("names"), nullptr);
+    EXPECT_EQ(r_macro_text("names"), nullptr);
 }
 
 TEST_F(LabelCmdTest, EclassCopiesAreEstimationLabels)

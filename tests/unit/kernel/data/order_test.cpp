@@ -8,6 +8,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/data/dataset.h"
 #include "tests/unit/support/syntax_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -129,14 +130,14 @@ TEST_F(OrderTest, CountSetsResults)
     ASSERT_EQ(run(ds_cmd_count, ""), 0);
     EXPECT_EQ(take_joined(), "3");
     double n = 0;
-    ASSERT_TRUE(res_r_scalar("N", &n));
+    ASSERT_TRUE(r_scalar_value("N", &n));
     EXPECT_EQ(n, 3);
     EXPECT_EQ(res_legacy[1], 3);
     EXPECT_EQ(res_legacy[2], MISSING_DOT);
 
     ASSERT_EQ(run(ds_cmd_count, "if a > 1 in 1/2"), 0);
     EXPECT_EQ(take_joined(), "1");
-    ASSERT_TRUE(res_r_scalar("N", &n));
+    ASSERT_TRUE(r_scalar_value("N", &n));
     EXPECT_EQ(n, 1);
     EXPECT_EQ(run(ds_cmd_count, "a"), 101);
     take();
@@ -170,7 +171,7 @@ TEST_F(OrderTest, CountOverManyObservationsMatchesATally)
         ASSERT_EQ(run(ds_cmd_count, r.args), 0);
         take();
         double got = 0;
-        ASSERT_TRUE(res_r_scalar("N", &got));
+        ASSERT_TRUE(r_scalar_value("N", &got));
         EXPECT_EQ(got, (double)want);
     }
 }

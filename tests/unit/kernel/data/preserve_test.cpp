@@ -24,6 +24,7 @@
 #include "platform/fault.h"
 #include "tests/unit/support/changes_fixture.h"
 #include "tests/unit/support/syntax_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -420,7 +421,7 @@ TEST_F(PreserveTest, SnapshotSaveReportsAndStoresTheRecord)
     const std::string stamp = l[0].substr(head.size());
     EXPECT_EQ(stamp.size(), 17u) << stamp;
     double r = 0;
-    EXPECT_TRUE(res_r_scalar("snapshot", &r));
+    EXPECT_TRUE(r_scalar_value("snapshot", &r));
     EXPECT_EQ(r, 1);
     // The user's origin is untouched by the copy's writing.
     EXPECT_EQ(global("S_FN"), "/d/a.dta");

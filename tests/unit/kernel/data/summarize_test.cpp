@@ -13,6 +13,7 @@
 #include "kernel/data/summarize.h"
 #include "kernel/interp/prefix.h"
 #include "tests/unit/support/syntax_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -46,13 +47,13 @@ protected:
     static double r(const char* name)
     {
         double v = -12345;
-        EXPECT_TRUE(res_r_scalar(name, &v)) << "r(" << name << ") missing";
+        EXPECT_TRUE(r_scalar_value(name, &v)) << "r(" << name << ") missing";
         return v;
     }
     static bool has_r(const char* name)
     {
         double v;
-        return res_r_scalar(name, &v);
+        return r_scalar_value(name, &v);
     }
     // The names of r() in the order set.
     static std::string r_names()
@@ -363,27 +364,6 @@ TEST(PctileTest, RanksAtBoundaries)
         EXPECT_EQ(lo, c.lo) << c.n << " " << c.p;
         EXPECT_EQ(hi, c.hi) << c.n << " " << c.p;
     }
-}
-
-TEST_F(SummarizeTest, PctileComputeReadsTheIndexVariable)
-{
-    // Values in observation order 30 10 20 40, weights 1 3 1 1; the index
-    // variable lists the observations in value order: 2 3 1 4.
-    data({30, 10, 20, 40}, {1, 3, 1, 1});
-    add_var("idx", ST_LONG);
-    for (int i = 0; i < 4; i++) ds_put_long(ds_current, i + 1, 3, (int32_t)(int[]){2, 3, 1, 4}[i]);
-    ASSERT_EQ(sum("x [fw=w]"), 0);  // leaves the weight in the parse context
-    take();
-    double p[3] = {25, 50, 90};
-    ASSERT_EQ(pctile_compute(&g_parse, 1, 3, 4, 0, 3, p, 100, 6), 0);
-    EXPECT_EQ(p[0], 10);  // P = 1.5: inside the first value's weight
-    EXPECT_EQ(p[1], 15);  // P = 3 ends the first value exactly: mean of 10 and 20
-    EXPECT_EQ(p[2], 40);
-    // The alternative definition is one of unweighted data: with weights
-    // the weighted definition holds.
-    double q[1] = {50};
-    ASSERT_EQ(pctile_compute(&g_parse, 1, 3, 4, 1, 1, q, 100, 6), 0);
-    EXPECT_EQ(q[0], 15);
 }
 
 }  // namespace

@@ -237,14 +237,6 @@ TEST_F(VartabTest, IndexOrErrorAndNameCompletion)
     EXPECT_EQ(var_index_or_error("bet", 0), -111);
     EXPECT_EQ(var_index_or_error("b-t", 0), -198);
     EXPECT_EQ(take(), Lines{});
-
-    char buf[DS_NAME_BYTES] = "al";
-    EXPECT_TRUE(var_complete_name(buf));
-    EXPECT_STREQ(buf, "alpha");
-    strcpy(buf, "gamma");
-    EXPECT_FALSE(var_complete_name(buf));
-    strcpy(buf, "9a");
-    EXPECT_FALSE(var_complete_name(buf));
 }
 
 TEST_F(VartabTest, RecastKeepsPositionLabelsFormatsAndSortOrder)

@@ -12,6 +12,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/results.h"
 #include "tests/unit/kernel/estimation/est_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -141,13 +142,13 @@ TEST_F(ConstraintTest, ListingIntoResults)
     char flag = 0;
     ASSERT_EQ(cns_build_for_kind(code_, &flag), 0);
     double k = -1;
-    ASSERT_TRUE(res_r_scalar("k", &k));
+    ASSERT_TRUE(r_scalar_value("k", &k));
     EXPECT_EQ(k, 1);
-    ASSERT_NE(res_r_macro("cns1"), nullptr);
-    EXPECT_STREQ(res_r_macro("cns1"), "x1 - x2 = 0");
+    ASSERT_NE(r_macro_text("cns1"), nullptr);
+    EXPECT_STREQ(r_macro_text("cns1"), "x1 - x2 = 0");
     est_clear_all(0);
     ASSERT_EQ(cns_build_for_kind(code_, &flag), 0);
-    ASSERT_TRUE(res_r_scalar("k", &k));
+    ASSERT_TRUE(r_scalar_value("k", &k));
     EXPECT_EQ(k, 0);
 }
 

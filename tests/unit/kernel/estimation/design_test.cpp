@@ -16,6 +16,7 @@
 #include "kernel/system/results.h"
 #include "tests/unit/support/capture.h"
 #include "tests/unit/kernel/estimation/est_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ TEST_F(DesignCmdTest, ReplacesThePostedVarianceAndPostsItsItems)
     EXPECT_EQ(res_e_scalar_value("N_clust"), 4);
     EXPECT_EQ(global("S_E_cn"), "4");
     double n = 0;
-    ASSERT_TRUE(res_r_scalar("N", &n));
+    ASSERT_TRUE(r_scalar_value("N", &n));
     EXPECT_EQ(n, 8);
     EXPECT_EQ(res_legacy[1], 8);
     EXPECT_EQ(res_legacy[3], 4);
@@ -348,38 +349,6 @@ TEST_F(DesignCmdTest, NeedsPostedResults)
     EXPECT_EQ(run(est_cmd_robust, "s"), 301);
     est_kind_code = 0;
     EXPECT_EQ(run(est_cmd_robust, "s"), 301);
-}
-
-TEST_F(DesignCmdTest, EstimatorEntryUsesItsMarker)
-{
-    const int ms = g_set.matsize;
-    std::vector<double> v((size_t)ms * ms, 0.0);
-    v[0] = 2;
-    v[1] = v[(size_t)ms] = .5;
-    v[(size_t)ms + 1] = 3;
-    int32_t covs[2] = {var("x"), 0};
-    int32_t scores[1] = {var("s")};
-    robust_design rd;
-    robust_design_init(&rd, &g_parse);
-    rd.covariates = covs;
-    rd.n_cols = rd.dim = 2;
-    rd.score_vars = scores;
-    rd.list_var = var("mk");
-    rd.psu_var = var("p");
-    g_parse.first_obs = 1;
-    g_parse.last_obs = 8;
-    ASSERT_EQ(robust_design_vce(v.data(), &rd), 0) << out();
-    EXPECT_NEAR(v[0], 194.125, 1e-12 * 194.125);
-    EXPECT_NEAR(v[(size_t)ms], 97.16666666666667, 1e-12 * 97.2);
-    EXPECT_NEAR(v[1], 97.16666666666667, 1e-12 * 97.2);
-    EXPECT_NEAR(v[(size_t)ms + 1], 51.604166666666664, 1e-12 * 51.6);
-    EXPECT_EQ(rd.n_obs, 7);
-    EXPECT_EQ(rd.n_clust, 4);
-    // The marker is left as it was.
-    EXPECT_EQ(num("mk", 3), 0);
-    EXPECT_EQ(num("mk", 1), 1);
-    EXPECT_EQ(e_macro("vcetype"), "Robust");
-    EXPECT_EQ(res_e_scalar_value("N_clust"), 4);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "kernel/estimation/esample.h"
 #include "kernel/system/results_lookup.h"
 #include "tests/unit/kernel/estimation/est_fixture.h"
+#include "tests/unit/support/r_results.h"
+#include "tests/unit/support/stripe_run_text.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ protected:
                 if (h->tag1 == STRIPE_TAG) {
                     matrix_stripe* st = stripe_find(kind, name);
                     char buf[2000] = "";
-                    if (st) stripe_range_text(st, 0, st->nel, 3, 0, 1, 0, buf, sizeof buf);
+                    if (st) stripe_run_text(st, 0, st->nel, 3, 0, 1, 0, buf, sizeof buf);
                     s += "[" + std::string(buf) + "]";
                 } else if (h->size > 0 && kind != NK_EST_PARTS && kind != NK_E_ROW_PARTS &&
                            kind != NK_E_COL_PARTS && kind != NK_MATRIX_ROW_PARTS &&
@@ -318,15 +320,15 @@ TEST_F(EstHold, DirListsNamesAndMarkers)
     ASSERT_EQ(estimates("hold two, nullok estimates varname(v2)"), 0);
     ASSERT_EQ(estimates("dir"), 0);
     EXPECT_EQ(out(), "one|two");
-    EXPECT_STREQ(res_r_macro("names"), "one two");
-    EXPECT_STREQ(res_r_macro("varnames"), "one v2");
+    EXPECT_STREQ(r_macro_text("names"), "one two");
+    EXPECT_STREQ(r_macro_text("varnames"), "one v2");
     ASSERT_EQ(estimates("dir, estimates"), 0);
     EXPECT_EQ(out(), "two");
-    EXPECT_STREQ(res_r_macro("names"), "two");
+    EXPECT_STREQ(r_macro_text("names"), "two");
     ASSERT_EQ(estimates("clear"), 0);
     ASSERT_EQ(estimates("dir"), 0);
     EXPECT_EQ(out(), "");
-    EXPECT_EQ(res_r_macro("names"), nullptr);
+    EXPECT_EQ(r_macro_text("names"), nullptr);
 }
 
 TEST_F(EstHold, ClearKeepsCurrentResultsAndEreturnClearKeepsSlots)

@@ -11,10 +11,12 @@
 #include "kernel/estimation/estimators/est_postcmd.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/fv/stripe.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
 #include "kernel/system/results_lookup.h"
 #include "tests/unit/kernel/estimation/est_fixture.h"
+#include "tests/unit/support/stripe_run_text.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ protected:
         matrix_stripe* s = stripe_find(STRIPE_EST, "colnames");
         if (!s) return "-";
         char buf[2000];
-        if (stripe_range_text(s, 0, s->nel, 2, 0, 1, 0, buf, sizeof buf)) return "?";
+        if (stripe_run_text(s, 0, s->nel, 2, 0, 1, 0, buf, sizeof buf)) return "?";
         return buf;
     }
     static std::string bn()
@@ -42,8 +44,8 @@ protected:
         for (int i = 0; i < s->nel; i++) {
             char buf[300];
             stripe_element_text(s, i, 0, 0, (int)sizeof buf, 3, 0, buf);
-            double v = 0;
-            stripe_element_eqvalue(s, i, &v);
+            const stripe_equation* eq = s->slots[i].el->eq;
+            const double v = eq ? eq->value : MISSING_DOT;
             char num[40];
             snprintf(num, sizeof num, "=%g", v);
             t += (i ? " " : "") + std::string(buf) + (v < 1e300 ? num : "");

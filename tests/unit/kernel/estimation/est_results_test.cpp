@@ -324,17 +324,6 @@ TEST_F(EstResults, GetConstraints)
     EXPECT_EQ(out(), "matrix nosuch not found");
 }
 
-TEST_F(EstResults, UserMatrixNames)
-{
-    store("A", 1, 1, {1});
-    EXPECT_TRUE(est_is_user_matrix("A"));
-    EXPECT_FALSE(est_is_user_matrix("B"));
-    EXPECT_FALSE(est_is_user_matrix("a-b"));
-    EXPECT_FALSE(est_is_user_matrix("abcdefghijabcdefghijabcdefghijabc"));
-    store("_b", 1, 1, {1}, MAT_FULL, NK_EST_RESULT);
-    EXPECT_FALSE(est_is_user_matrix("_b"));
-}
-
 TEST_F(EstResults, ConfirmMatrixAndScalarNames)
 {
     auto confirm = [](bool matrix, const char* text) {

@@ -13,6 +13,7 @@
 #include "kernel/estimation/esample.h"
 #include "kernel/system/results.h"
 #include "tests/unit/support/matrix_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ protected:
     static double r(const char* name)
     {
         double v = -999;
-        res_r_scalar(name, &v);
+        r_scalar_value(name, &v);
         return v;
     }
     static double coef(int j)
@@ -120,9 +121,9 @@ TEST_F(QregTest, IterationLimitKeepsStartingBasisFit)
     EXPECT_EQ(r("ic"), 1);
     EXPECT_DOUBLE_EQ(coef(0), 1);
     EXPECT_DOUBLE_EQ(coef(1), 1);
-    EXPECT_STREQ(res_r_macro("basis"), "1 2");
+    EXPECT_STREQ(r_macro_text("basis"), "1 2");
     ASSERT_EQ(qreg("y xr, iterate(0)"), 0);
-    EXPECT_STREQ(res_r_macro("basis"), "1 3");
+    EXPECT_STREQ(r_macro_text("basis"), "1 3");
 }
 
 TEST_F(QregTest, Refusals)

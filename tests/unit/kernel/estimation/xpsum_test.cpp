@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "kernel/base/missing.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/estimation/xpsum.h"
@@ -55,14 +57,24 @@ void reference_sums(parse_ctx* ctx, bool deviations)
     const int k = ctx->nvars, ms = g_set.matsize;
     const bool weighted = ctx->exp_given && ctx->weight_prog;
     g_ref.assign((size_t)ms * ms, 0.0);
-    std::vector<double> err((size_t)ms * ms, 0.0), row((size_t)k + 2), v((size_t)k + 1);
+    std::vector<double> err((size_t)ms * ms, 0.0), v((size_t)k + 1);
     auto at = [&](std::vector<double>& a, int i, int j) -> double& { return a[(size_t)i * ms + j]; };
+    // One observation as the accumulation reads it: the sample marker admits
+    // it, the weight comes from the sample's weight variable, and operated
+    // values come through the time-series routine (missing there drops the
+    // observation).
     auto fetch = [&](int64_t o, double& w) {
-        row[0] = 1;
-        if (!xpx_fetch_row(ctx, o, row.data(), 2)) return false;
-        w = weighted ? row[0] : 1.0;
+        if (res_sample_marker <= 0) return false;
+        const double mark = ds_get_num(o, ds_current, res_sample_marker);
+        if (mark == 0 || mark >= MISSING_DOT) return false;
+        w = weighted && res_sample_weight > 0 ? ds_get_num(o, ds_current, res_sample_weight) : 1.0;
         v[0] = 1;
-        for (int i = 1; i <= k; i++) v[(size_t)i] = row[(size_t)i];
+        for (int i = 0; i < k; i++) {
+            const bool operated = ctx->ts_slots && ctx->ts_slots[i].rec;
+            v[(size_t)i + 1] =
+                operated ? tsop_value(o, i, ctx) : ds_get_num(o, ds_current, ctx->vars[i]);
+            if (operated && v[(size_t)i + 1] >= MISSING_DOT) return false;
+        }
         return true;
     };
     auto fold = [&]() {

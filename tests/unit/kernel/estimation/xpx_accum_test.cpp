@@ -17,6 +17,7 @@
 #include "kernel/system/results.h"
 #include "tests/unit/support/matrix_fixture.h"
 #include "kernel/base/breakctl.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ protected:
     double r_scalar(const char* name)
     {
         double v = -1;
-        if (!res_r_scalar(name, &v)) return -1;
+        if (!r_scalar_value(name, &v)) return -1;
         return v;
     }
     double at(int i, int j) { return g_mreq.m[(size_t)i * g_set.matsize + j]; }

@@ -76,18 +76,8 @@ TEST_F(FvContrastTest, LettersOfEveryCode)
 {
     const char* letters[] = {"", "a", "ar", "g", "gw", "h", "hw", "j", "jw", "p", "pw", "q",
                              "qw", "r", "u"};
-    for (int code = 0; code <= 14; ++code) {
-        char buf[8] = "x.";
-        int pos = 2;
-        ASSERT_EQ(fv_contrast_text(code, buf, &pos, sizeof buf), 0);
-        EXPECT_EQ(std::string(buf), std::string("x.") + letters[code]);
-        EXPECT_EQ(pos, 2 + (int)std::string(letters[code]).size());
-    }
-    char small[4] = "ab";
-    int pos = 2;
-    EXPECT_EQ(fv_contrast_text(2, small, &pos, sizeof small), 1000);
-    EXPECT_EQ(pos, 2);
-    EXPECT_EQ(std::string(small), "ab");
+    for (int code = 0; code <= 14; ++code)
+        EXPECT_STREQ(fv_contrast_letters(code), letters[code]) << code;
 }
 
 TEST_F(FvContrastTest, ReferenceLevelsByCode)
@@ -291,41 +281,6 @@ TEST_F(FvContrastTest, CopiesOwnTheirBlocksAndFreeThemOnce)
     g_parse.fv = nullptr;
     EXPECT_EQ(count_kind(FV_KIND_ITERM_ARR), 0);
     EXPECT_EQ(count_kind(FV_KIND_FVAR_ARR), 0);
-}
-
-TEST_F(FvContrastTest, CombiningAnInteractionMetAgain)
-{
-    ASSERT_EQ(parse("i.a#i.b"), 0);
-    ASSERT_EQ(read("{a#b 1 -1 -1 1}"), 0);
-    fv_varlist* other = fv_varlist_copy(list());
-    ASSERT_NE(other, nullptr);
-    ASSERT_EQ(fv_user_contrast_attach(other, 2, std::vector<double>{1, -1}.data(), 0), 0);
-    fv_iterm* into = list()->iterms[0];
-    const fv_iterm* from = other->iterms[0];
-    ASSERT_EQ(fv_iterm_contrasts_combine(into, from), 0);
-    EXPECT_EQ(into->ucon_count[0], 3);
-    EXPECT_EQ(block(into->ucon[0], into->ucon_vals[0]),
-              (std::vector<double>{4, 1, -1, -1, 1, 4, 1, -1, -1, 1, 2, 1, -1}));
-    // Spans that differ conflict.
-    other->iterms[0]->ucon_span[0] = 1;
-    EXPECT_EQ(fv_iterm_contrasts_combine(into, from), 198);
-    EXPECT_EQ(out(), "invalid interaction specification;|conflicting user defined contrasts");
-    EXPECT_EQ(into->ucon_count[0], 3);
-
-    // Vectors on one side only, operator contrasts on the other side's span.
-    ASSERT_EQ(parse("i.a#i.b"), 0);
-    fv_varlist* coded = fv_varlist_copy(list());
-    ASSERT_NE(coded, nullptr);
-    ASSERT_EQ(read("{a#b 1 -1 -1 1}"), 0);
-    coded->iterms[0]->f[1]->contrast = FV_CON_H;
-    EXPECT_EQ(fv_iterm_contrasts_combine(coded->iterms[0], list()->iterms[0]), 198);
-    EXPECT_EQ(out(),
-              "invalid interaction specification;|user defined contrast not allowed with contrast "
-              "operated factor variables");
-    coded->iterms[0]->f[1]->contrast = FV_CON_NONE;
-    EXPECT_EQ(fv_iterm_contrasts_combine(coded->iterms[0], list()->iterms[0]), 0);
-    EXPECT_EQ(coded->iterms[0]->ucon_span[0], 2);
-    EXPECT_EQ(coded->iterms[0]->ucon_count[0], 1);
 }
 
 }  // namespace

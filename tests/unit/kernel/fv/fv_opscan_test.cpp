@@ -429,10 +429,10 @@ TEST_F(FvOpScanTest, StripeModeFailures)
 
 TEST_F(FvOpScanTest, CheckDiffRefusesDAndSOnFactors)
 {
-    EXPECT_EQ(fv_op_check_diff("L2", 0), 0);
-    EXPECT_EQ(fv_op_check_diff("", 1), 0);
+    EXPECT_EQ(fv_check_ts_ops("L2", 0), 0);
+    EXPECT_EQ(fv_check_ts_ops("", 1), 0);
     EXPECT_EQ(take(), "");
-    EXPECT_EQ(fv_op_check_diff("LD", 0), 198);
+    EXPECT_EQ(fv_check_ts_ops("LD", 0), 198);
     EXPECT_EQ(take(), "the 'D' operator is not allowed with factor variables");
     EXPECT_EQ(fv_check_ts_ops("dS12", 1), 198);
     EXPECT_EQ(take(),
@@ -449,72 +449,6 @@ TEST_F(FvOpScanTest, NormaliseTimeSeriesText)
     EXPECT_NE(tsop_normalize(bad, 1), 0);
     EXPECT_STREQ(bad, "Lq");
     EXPECT_EQ(take(), "");
-}
-
-TEST(FvLevelsMerge, ObservedWithListedLevels)
-{
-    const int32_t ov[] = {1, 2, 4};
-    const double o1[] = {0.5, 0.25, 0.25};
-    const double o2[] = {10, DOT, 5};
-    const uint8_t of[] = {0, 0, 1};
-    const int32_t lv[] = {2, 3, 4};
-    const uint8_t lf[] = {1, 1, 0};
-    int32_t v[8];
-    double f1[8], f2[8];
-    uint8_t fl[8];
-    int32_t n = -1, sum = -1;
-
-    // Everything kept, listed flags used: 3 is listed only (missing numbers,
-    // listed flag), 2 is flagged by its listed flag and its missing second number.
-    ASSERT_EQ(fv_levels_merge(v, f1, f2, fl, &n, &sum, 8, ov, o1, o2, of, 3, 0, lv, lf, 3, 1), 0);
-    ASSERT_EQ(n, 4);
-    EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(std::vector<int>(fl, fl + 4), (std::vector<int>{0, 1, 1, 1}));
-    EXPECT_EQ(sum, 3);
-    EXPECT_EQ(f1[1], 0.25);
-    EXPECT_EQ(f1[2], DOT);
-    EXPECT_EQ(f2[3], 5);
-
-    // Listed only, listed flags ignored, no second column: level 1 dropped,
-    // level 3 carries flag 0.
-    ASSERT_EQ(fv_levels_merge(v, f1, nullptr, fl, &n, &sum, 8, ov, o1, o2, of, 3, 1, lv, lf, 3, 0),
-              0);
-    ASSERT_EQ(n, 3);
-    EXPECT_EQ(std::vector<int>(v, v + 3), (std::vector<int>{2, 3, 4}));
-    EXPECT_EQ(std::vector<int>(fl, fl + 3), (std::vector<int>{0, 0, 1}));
-    EXPECT_EQ(sum, 1);
-
-    // Capacity exceeded.
-    EXPECT_EQ(fv_levels_merge(v, nullptr, nullptr, fl, &n, nullptr, 3, ov, nullptr, nullptr, of, 3,
-                              0, lv, lf, 3, 0),
-              123);
-}
-
-TEST(FvTermRecords, WalkAndFind)
-{
-    // Records of sizes 20 and 32 and a third of 12, then the terminator.
-    std::vector<unsigned char> block(20 + 32 + 12 + 12, 0);
-    auto put_rec = [&](size_t at, int32_t dist, int16_t term) {
-        std::memcpy(&block[at], &dist, 4);
-        std::memcpy(&block[at + 8], &term, 2);
-    };
-    put_rec(0, 20, 3);
-    put_rec(20, 32, -2);
-    put_rec(52, 12, 3);
-    put_rec(64, 0, 0);
-    const term_record_design d{block.data()};
-    std::vector<long> visited;
-    for (long p = term_record_next(-1, &d); p >= 0; p = term_record_next(p, &d)) visited.push_back(p);
-    EXPECT_EQ(visited, (std::vector<long>{0, 20, 52}));
-    EXPECT_EQ(term_record_find(&d, 3), 0);    // the first of two
-    EXPECT_EQ(term_record_find(&d, -2), 20);  // compared as signed 16-bit
-    EXPECT_EQ(term_record_find(&d, 65534), 20);
-    EXPECT_EQ(term_record_find(&d, 7), -1);
-
-    const unsigned char empty[12] = {0};
-    const term_record_design e{empty};
-    EXPECT_EQ(term_record_next(-1, &e), -1);
-    EXPECT_EQ(term_record_find(&e, 0), -1);
 }
 
 }  // namespace

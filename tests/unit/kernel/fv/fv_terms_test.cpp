@@ -1,6 +1,6 @@
 // Factor-variable terms of expressions (canonical texts, values, coefficient
 // columns) and factor specifications resolved against a coefficient stripe
-// (levels, marks, bases, balance, name lists, dropped factors).
+// (levels, marks, bases, balance, name lists).
 
 #include <cstring>
 #include <string>
@@ -316,30 +316,6 @@ TEST_F(FvTermsTest, NameListsOfTheCoefficientStripe)
         if (c[0] == 9) EXPECT_STREQ(l[k - 1], "f7#f8#f9");
         stripe_string_list_free(l, k);
     }
-}
-
-TEST_F(FvTermsTest, DroppingFactorsFromElements)
-{
-    matrix_stripe* src = make({"1b.a#2.b", "1.a", "2.a#c.x", "3.b", "x"});
-    matrix_stripe* dst = stripe_new("D", STRIPE_USER_COLS, 5);
-    ASSERT_NE(dst, nullptr);
-    const stripe_drop_item items[] = {{nullptr, "a", 0}, {nullptr, "b", 1}};
-    ASSERT_EQ(stripe_copy_drop_factors(src, dst, 2, items), 0);
-    std::string all;
-    for (int i = 0; i < dst->nel; ++i) {
-        char b[128];
-        ASSERT_EQ(stripe_element_text(dst, i, 0, 1, sizeof b, 2, 0, b), 0);
-        all += std::string(i ? " " : "") + b;
-    }
-    EXPECT_EQ(all, "2.b _cons x 3.b x");
-    // A factor-only element left without factors is the constant, not omitted.
-    stripe_spec spec;
-    ASSERT_EQ(stripe_spec_parse(nullptr, &spec, STRIPE_PARSE_VERSION, 0, 0, 1, "1b.a#2b.b"), 0);
-    ASSERT_EQ(stripe_spec_drop_factors(items, &spec, 1), 0);
-    EXPECT_EQ(spec.kind, STRIPE_FACTOR);
-    EXPECT_STREQ(spec.factors[0].name, "b");
-    EXPECT_EQ(spec.base[0], 0);
-    stripe_delete(STRIPE_USER_COLS, "D");
 }
 
 TEST_F(FvTermsTest, IsClearCountsObjectsLeftBehind)

@@ -74,29 +74,6 @@ TEST_F(MsWeightsTest, InteractionWithOneFactorFixed)
     EXPECT_DOUBLE_EQ(both[4], 1.0 / 6);
 }
 
-TEST_F(MsWeightsTest, IndicatorsOfFixedCells)
-{
-    matrix_stripe* s = make({"1b.a", "2.a", "1b.a#1b.b", "1b.a#2.b", "2.a#1b.b", "2.a#2.b", "x"}, true);
-    for (int i = 0; i < 7; i++) stripe_element_set_sumw(5, i, s);
-    stripe_element_set_sumw(0, 5, s);  // the cell a = 2, b = 2 is empty
-    const fv_at_spec one = spec("a", 1, 2);
-    std::vector<double> w = missing(7);
-    int all_empty = -1;
-    ASSERT_EQ(fv_stripe_at_indicators(s, 7, &one, 1, w.data(), &all_empty), 0);
-    EXPECT_EQ(w, (std::vector<double>{0, 1, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(all_empty, 1);
-    const fv_at_spec two[] = {spec("a", 1, 2), spec("b", 1, 2)};
-    w = missing(7);
-    ASSERT_EQ(fv_stripe_at_indicators(s, 7, two, 2, w.data(), &all_empty), 0);
-    EXPECT_EQ(w, (std::vector<double>{0, 0, 0, 0, 0, 1, 0}));
-    EXPECT_EQ(all_empty, 1);  // the only chosen cell is empty
-    const fv_at_spec other[] = {spec("a", 1, 2), spec("b", 1, 1)};
-    w = missing(7);
-    ASSERT_EQ(fv_stripe_at_indicators(s, 7, other, 2, w.data(), &all_empty), 0);
-    EXPECT_EQ(w[4], 1);
-    EXPECT_EQ(all_empty, 0);
-}
-
 TEST_F(MsWeightsTest, BalancingOverNonEmptyCells)
 {
     matrix_stripe* s = make({"1b.a", "2.a", "1b.b", "2.b", "1b.a#1b.b", "1b.a#2.b", "2.a#1b.b",

@@ -99,13 +99,30 @@ protected:
         return make(name, kind, std::vector<std::string>(LABELS, LABELS + NLABELS));
     }
 
-    // The flat statistics layout (stripe sum of weights, then per element).
+    // Every figure of the stripe in one row: its sum of weights, then per
+    // element its mean, for a factor level or an interaction cell its sum of
+    // weights, and for a cell each component's level mean and sum of weights.
     static std::vector<double> flat(matrix_stripe* s)
     {
-        int n = 0;
-        EXPECT_EQ(stripe_stats_get_all(s, s->nel, &n, nullptr), 0);
-        std::vector<double> v((size_t)n);
-        EXPECT_EQ(stripe_stats_get_all(s, s->nel, &n, v.data()), 0);
+        std::vector<double> v{s->sumw};
+        for (int i = 0; i < s->nel; i++) {
+            const stripe_element* e = s->slots[i].el;
+            const stripe_term* t = e->term;
+            if (!t || (t->kind != STRIPE_PLAIN && t->kind != STRIPE_FACTOR &&
+                       t->kind != STRIPE_INTERACTION))
+                continue;
+            v.push_back(stripe_element_mean(i, s));
+            if (t->kind == STRIPE_PLAIN) continue;
+            v.push_back(stripe_element_sumw(i, s));
+            if (t->kind != STRIPE_INTERACTION) continue;
+            const stripe_iterm* it = (const stripe_iterm*)t->detail;
+            for (int j = 0; j < it->nfactors; j++) {
+                const stripe_fterm* f = it->factors[j];
+                const int li = it->cells[(int64_t)e->level * it->nfactors + j];
+                v.push_back(f->means[li]);
+                v.push_back(f->sumw[li]);
+            }
+        }
         return v;
     }
 };
@@ -287,36 +304,6 @@ TEST_F(StripeInfoTest, ColnamesByResultClass)
         EXPECT_EQ(s->state == STRIPE_INFO_BUILT, c.built);
         EXPECT_EQ(s->nobs, c.built ? 8 : 0);
         stripe_delete(STRIPE_EST, "colnames");
-    }
-}
-
-TEST_F(StripeInfoTest, AnyStripeExists)
-{
-    const int kinds[] = {11, 56, 60, 965 + 300, 3373, 4878 + 7, 5435 + 63, 5627, 5721 + 9, 5751};
-    auto clear = [&]() {
-        for (int k : {10, 11, 23, 24, 28, 29, 49, 50, 51, 52, 53, 54, 55, 56, 60}) nobj_free_kind(k);
-        for (int base : {965, 1266, 1567, 1868, 2771, 3373, 3674, 3975, 4276, 4577, 4878})
-            for (int h = 0; h <= 300; h++) nobj_free_kind(base + h);
-        for (int base : {5435, 5499, 5563, 5627})
-            for (int l = 0; l < 64; l++) nobj_free_kind(base + l);
-        for (int base : {5721, 5731, 5741, 5751})
-            for (int h = 0; h < 10; h++) nobj_free_kind(base + h);
-    };
-    clear();
-    EXPECT_FALSE(stripe_any_exist());
-    for (int k : kinds) {
-        void* p = nobj_create("probe", k, 0, 8);
-        ASSERT_NE(p, nullptr);
-        EXPECT_TRUE(stripe_any_exist()) << k;
-        nobj_free(p);
-        EXPECT_FALSE(stripe_any_exist()) << k;
-    }
-    // Neighbouring kinds are not stripe kinds.
-    for (int k : {9, 27, 57, 964, 5179, 5434}) {
-        void* p = nobj_create("probe", k, 0, 8);
-        ASSERT_NE(p, nullptr);
-        EXPECT_FALSE(stripe_any_exist()) << k;
-        nobj_free(p);
     }
 }
 

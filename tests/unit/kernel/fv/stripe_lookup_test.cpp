@@ -150,7 +150,7 @@ TEST_F(StripeLookupTest, ElementMatchAcrossStripes)
     EXPECT_NE(stripe_element_match(nullptr, c, 0, d, 0, EXACT), 0);
 }
 
-TEST_F(StripeLookupTest, SpecMatchPairsPartsAndComparesEquationBodies)
+TEST_F(StripeLookupTest, LookupPairsPartsAndComparesEquationBodies)
 {
     struct spec_case {
         const char* stored;
@@ -175,13 +175,13 @@ TEST_F(StripeLookupTest, SpecMatchPairsPartsAndComparesEquationBodies)
         {"cov(x,y):z", "corr(x,y):z", EXACT, true},
         {"var(x):z", "x:z", EXACT, false},
     };
+    // The stored element is the one element of a stripe; the probe is the
+    // text looked up in it.
     for (const spec_case& c : cases) {
-        stripe_spec a, b;
-        ASSERT_EQ(stripe_spec_parse(nullptr, &a, STRIPE_PARSE_VERSION, 1, STRIPE_PARSE_ELEMENT, 1, c.stored), 0)
-            << c.stored;
-        ASSERT_EQ(stripe_spec_parse(nullptr, &b, STRIPE_PARSE_VERSION, 1, STRIPE_PARSE_ELEMENT, 1, c.probe), 0)
-            << c.probe;
-        EXPECT_EQ(stripe_spec_match(&a, &b, c.mode, nullptr) == 0, c.match)
+        matrix_stripe* s = make({c.stored});
+        int index = -1;
+        const int rc = stripe_lookup(s, nullptr, -1, c.probe, c.mode, 1, &index);
+        EXPECT_EQ(rc == 0 && index == 0, c.match)
             << c.stored << " vs " << c.probe << " mode " << c.mode;
     }
 }
@@ -247,8 +247,8 @@ TEST_F(StripeLookupTest, EquationLookupByNameNumberAndValue)
     int number = 0;
     EXPECT_EQ(stripe_eq_lookup(one, nullptr, &number, "", 1), 0);
     EXPECT_EQ(number, 1);
-    matrix_stripe* none = plain("N", {"x"});
-    stripe_drop_eqs(none);
+    // A stripe without equation entries (nothing added yet).
+    matrix_stripe* none = stripe_new("N", STRIPE_USER_ROWS, 1);
     EXPECT_EQ(stripe_eq_lookup(none, nullptr, &number, "#1", 1), 0);
     EXPECT_EQ(number, 1);
     EXPECT_EQ(stripe_eq_lookup(none, nullptr, &number, "#2", 1), 303);
@@ -269,33 +269,11 @@ TEST_F(StripeLookupTest, EquationRanges)
     EXPECT_EQ(out(), "equation 4 not found");
     EXPECT_EQ(stripe_eq_range(s, 0, &first, &count, 1), 111);
     EXPECT_EQ(out(), "");
-    // Without equations, equation 1 covers every capacity element.
+    // Without equation entries, equation 1 covers every capacity element.
     matrix_stripe* none = stripe_new("N", STRIPE_USER_ROWS, 5);
-    ASSERT_EQ(stripe_append_element(none, "x", nullptr, 0, nullptr), 0);
-    stripe_drop_eqs(none);
     ASSERT_EQ(stripe_eq_range(none, 1, &first, &count, 0), 0);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(count, 5);
-    // By text: an equation name, an equation-only element, an element.
-    ASSERT_EQ(stripe_eq_lookup_range(s, "c", &first, &count), 0);
-    EXPECT_EQ(first, 3);
-    EXPECT_EQ(count, 1);
-    first = count = -1;
-    ASSERT_EQ(stripe_lookup_range(&first, s, "a:", &count), 0);
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(count, 2);
-    ASSERT_EQ(stripe_lookup_range(&first, s, "#2:", &count), 0);
-    EXPECT_EQ(first, 2);
-    EXPECT_EQ(count, 1);
-    count = 42;
-    ASSERT_EQ(stripe_lookup_range(&first, s, "b:z", &count), 0);
-    EXPECT_EQ(first, 2);
-    EXPECT_EQ(count, 42) << "an element leaves the count";
-    take();
-    EXPECT_EQ(stripe_lookup_range(&first, s, "z", &count), 111);
-    EXPECT_EQ(out(), "z not found");
-    EXPECT_EQ(stripe_lookup_range(&first, s, "d:", &count), 303);
-    EXPECT_EQ(out(), "equation d not found");
 }
 
 TEST_F(StripeLookupTest, QuestionsAskedOfAStripe)
@@ -304,12 +282,6 @@ TEST_F(StripeLookupTest, QuestionsAskedOfAStripe)
     EXPECT_FALSE(stripe_has_eqs(build("P", {"x", "y"})));
     EXPECT_TRUE(stripe_has_eqs(build("Q", {"eq:x"})));
     EXPECT_TRUE(stripe_has_eqs(build("R", {"a:x", "_:y"})));
-
-    matrix_stripe* c = build("C", {"x", "_cons", "e2:L._cons", "e2:y"});
-    EXPECT_EQ(stripe_find_cons(c, 0, 4), 1);
-    EXPECT_EQ(stripe_find_cons(c, 2, 4), 2);
-    EXPECT_EQ(stripe_find_cons(c, 3, 4), -1);
-    EXPECT_EQ(stripe_find_cons(c, 0, 5), -1000);
 
     matrix_stripe* f = build("F", {"1b.a", "2.a", "1b.b", "2.b", "1b.a#1b.b", "1b.a#2.b",
                                    "2.a#1b.b", "2.a#2.b", "x"});

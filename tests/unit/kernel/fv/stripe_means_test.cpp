@@ -1,5 +1,5 @@
 // Stripe element means and sums of weights: where each element keeps them,
-// the pair and flat layouts, and the e() design lists.
+// and the e() design lists.
 #include <gtest/gtest.h>
 
 #include "kernel/data/chars.h"
@@ -46,56 +46,6 @@ TEST_F(StripeMeansTest, EachElementKindKeepsItsNumbersInItsOwnPlace)
     EXPECT_GE(stripe_element_mean(6, s_), MISSING_DOT);
     EXPECT_GE(stripe_element_sumw(-1, nullptr), MISSING_DOT);
     EXPECT_EQ(stripe_element_set_mean(1, 9, s_), 0);
-}
-
-TEST_F(StripeMeansTest, PairsSkipMissingMeansAndReadMissingAsZero)
-{
-    const double M = MISSING_DOT;
-    // pair 0: sum of weights; then (mean, sumw) per element.
-    const double in[] = {50, 0, 1.5, 7, 2.5, 8, M, 9, 4.5, 1, 5.5, 2, 6.5, 3};
-    stripe_element_set_mean(99, 2, s_);
-    stripe_stats_set_pairs(in, s_, 6);
-    EXPECT_EQ(stripe_element_mean(2, s_), 99);  // its pair had a missing mean
-    EXPECT_EQ(stripe_element_sumw(2, s_), 0);
-    double out_pairs[2 * 8];
-    for (double& v : out_pairs) v = -1;
-    stripe_stats_get_pairs(7, s_, out_pairs);  // more than the elements: 7 pairs cleared, 6 read
-    // x sets the stripe's sum of weights to 7, then y (the last plain element) to 3.
-    const double want[] = {3, 0, 1.5, 3, 2.5, 8, 99, 0, 0, 0, 5.5, 2, 6.5, 3, 0, 0};
-    for (int i = 0; i < 16; i++) EXPECT_EQ(out_pairs[i], want[i]) << i;
-    double none[2] = {-1, -1};
-    stripe_stats_get_pairs(0, s_, none);
-    EXPECT_EQ(none[0], 0);
-    EXPECT_EQ(none[1], 0);
-}
-
-TEST_F(StripeMeansTest, FlatLayoutCountsAndOrder)
-{
-    int count = 0;
-    ASSERT_EQ(stripe_stats_get_all(s_, 6, &count, nullptr), 0);
-    // sumw; x 1; a 2 + 2; empty 0; a#b 2 + 2 x 2; y 1.
-    EXPECT_EQ(count, 13);
-    ASSERT_EQ(stripe_stats_get_all(s_, 4, &count, nullptr), 0);
-    EXPECT_EQ(count, 6);
-    std::vector<double> v(13);
-    for (int i = 0; i < 13; i++) v[i] = 100 + i;
-    ASSERT_EQ(stripe_stats_put_all(s_, 6, v.data()), 0);
-    EXPECT_EQ(s_->sumw, 100);
-    EXPECT_EQ(stripe_element_mean(0, s_), 101);
-    EXPECT_EQ(stripe_element_mean(4, s_), 106);
-    EXPECT_EQ(stripe_element_sumw(4, s_), 107);
-    // The factors' levels of the cell: a at level 1 (shared with element 1), b at level 2.
-    EXPECT_EQ(stripe_element_mean(1, s_), 108);
-    EXPECT_EQ(stripe_element_sumw(1, s_), 109);
-    const stripe_iterm* ab = iterm_of(s_, 4);
-    EXPECT_EQ(ab->factors[1]->means[0], 110);
-    EXPECT_EQ(stripe_element_mean(5, s_), 112);
-    std::vector<double> back(13, -1);
-    ASSERT_EQ(stripe_stats_get_all(s_, 6, &count, back.data()), 0);
-    const double want[] = {100, 101, 108, 109, 104, 105, 106, 107, 108, 109, 110, 111, 112};
-    for (int i = 0; i < 13; i++) EXPECT_EQ(back[i], want[i]) << i;
-    EXPECT_EQ(stripe_stats_get_all(s_, 7, &count, nullptr), 9999);
-    EXPECT_EQ(stripe_stats_put_all(s_, -1, v.data()), 9999);
 }
 
 TEST_F(StripeMeansTest, DesignListsFromTheFactorsCharacteristics)

@@ -203,7 +203,7 @@ TEST_F(StripeParseTest, TokenizerIsLeftAfterEachElement)
 {
     tok_state t;
     tok_begin(&t, "1.a#c.x  eq:L.y \"my eq\":_cons rest");
-    ASSERT_EQ(stripe_spec_read(&t, &spec_, STRIPE_PARSE_VERSION, 0, 0, 1), 0);
+    ASSERT_EQ(stripe_spec_parse_tok(&t, &spec_, STRIPE_PARSE_VERSION, 0, 0, 1), 0);
     EXPECT_EQ(spec_.kind, STRIPE_INTERACTION);
     ASSERT_EQ(stripe_spec_parse(&t, &spec_, STRIPE_PARSE_VERSION, 0, 0, 1, nullptr), 0);
     EXPECT_STREQ(spec_.eq, "eq");

@@ -392,10 +392,11 @@ TEST_F(StripeTest, DefaultNamesAndEquationValues)
     ASSERT_EQ(stripe_fill_default(n, nullptr), 0);
     EXPECT_EQ(texts(n), "1 2");
     store("M", 2, 3, {1, 2, 3, 4, 5, 6});
-    ASSERT_EQ(stripe_default_names("M", NK_MATRIX), 0);
+    ASSERT_EQ(stripe_default_for_matrix("M", NK_MATRIX, MAT_ROWS, "r"), 0);
+    ASSERT_EQ(stripe_default_for_matrix("M", NK_MATRIX, MAT_COLS, "c"), 0);
     EXPECT_EQ(labels("M", MAT_ROWS), "r1 r2");
     EXPECT_EQ(labels("M", MAT_COLS), "c1 c2 c3");
-    EXPECT_EQ(stripe_default_names("nosuch", NK_MATRIX), 111);
+    EXPECT_EQ(stripe_default_for_matrix("nosuch", NK_MATRIX, MAT_ROWS, "r"), 111);
     take();
 
     matrix_stripe* e = build("V", {"a:x", "a:y", "b:z"});
@@ -408,15 +409,6 @@ TEST_F(StripeTest, DefaultNamesAndEquationValues)
     EXPECT_EQ(stripe_set_eq_value(e, 2, 1), 1000);
     EXPECT_EQ(stripe_set_eq_value(e, 0, 3), 0);
     EXPECT_EQ(e->slots[0].eq->value, 3);
-    stripe_drop_eqs(e);
-    EXPECT_EQ(texts(e), "x y z");
-    EXPECT_EQ(count_kind(51, "V"), 1 + 3 * 4);  // slot array; per element: name, term, detail, element
-
-    // Names overwritten in place, walked as a NUL-separated list.
-    char list[] = "u\0v";
-    char* p = stripe_set_term_name_text(e->slots[0].el->term, list);
-    stripe_set_term_name_text(e->slots[1].el->term, p);
-    EXPECT_EQ(texts(e), "u v z");
 }
 
 TEST_F(StripeTest, MatricesCarryStripesThroughCommands)

@@ -117,26 +117,6 @@ TEST_F(StripeTextTest, InteractionsAndProducts)
     EXPECT_EQ(el(s, 6, 1, 0, 0), "1.a#e.w");
 }
 
-TEST_F(StripeTextTest, RunsOfElements)
-{
-    matrix_stripe* s = make({"eq:x", "eq:1.a", "eq:2.a", "y", "z"});
-    s->slots[1].slash = 1;
-    s->has_slash = 1;
-    char b[256];
-    ASSERT_EQ(stripe_range_text(s, 0, 5, 2, 0, 1, 1, b, sizeof b), 0);
-    EXPECT_STREQ(b, "eq:x eq:1bn.a / eq:2.a y z");
-    ASSERT_EQ(stripe_range_text(s, 0, 5, 2, 0, 1, 0, b, sizeof b), 0);
-    EXPECT_STREQ(b, "eq:x eq:1bn.a eq:2.a y z");
-    ASSERT_EQ(stripe_range_text(s, 3, 5, 1, 0, 0, 1, b, sizeof b), 0);
-    EXPECT_STREQ(b, " y z");  // a run not starting at element 0 begins with a blank
-    ASSERT_EQ(stripe_range_text(s, 2, 2, 1, 0, 0, 1, b, sizeof b), 0);
-    EXPECT_STREQ(b, "");
-    ASSERT_EQ(stripe_elements_text(s, 0, 3, 1, 0, 0, b, sizeof b), 0);
-    EXPECT_STREQ(b, "x 1.a / 2.a");
-    EXPECT_EQ(stripe_range_text(s, 0, 6, 1, 0, 0, 1, b, sizeof b), 1000);
-    EXPECT_EQ(stripe_range_text(s, 0, 5, 2, 0, 1, 1, b, 10), 1000);
-}
-
 TEST_F(StripeTextTest, ShortBuffersFail)
 {
     matrix_stripe* s = make({"x1", "eq:1.a#c.x"});
@@ -178,29 +158,21 @@ TEST_F(StripeTextTest, AppendingAtAPosition)
     EXPECT_STREQ(b, "a:x[b]2b.f2.f2b.f");
 }
 
-TEST_F(StripeTextTest, NamesAndEquationValues)
+TEST_F(StripeTextTest, NamesAndEquationNames)
 {
     matrix_stripe* s = make({"eq:x", "eq:1.a", "2.a#c.x", "e.z", "", "L.y"});
     char b[STRIPE_EQ_BYTES];
     EXPECT_EQ(stripe_element_eqname(s, 2, b), 0);
     EXPECT_STREQ(b, "");
-    double v = 0;
-    EXPECT_EQ(stripe_element_eqvalue(s, 0, &v), 0);
-    EXPECT_EQ(v, MISSING_DOT);
-    ASSERT_EQ(stripe_set_eq_value(s, 0, 3.5), 0);
-    EXPECT_EQ(stripe_element_eqvalue(s, 1, &v), 0);
-    EXPECT_EQ(v, 3.5);
-    EXPECT_EQ(stripe_element_eqvalue(s, 6, &v), 1000);
 
     struct {
         int i;
         const char* base;
         int name_rc;
         const char* name;
-        const char* dflt;
     } cases[] = {
-        {0, "x", 0, "x", "x"},  {1, "a", 198, "", "c2"}, {2, "", 198, "", "c3"},
-        {3, "z", 198, "", "c4"}, {4, "", 0, "", "c5"},    {5, "y", 0, "y", "y"},
+        {0, "x", 0, "x"},  {1, "a", 198, ""}, {2, "", 198, ""},
+        {3, "z", 198, ""}, {4, "", 0, ""},    {5, "y", 0, "y"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.i);
@@ -210,25 +182,11 @@ TEST_F(StripeTextTest, NamesAndEquationValues)
         if (!c.name_rc) {
             EXPECT_STREQ(b, c.name);
         }
-        stripe_element_name_or_default(s, c.i, b, "c");
-        EXPECT_STREQ(b, c.dflt);
     }
     EXPECT_EQ(stripe_element_basename(6, s, b), 1000);
     EXPECT_EQ(stripe_element_name(6, s, b), 1000);
     EXPECT_EQ(stripe_element_name(2, nullptr, b), 0);
     EXPECT_STREQ(b, "3");
-    stripe_element_name_or_default(s, 2, b, nullptr);
-    EXPECT_STREQ(b, "3");
-    stripe_element_name_or_default(s, 2, b, "a_prefix_that_is_thirty_one_chr");
-    EXPECT_STREQ(b, "a_prefix_that_is_thirty_one_chr3");
-    stripe_element_name_or_default(s, 2, b, "a_prefix_that_is_thirty_two_char");
-    EXPECT_STREQ(b, "3");  // prefix and number would not fit 32 characters
-
-    std::vector<char> names((size_t)s->nel * STRIPE_NAME_BYTES, 'z');
-    EXPECT_EQ(stripe_element_names(names.data(), s), 198);
-    EXPECT_STREQ(&names[0], "x");
-    EXPECT_STREQ(&names[1 * STRIPE_NAME_BYTES], "");
-    EXPECT_STREQ(&names[5 * STRIPE_NAME_BYTES], "y");
 }
 
 TEST_F(StripeTextTest, TermList)

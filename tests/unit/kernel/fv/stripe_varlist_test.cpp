@@ -1,7 +1,7 @@
 // Stripes from and to variable lists: plain varlists with time-series
 // operators, expanded factor-variable varlists (levels, base and omitted
-// marks, slashes, interactions, means and sums of weights), elements back to
-// variables, and the tsrestripe and fvrestripe renamings.
+// marks, slashes, interactions, means and sums of weights), and elements
+// back to variables.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -327,96 +327,6 @@ TEST_F(StripeVarlistTest, VarlistSetFillsTheCurrentParseContext)
     EXPECT_EQ(has_ops, 0);
     EXPECT_EQ(g_parse.nvars, 1);
     EXPECT_EQ(g_parse.ts_nrecs, 0);
-}
-
-TEST_F(StripeVarlistTest, TermRenaming)
-{
-    matrix_stripe* s = build("R", {"L.x", "y", "1b.a", "2.a"});
-    const int k = stripe_find_term(s, "L", "x", 0);
-    ASSERT_GE(k, 0);
-    s->state = STRIPE_FINALIZED;
-    ASSERT_EQ(stripe_term_rename("__000001", s, k), 0);
-    EXPECT_EQ(s->state, STRIPE_BUILDING);
-    const int f = stripe_find_fterm(s, nullptr, "a", 0);
-    ASSERT_GE(f, 0);
-    ASSERT_EQ(stripe_fterm_rename("z", s, f), 0);
-    EXPECT_EQ(texts(s), "__000001 y 1b.z 2.z");
-    EXPECT_EQ(stripe_term_rename("w", s, f), 1000) << "not a plain term";
-    EXPECT_EQ(stripe_fterm_rename("w", s, 99), 1000);
-}
-
-TEST_F(StripeVarlistTest, FactorTermToIndicatorTerms)
-{
-    matrix_stripe* s = build("G", {"1b.a", "2.a", "1b.a#c.x", "2.a#c.x", "x"});
-    ASSERT_EQ(s->nomitted, 1);
-    stripe_element_set_mean(0.25, 0, s);
-    stripe_element_set_mean(0.75, 1, s);
-    s->sumw = 10;
-    const int k = stripe_find_fterm(s, nullptr, "a", 0);
-    ASSERT_GE(k, 0);
-    const char names[2][STRIPE_NAME_BYTES] = {"a_1", "a_2"};
-    const int values[] = {1, 2};
-    ASSERT_EQ(stripe_fterm_to_pterms(s, k, 2, names[0], values), 0);
-    EXPECT_EQ(bare(s), "a_1 a_2 c.x#c.a_1 c.x#c.a_2 x");
-    EXPECT_EQ(omitted(s), "00000");
-    EXPECT_EQ(s->nomitted, 1) << "the omitted count is left as it was";
-    EXPECT_EQ(s->nfterm, 0);
-    EXPECT_EQ(s->niterm, 2) << "the old interaction term is gone";
-    EXPECT_EQ(s->nterm, 5);
-    EXPECT_EQ(s->slots[0].term, s->slots[0].el->term) << "new terms in the factor term's place";
-    EXPECT_EQ(s->slots[1].term, s->slots[1].el->term);
-    EXPECT_DOUBLE_EQ(stripe_element_mean(0, s), 0.25);
-    EXPECT_DOUBLE_EQ(stripe_element_mean(1, s), 0.75);
-    EXPECT_DOUBLE_EQ(s->sumw, 10) << "the stripe's own sum of weights stays";
-    // Every remaining part is reachable from the tables: freeing the stripe
-    // leaves nothing of its name behind.
-    stripe_free(s);
-    EXPECT_EQ(count_kind(51, "G"), 0);
-}
-
-TEST_F(StripeVarlistTest, FactorTermToIndicatorTermsInTwoWayInteractions)
-{
-    matrix_stripe* s = build("H", {"1b.a#1b.b", "1b.a#2.b", "2.a#1b.b", "2.a#2.b"});
-    // Cell numbers travel with their elements.
-    for (int i = 0; i < 4; i++) {
-        stripe_element_set_mean(0.1 * (i + 1), i, s);
-        stripe_element_set_sumw(i + 1, i, s);
-    }
-    const int k = stripe_find_fterm(s, nullptr, "a", 0);
-    const char names[2][STRIPE_NAME_BYTES] = {"a1", "a2"};
-    const int values[] = {1, 2};
-    ASSERT_EQ(stripe_fterm_to_pterms(s, k, 2, names[0], values), 0);
-    EXPECT_EQ(bare(s), "1.b#c.a1 2.b#c.a1 1.b#c.a2 2.b#c.a2");
-    EXPECT_EQ(omitted(s), "1000") << "omitted marks of interactions stay";
-    EXPECT_EQ(s->niterm, 2);
-    EXPECT_EQ(s->nfterm, 1);
-    EXPECT_EQ(s->nterm, 5);
-    for (int i = 0; i < 4; i++) {
-        EXPECT_DOUBLE_EQ(stripe_element_mean(i, s), 0.1 * (i + 1)) << i;
-        EXPECT_DOUBLE_EQ(stripe_element_sumw(i, s), i + 1) << i;
-    }
-    EXPECT_EQ(stripe_finalize(s), 0);
-}
-
-TEST_F(StripeVarlistTest, FactorTermToIndicatorTermsRefusals)
-{
-    matrix_stripe* s = build("K", {"1.a", "2.a", "x"});
-    const int k = stripe_find_fterm(s, nullptr, "a", 0);
-    const char names[3][STRIPE_NAME_BYTES] = {"a1", "a2", "a3"};
-    const int three[] = {1, 2, 3};
-    const int other[] = {1, 3};
-    EXPECT_EQ(stripe_fterm_to_pterms(s, k, 3, names[0], three), 1000) << "level count";
-    EXPECT_EQ(stripe_fterm_to_pterms(s, k, 2, names[0], other), 1000) << "level 2 has no indicator";
-    EXPECT_EQ(stripe_fterm_to_pterms(s, stripe_find_term(s, nullptr, "x", 0), 1, names[0], three),
-              1000)
-        << "not a factor term";
-    EXPECT_EQ(bare(s), "1.a 2.a x");
-
-    matrix_stripe* wide = build("W", {"1.a#c.v1#c.v2#c.v3#c.v4#c.v5#c.v6#c.v7#c.v8"});
-    const int w = stripe_find_fterm(wide, nullptr, "a", 0);
-    take();
-    EXPECT_EQ(stripe_fterm_to_pterms(wide, w, 1, names[0], three), 103);
-    EXPECT_EQ(out(), "too many variables in interaction");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/settings/settings.h"
 #include "gui/console/console.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -496,12 +497,12 @@ TEST_F(DispatchTest, UnabcmdSetsTheFullName)
     for (const Case& c : cases) {
         args(c.word);
         ASSERT_EQ(cmd_unabcmd(0), 0) << c.word;
-        EXPECT_EQ(name_or_null(res_r_macro("cmd")), c.full) << c.word;
+        EXPECT_EQ(name_or_null(r_macro_text("cmd")), c.full) << c.word;
     }
     kern_version = 1100;
     args("ren");
     ASSERT_EQ(cmd_unabcmd(0), 0);
-    EXPECT_EQ(name_or_null(res_r_macro("cmd")), "rename");
+    EXPECT_EQ(name_or_null(r_macro_text("cmd")), "rename");
 }
 
 TEST_F(DispatchTest, UnabcmdRefusals)
@@ -511,7 +512,7 @@ TEST_F(DispatchTest, UnabcmdRefusals)
     take();
     args("");
     EXPECT_EQ(cmd_unabcmd(0), 198);
-    EXPECT_EQ(res_r_macro("cmd"), nullptr);  // r() is cleared first
+    EXPECT_EQ(r_macro_text("cmd"), nullptr);  // r() is cleared first
     args("a-b");
     EXPECT_EQ(cmd_unabcmd(0), 198);
     args("reg two");

@@ -14,6 +14,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/files/tempnames.h"
 #include "tests/unit/support/print_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ protected:
     static std::string r_text(const char* name)
     {
         double x;
-        if (res_r_scalar(name, &x)) return std::to_string(x);
-        const char* m = res_r_macro(name);
+        if (r_scalar_value(name, &x)) return std::to_string(x);
+        const char* m = r_macro_text(name);
         return m ? m : "(none)";
     }
     // Stores 25 scalars (the first 20 in the fixed table) and two macros.

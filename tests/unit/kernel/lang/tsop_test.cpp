@@ -14,6 +14,7 @@
 #include "kernel/lang/tsop.h"
 #include "kernel/lang/varlist.h"
 #include "tests/unit/support/data_cmd_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ TEST_F(TsopTest, MakeVarsReplacesOperatedVariables)
 TEST_F(TsopTest, TsrevarSubstitutesAndReusesTemporaries)
 {
     ASSERT_EQ(run(cmd_tsrevar, "x L.x D.bx"), 0);
-    const std::string first = res_r_macro("varlist");
+    const std::string first = r_macro_text("varlist");
     ASSERT_EQ(ds_->k, 7);
     const std::string lx = ds_->names[5], dbx = ds_->names[6];
     EXPECT_EQ(first, "x " + lx + " " + dbx);
@@ -337,10 +338,10 @@ TEST_F(TsopTest, TsrevarSubstitutesAndReusesTemporaries)
     // The same operated names (in any spelling) reuse the temporaries.
     ASSERT_EQ(run(cmd_tsrevar, "L1.x D1.bx F.x"), 0);
     EXPECT_EQ(ds_->k, 8);
-    EXPECT_EQ(std::string(res_r_macro("varlist")), lx + " " + dbx + " " + ds_->names[7]);
+    EXPECT_EQ(std::string(r_macro_text("varlist")), lx + " " + dbx + " " + ds_->names[7]);
 
     ASSERT_EQ(run(cmd_tsrevar, "D.bx x L2.x bx, list"), 0);
-    EXPECT_EQ(std::string(res_r_macro("varlist")), "x bx");
+    EXPECT_EQ(std::string(r_macro_text("varlist")), "x bx");
     EXPECT_EQ(ds_->k, 8);
 }
 
@@ -373,13 +374,13 @@ TEST_F(TsopTest, TsrevarRangeOptionsAndEmptyList)
 
     ASSERT_EQ(res_set_r_macro("varlist", "old", RES_VISIBLE), 0);
     EXPECT_EQ(run(cmd_tsrevar, ""), 0);
-    EXPECT_EQ(res_r_macro("varlist"), nullptr);
+    EXPECT_EQ(r_macro_text("varlist"), nullptr);
 
     ASSERT_EQ(char_set("_dta", "_TStvar", ""), 0);
     EXPECT_EQ(run(cmd_tsrevar, "L.x"), 111);
     EXPECT_EQ(out(), "time variable not set");
     ASSERT_EQ(run(cmd_tsrevar, "x bx"), 0);
-    EXPECT_EQ(std::string(res_r_macro("varlist")), "x bx");
+    EXPECT_EQ(std::string(r_macro_text("varlist")), "x bx");
 }
 
 TEST_F(TsopTest, NameRoutines)

@@ -201,13 +201,6 @@ TEST_F(CoefRefs, CompiledReferences)
     nobj_free_kind(NK_EST_RESULT);
     EXPECT_EQ(expr_compile_text(&e, "_b[x]", EXPR_KIND_NUM), 111);
     EXPECT_EQ(expr_compile_text(&e, "_se[x]", EXPR_KIND_NUM), 111);
-    // Coefficients as zero: the 91 marker, then the literal 0.
-    tok_state ts;
-    tok_begin(&ts, "_b[x] + 1");
-    ASSERT_EQ(expr_compile_coef(&e, &ts), 0);
-    EXPECT_EQ(e.code[0], 91);
-    EXPECT_EQ(e.code[1], 0);
-    EXPECT_EQ(e.code[2], 21);
     post();
     // An equation given before the brackets that the results lack: 303.
     take();

@@ -425,7 +425,7 @@ TEST_F(LinalgTest, SvdStopsAtAPendingBreak)
     EXPECT_EQ(mat_svd_decompose(u.data(), 3, 2, 2, w.data(), v.data(), 2, rv1.data()), 1);
 }
 
-// ---- symmetry test on arrays ----
+// ---- the symmetry tolerance ----
 
 TEST_F(LinalgTest, SymmetryTolerance)
 {
@@ -447,10 +447,9 @@ TEST_F(LinalgTest, SymmetryTolerance)
     };
     for (const sym_case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(mat_is_symmetric_array(c.a.data(), 2), c.symmetric);
+        store("S", 2, 2, c.a);
+        EXPECT_EQ(mat_is_symmetric(NK_MATRIX, "S"), c.symmetric);
     }
-    const double one[1] = {4};
-    EXPECT_TRUE(mat_is_symmetric_array(one, 1));
 }
 
 // ---- routines on stored matrices ----

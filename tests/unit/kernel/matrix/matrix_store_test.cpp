@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/base/nobj.h"
+#include "kernel/matrix/matrix_services.h"
 #include "kernel/matrix/matrix_store.h"
 #include "tests/unit/support/matrix_fixture.h"
 
@@ -113,8 +114,19 @@ TEST_F(MatStore, DenseCopyRefusesMatrixWiderThanStride)
     std::vector<double> work(100, -5);
     EXPECT_EQ(mat_get_work("T", work.data()), 1);
     for (double x : work) ASSERT_EQ(x, -5);
-    double buf[20];
-    EXPECT_EQ(mat_copy_full("T", buf), 1);  // 11 elements > matsize
+}
+
+// What the expression compiler takes for a matrix name: a valid name of an
+// existing user matrix (not an estimation object of the same name).
+TEST_F(MatStore, UserMatrixNames)
+{
+    store("A", 1, 1, {1});
+    EXPECT_TRUE(mat_user_exists("A"));
+    EXPECT_FALSE(mat_user_exists("B"));
+    EXPECT_FALSE(mat_user_exists("a-b"));
+    EXPECT_FALSE(mat_user_exists("abcdefghijabcdefghijabcdefghijabc"));
+    store("_b", 1, 1, {1}, MAT_FULL, NK_EST_RESULT);
+    EXPECT_FALSE(mat_user_exists("_b"));
 }
 
 TEST_F(MatStore, NameRule)

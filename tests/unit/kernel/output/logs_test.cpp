@@ -28,6 +28,7 @@
 #include "gui/console/console.h"
 #include "platform/fault.h"
 #include "tests/unit/support/capture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 std::string r_macro(const char* name)
 {
-    const char* v = res_r_macro(name);
+    const char* v = r_macro_text(name);
     return v ? v : "<none>";
 }
 
@@ -268,7 +269,7 @@ TEST_F(LogsTest, UnnamedAndNamedLogs)
     take();
     ASSERT_EQ(run("log query _all"), 0);
     double numlogs = 0;
-    ASSERT_TRUE(res_r_scalar("numlogs", &numlogs));
+    ASSERT_TRUE(r_scalar_value("numlogs", &numlogs));
     EXPECT_EQ(numlogs, 3);
     EXPECT_EQ(r_macro("name1"), "<unnamed>");
     EXPECT_EQ(r_macro("filename1"), path("a.qmrk"));
@@ -297,7 +298,7 @@ TEST_F(LogsTest, UnnamedAndNamedLogs)
     take();
     ASSERT_EQ(run("log query _all"), 0);
     EXPECT_EQ(take(), Lines{"(closed)"});
-    EXPECT_FALSE(res_r_scalar("numlogs", &numlogs));
+    EXPECT_FALSE(r_scalar_value("numlogs", &numlogs));
     // The closed logs may be opened again.
     EXPECT_EQ(run("log using a, replace"), 0);
     EXPECT_EQ(run("log using b, append name(first)"), 0);

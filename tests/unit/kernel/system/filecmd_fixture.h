@@ -16,6 +16,7 @@
 #include "kernel/system/scalars.h"
 #include "tests/unit/support/syntax_fixture.h"
 #include "tests/unit/support/scratch_files.h"
+#include "tests/unit/support/r_results.h"
 
 class FileCmdTest : public SyntaxTest, public ScratchFiles {
 protected:
@@ -53,12 +54,12 @@ protected:
     static double rnum(const char* name)
     {
         double v = -999;
-        if (!res_r_scalar(name, &v)) return -999;
+        if (!r_scalar_value(name, &v)) return -999;
         return v;
     }
     static std::string rstr(const char* name)
     {
-        const char* t = res_r_macro(name);
+        const char* t = r_macro_text(name);
         return t ? t : "(none)";
     }
     static double scalar(const char* name)

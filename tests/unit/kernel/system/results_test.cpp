@@ -19,6 +19,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/files/tempnames.h"
 #include "tests/unit/support/print_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -71,9 +72,9 @@ TEST_F(ResultsTest, TwentyScalarsInTheTableTheRestAsObjects)
     EXPECT_EQ(r_state_flags, RES_R_TABLE_IN_USE | RES_R_OBJECTS);
     EXPECT_EQ(r_scalar_names(), expect_names + " s25 s24 s23 s22 s21");
     double v = 0;
-    EXPECT_TRUE(res_r_scalar("s20", &v));
+    EXPECT_TRUE(r_scalar_value("s20", &v));
     EXPECT_EQ(v, 30.0);
-    EXPECT_TRUE(res_r_scalar("s23", &v));
+    EXPECT_TRUE(r_scalar_value("s23", &v));
     EXPECT_EQ(v, 34.5);
 
     // Dropping a table scalar moves the later ones up; the objects stay.
@@ -115,10 +116,9 @@ TEST_F(ResultsTest, MacrosAndTheStateBits)
     res_set_r_scalar(2, "b", RES_VISIBLE);  // restarts the table at entry 0
     EXPECT_EQ(r_scalar_table.count, 1);
     EXPECT_EQ(res_lookup_r("b"), RES_FOUND_SCALAR);
-    res_set_found_r_value(9);
-    EXPECT_EQ(res_found_as_number(), 9.0);
+    EXPECT_EQ(res_found_as_number(), 2.0);
     res_found_as_text(buf, sizeof buf);
-    EXPECT_STREQ(buf, "9");
+    EXPECT_STREQ(buf, "2");
 }
 
 TEST_F(ResultsTest, FoundValuesAsNumbers)
