@@ -189,10 +189,3 @@ int kern_dispatch_line(const char* line)
     cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
     return cmd_dispatch();
 }
-
-int kern_run_handler(cmd_handler handler, int arg, const char* args)
-{
-    kern_set_args(args);
-    ds_kept_vars = ds_nvars();
-    return handler(arg);
-}

@@ -30,6 +30,3 @@ void kern_set_args(const char* args);
 // dispatches it through the command table, as the loop does once macros are
 // expanded; the command's code (nothing is reported).
 int kern_dispatch_line(const char* line);
-// Runs a built-in command's handler on an argument text as the dispatcher
-// does after the command word; the handler's code.
-int kern_run_handler(cmd_handler handler, int arg, const char* args);

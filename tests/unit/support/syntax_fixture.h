@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/run_handler.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
@@ -64,7 +65,7 @@ protected:
     int run(cmd_handler handler, const std::string& args, int arg = 0)
     {
         char* mark = g_scratch.top;
-        int rc = kern_run_handler(handler, arg, args.c_str());
+        int rc = run_handler(handler, arg, args.c_str());
         EXPECT_EQ(g_scratch.top, mark) << "work blocks not given back for " << args;
         return rc;
     }
