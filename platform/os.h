@@ -2,7 +2,7 @@
 // to the system (files, directories, clocks, environment, memory, dynamic
 // libraries, processes, terminal) passes through the table in force: the
 // system's own, or one that a test installs over it, for example to make the
-// Nth write, read, open or allocation fail (platform/fault.h). The functions
+// Nth write, read, open or allocation fail (tests/unit/support/fault.h). The functions
 // of fs.h, dl.h, sysinfo.h and terminal.h are the program's way in; only they
 // read the table.
 #pragma once

@@ -49,7 +49,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/system/settings/settings.h"
 #include "kernel/system/files/tempfiles.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "platform/prefs.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/interp/exec.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "platform/fs.h"
 #include "platform/os.h"
 #include "platform/sysinfo.h"

@@ -19,7 +19,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/system/results.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "tests/unit/support/dta_fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "kernel/base/version.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/cmdline.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "tests/unit/support/dta_fixture.h"
 
 namespace {
