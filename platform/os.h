@@ -111,8 +111,8 @@ struct plat_os {
     void (*on_interrupt)(void (*handler)());
 };
 
-// The table in force, the system's own table, and installing another (null
-// puts the system's back). An installed table must outlive its use.
+// The system's own table, and the table in force: the system's unless a test
+// points it at one of its own (never null; a table must outlive its use).
+extern const plat_os plat_os_system_table;
+extern const plat_os* plat_os_in_force;
 const plat_os* plat_os_current();
-const plat_os* plat_os_system();
-void plat_os_install(const plat_os* os);

@@ -99,7 +99,7 @@ protected:
         saved_os_ = plat_os_current();
         g_fixed_clock_os = *saved_os_;
         g_fixed_clock_os.local_time = fixed_local_time;
-        plat_os_install(&g_fixed_clock_os);
+        plat_os_in_force = &g_fixed_clock_os;
         log_set_logtype(LOGTYPE_QMRK);
 
         char cwd[PATH_MAX];
@@ -121,7 +121,7 @@ protected:
         log_report rep;
         log_change("_all", LOG_OP_CLOSE, &rep);
         log_cmdlog_change(LOG_OP_CLOSE, &rep);
-        plat_os_install(saved_os_ == plat_os_system() ? nullptr : saved_os_);
+        plat_os_in_force = saved_os_;
         log_set_logtype(LOGTYPE_QMRK);
         out_ctx_close(ctx_);
         out_current_ctx = saved_ctx_;
