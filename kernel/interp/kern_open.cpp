@@ -175,13 +175,6 @@ void kern_close()
     }
 }
 
-void kern_set_args(const char* args)
-{
-    snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args);
-    kern_point_tok_at_line();
-    parse_ctx_reset_flags(&g_parse);
-}
-
 int kern_dispatch_line(const char* line)
 {
     snprintf(kern_line_buf, (size_t)kern_line_len, "%s", line);

@@ -23,9 +23,6 @@ void kern_close();
 // Sets every hook of the lower floors to its owner (kern_open calls it).
 void kern_wire_hooks();
 
-// Puts an argument text in the line buffer, points the tokenizer at it and
-// resets the parse context, as the dispatcher does after the command word.
-void kern_set_args(const char* args);
 // Puts a whole command line in the line buffer, reads its command word and
 // dispatches it through the command table, as the loop does once macros are
 // expanded; the command's code (nothing is reported).

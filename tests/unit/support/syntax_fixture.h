@@ -57,7 +57,7 @@ protected:
     // Puts an argument text in the line buffer, points the tokenizer at it
     // and resets the parse context's flags, as the dispatcher does after the
     // command word.
-    static void set_line(const std::string& args) { kern_set_args(args.c_str()); }
+    static void set_line(const std::string& args) { set_args(args.c_str()); }
 
     // Runs a handler on an argument text as the dispatcher would after the
     // command word; arg is the handler's argument (1 for a second command

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/run_handler.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
@@ -62,7 +63,7 @@ protected:
     }
     int describe(const std::string& args)
     {
-        kern_set_args(args.c_str());
+        set_args(args.c_str());
         return describe_dataset();
     }
 };

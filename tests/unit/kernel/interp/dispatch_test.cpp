@@ -2,6 +2,7 @@
 // command counter, autoloading ado-files, and the commands unabcmd, which, shell, _datatest.
 #include <gtest/gtest.h>
 
+#include "tests/unit/support/run_handler.h"
 #include "tests/unit/support/capture.h"
 
 #include <sys/stat.h>
@@ -123,7 +124,7 @@ protected:
     // Points g_tok at the arguments of a handler called directly.
     void args(const char* text)
     {
-        kern_set_args(text);
+        set_args(text);
     }
 
     void write_file(const std::string& name, const std::string& text)

@@ -60,7 +60,7 @@ protected:
     // Runs the interpreter into a buffer of the macro length limit.
     std::string into_buffer(const std::string& args, int* rc = nullptr)
     {
-        kern_set_args(args.c_str());
+        set_args(args.c_str());
         std::string buf((size_t)mem_macro_limit(), '\0');
         int code = display_run(buf.data());
         if (rc) *rc = code;
