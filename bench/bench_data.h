@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/unit/support/run_handler.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
@@ -55,7 +56,7 @@ void bench_two_doubles(int64_t n, ZOf&& z_of)
 // the command word; the handler's code.
 inline int bench_run(cmd_handler handler, const char* args)
 {
-    return kern_run_handler(handler, 0, args);
+    return run_handler(handler, 0, args);
 }
 
 // Wall-clock seconds since t0.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/expr/expr.h"
+#include "kernel/expr/expr_int.h"
 #include "kernel/base/tokenizer.h"
 
 namespace {
@@ -52,7 +53,7 @@ void setup()
         g_data.z[i] = (double)(s >> 11) * 0x1p-53;
     }
     g_data.ready = true;
-    expr_set_cells(&CELLS);
+    g_expr.cells = &CELLS;
 }
 
 void compile(compiled_expr* e, const char* text)

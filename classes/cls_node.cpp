@@ -454,15 +454,6 @@ int cls_drop_global(const char* name, int report)
     return cls_release(n);
 }
 
-int64_t cls_node_count()
-{
-    int64_t k = 0;
-    for (cls_node* n = g_cls.anon_head; n && n != g_cls.sentinel; n = n->next) k++;
-    for (int b = 0; b < CLS_HASH_BUCKETS; b++)
-        for (cls_node* n = g_cls.hash[b]; n; n = n->prev) k++;
-    return k;
-}
-
 const char* cls_describe_type(int type)
 {
     static const char* const texts[] = {"",          "double",   "string",   "class",   "code",

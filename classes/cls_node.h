@@ -127,8 +127,6 @@ int cls_init();
 void cls_clear_all();
 void cls_drop_temporaries(int32_t mark);
 int cls_drop_global(const char* name, int report);
-// Node counts for tests: every node on the anonymous list (sentinel excluded) and in the hash.
-int64_t cls_node_count();
 // Type text of a type code ("double" ... "blob"; "" for others).
 const char* cls_describe_type(int type);
 // Listing of all nodes (skip_anon: leave out the anonymous list; type_filter 0: all).

@@ -6,10 +6,6 @@
 
 // Releases a node held by the interpreter (a member program's node result).
 void cls_service_release(void* node);
-// The double of a node's value; *ok 0 when it is not a double.
-double cls_service_node_double(void* node, int* ok);
-// The text of a node's value, or null when it is not a string.
-const char* cls_service_node_string(void* node);
 // The listing for `debug class`: top leaves out the anonymous list.
 int cls_service_debug_summary(int top, int summary, int type);
 // The node named by the object path at *pos (context first, then global),

@@ -2,7 +2,7 @@
 // to the system (files, directories, clocks, environment, memory, dynamic
 // libraries, processes, terminal) passes through the table in force: the
 // system's own, or one that a test installs over it, for example to make the
-// Nth write, read, open or allocation fail (platform/fault.h). The functions
+// Nth write, read, open or allocation fail (tests/unit/support/fault.h). The functions
 // of fs.h, dl.h, sysinfo.h and terminal.h are the program's way in; only they
 // read the table.
 #pragma once
@@ -111,8 +111,8 @@ struct plat_os {
     void (*on_interrupt)(void (*handler)());
 };
 
-// The table in force, the system's own table, and installing another (null
-// puts the system's back). An installed table must outlive its use.
+// The system's own table, and the table in force: the system's unless a test
+// points it at one of its own (never null; a table must outlive its use).
+extern const plat_os plat_os_system_table;
+extern const plat_os* plat_os_in_force;
 const plat_os* plat_os_current();
-const plat_os* plat_os_system();
-void plat_os_install(const plat_os* os);

@@ -446,7 +446,9 @@ void os_on_interrupt(void (*handler)())
     sigaction(SIGINT, &sa, nullptr);
 }
 
-const plat_os kSystem = {
+}  // namespace
+
+const plat_os plat_os_system_table = {
     os_open, os_close, os_read, os_write, os_seek, os_truncate, os_set_file_mtime, os_stat,
     os_unlink, os_rename, os_mkdir, os_rmdir, os_chmod, os_fsync, os_last_error,
     os_dir_open, os_dir_next, os_dir_close, os_getcwd, os_chdir,
@@ -459,21 +461,9 @@ const plat_os kSystem = {
     os_isatty, os_read_key, os_wait_readable, os_term_write, os_term_flush, os_on_interrupt,
 };
 
-const plat_os* g_os = &kSystem;
-
-}  // namespace
+const plat_os* plat_os_in_force = &plat_os_system_table;
 
 const plat_os* plat_os_current()
 {
-    return g_os;
-}
-
-const plat_os* plat_os_system()
-{
-    return &kSystem;
-}
-
-void plat_os_install(const plat_os* os)
-{
-    g_os = os ? os : &kSystem;
+    return plat_os_in_force;
 }

@@ -17,9 +17,6 @@ struct base_hooks {
     void (*nobj_on_no_memory)(const char* name, int kind);
     // Hook the program store sets so freeing its cached current program clears the cache.
     void (*nobj_on_free)(void* obj);
-    // Hook the calendar module sets: rebinds a business calendar (kind 61) read back by
-    // nobj_load_all once its data are in place.
-    void (*nobj_on_load_bcal)(void* obj);
     void (*error_printer)(const char* text);
 };
 

@@ -25,7 +25,7 @@
 //   5179 + L local macros of level L, 5243 + L / 5307 + L r() scalars/macros
 //   being returned at level L, 5371-5690 r() matrices being returned,
 //   5691-5760 `_return hold` slots, 5761 + 50 * family + level parsed
-//   varlists and factor-variable records. 6312 ends a saved image.
+//   varlists and factor-variable records.
 
 #include "kernel/base/nobj.h"
 
@@ -34,7 +34,6 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
-#include "platform/fs.h"
 #include "kernel/base/base_hooks.h"
 
 
@@ -52,7 +51,6 @@ enum {
 struct nobj_store {
     nobj_header* bucket[NOBJ_BUCKETS];  // head of each hash chain
     nobj_header* kind[NOBJ_KINDS];      // head of each kind list
-    bool write_failed;                  // sticky short-write flag of nobj_save_all
     uint64_t serial;                    // changes of which object a name and kind find
     uint64_t kind_serial[NOBJ_KINDS];   // the same, kind by kind: each change gives a
                                         // value no kind had before (see touch_kind)
@@ -228,25 +226,6 @@ const kind_desc kKindDescs[] = {
     {NK_S_MACRO, NK_S_MACRO, "local macro s(", NOBJ_NAME_PAREN},
 };
 
-void put32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = (unsigned char)(v >> (8 * i));
-}
-
-uint32_t get32(const unsigned char* p) {
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
-void put16(unsigned char* p, uint16_t v) {
-    p[0] = (unsigned char)v;
-    p[1] = (unsigned char)(v >> 8);
-}
-
-// Writes len bytes unless an earlier write of this image fell short.
-void save_write(int fd, const void* data, long len) {
-    if (g_nobj.write_failed || len == 0) return;
-    if (plat_write_chunked(fd, data, len) != len) g_nobj.write_failed = true;
-}
-
 }  // namespace
 
 
@@ -339,13 +318,6 @@ void* nobj_find(const char* name, int kind, int* value) {
 void* nobj_find_quiet(const char* name, int kind) {
     nobj_header* h = lookup(name, kind);
     return h ? nobj_data(h) : nullptr;
-}
-
-void* nobj_find_any(const char* name) {
-    if (!name) return nullptr;
-    for (nobj_header* h = g_nobj.bucket[nobj_hash(name) % NOBJ_BUCKETS]; h; h = h->hnext)
-        if (strcmp(h->name, name) == 0) return nobj_data(h);
-    return nullptr;
 }
 
 void* nobj_find_next_same_name(void* obj, int kind) {
@@ -534,75 +506,11 @@ void* nobj_next(void* cur, char* name_buf, int kind, int* out) {
     return nobj_data(h);
 }
 
-void* nobj_first_from_kind(int kind, int* out_kind, char* name_buf) {
-    for (int k = kind < 0 ? 0 : kind; k < NOBJ_KINDS; ++k) {
-        nobj_header* h = g_nobj.kind[k];
-        if (!h) continue;
-        if (out_kind) *out_kind = k;
-        if (name_buf) memcpy(name_buf, h->name, NOBJ_NAME_MAX + 1);
-        return nobj_data(h);
-    }
-    return nullptr;
-}
-
 void nobj_bytes_used(int64_t* out) {
     int64_t total = 0;
     for (int k = 0; k < NOBJ_KINDS; ++k)
         for (nobj_header* h = g_nobj.kind[k]; h; h = h->knext) total += h->capacity;
     *out = total;
-}
-
-int nobj_save_all(int fd) {
-    unsigned char rec[NOBJ_RECORD];
-    g_nobj.write_failed = false;
-    for (int k = 0; k < NOBJ_KINDS && !g_nobj.write_failed; ++k) {
-        for (nobj_header* h = g_nobj.kind[k]; h && !g_nobj.write_failed; h = h->knext) {
-            // Links are meaningless in a file and are written as zero.
-            memset(rec, 0, sizeof rec);
-            put32(rec + 16, (uint32_t)h->capacity);
-            put32(rec + 20, (uint32_t)h->size);
-            put32(rec + 24, (uint32_t)h->bucket);
-            put32(rec + 28, (uint32_t)h->kind);
-            put32(rec + 32, (uint32_t)h->value);
-            put16(rec + 36, (uint16_t)h->tag1);
-            put16(rec + 38, (uint16_t)h->tag2);
-            memcpy(rec + 40, h->name, NOBJ_NAME_MAX + 1);
-            rec[73] = h->hits;
-            save_write(fd, rec, sizeof rec);
-            save_write(fd, nobj_data(h), h->size);
-        }
-    }
-    memset(rec, 0, sizeof rec);
-    put32(rec + 28, NOBJ_END_KIND);
-    save_write(fd, rec, sizeof rec);
-    return g_nobj.write_failed ? 1 : 0;
-}
-
-int nobj_load_all(int fd) {
-    unsigned char rec[NOBJ_RECORD];
-    static char skip[NOBJ_LOAD_PIECE];
-    int result = 0;
-    for (;;) {
-        if (plat_read_chunked(fd, rec, NOBJ_RECORD) != NOBJ_RECORD) return 1;
-        int kind = (int32_t)get32(rec + 28);
-        if (kind == NOBJ_END_KIND) return result;
-        int size = (int32_t)get32(rec + 20);
-        int value = (int32_t)get32(rec + 32);
-        if (size < 0) return 1;  // a corrupt record: its data cannot be found
-        char name[NOBJ_NAME_MAX + 1];
-        memcpy(name, rec + 40, NOBJ_NAME_MAX);
-        name[NOBJ_NAME_MAX] = '\0';
-        char* obj = nullptr;
-        if (kind_ok(kind)) obj = (char*)nobj_create(name, kind, value, size);
-        if (!obj) result = 2;
-        for (int done = 0; done < size;) {
-            int piece = size - done < NOBJ_LOAD_PIECE ? size - done : NOBJ_LOAD_PIECE;
-            char* dst = obj ? obj + done : skip;
-            if (plat_read_chunked(fd, dst, piece) != piece) return 1;
-            done += piece;
-        }
-        if (obj && kind == NK_BCAL && g_base_hooks.nobj_on_load_bcal) g_base_hooks.nobj_on_load_bcal(obj);
-    }
 }
 
 strlist* strlist_new(const char* name) {

@@ -7,10 +7,7 @@
 enum {
     NOBJ_BUCKETS = 20009,   // hash buckets
     NOBJ_KINDS = 6311,      // kind lists 0..6310
-    NOBJ_END_KIND = 6312,   // end record of a saved image
-    NOBJ_NAME_MAX = 32,     // longest name
-    NOBJ_RECORD = 76,       // bytes of one record of a saved image
-    NOBJ_LOAD_PIECE = 12000 // data read back in pieces of this size
+    NOBJ_NAME_MAX = 32      // longest name
 };
 
 // Kinds shared by all subsystems (the full numbering lives in nobj.cpp's comment).
@@ -81,7 +78,6 @@ inline bool nobj_same_name(const char* a, const char* b)
 
 void* nobj_find(const char* name, int kind, int* value);
 void* nobj_find_quiet(const char* name, int kind);
-void* nobj_find_any(const char* name);
 void* nobj_find_next_same_name(void* obj, int kind);
 void nobj_free(void* obj);
 void nobj_free_kind(int kind);
@@ -125,10 +121,7 @@ void nobj_free_chain(nobj_header* chain);
 void nobj_rename(void* obj, const char* name);
 void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop);
 void* nobj_next(void* cur, char* name_buf, int kind, int* out);
-void* nobj_first_from_kind(int kind, int* out_kind, char* name_buf);
 void nobj_bytes_used(int64_t* out);
-int nobj_save_all(int fd);
-int nobj_load_all(int fd);
 
 // How the name follows a kind's description in messages.
 enum { NOBJ_NAME_BLANK, NOBJ_NAME_PAREN, NOBJ_NAME_NONE, NOBJ_NAME_SKIP_FIRST };

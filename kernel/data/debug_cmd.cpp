@@ -119,9 +119,14 @@ int sec_memory()
     return 0;
 }
 
+// The named-object store's report: its consistency check, the summaries of
+// its hash chains and kind lists, then the map of every object.
 int sec_map()
 {
     heading("Map");
+    nobj_check_links();
+    nobj_queue_summary();
+    nobj_type_summary();
     nobj_dump_map();
     return g_break.pending;
 }

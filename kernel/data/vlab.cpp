@@ -232,18 +232,6 @@ bool vlab_has_value(const char* name, double x, char* buf, int size)
     return vlab_has_value(vlab_find(name), buf, size, x);
 }
 
-char* vlab_text(const char* name, double x, char* buf, int size)
-{
-    if (!vlab_has_value(name, x, buf, size) && buf && size >= 1) buf[0] = '\0';
-    return buf;
-}
-
-bool vlab_lookup_text(char* dest, double x, const char* name)
-{
-    dest[0] = '\0';
-    return vlab_has_value(vlab_find(name), dest, VLAB_LOOKUP_TEXT + 1, x);
-}
-
 bool vlab_value_of_text(vlab_block* b, const char* text, double* out)
 {
     if (!sane(b)) return false;
@@ -352,13 +340,6 @@ vlab_block* vlab_delete(vlab_block* b, int i)
     nobj_free(b);
     vlab_error = 0;
     return vlab_find(name);
-}
-
-int vlab_count(const char* name)
-{
-    vlab_block* b = vlab_find(name);
-    if (!b || b->n > VLAB_MAX_ENTRIES || b->n < 0) return -1;
-    return b->n;
 }
 
 int vlab_entry(vlab_block* b, int32_t* code, const char** text, int i)

@@ -12,7 +12,7 @@
 enum {
     VLAB_MAX_ENTRIES = 65536,   // most entries of one label
     VLAB_WHOLE_TEXT = 32000,    // destination lengths above this copy the whole text
-    VLAB_LOOKUP_TEXT = 245,     // characters copied by vlab_lookup_text
+    VLAB_LOOKUP_TEXT = 245,     // characters of a text a lookup by value copies
     VLAB_CODE_DOT = 2147483621  // long code of "." (.a-.z follow)
 };
 
@@ -43,14 +43,10 @@ int vlab_check_value(int noisy, double x);
 bool vlab_has_value(vlab_block* b, char* dest, int destlen, double x);
 // By label name: whether the label has a text for x, copied into buf.
 bool vlab_has_value(const char* name, double x, char* buf, int size);
-// By label name: the text for x in buf (empty when there is none).
-char* vlab_text(const char* name, double x, char* buf, int size);
-bool vlab_lookup_text(char* dest, double x, const char* name);
 bool vlab_value_of_text(vlab_block* b, const char* text, double* out);
 vlab_block* vlab_insert(vlab_block* b, int p, const char* text, double x);
 vlab_block* vlab_delete(vlab_block* b, int i);
 vlab_block* vlab_new_block(const char* name, int n, int textlen);
-int vlab_count(const char* name);
 int vlab_entry(vlab_block* b, int32_t* code, const char** text, int i);
 void vlab_entry_checked(vlab_block* b, char* dest, double* value, int i);
 void vlab_range(vlab_block* b, double* lowest, int* n, bool* has_missing, double* highest);

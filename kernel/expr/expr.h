@@ -73,8 +73,8 @@ struct compiled_expr {
 };
 
 // The data that expressions read: variable names, storage types and cells.
-// The default reads the dataset in memory; a caller that evaluates over other
-// columns (matrix columns, a test fixture) installs its own with expr_set_cells.
+// The dataset in memory unless g_expr.cells (expr_int.h) names other columns,
+// as the tests' small tables do.
 struct expr_cells {
     int (*count)();                                   // number of variables
     const char* (*name)(int var);                     // name of variable var (1-based)
@@ -100,9 +100,6 @@ extern expr_position g_expr_pos;
 
 // _rc as expressions read it; the capture prefix sets it.
 extern int expr_sys_rc;
-
-// Installs the data source of expressions; null restores the dataset.
-void expr_set_cells(const expr_cells* cells);
 
 // ---- compilation ----
 
@@ -153,8 +150,6 @@ void expr_reset_all(parse_ctx* ctx);
 void expr_reset_state(parse_ctx* ctx);
 // Zeroes one expression's running state.
 void expr_reset_running(compiled_expr* e);
-// The numbers of pooled numeric literals and used string-pool bytes.
-void expr_literal_counts(int* numbers, int* string_bytes);
 // Names of the function vocabulary (exact, case-sensitive).
 bool expr_is_function_name(const char* word);
 

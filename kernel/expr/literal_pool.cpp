@@ -65,11 +65,6 @@ const expr_cells dataset_cells = {ds_count, ds_name, ds_type, ds_count_obs,
 
 }  // namespace
 
-void expr_set_cells(const expr_cells* cells)
-{
-    g_expr.cells = cells;
-}
-
 const expr_cells* expr_cells_now()
 {
     return g_expr.cells ? g_expr.cells : &dataset_cells;
@@ -100,12 +95,6 @@ int expr_str_literal(const char* text)
     int offset = g_expr.str_used;
     g_expr.str_used += len + 1;
     return offset;
-}
-
-void expr_literal_counts(int* numbers, int* string_bytes)
-{
-    if (numbers) *numbers = g_expr.num_count;
-    if (string_bytes) *string_bytes = g_expr.str_used;
 }
 
 // ---- resets ----

@@ -10,7 +10,6 @@
 // command line; its commands are compiled into named objects of the byobs
 // kind ("n" for command n, "n.1", "n.2" ... for its further records), run
 // for each observation in turn and dropped when the command ends.
-#include "kernel/interp/byobs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,6 +37,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/tsop.h"
+#include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings/settings.h"
@@ -83,10 +83,6 @@ struct byobs_state {
     int ncmds;                       // commands read
     bool uses_ops;                   // a score column carries time-series operators
 };
-
-const byobs_matrix_source k_store_source = {mat_score_dims, mat_score_get, mat_eq_columns,
-                                            mat_col_name};
-const byobs_matrix_source* g_matrices = &k_store_source;
 
 int error_line(const char* text, int code)
 {
@@ -222,7 +218,7 @@ int read_score_columns(const char* mat, int first, int n, score_rec* r, byobs_st
     std::string ops((size_t)r->ncols * TSOP_NAME_BYTES, '\0');
     for (int j = 0; j < r->ncols; j++) {
         char name[BYOBS_COLNAME_BYTES];
-        g_matrices->col_name(mat, first + j, name, (int)sizeof name);
+        mat_col_name(mat, first + j, name, (int)sizeof name);
         char op_text[TSOP_NAME_BYTES], var_name[DS_NAME_BYTES];
         int rc = name[0] ? tsop_split_name(name, op_text, var_name) : 0;
         if (rc) return rc;
@@ -257,7 +253,7 @@ int read_score(tok_state* t, int n, group_cmd* cmd, byobs_state* st)
     char mat[TOK_MAX + 1];
     std::snprintf(mat, sizeof mat, "%s", tok_next(t, PARSE_SEP_STD));
     int rows = 0, cols = 0;
-    rc = g_matrices->dims(mat, &rows, &cols);
+    rc = mat_score_dims(mat, &rows, &cols);
     if (rc) return rc;
     if (rows != 1) return rc_message(RC_CONFORM);
 
@@ -273,13 +269,13 @@ int read_score(tok_state* t, int n, group_cmd* cmd, byobs_state* st)
     if (!eq[0]) std::snprintf(eq, sizeof eq, "#1");
 
     int first = 0, last = -1;
-    rc = g_matrices->eq_columns(mat, eq, &first, &last);
+    rc = mat_eq_columns(mat, eq, &first, &last);
     if (rc) return rc;
     const int ncols = last - first + 1;
     int mv_cols = 0;
     if (missvec[0]) {
         int mv_rows = 0;
-        rc = g_matrices->dims(missvec, &mv_rows, &mv_cols);
+        rc = mat_score_dims(missvec, &mv_rows, &mv_cols);
         if (rc) return rc;
         if (mv_rows != 1 || mv_cols < ncols) return rc_message(RC_CONFORM);
         if (mv_cols > ncols) {
@@ -299,8 +295,8 @@ int read_score(tok_state* t, int n, group_cmd* cmd, byobs_state* st)
     r->has_missvec = missvec[0] ? 1 : 0;
     double* values = score_values(r);
     for (int j = 0; j < r->ncols; j++) {
-        values[j] = g_matrices->get(mat, 0, first + j);
-        if (r->has_missvec) values[r->ncols + j] = g_matrices->get(missvec, 0, j);
+        values[j] = mat_score_get(mat, 0, first + j);
+        if (r->has_missvec) values[r->ncols + j] = mat_score_get(missvec, 0, j);
     }
     rc = read_score_columns(mat, first, n, r, st);
     if (!rc) rc = keep_if(n, 3, &r->has_if);
@@ -480,11 +476,6 @@ int skip_group()
 }
 
 }  // namespace
-
-void byobs_set_matrix_source(const byobs_matrix_source* src)
-{
-    g_matrices = src ? src : &k_store_source;
-}
 
 int cmd_byobs(int)
 {

@@ -604,15 +604,3 @@ const cmd_row* cmd_group_find(const cmd_group* g, const char* word)
     }
     return nullptr;
 }
-
-int cmd_table_groups(const cmd_group** groups)
-{
-    *groups = groups_normal;
-    return N_NORMAL;
-}
-
-int cmd_skip_groups(const cmd_group** groups)
-{
-    *groups = groups_skip;
-    return N_SKIP;
-}

@@ -52,8 +52,5 @@ const cmd_row* cmd_group_find(const cmd_group* g, const char* word);
 // True when a row's guard holds under the current version and settings.
 bool cmd_guard_holds(int guard);
 
-// Every group of the normal table and of the skip table (for tests); returns the count.
-int cmd_table_groups(const cmd_group** groups);
-int cmd_skip_groups(const cmd_group** groups);
 
 // Handler defined in the dispatcher for a row of the table.

@@ -944,53 +944,6 @@ void cls_ret_set_node(void* node)
     cls_exit_value.node = node;
 }
 
-double cls_ret_double()
-{
-    switch (cls_exit_value.kind) {
-    case CLS_RET_NUMBER: return cls_exit_value.number;
-    case CLS_RET_NODE: {
-        int ok = 0;
-        double x = g_interp_hooks.cls_node_double ? g_interp_hooks.cls_node_double(cls_exit_value.node, &ok) : 0;
-        return ok ? x : kern_missing_dot;
-    }
-    default: return kern_missing_dot;
-    }
-}
-
-char* cls_ret_string(char* buf, int size)
-{
-    buf[0] = '\0';
-    switch (cls_exit_value.kind) {
-    case CLS_RET_NUMBER: {
-        uint8_t dp = g_set.dp;
-        g_set.dp = 0;
-        char t[48];
-        snprintf(buf, (size_t)size, "%s", macro_fmt_g(cls_exit_value.number, 18, t));
-        g_set.dp = dp;
-        break;
-    }
-    case CLS_RET_STRING: {
-        const char* s = (const char*)nobj_find_quiet("cret", NK_CLASS_RET);
-        if (s) snprintf(buf, (size_t)size, "%s", s);
-        break;
-    }
-    case CLS_RET_NODE: {
-        int ok = 0;
-        double x = g_interp_hooks.cls_node_double ? g_interp_hooks.cls_node_double(cls_exit_value.node, &ok) : 0;
-        if (ok) {
-            char t[48];
-            snprintf(buf, (size_t)size, "%s", macro_fmt_g(x, 18, t));
-        } else if (const char* s = g_interp_hooks.cls_node_string ? g_interp_hooks.cls_node_string(cls_exit_value.node)
-                                                        : nullptr) {
-            snprintf(buf, (size_t)size, "%s", s);
-        }
-        break;
-    }
-    default: break;
-    }
-    return buf;
-}
-
 int cls_exit()
 {
     if (!prog_running || !g_frame.class_program) {

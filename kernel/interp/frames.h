@@ -80,8 +80,5 @@ void cls_ret_set_double(double x);
 // Stores the text from first up to end (exclusive) as the string value.
 int cls_ret_set_string(const char* first, const char* end);
 void cls_ret_set_node(void* node);
-double cls_ret_double();
-// The value as text into buf (size bytes).
-char* cls_ret_string(char* buf, int size);
 // Releases the value.
 void kern_run_deferred();

@@ -18,9 +18,6 @@ struct interp_hooks {
     int (*cls_exit_braces)(void** node);  // set by the class system; null: refused (199)
     int (*cls_exit_member)(const char* ref, double* number, char* text, int size,
     void** node, int* kind);  // set by the class system; null: refused (199)
-    // Class system: a node's value as a number (*ok 1 when it has one) or as text (null when none).
-    double (*cls_node_double)(void* node, int* ok);  // set by the class system; null: no number
-    const char* (*cls_node_string)(void* node);     // set by the class system; null: no text
     // Graphs: finishes a graph begun and still open; closes the named (null: the
     // current) graph window; true while a SEM Builder window is open.
     void (*gr_graph_end)();                      // set by graphics; null: no graph is open

@@ -259,8 +259,6 @@ void interp_register_hooks()
     g_interp_hooks.cls_release = cls_service_release;
     g_interp_hooks.cls_clear_all = cls_clear_all;
     g_interp_hooks.cls_release_temp_named = cls_drop_temporaries;
-    g_interp_hooks.cls_node_double = cls_service_node_double;
-    g_interp_hooks.cls_node_string = cls_service_node_string;
     g_interp_hooks.dlg_close_all = dlg_close_all;
     // Vima: what `discard` and dropped ado-files free.
     g_interp_hooks.vima_drop_loaded = vima_drop_loaded;

@@ -175,24 +175,10 @@ void kern_close()
     }
 }
 
-void kern_set_args(const char* args)
-{
-    snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args);
-    kern_point_tok_at_line();
-    parse_ctx_reset_flags(&g_parse);
-}
-
 int kern_dispatch_line(const char* line)
 {
     snprintf(kern_line_buf, (size_t)kern_line_len, "%s", line);
     kern_point_tok_at_line();
     cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
     return cmd_dispatch();
-}
-
-int kern_run_handler(cmd_handler handler, int arg, const char* args)
-{
-    kern_set_args(args);
-    ds_kept_vars = ds_nvars();
-    return handler(arg);
 }

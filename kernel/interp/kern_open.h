@@ -23,13 +23,7 @@ void kern_close();
 // Sets every hook of the lower floors to its owner (kern_open calls it).
 void kern_wire_hooks();
 
-// Puts an argument text in the line buffer, points the tokenizer at it and
-// resets the parse context, as the dispatcher does after the command word.
-void kern_set_args(const char* args);
 // Puts a whole command line in the line buffer, reads its command word and
 // dispatches it through the command table, as the loop does once macros are
 // expanded; the command's code (nothing is reported).
 int kern_dispatch_line(const char* line);
-// Runs a built-in command's handler on an argument text as the dispatcher
-// does after the command word; the handler's code.
-int kern_run_handler(cmd_handler handler, int arg, const char* args);

@@ -75,21 +75,6 @@ int make_matrices(const char* a, const char* re, const char* im, int n, bool* re
 
 }  // namespace
 
-void lapack_message(const char* text)
-{
-    if (!text) return;
-    const uint8_t saved = out_msg_class;
-    out_print_error("lapack: ");
-    const char* p = text;
-    for (const char* nl; (nl = strchr(p, '\n'));) {
-        out_print_text(std::string(p, (size_t)(nl - p)).c_str());
-        out_newline();
-        p = nl + 1;
-    }
-    if (*p) out_print_text(p);
-    out_msg_class = saved;
-}
-
 int mat_eigenvalues_named(const char* aname, const char* re, const char* im)
 {
     matrix_handle h;

@@ -70,8 +70,6 @@ void lapack_free_ints()
     }
 }
 
-int lapack_ints_held() { return g_la.held; }
-
 int lapack_xerbla(const char* name, int name_len, const int* pos)
 {
     out_msg_class = LA_ERROR_CLASS;

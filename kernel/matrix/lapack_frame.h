@@ -64,8 +64,6 @@ int lapack_jumped();
 int32_t* lapack_ints(int64_t n);
 // Frees every temporary int array taken since the last call.
 void lapack_free_ints();
-// The number of temporary int arrays currently held (tests check it is 0 after a call).
-int lapack_ints_held();
 
 // Whether a count can be passed to the library (0 .. 2^31 - 1).
 inline bool lapack_fits(int64_t n) { return n >= 0 && n <= LAPACK_INT_MAX; }

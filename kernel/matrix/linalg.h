@@ -144,7 +144,3 @@ int mat_symeigen_replace(const char* aname, const char* xname, const char* vname
 // (503 when not square) through the linear-algebra library.
 int mat_eigenvalues_named(const char* aname, const char* re, const char* im);
 
-// Prints a diagnostic text of the linear-algebra library: "lapack: " in the
-// error class, then the text line by line; the text after the last newline
-// is left without one.
-void lapack_message(const char* text);

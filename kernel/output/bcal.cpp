@@ -17,19 +17,11 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files/paths.h"
-#include "kernel/base/base_hooks.h"
 
 namespace {
 
 const char BCAL_EXT[] = "qvbcal";
 const char NULL_NAME[] = "null";
-
-// The named-object store reads calendars back as plain blocks; their array
-// pointers are set again once the data are in place.
-struct bcal_hook_setter {
-    bcal_hook_setter() { g_base_hooks.nobj_on_load_bcal = bcal_rebind; }
-};
-const bcal_hook_setter s_hook_setter;
 
 bool dow_omitted(const business_calendar* cal, int dow)
 {

@@ -50,7 +50,6 @@ struct logs_state {
     cmdlog_state cmdlog;                         // the command log
     char indicator[2][INDICATOR_BYTES];          // log and command-log indicator texts
     int logtype;                                 // LOGTYPE_TEXT or LOGTYPE_QMRK
-    log_clock_fn clock;                          // time of the opened/closed lines
 };
 
 logs_state make_initial_state()
@@ -60,7 +59,6 @@ logs_state make_initial_state()
     snprintf(s.unnamed.name, sizeof s.unnamed.name, "%s", UNNAMED);
     s.cmdlog.fd = -1;
     s.logtype = LOGTYPE_QMRK;
-    s.clock = plat_local_time;
     return s;
 }
 
@@ -137,7 +135,7 @@ void end_line()
 void date_time_text(char* out, size_t size)
 {
     int hour = 0, minute = 0, second = 0, month = 1, day = 1, year = 1960;
-    g_logs.clock(&hour, &minute, &second, &month, &day, &year);
+    plat_local_time(&hour, &minute, &second, &month, &day, &year);
     char date[32];
     date_format_stamp(day, month, year, date);
     snprintf(out, size, "%s, %02d:%02d:%02d", date, hour, minute, second);
@@ -336,18 +334,6 @@ static int log_close(log_record* r)
         nobj_free(find_named(r->name));
     }
     return lost ? RC_WRITE : 0;
-}
-
-// Forgets a log without printing: detaches it (without writing the buffer out)
-// and closes its file.
-static void drop_quietly(log_record* r)
-{
-    if (r->on) {
-        if (r->type == LOG_TYPE_QMRK) log_qmrk_start(r->handle, 3);
-        else log_text_start(out_main_ctx, 3, r->handle);
-    }
-    file_close(r->handle);
-    clear_record(r);
 }
 
 static int log_open(const char* file, log_record* r, int mode, int type, bool type_given,
@@ -677,24 +663,6 @@ int log_unnamed_state()
 {
     if (!is_open(&g_logs.unnamed)) return LOG_STATE_NONE;
     return g_logs.unnamed.on ? LOG_STATE_ON : LOG_STATE_SUSPENDED;
-}
-
-void log_set_clock(log_clock_fn fn)
-{
-    g_logs.clock = fn ? fn : plat_local_time;
-}
-
-void log_close_all_quietly()
-{
-    if (is_open(&g_logs.unnamed)) drop_quietly(&g_logs.unnamed);
-    set_log_indicator(&g_logs.unnamed);
-    while (log_record* obj = static_cast<log_record*>(
-               nobj_next(nullptr, nullptr, NK_NAMED_LOG, nullptr))) {
-        drop_quietly(obj);
-        nobj_free(obj);
-    }
-    if (g_logs.cmdlog.fd >= 0) file_close(g_logs.cmdlog.fd);
-    cmdlog_forget();
 }
 
 void log_error_line(const char* a, const char* b, const char* c)

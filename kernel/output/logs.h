@@ -92,10 +92,3 @@ int log_macro_fn_value(const char* args, char* out, int size);
 enum { LOG_STATE_NONE = 0, LOG_STATE_ON = 1, LOG_STATE_SUSPENDED = 2 };
 int log_unnamed_state();
 
-// Clock of the opened/closed lines; null restores the system clock (tests).
-typedef void (*log_clock_fn)(int* hour, int* minute, int* second, int* month, int* day,
-                             int* year);
-void log_set_clock(log_clock_fn fn);
-
-// Closes every log and the command log without printing (tests, shutdown).
-void log_close_all_quietly();

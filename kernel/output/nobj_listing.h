@@ -6,7 +6,7 @@
 void nobj_report_no_memory(const char* name, int kind);
 // The map of every object by kind (`debug map`); a print's code.
 int nobj_dump_map();
-// Summaries of the hash chains and of the kind lists.
+// Summaries of the hash chains and of the kind lists (`debug map`).
 void nobj_queue_summary();
 void nobj_type_summary();
 // Consistency walk of `debug map` (totals and back pointers); prints its report.

@@ -251,7 +251,6 @@ void log_html_set_styles(int yebf, int whbf, int links)
     if (links) g_qt.styles[OUT_COL_LINK].underline = 1;
 }
 
-const log_tr_style* log_html_styles() { return g_qt.styles; }
 
 int32_t log_html_line(void* data, const line_record* rec, int event)
 {

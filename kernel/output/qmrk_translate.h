@@ -71,5 +71,3 @@ int32_t log_tex_line(void* data, const line_record* rec, int event);
 int32_t log_tex_book_line(void* data, const line_record* rec, int event);
 // Fills the style table of the markup translations.
 void log_html_set_styles(int yebf, int whbf, int links);
-// The style table (8 colours), for tests.
-const log_tr_style* log_html_styles();

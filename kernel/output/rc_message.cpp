@@ -36,12 +36,6 @@ static void print_phrase_with(int n, const char* text)
     out_print_text(p);
 }
 
-void rc_phrase_print(int n)
-{
-    set_error_class();
-    out_print_text(rc_phrase_text(n));
-}
-
 enum { MATSIZE_NO_ADVICE = 11000 };
 
 static void print_matsize_too_small()
@@ -281,13 +275,6 @@ int rc_quotes_unbalanced()
     set_error_class();
     out_print_text("quotes unbalanced\n");
     return 198;
-}
-
-int rc_no_observations()
-{
-    out_msg_class = OUT_TEXT;
-    out_print_text(rc_phrase_text(RC_PH_NO_OBS));
-    return 0;
 }
 
 // Codes outside 121-127 print nothing and come back unchanged, so that a caller

@@ -11,7 +11,6 @@
 // class (set by the by prefix while it runs a command for each group).
 extern uint8_t rc_nobs_text_class;
 
-void rc_phrase_print(int n);
 int rc_message(int code);
 // "command <name> is not available in this build" in the error class: 199.
 // The refusal of a command or subcommand whose subsystem this build does not have.
@@ -34,7 +33,6 @@ int rc_operator_too_long(const char* text);
 int rc_operator_invalid(const char* text);
 void rc_print_word(const char* text);
 int rc_quotes_unbalanced();
-int rc_no_observations();
 int rc_numlist_message(int number, int code);
 int rc_found_where_expected(int quote_found, const char* found, const char* expected,
                             int quote_expected);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/unit/support/run_handler.h"
 #include "fuzz_kernel.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
@@ -47,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fwrite(data, 1, size, f);
     fclose(f);
     dta_restore_guarded(g_path.c_str(), 1, 1, nullptr);
-    kern_run_handler(ds_cmd_use, 0, ("x* _* using " + g_path + " in 1/2, clear").c_str());
-    kern_run_handler(describe_cmd, 0, ("using " + g_path + ", varlist detail").c_str());
+    run_handler(ds_cmd_use, 0, ("x* _* using " + g_path + " in 1/2, clear").c_str());
+    run_handler(describe_cmd, 0, ("using " + g_path + ", varlist detail").c_str());
     ds_clear(1);
     res_clear_r();
     return 0;

@@ -50,7 +50,7 @@ inline void local_time(long long seconds, plat_tm* out)
 }
 inline int stat(const char* path, int follow_links, plat_stat* st)
 {
-    int rc = plat_os_system()->stat(path, follow_links, st);
+    int rc = plat_os_system_table.stat(path, follow_links, st);
     if (rc == 0) st->mtime = FIXED_TIME;
     return rc;
 }
@@ -65,7 +65,7 @@ inline int user_name(char* buf, size_t size) { return copy_out(buf, size, "fuzz"
 inline int program_path(char* buf, size_t size)
 {
     const char* own = getenv("ORVEX_FUZZ_DIR");
-    if (!own || !*own) return plat_os_system()->program_path(buf, size);
+    if (!own || !*own) return plat_os_system_table.program_path(buf, size);
     if (snprintf(buf, size, "%s/orvex", own) >= (int)size) return -1;
     return 0;
 }
@@ -83,7 +83,7 @@ inline int memory_kb(unsigned long* total, unsigned long* avail)
 }
 inline void install()
 {
-    static plat_os table = *plat_os_system();
+    static plat_os table = plat_os_system_table;
     table.ticks_ns = ticks_ns;
     table.coarse_ticks_ns = ticks_ns;
     table.time_now = time_now;
@@ -98,7 +98,7 @@ inline void install()
     // The walks' files are thrown away: flushing each replaced file to the
     // device would only make the walk wait on the disk.
     table.fsync = [](int) { return 0; };
-    plat_os_install(&table);
+    plat_os_in_force = &table;
     // The dataset store reads its clock directly.
     g_ds_hooks.clock = []() -> int64_t { return ticks_ns() / 1000000; };
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/run_handler.h"
 #include "fuzz_kernel.h"
 #include "kernel/interp/exec.h"
 #include "vima/command/commands.h"
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fwrite(data, 1, size, f);
     fclose(f);
     read_library();
-    kern_run_handler(vima_cmd_describe, 0, ("using " + g_path).c_str());
+    run_handler(vima_cmd_describe, 0, ("using " + g_path).c_str());
     check_words(data, size);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/unit/support/run_handler.h"
 #include "foreign/xml/commands.h"
 #include "foreign/xml/xml_data.h"
 #include "foreign/xml/xml_reader.h"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ranged.missing = 1;
     xml_read_excel(g_path.c_str(), &ranged);
     ds_clear(1);
-    kern_run_handler(xml_cmd_xmluse, 0, ("using " + g_path + ", clear firstrow").c_str());
+    run_handler(xml_cmd_xmluse, 0, ("using " + g_path + ", clear firstrow").c_str());
     ds_clear(1);
     res_clear_r();
     return 0;

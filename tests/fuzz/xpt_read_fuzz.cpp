@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/unit/support/run_handler.h"
 #include "foreign/sas/commands.h"
 #include "fuzz_kernel.h"
 #include "kernel/data/dataset.h"
@@ -38,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fclose(f);
     }
     const std::string path = g_dir + "/t.xpt";
-    kern_run_handler(sas_cmd_fdause, 0, (path + ", clear").c_str());
-    kern_run_handler(sas_cmd_fdause, 0, (path + ", clear novallabels").c_str());
-    kern_run_handler(sas_cmd_fdadescribe, 0, path.c_str());
+    run_handler(sas_cmd_fdause, 0, (path + ", clear").c_str());
+    run_handler(sas_cmd_fdause, 0, (path + ", clear novallabels").c_str());
+    run_handler(sas_cmd_fdadescribe, 0, path.c_str());
     ds_clear(1);
     res_clear_r();
     return 0;

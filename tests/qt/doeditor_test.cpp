@@ -50,7 +50,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/system/settings/settings.h"
 #include "kernel/system/files/tempfiles.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "platform/prefs.h"
 #include "tests/qt/viewer_frames.h"
 

@@ -26,7 +26,7 @@
 #pragma pop_macro("slots")
 #include "kernel/data/vartab.h"
 #include "menus_fixture.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "queued_lines.h"
 
 namespace {

@@ -52,7 +52,7 @@
 #include "kernel/output/translator.h"
 #include "kernel/system/settings/settings.h"
 #include "menus_fixture.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "panes_fixture.h"
 #include "picture_match.h"
 

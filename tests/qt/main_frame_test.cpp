@@ -41,7 +41,7 @@
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/settings/settings.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "platform/prefs.h"
 #include "tests/qt/menus_fixture.h"
 #include "tests/unit/support/pref_writes.h"

@@ -43,7 +43,5 @@ const vb_builtin_record* vb_builtin_next_form(const vb_builtin_record* rec);
 // The first record holding an entry index, or null (index 0, an index no
 // record holds, or one beyond the table).
 const vb_builtin_record* vb_builtin_of_index(int index);
-// Whether the built-in of a record is still to come (its calls fail with 3996).
-bool vb_builtin_pending(const vb_builtin_record* rec);
 // The entry point of an index (null for index 0 and indices no record holds).
 vb_entry vb_builtin_entry(int index);

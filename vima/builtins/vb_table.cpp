@@ -15,19 +15,6 @@
 
 namespace {
 
-// Index of the built-in being called, for the stub of pending rows.
-int s_calling_index = 0;
-
-// Every pending row leads here: the built-in's own traceback name, then 3996.
-void vb_unallocated(int nargs)
-{
-    (void)nargs;
-    const vb_builtin_record* rec = vb_builtin_of_index(s_calling_index);
-    char name[VB_NAME_MAX + 3];
-    snprintf(name, sizeof name, "%s()", rec ? rec->name : "null");
-    vb_enter(name);
-    vm_set_error(3996);
-}
 
 struct index_map {
     std::array<vb_entry, VM_BUILTIN_ENTRIES> entry;   // entry point of each index
@@ -46,10 +33,8 @@ const index_map k_map = [] {
         ++pos;
     };
 #define VB_BUILTIN(name, index, el, org, lo, hi, entry) add(index, entry);
-#define VB_PENDING(name, index, el, org, lo, hi) add(index, vb_unallocated);
 #include "vima/builtins/builtin_table.def"
 #undef VB_BUILTIN
-#undef VB_PENDING
     return m;
 }();
 
@@ -57,10 +42,8 @@ const index_map k_map = [] {
 
 const vb_builtin_record vb_builtin_records[VB_BUILTIN_RECORDS + 1] = {
 #define VB_BUILTIN(name, index, el, org, lo, hi, entry) {name, index, el, org, lo, hi},
-#define VB_PENDING(name, index, el, org, lo, hi) {name, index, el, org, lo, hi},
 #include "vima/builtins/builtin_table.def"
 #undef VB_BUILTIN
-#undef VB_PENDING
     {"", 0, 0, 0, 0, 0},
 };
 
@@ -81,11 +64,6 @@ const vb_builtin_record* vb_builtin_of_index(int index)
 {
     if (index <= 0 || index >= VM_BUILTIN_ENTRIES || k_map.record[index] < 0) return nullptr;
     return &vb_builtin_records[k_map.record[index]];
-}
-
-bool vb_builtin_pending(const vb_builtin_record* rec)
-{
-    return vb_builtin_entry(rec->index) == vb_unallocated;
 }
 
 vb_entry vb_builtin_entry(int index)
@@ -117,6 +95,5 @@ void vm_builtin_call(int index, int nargs)
         vm_error_msg(VM_E_ARGS, text);
         return;
     }
-    s_calling_index = index;
     f(nargs);
 }

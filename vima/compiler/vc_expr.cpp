@@ -442,8 +442,6 @@ int vc_type_peek(int below)
     return g_types.entry[g_types.depth - 1 - below];
 }
 
-int vc_type_depth() { return g_types.depth; }
-
 void vc_type_stack_open()
 {
     g_types.entry = static_cast<int32_t*>(

@@ -42,7 +42,6 @@ void vc_type_push(int type);
 int vc_type_pop();
 // The type index `below` entries under the top (0: the top).
 int vc_type_peek(int below);
-int vc_type_depth();
 
 // ---- compiling ----
 // Compiles the expression starting at the current token up to the

@@ -19,12 +19,6 @@ value_object* vm_func_new(const char* context, const char* qualifier, const char
     return f;
 }
 
-value_object* vm_func_from_builder(vm_code_builder* b, const char* name, int eltype, int org)
-{
-    vm_code_finish(b);
-    return vm_func_new("", "", name, b->words.data(), (int)b->words.size(), eltype, org);
-}
-
 const uint32_t* vm_func_words(const value_object* f) { return (const uint32_t*)f->data; }
 
 int vm_func_nwords(const value_object* f) { return f->rows; }
@@ -32,18 +26,6 @@ int vm_func_nwords(const value_object* f) { return f->rows; }
 bool vm_func_is_definition(const value_object* f)
 {
     return f->cols == VM_DEF_STRUCT || f->cols == VM_DEF_CLASS;
-}
-
-int vm_func_check(const value_object* f, int* bad)
-{
-    // definitions hold a record, checked as one
-    if (f->cols == VM_DEF_STRUCT || f->cols == VM_DEF_CLASS) {
-        bool sound = f->cols == VM_DEF_STRUCT ? vm_structdef_valid(vm_func_words(f), vm_func_nwords(f))
-                                              : vm_classdef_valid(vm_func_words(f), vm_func_nwords(f));
-        if (bad) *bad = 0;
-        return sound ? 0 : 3999;
-    }
-    return vm_code_check(vm_func_words(f), vm_func_nwords(f), bad);
 }
 
 void vm_func_clear_caches(value_object* f)

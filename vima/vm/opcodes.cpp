@@ -276,24 +276,6 @@ void vm_clear_caches(uint32_t* words, int n)
     }
 }
 
-int vm_packed_name(const uint32_t* words, int n, int at, char* out, int outsize)
-{
-    if (outsize > 0) out[0] = '\0';
-    if (at < 0 || at >= n) return -1;
-    int64_t count = words[at];
-    if (count > (int64_t)n - at - 1) return -1;
-    size_t bytes = (size_t)count * 4;
-    const char* text = (const char*)(words + at + 1);
-    size_t len = bytes ? strnlen(text, bytes) : 0;
-    if (len > 32) len = 32;
-    if (outsize > 0) {
-        if (len > (size_t)outsize - 1) len = (size_t)outsize - 1;
-        memcpy(out, text, len);
-        out[len] = '\0';
-    }
-    return (int)count;
-}
-
 int vm_code_check(const uint32_t* words, int n, int* bad)
 {
     int fault_at = 0;

@@ -364,14 +364,6 @@ int vm_stack_init()
     return 0;
 }
 
-void vm_stack_free()
-{
-    if (!g_vm.stack_base) return;
-    vm_pop_to(g_vm.stack_base);
-    mem_free(g_vm.stack_base);
-    g_vm.stack_base = g_vm.stack_top = nullptr;
-}
-
 int vm_push(value_object* obj)
 {
     if (g_vm.stack_top >= g_vm.stack_base + VM_STACK_SLOTS) return vm_set_error(3998);

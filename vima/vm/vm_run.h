@@ -57,8 +57,6 @@ void vm_restore_regs(const vm_regblock* r);
 
 // Allocates the value stack (once); 0, or 3900 when memory is short.
 int vm_stack_init();
-// Frees the value stack after releasing what it holds.
-void vm_stack_free();
 // The top entry's object (null on an empty stack) and the number of entries in use.
 inline value_object* vm_top() { return g_vm.stack_top[-1]; }
 inline int vm_stack_count() { return (int)(g_vm.stack_top - g_vm.stack_base) - 1; }

@@ -26,12 +26,7 @@ file_layer_settings g_file_set = {0, 1, 100, 0};
 http_request_rec http_request = {-1, "", "", HTTP_DEFAULT_PORT, "/", 0, 0};
 int http_connect_failure = 0;
 
-// State of the file layer.
-struct file_state {
-    int url_slot[FILE_URL_SLOTS];  // -1 free, -2 being fetched, else the copy's descriptor
-    int erase_number;              // rename number the next erase under moveunlink uses
-};
-static file_state g_files = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 1};
+file_state g_files = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 1};
 
 
 static const char* const k_month_names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -346,11 +341,6 @@ int file_close(int fd)
     return plat_close(fd);
 }
 
-int file_url_slot(int i)
-{
-    return i >= 0 && i < FILE_URL_SLOTS ? g_files.url_slot[i] : -1;
-}
-
 bool file_exists(const char* name)
 {
     int fd = plat_open(name, PLAT_O_READ, 0);
@@ -361,16 +351,6 @@ bool file_exists(const char* name)
 }
 
 // ---- erasing ----
-
-int file_erase_next_number()
-{
-    return g_files.erase_number;
-}
-
-void file_erase_set_next_number(int n)
-{
-    g_files.erase_number = n < 1 || n > FILE_ERASE_RENAMES ? 1 : n;
-}
 
 // Removes a file, retrying twice when the system refuses for access.
 static int remove_with_retries(const char* name)

@@ -40,6 +40,13 @@ struct file_layer_settings {
 };
 extern file_layer_settings g_file_set;
 
+// State of the file layer.
+struct file_state {
+    int url_slot[FILE_URL_SLOTS];  // -1 free, -2 being fetched, else the copy's descriptor
+    int erase_number;              // rename number the next erase under moveunlink uses (1 ..)
+};
+extern file_state g_files;
+
 // Opening and closing.
 int file_open(const char* name, int flags);
 int file_open_local(const char* name, int flags);
@@ -49,8 +56,6 @@ int file_open_raw(const char* name, int flags);
 // "~/" expanded) into out (FILE_NAME_BYTES): true, or false when it does not fit.
 bool file_local_name(const char* name, char* out);
 int file_close(int fd);
-// Descriptor of URL copy slot i (-1 free, -2 being fetched); for tests and listings.
-int file_url_slot(int i);
 
 // Names and existence.
 bool file_is_url(const char* name);
@@ -60,9 +65,6 @@ bool file_exists(const char* name);
 // Erasing: file_erase gives 0 when erased (no message); file_erase_checked gives 0 or 608.
 int file_erase(const char* name);
 int file_erase_checked(const char* name, int loud);
-// The rename number the next erase under moveunlink will use.
-int file_erase_next_number();
-void file_erase_set_next_number(int n);
 
 // Messages: the standard paragraph, and the message of a file code (returns the code).
 void file_msg_standard(const char* name, const char* text);

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "tests/unit/support/cls_nodes.h"
 #include "tests/unit/support/capture.h"
 #include "classes/cls_class.h"
 #include "classes/cls_copy.h"
@@ -197,7 +198,7 @@ TEST_F(ClsClassTest, BadDefinitionsAreRefusedAndLeaveNoClass)
     EXPECT_EQ(kern_dispatch_line("class { }"), 198);  // no name outside a class file
     EXPECT_NE(cap.text().find("class command must be followed by a name or command"), std::string::npos);
     // Only the classtypes' prototypes would remain; there are none.
-    EXPECT_EQ(cls_node_count(), 0);
+    EXPECT_EQ(cls_live_nodes(), 0);
 }
 
 TEST_F(ClsClassTest, ObjectsMadeThroughTheInterface)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/cls_nodes.h"
 #include "tests/unit/support/capture.h"
 #include "tests/unit/support/cls_fixture.h"
 #include "kernel/base/alloc.h"
@@ -79,7 +80,7 @@ TEST_F(ClsTest, ValueSizeLimitAndAllocationTag)
     EXPECT_EQ(cls_node_alloc(CLS_T_BLOB, nullptr, CLS_SIZE_MAX + 1, nullptr, &too), 4052);
     EXPECT_EQ(too, nullptr);
     EXPECT_NE(cap.text().find("class element too large to store"), std::string::npos);
-    EXPECT_EQ(cls_node_count(), 0);
+    EXPECT_EQ(cls_live_nodes(), 0);
 }
 
 TEST_F(ClsTest, ReleaseIgnoresNullAndHeldNodes)
@@ -92,9 +93,9 @@ TEST_F(ClsTest, ReleaseIgnoresNullAndHeldNodes)
     EXPECT_EQ(d->refs, 1);
     EXPECT_EQ(cls_unlink(d), 0);  // a held node is left alone
     EXPECT_EQ(cls_get_double(d), 3.0);
-    EXPECT_EQ(cls_node_count(), 1);
+    EXPECT_EQ(cls_live_nodes(), 1);
     EXPECT_EQ(cls_release(d), 0);
-    EXPECT_EQ(cls_node_count(), 0);
+    EXPECT_EQ(cls_live_nodes(), 0);
 }
 
 TEST_F(ClsTest, ReleasingAnArrayReleasesItsElementsAndSlotNodes)
@@ -107,7 +108,7 @@ TEST_F(ClsTest, ReleasingAnArrayReleasesItsElementsAndSlotNodes)
     a->refs++;
     EXPECT_EQ(cls_release(a), 0);
     EXPECT_EQ(shared->refs, 1);
-    EXPECT_EQ(cls_node_count(), 1);  // only the shared double is left
+    EXPECT_EQ(cls_live_nodes(), 1);  // only the shared double is left
     cls_release(shared);
 }
 
@@ -120,7 +121,7 @@ TEST_F(ClsTest, RefusedDestructionsPrintAndReturn4051)
     std::string t = cap.text();
     EXPECT_NE(t.find("attempt to cls_unlink() a context"), std::string::npos);
     EXPECT_NE(t.find("class context out of range"), std::string::npos);
-    EXPECT_EQ(cls_node_count(), 1);
+    EXPECT_EQ(cls_live_nodes(), 1);
 }
 
 TEST_F(ClsTest, RekeyCopiesIntoALargeEnoughTarget)
@@ -131,7 +132,7 @@ TEST_F(ClsTest, RekeyCopiesIntoALargeEnoughTarget)
     ASSERT_EQ(cls_rekey(src, holder), 0);
     EXPECT_EQ(cls_type(target), CLS_T_STRING);
     EXPECT_STREQ(cls_get_string(holder), "abcdefg");
-    EXPECT_EQ(cls_node_count(), 2);  // the unheld source was freed
+    EXPECT_EQ(cls_live_nodes(), 2);  // the unheld source was freed
 }
 
 TEST_F(ClsTest, RekeyTurnsASmallerTargetIntoAKeyOrFails)
@@ -154,7 +155,7 @@ TEST_F(ClsTest, RekeyTurnsASmallerTargetIntoAKeyOrFails)
     EXPECT_NE(cap.text().find(") too small for source ("), std::string::npos);
     EXPECT_EQ(cls_type(tiny), CLS_T_BLOB);
     // The unheld source was freed: holder, target (key), src and tiny remain.
-    EXPECT_EQ(cls_node_count(), 4);
+    EXPECT_EQ(cls_live_nodes(), 4);
 }
 
 TEST_F(ClsTest, HandlesAreNamedObjectsThatLiveAsLongAsTheirNode)
@@ -198,7 +199,7 @@ TEST_F(ClsTest, BucketChainsSurviveFreeingHeadMiddleAndTail)
         EXPECT_EQ(find_type(names[i].c_str(), &found), 0);
         EXPECT_EQ(found, nullptr);
     }
-    EXPECT_EQ(cls_node_count(), 2);
+    EXPECT_EQ(cls_live_nodes(), 2);
 }
 
 TEST_F(ClsTest, ResetRunsEachDestructorOnceAndFreesEverything)
@@ -222,7 +223,7 @@ TEST_F(ClsTest, ResetRunsEachDestructorOnceAndFreesEverything)
     cls_handle_name(insts[1], hn, sizeof hn);
     // A classtype heads its own bucket and is left to the raw stage.
     cls_clear_all();
-    EXPECT_EQ(cls_node_count(), 0);
+    EXPECT_EQ(cls_live_nodes(), 0);
     EXPECT_EQ(nobj_find_quiet(hn, NK_CLASS_HANDLE), nullptr);
     std::sort(destroyed.begin(), destroyed.end());
     std::vector<cls_node*> want = insts;
@@ -273,7 +274,7 @@ TEST_F(ClsTest, ListingCountsEveryNodeAndStoresTotals)
     cls_node* a = arr();
     global("g2", a);
     cls_array_store(a, dbl(2.5), 3);
-    int64_t nodes = cls_node_count();
+    int64_t nodes = cls_live_nodes();
     capture_output cap;
     EXPECT_EQ(cls_memory_summary(0, 0, 0), 0);
     std::string t = cap.text();

@@ -3,6 +3,7 @@
 // _dialog discard.
 #include <string>
 
+#include "tests/unit/support/run_handler.h"
 #include "classes/cls_class.h"
 #include "dialogs/commands.h"
 #include "classes/cls_member.h"
@@ -235,14 +236,14 @@ TEST_F(DlgTest, DiscardComparesWholeInstanceNames)
         ASSERT_EQ(cls_add_blob_member(obj(n), "_dlg_hwnd", &n, 8), 0);
     }
     ASSERT_EQ(load("w", "nowin_dlg"), 0);
-    EXPECT_EQ(kern_run_handler(dlg_cmd_dialog, 0, ("discard " + n30).c_str()), 0);
+    EXPECT_EQ(run_handler(dlg_cmd_dialog, 0, ("discard " + n30).c_str()), 0);
     EXPECT_FALSE(dlg_table_contains(n30.c_str()));
-    EXPECT_EQ(kern_run_handler(dlg_cmd_dialog, 0, ("discard " + n32).c_str()), 0);
+    EXPECT_EQ(run_handler(dlg_cmd_dialog, 0, ("discard " + n32).c_str()), 0);
     EXPECT_FALSE(dlg_table_contains(n32.c_str()));
-    EXPECT_EQ(kern_run_handler(dlg_cmd_dialog, 0, ("discard " + n32).c_str()), RC_NOT_FOUND);
+    EXPECT_EQ(run_handler(dlg_cmd_dialog, 0, ("discard " + n32).c_str()), RC_NOT_FOUND);
     // A dialog without a window cannot be discarded by name.
-    EXPECT_EQ(kern_run_handler(dlg_cmd_dialog, 0, "discard nowin_dlg"), RC_NOT_FOUND);
-    EXPECT_EQ(kern_run_handler(dlg_cmd_dialog, 0, "discard"), 0);
+    EXPECT_EQ(run_handler(dlg_cmd_dialog, 0, "discard nowin_dlg"), RC_NOT_FOUND);
+    EXPECT_EQ(run_handler(dlg_cmd_dialog, 0, "discard"), 0);
     EXPECT_EQ(dlg_table_count(), 0);
 }
 

@@ -14,7 +14,7 @@
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
 #include "kernel/data/dataset.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "tests/unit/support/dta_fixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/unit/support/vlab_entries.h"
 #include "foreign/text/txt_field.h"
 #include "kernel/base/missing.h"
 #include "kernel/data/vlab.h"
@@ -80,7 +81,7 @@ TEST_F(TxtFieldTest, UnreadableTextIsMissingWithANote)
     EXPECT_EQ(convert("maybe", 1, 0, 0, &rc), MISSING_DOT);
     EXPECT_EQ(rc, -1);
     EXPECT_EQ(take(), Lines({"'maybe' cannot be read as a number"}));
-    EXPECT_EQ(vlab_count("yn"), 3);
+    EXPECT_EQ(vlab_entries("yn"), 3);
 }
 
 TEST_F(TxtFieldTest, AutomaticAddsTextsToTheLabel)

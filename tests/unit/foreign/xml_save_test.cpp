@@ -7,7 +7,7 @@
 
 #include "foreign/xml/commands.h"
 #include "kernel/data/dataset.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "tests/unit/support/dta_fixture.h"
 
 namespace {

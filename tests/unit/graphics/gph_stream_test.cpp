@@ -17,7 +17,7 @@
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/device/gr_prims.h"
 #include "graphics/render/device/gr_transform.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/system/results.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "tests/unit/support/print_fixture.h"
 #include "tests/unit/support/r_results.h"
 

@@ -13,7 +13,7 @@
 
 #include "net/packages/install.h"
 #include "net/packages/tracking.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "platform/fs.h"
 #include "kernel/system/settings/settings.h"
 #include "tests/unit/support/print_fixture.h"

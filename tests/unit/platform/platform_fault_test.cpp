@@ -11,7 +11,7 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/interp/exec.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "platform/fs.h"
 #include "platform/os.h"
 #include "platform/sysinfo.h"
@@ -91,7 +91,7 @@ TEST_F(FaultTest, TheNthCallOfEachKindFailsAsTheSystemWould)
     plat_close(fd);
 
     plat_fault_clear();
-    EXPECT_EQ(plat_os_current(), plat_os_system());
+    EXPECT_EQ(plat_os_current(), &plat_os_system_table);
     fd = plat_open(p.c_str(), PLAT_O_READ, 0);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(plat_read(fd, buf, 4), 4);
@@ -150,13 +150,13 @@ TEST(OsTable, TheUsableProcessorsComeFromTheTableInForce)
 {
     const int usable = plat_usable_processor_count();
     EXPECT_GE(usable, 1);
-    plat_os table = *plat_os_system();
+    plat_os table = plat_os_system_table;
     table.usable_processors = [] { return 1; };
-    plat_os_install(&table);
+    plat_os_in_force = &table;
     EXPECT_EQ(plat_usable_processor_count(), 1);
     table.usable_processors = [] { return 3; };
     EXPECT_EQ(plat_usable_processor_count(), 3);
-    plat_os_install(nullptr);
+    plat_os_in_force = &plat_os_system_table;
     EXPECT_EQ(plat_usable_processor_count(), usable);
 }
 

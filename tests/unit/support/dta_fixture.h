@@ -17,7 +17,7 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/data/dta.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "tests/unit/support/syntax_fixture.h"
 #include "tests/unit/support/scratch_files.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/run_handler.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
@@ -56,7 +57,7 @@ protected:
     // Puts an argument text in the line buffer, points the tokenizer at it
     // and resets the parse context's flags, as the dispatcher does after the
     // command word.
-    static void set_line(const std::string& args) { kern_set_args(args.c_str()); }
+    static void set_line(const std::string& args) { set_args(args.c_str()); }
 
     // Runs a handler on an argument text as the dispatcher would after the
     // command word; arg is the handler's argument (1 for a second command
@@ -64,7 +65,7 @@ protected:
     int run(cmd_handler handler, const std::string& args, int arg = 0)
     {
         char* mark = g_scratch.top;
-        int rc = kern_run_handler(handler, arg, args.c_str());
+        int rc = run_handler(handler, arg, args.c_str());
         EXPECT_EQ(g_scratch.top, mark) << "work blocks not given back for " << args;
         return rc;
     }

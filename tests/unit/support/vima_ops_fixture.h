@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"

@@ -1,7 +1,7 @@
 // Tests of the Vima built-in table: every (name, index) pair against the
 // committed frozen list, the fixed facts of the table, the lookups the
 // compiler uses, and calls through the entry table from compiled code:
-// reserved and unused indices, pending built-ins, wrong argument counts and
+// reserved and unused indices, wrong argument counts and
 // the traceback of a failing built-in.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "test_paths.h"
@@ -126,23 +127,22 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
     const struct {
         const char* name;
         int el, org, lo, hi;
-        bool pending;  // false: built; true: may still be waiting for its built-in
     } rows[] = {
-        {"I", VT_REAL, VO_MATRIX, 1, 2, false},
-        {"J", VT_TRANSMORPHIC, VO_MATRIX, 3, 3, false},
-        {"eltype", VT_STRING, VO_SCALAR, 1, 1, false},
-        {"exit", VT_TRANSMORPHIC, VO_MATRIX, 0, 1, false},
-        {"_error", VT_TRANSMORPHIC, VO_MATRIX, 1, 2, false},
-        {"favorspeed", VT_REAL, VO_SCALAR, 0, 0, false},
-        {"epsilon", VT_REAL, VO_SCALAR, 1, 1, false},
-        {"opcount", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, false},
-        {"sqrt", VT_NUMERIC, VO_MATRIX, 1, 1, false},
-        {"C", VT_COMPLEX, VO_MATRIX, 1, 2, false},
-        {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 29, 29, false},
-        {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25, false},
-        {"sprintf", VT_STRING, VO_SCALAR, 1, 200, false},
-        {"findexternal", VT_POINTER, VO_SCALAR, 1, 1, false},
-        {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, false},
+        {"I", VT_REAL, VO_MATRIX, 1, 2},
+        {"J", VT_TRANSMORPHIC, VO_MATRIX, 3, 3},
+        {"eltype", VT_STRING, VO_SCALAR, 1, 1},
+        {"exit", VT_TRANSMORPHIC, VO_MATRIX, 0, 1},
+        {"_error", VT_TRANSMORPHIC, VO_MATRIX, 1, 2},
+        {"favorspeed", VT_REAL, VO_SCALAR, 0, 0},
+        {"epsilon", VT_REAL, VO_SCALAR, 1, 1},
+        {"opcount", VT_TRANSMORPHIC, VO_MATRIX, 0, 200},
+        {"sqrt", VT_NUMERIC, VO_MATRIX, 1, 1},
+        {"C", VT_COMPLEX, VO_MATRIX, 1, 2},
+        {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 29, 29},
+        {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25},
+        {"sprintf", VT_STRING, VO_SCALAR, 1, 200},
+        {"findexternal", VT_POINTER, VO_SCALAR, 1, 1},
+        {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200},
     };
     for (auto& row : rows) {
         const vb_builtin_record* r = vb_builtin_find(row.name);
@@ -151,7 +151,6 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         EXPECT_EQ(r->org, row.org) << row.name;
         EXPECT_EQ(r->min_args, row.lo) << row.name;
         EXPECT_EQ(r->max_args, row.hi) << row.name;
-        if (!row.pending) EXPECT_FALSE(vb_builtin_pending(r)) << row.name;
     }
 }
 
@@ -219,24 +218,6 @@ TEST_F(VimaBuiltinCallTest, FailuresShowTheBuiltInsLineAboveTheCaller)
     for (const auto& c : cases) {
         EXPECT_EQ(run_call(c.index, c.args, (int)c.args.size()), c.rc) << c.shown;
         EXPECT_EQ(take(), c.shown);
-        EXPECT_EQ(vm_stack_count(), 0);
-    }
-}
-
-// The first rows of the table still waiting for their built-in (taken from
-// the table, since rows get built): a call fails with 3996 under the row's
-// own name.
-TEST_F(VimaBuiltinCallTest, APendingBuiltInFailsUnderItsName)
-{
-    std::vector<const vb_builtin_record*> pending;
-    for (int k = 0; k < VB_BUILTIN_RECORDS && pending.size() < 2; ++k)
-        if (vb_builtin_pending(&vb_builtin_records[k])) pending.push_back(&vb_builtin_records[k]);
-    if (pending.empty()) GTEST_SKIP() << "every built-in of the table is built";
-    const std::string caller = line24("<istmt>", ":     -  function returned error");
-    for (const vb_builtin_record* r : pending) {
-        const std::string who = std::string(r->name) + "()";
-        EXPECT_EQ(run_call(r->index, std::vector<double>((size_t)r->min_args, 4.0), r->min_args), 3996) << who;
-        EXPECT_EQ(take(), line24(who.c_str(), ":  3996  built-in unallocated") + "|" + caller);
         EXPECT_EQ(vm_stack_count(), 0);
     }
 }

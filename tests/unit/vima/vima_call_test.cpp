@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "kernel/base/frontend/break_state.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "tests/unit/support/lapack_room.h"
 #include "kernel/base/frontend/break_state.h"
 #include "kernel/base/break_jump.h"
 #include "kernel/base/breakctl.h"
@@ -79,12 +80,13 @@ protected:
         g_vm.error = g_vm.first_error = 0;
         kern_clear_break();
         for (value_object* a : args) vm_push(a);
+        const int room = lapack_ints_room();
         g_ctrl_c_in_library = 1;
         vm_builtin_call(vb_builtin_find(name)->index, (int)args.size());
         EXPECT_EQ(g_ctrl_c_in_library, 0) << name << ": the library never asked ILAENV";
         EXPECT_EQ(g_break_jump.armed, 0) << name;
         EXPECT_EQ(lapack_quiet, 0) << name;
-        EXPECT_EQ(lapack_ints_held(), 0) << name;
+        EXPECT_EQ(lapack_ints_room(), room) << name << ": temporary arrays left held";
         const int rc = g_vm.error;
         kern_clear_break();
         return rc;

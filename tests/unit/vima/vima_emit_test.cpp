@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "kernel/base/poll.h"
 #include "tests/unit/support/vima_compiler_fixture.h"
 #include "vima/vm/opcodes.h"

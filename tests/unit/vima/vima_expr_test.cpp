@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "kernel/base/missing.h"
 #include "tests/unit/support/vima_compiler_fixture.h"
 #include "vima/compiler/vc_call.h"
@@ -105,11 +106,16 @@ protected:
             vc_check_brackets(&ctx);
             vc_type_stack_open();
             vc_compile_range(&ctx, 0, ctx.ntok);
-            EXPECT_EQ(vc_type_depth(), 1) << line;
-            eltype = vc_work->types.rec[vc_type_peek(0)].eltype;
+            eltype = vc_work->types.rec[vc_type_pop()].eltype;
+            // The result was the only entry: one more pop finds the stack
+            // empty and fails, and the failure frees the compiler's temporaries.
+            vc_type_pop();
+            ADD_FAILURE() << line << ": more than the result was left on the type stack";
             vc_type_stack_close();
         });
-        EXPECT_EQ(rc, 0) << line << ": " << take();
+        EXPECT_EQ(rc, 1) << line;
+        const std::string printed = take();
+        EXPECT_NE(printed.find("expr. stack misaligned, n=0"), std::string::npos) << line << ": " << printed;
         return eltype;
     }
 

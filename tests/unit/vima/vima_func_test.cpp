@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_regs.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "kernel/base/frontend/break_state.h"
 #include "kernel/base/breakctl.h"
 #include "tests/unit/support/vima_machine_fixture.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/unit/support/lapack_room.h"
 #include "kernel/base/frontend/break_state.h"
 #include "kernel/base/break_jump.h"
 #include "kernel/base/breakctl.h"
@@ -62,17 +63,17 @@ TEST(VimaLapackFrame, CtrlCLeavesTheArmedCall)
     kern_clear_break();
     volatile int progress = 0;
     int jumped = 0;
+    const int room = lapack_ints_room();
     int32_t* ints = lapack_ints(1000);
     ASSERT_NE(ints, nullptr);
     EXPECT_EQ(ints[999], 0);
-    ASSERT_EQ(lapack_ints_held(), 1);
     LAPACK_CALL(jumped, 1, interrupted_routine(&progress));
     EXPECT_EQ(jumped, LAPACK_BREAK);
     EXPECT_EQ(progress, 1);
     EXPECT_EQ(g_break.pending, 1);
     EXPECT_EQ(lapack_quiet, 0);
     EXPECT_EQ(g_break_jump.armed, 0);
-    EXPECT_EQ(lapack_ints_held(), 0);
+    EXPECT_EQ(lapack_ints_room(), room);  // the array taken before the call was freed
 
     // Outside an armed call Ctrl+C only records the Break, and the next call
     // runs normally.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "kernel/base/frontend/break_state.h"
 #include "tests/unit/support/vima_ops_fixture.h"
 #include "tests/unit/vima/vima_ops_table.h"

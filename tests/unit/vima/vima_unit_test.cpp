@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "kernel/base/frontend/break_state.h"
 #include "kernel/base/version.h"
 #include "tests/unit/support/vima_compiler_fixture.h"

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "kernel/base/frontend/break_state.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"

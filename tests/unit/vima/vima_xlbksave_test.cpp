@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kernel/interp/exec.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "platform/fs.h"
 #include "tests/unit/support/capture.h"
 #include "tests/unit/support/scratch_files.h"

@@ -12,13 +12,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "kernel/base/frontend/break_state.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/system/files/replace_file.h"
 #include "kernel/system/settings/settings.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "tests/unit/support/vima_machine_fixture.h"
 #include "vima/command/commands.h"
 #include "vima/command/vima_sub.h"

@@ -30,7 +30,7 @@
 #include "gui/models/shell/file_save.h"
 #include "kernel/interp/exec.h"
 #include "kernel/system/files/tempfiles.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
 #include "test_paths.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gui/models/graph/graph_save.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 
 namespace {
 

@@ -29,6 +29,14 @@ void count_free(void* obj) {
     g_last_freed = obj;
 }
 
+// The first object of a name in its hash chain, of any kind: the one a
+// lookup meets first.
+void* first_of_name(const char* name) {
+    for (nobj_header* h = nobj_bucket_first((int)(nobj_hash(name) % NOBJ_BUCKETS)); h; h = h->hnext)
+        if (strcmp(h->name, name) == 0) return nobj_data(h);
+    return nullptr;
+}
+
 int32_t collect_sink(void* data, const line_record* rec, int event) {
     std::string* out = (std::string*)data;
     if ((event == OUT_EV_LINE || event == OUT_EV_PARTIAL) && rec) {
@@ -44,7 +52,6 @@ protected:
         nobj_free_all();
         g_freed = 0;
         g_base_hooks.nobj_on_free = count_free;
-        saved_bcal_hook_ = g_base_hooks.nobj_on_load_bcal;
         saved_ctx_ = out_current_ctx;
         saved_threshold_ = out_threshold;
         ctx_ = out_ctx_create(0);
@@ -56,7 +63,6 @@ protected:
     }
     void TearDown() override {
         g_base_hooks.nobj_on_free = nullptr;
-        g_base_hooks.nobj_on_load_bcal = saved_bcal_hook_;
         nobj_free_all();
         out_current_ctx = saved_ctx_;
         out_threshold = saved_threshold_;
@@ -82,7 +88,6 @@ protected:
 
     output_context* ctx_ = nullptr;
     output_context* saved_ctx_ = nullptr;
-    decltype(g_base_hooks.nobj_on_load_bcal) saved_bcal_hook_ = nullptr;
     uint8_t saved_threshold_ = 0;
     std::string printed_;
 };
@@ -133,7 +138,7 @@ TEST_F(NobjTest, CreateFindAndFree) {
     EXPECT_EQ(nobj_find("mymac", NK_SCALAR, nullptr), s);
     EXPECT_EQ(nobj_find("MYMAC", NK_GLOBAL, nullptr), nullptr);  // case matters
     EXPECT_EQ(nobj_find("mymac", NK_CHAR, nullptr), nullptr);
-    EXPECT_EQ(nobj_find_any("mymac"), s);  // newest object heads the chain
+    EXPECT_EQ(first_of_name("mymac"), s);  // newest object heads the chain
 
     nobj_free(s);
     EXPECT_EQ(g_freed, 1);
@@ -277,13 +282,13 @@ TEST_F(NobjTest, ReuseKeepsBlockOnlyWithinSlack) {
     // front of the bucket, so a lookup of any kind meets it first.
     void* mat = nobj_create("same", NK_MATRIX, 0, 10);
     void* sca = nobj_create("same", NK_SCALAR, 0, 8);
-    EXPECT_EQ(nobj_find_any("same"), sca);
+    EXPECT_EQ(first_of_name("same"), sca);
     g_freed = 0;
     EXPECT_EQ(nobj_reuse("same", NK_MATRIX, 9, 0, -1, -1), mat);
-    EXPECT_EQ(nobj_find_any("same"), mat);
+    EXPECT_EQ(first_of_name("same"), mat);
     // First of both: kept where it is, and still announced freed.
     EXPECT_EQ(nobj_reuse("same", NK_MATRIX, 8, 0, -1, -1), mat);
-    EXPECT_EQ(nobj_find_any("same"), mat);
+    EXPECT_EQ(first_of_name("same"), mat);
     EXPECT_EQ(g_freed, 2);
     nobj_free_kind(NK_MATRIX);
     nobj_free_kind(NK_SCALAR);
@@ -467,12 +472,6 @@ TEST_F(NobjTest, NextVisitsEveryObjectOnceInKindOrder) {
     EXPECT_EQ(value, 42);
     EXPECT_EQ(nobj_next(nullptr, name, NK_CHAR, &value), nullptr);
 
-    int out_kind = 0;
-    EXPECT_NE(nobj_first_from_kind(NK_PROGRAM + 1, &out_kind, name), nullptr);
-    EXPECT_EQ(out_kind, NK_SCALAR);
-    EXPECT_STREQ(name, "v");
-    EXPECT_EQ(nobj_first_from_kind(NOBJ_KINDS, &out_kind, name), nullptr);
-
     int64_t bytes = 0;
     nobj_create("big", NK_MATRIX, 0, 1234);
     nobj_bytes_used(&bytes);
@@ -500,139 +499,6 @@ TEST_F(NobjTest, CopyWithAndWithoutDrop) {
     EXPECT_NE(nobj_find_quiet("dst", NK_R_MATRIX), nullptr);
     EXPECT_EQ(nobj_copy(NK_R_MATRIX, "missing", NK_MATRIX, "dst", 1), nullptr);
     EXPECT_EQ(nobj_find_quiet("dst", NK_R_MATRIX), nullptr);
-}
-
-// Saved images go through a temporary file.
-class NobjImageTest : public NobjTest {
-protected:
-    void SetUp() override {
-        NobjTest::SetUp();
-        file_ = tmpfile();
-        ASSERT_NE(file_, nullptr);
-        fd_ = fileno(file_);
-    }
-    void TearDown() override {
-        fclose(file_);
-        NobjTest::TearDown();
-    }
-    long file_size() { return (long)lseek(fd_, 0, SEEK_END); }
-    void rewind_file() { lseek(fd_, 0, SEEK_SET); }
-    FILE* file_ = nullptr;
-    int fd_ = -1;
-};
-
-int g_bcal_rebinds = 0;
-void count_bcal(void* obj) {
-    ++g_bcal_rebinds;
-    EXPECT_EQ(((char*)obj)[0], 'B');  // data already in place
-}
-
-TEST_F(NobjImageTest, EmptyStoreIsOneEndRecord) {
-    EXPECT_EQ(nobj_save_all(fd_), 0);
-    EXPECT_EQ(file_size(), NOBJ_RECORD);
-    rewind_file();
-    EXPECT_EQ(nobj_load_all(fd_), 0);
-    EXPECT_EQ(nobj_first_from_kind(0, nullptr, nullptr), nullptr);
-}
-
-TEST_F(NobjImageTest, RoundTripKeepsObjectsAndReversesKindOrder) {
-    const int big = 30000;  // read back in three pieces
-    std::vector<unsigned char> pattern(big);
-    for (int i = 0; i < big; ++i) pattern[i] = (unsigned char)(i * 7 + i / 251);
-    nobj_create_copy("big", NK_MATRIX, 1, big, 4, 5, pattern.data());
-    nobj_create_copy("lbl", NK_VALUE_LABEL, 77, 3, 1, 2, "ab");
-    nobj_create_copy_untagged("m1", NK_GLOBAL, 2, 2, "1");
-    nobj_create_copy_untagged("m2", NK_GLOBAL, 2, 2, "2");
-    nobj_create("empty", NK_LOCAL_BASE + 3, 0, 0);
-    nobj_create_copy_untagged("cal", NK_BCAL, 0, 2, "B");
-    nobj_create_copy_untagged("fv", NOBJ_KINDS - 1, 0, 2, "f");
-
-    ASSERT_EQ(nobj_save_all(fd_), 0);
-    EXPECT_EQ(file_size(), 8L * NOBJ_RECORD + big + 3 + 2 + 2 + 0 + 2 + 2);
-    // The first record is the value label (lowest kind): little-endian fields.
-    unsigned char rec[NOBJ_RECORD];
-    ASSERT_EQ(pread(fd_, rec, sizeof rec, 0), (ssize_t)sizeof rec);
-    EXPECT_EQ(rec[20] | rec[21] << 8, 3);   // size
-    EXPECT_EQ(rec[28] | rec[29] << 8, NK_VALUE_LABEL);
-    EXPECT_EQ(rec[32], 77);                 // value word
-    EXPECT_STREQ((const char*)rec + 40, "lbl");
-    ASSERT_EQ(pread(fd_, rec, sizeof rec, file_size() - NOBJ_RECORD), (ssize_t)sizeof rec);
-    EXPECT_EQ(rec[28] | rec[29] << 8, NOBJ_END_KIND);
-
-    nobj_free_all();
-    g_bcal_rebinds = 0;
-    g_base_hooks.nobj_on_load_bcal = count_bcal;
-    rewind_file();
-    ASSERT_EQ(nobj_load_all(fd_), 0);
-    EXPECT_EQ(g_bcal_rebinds, 1);
-
-    int value = 0;
-    unsigned char* b = (unsigned char*)nobj_find("big", NK_MATRIX, &value);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(value, 1);
-    EXPECT_EQ(nobj_head(b)->size, big);
-    EXPECT_EQ(nobj_head(b)->capacity, big);
-    EXPECT_EQ(memcmp(b, pattern.data(), big), 0);
-    EXPECT_EQ(nobj_head(b)->tag1, -1);  // tags are not kept
-
-    char* l = (char*)nobj_find("lbl", NK_VALUE_LABEL, &value);
-    ASSERT_NE(l, nullptr);
-    EXPECT_EQ(value, 77);
-    EXPECT_STREQ(l, "ab");
-    EXPECT_EQ(nobj_head(l)->tag1, -1);
-    EXPECT_EQ(nobj_head(l)->tag2, -1);
-
-    void* e = nobj_find_quiet("empty", NK_LOCAL_BASE + 3);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(nobj_head(e)->size, 0);
-    EXPECT_STREQ((char*)nobj_find_quiet("fv", NOBJ_KINDS - 1), "f");
-    // Saved head first, loaded at the head: order reversed.
-    EXPECT_EQ(kind_names(NK_GLOBAL), (std::vector<std::string>{"m1", "m2"}));
-}
-
-TEST_F(NobjImageTest, ShortReadsAndFailedWrites) {
-    nobj_create_copy_untagged("a", NK_GLOBAL, 0, 20000, std::string(20000, 'x').c_str());
-    ASSERT_EQ(nobj_save_all(fd_), 0);
-    long full = file_size();
-    nobj_free_all();
-
-    // Truncated inside the data, and inside the end record.
-    for (long cut : {full - NOBJ_RECORD - 5000, full - 10}) {
-        SCOPED_TRACE(cut);
-        ASSERT_EQ(ftruncate(fd_, cut), 0);
-        rewind_file();
-        EXPECT_EQ(nobj_load_all(fd_), 1);
-        nobj_free_all();
-    }
-
-    // A descriptor that cannot be written: nothing succeeds, the result is 1.
-    nobj_create("b", NK_GLOBAL, 0, 4);
-    EXPECT_EQ(nobj_save_all(-1), 1);
-}
-
-TEST_F(NobjImageTest, ObjectThatCannotBeRecreatedIsSkipped) {
-    // A record whose kind is no kind of the store: its data is skipped, later
-    // objects still load, and the result is 2.
-    unsigned char rec[NOBJ_RECORD] = {};
-    rec[20] = 3;                         // size 3
-    rec[28] = 0xE8; rec[29] = 0x18;      // kind 6376
-    strcpy((char*)rec + 40, "bad");
-    ASSERT_EQ(write(fd_, rec, sizeof rec), (ssize_t)sizeof rec);
-    ASSERT_EQ(write(fd_, "zzz", 3), 3);
-    memset(rec, 0, sizeof rec);
-    rec[20] = 2;
-    rec[28] = NK_GLOBAL;
-    strcpy((char*)rec + 40, "good");
-    ASSERT_EQ(write(fd_, rec, sizeof rec), (ssize_t)sizeof rec);
-    ASSERT_EQ(write(fd_, "g", 2), 2);
-    memset(rec, 0, sizeof rec);
-    rec[28] = NOBJ_END_KIND & 0xff;
-    rec[29] = NOBJ_END_KIND >> 8;
-    ASSERT_EQ(write(fd_, rec, sizeof rec), (ssize_t)sizeof rec);
-    rewind_file();
-    EXPECT_EQ(nobj_load_all(fd_), 2);
-    EXPECT_STREQ((char*)nobj_find_quiet("good", NK_GLOBAL), "g");
-    EXPECT_EQ(nobj_find_any("bad"), nullptr);
 }
 
 TEST_F(NobjTest, StringListGrowsPast16) {

@@ -158,9 +158,6 @@ TEST_F(RcTest, MessageRestoresTheClassItFoundWhileReportersLeaveError)
     EXPECT_EQ(out_msg_class, OUT_RESULT);
     rc_not_found("x");
     EXPECT_EQ(out_msg_class, OUT_ERROR);
-    out_msg_class = OUT_RESULT;
-    rc_no_observations();
-    EXPECT_EQ(out_msg_class, OUT_TEXT);
 }
 
 TEST_F(RcTest, MatsizeTooSmallAdviceDependsOnMatsize)
@@ -257,7 +254,7 @@ TEST_F(RcTest, Reporters)
          {"abcdefghijklmnopqrstuvwxyz0123", "operator invalid"}},
         {rc_operator_invalid(""), 198, {"operator invalid"}},
         {rc_quotes_unbalanced(), 198, {"quotes unbalanced"}},
-        {rc_no_observations(), 0, {"no observations"}},
+        {rc_message(2000), 0, {"no observations"}},
     };
     // Each reporter above printed into the shared capture in order.
     Lines all = take();
@@ -353,8 +350,6 @@ TEST_F(RcTest, PhraseAndLegacyLookup)
         SCOPED_TRACE(l.n);
         EXPECT_STREQ(rc_legacy_entry(l.n), l.text);
     }
-    rc_phrase_print(17);
-    EXPECT_EQ(take(), Lines{"not sorted"});
 }
 
 TEST_F(RcTest, ErrorCommand)

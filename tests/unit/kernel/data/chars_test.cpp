@@ -200,7 +200,7 @@ TEST_F(CharsTest, StagedNotesAreAppendedWithoutDuplicates)
     EXPECT_EQ(text("price", "unit"), "usd");
     EXPECT_EQ(text("weight", "unit"), "kg");
     EXPECT_EQ(text("nosuchvar", "x"), "<none>");
-    EXPECT_EQ(nobj_first_from_kind(CHAR_STAGE_NOTES, nullptr, nullptr), nullptr);
+    EXPECT_EQ(nobj_kind_first(CHAR_STAGE_NOTES), nullptr);
 
     // A staged count that is 0, negative or not a number appends nothing.
     for (const char* count : {"0", "-2", "many"}) {
@@ -219,7 +219,7 @@ TEST_F(CharsTest, StagedNotesAreAppendedWithoutDuplicates)
     char_load("_dta", "other", "E");
     char_merge_copy(909, 1);
     EXPECT_EQ(text("_dta", "other"), "<none>");
-    EXPECT_EQ(nobj_first_from_kind(CHAR_STAGE_NOTES, nullptr, nullptr), nullptr);
+    EXPECT_EQ(nobj_kind_first(CHAR_STAGE_NOTES), nullptr);
 
     EXPECT_TRUE(char_is_note_name("note0"));
     EXPECT_TRUE(char_is_note_name("note9999"));

@@ -125,7 +125,8 @@ TEST_F(DtaFileTest, LabelsCharacteristicsSortAndValueLabelsComeBack)
     char buf[VAR_LABEL_MAX + 1];
     EXPECT_STREQ(var_label_get(2, buf), "group");
     EXPECT_STREQ(ds_current->vlnames[1], "yn");
-    EXPECT_STREQ(vlab_text("yn", 1, buf, sizeof buf), "yes");
+    EXPECT_TRUE(vlab_has_value("yn", 1, buf, sizeof buf));
+    EXPECT_STREQ(buf, "yes");
     EXPECT_EQ(vlab_find("spare"), nullptr);
     EXPECT_STREQ(char_text("note1", "_dta"), "first note");
     EXPECT_STREQ(char_text("unit", "w"), "kg");
@@ -268,8 +269,10 @@ TEST_F(DtaFileTest, OtherByteOrderSwapsNumbersNotStrings)
     EXPECT_EQ(sortlist(), "l");
     char buf[VAR_LABEL_MAX + 1];
     EXPECT_STREQ(var_label_get(1, buf), "int var");
-    EXPECT_STREQ(vlab_text("lab", -5, buf, sizeof buf), "neg");
-    EXPECT_STREQ(vlab_text("lab", 7, buf, sizeof buf), "sev");
+    EXPECT_TRUE(vlab_has_value("lab", -5, buf, sizeof buf));
+    EXPECT_STREQ(buf, "neg");
+    EXPECT_TRUE(vlab_has_value("lab", 7, buf, sizeof buf));
+    EXPECT_STREQ(buf, "sev");
     EXPECT_STREQ(char_text("note1", "_dta"), "hello");
     EXPECT_STREQ(macro_find("S_FNDATE"), " 1 Jan 2020 10:00");
 }
@@ -306,7 +309,8 @@ TEST_F(DtaFileTest, Release105NamesWithDotsAreRenamedAndOldCodesConverted)
     char buf[VAR_LABEL_MAX + 1];
     EXPECT_STREQ(var_label_get(1, buf), "dotted");
     EXPECT_STREQ(char_text("note1", "a1b"), "hello");
-    EXPECT_STREQ(vlab_text("yn", 1, buf, sizeof buf), "yes");
+    EXPECT_TRUE(vlab_has_value("yn", 1, buf, sizeof buf));
+    EXPECT_STREQ(buf, "yes");
     EXPECT_EQ(ds_change_counter, 0);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/run_handler.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
@@ -19,7 +20,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/system/results.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "tests/unit/support/dta_fixture.h"
 #include "tests/unit/support/r_results.h"
 
@@ -63,7 +64,7 @@ protected:
     }
     int describe(const std::string& args)
     {
-        kern_set_args(args.c_str());
+        set_args(args.c_str());
         return describe_dataset();
     }
 };

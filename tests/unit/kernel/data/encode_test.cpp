@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/vlab_entries.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
@@ -102,7 +103,7 @@ TEST_F(EncodeTest, SortedDataAndManyDistinctStrings)
         ds_put_str(ds_current, i, var("t"), s);
     }
     ASSERT_EQ(encode("t, gen(code)"), 0);
-    EXPECT_EQ(vlab_count("code"), n);
+    EXPECT_EQ(vlab_entries("code"), n);
     for (int i = 1; i <= n; i += 499) EXPECT_EQ(num("code", i), n + 1 - i) << i;
     ASSERT_EQ(decode("code, gen(t2)"), 0);
     for (int i = 1; i <= n; i += 499) EXPECT_EQ(scol("t2")[(size_t)i - 1], scol("t")[(size_t)i - 1]);
@@ -182,7 +183,7 @@ TEST_F(EncodeTest, FullLabelFails)
     ASSERT_EQ(encode("s, gen(n) label(full)"), 134);
     EXPECT_EQ(out(), "too many values");
     EXPECT_EQ(var("n"), 0);
-    EXPECT_EQ(vlab_count("full"), VLAB_MAX_ENTRIES);
+    EXPECT_EQ(vlab_entries("full"), VLAB_MAX_ENTRIES);
     char text[8];
     EXPECT_TRUE(vlab_has_value("full", VLAB_MAX_ENTRIES, text, sizeof text));
     EXPECT_STREQ(text, "new1");

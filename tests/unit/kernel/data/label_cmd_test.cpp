@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/unit/support/vlab_entries.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/label_lang.h"
@@ -77,7 +78,7 @@ TEST_F(LabelCmdTest, DefineOutOfRoomKeepsTheEntriesAlreadyMadeAndWidensFormats)
 
     EXPECT_EQ(label("define big 100000 \"a text of twenty chars\" 100001 more, add"), 134);
     EXPECT_EQ(out(), "too many values");
-    EXPECT_EQ(vlab_count("big"), VLAB_MAX_ENTRIES);
+    EXPECT_EQ(vlab_entries("big"), VLAB_MAX_ENTRIES);
     EXPECT_EQ(text("big", 100000), "a text of twenty chars");
     EXPECT_EQ(text("big", 100001), "<none>");
     EXPECT_STREQ(fmt("v"), "%22.0g");
@@ -101,7 +102,7 @@ TEST_F(LabelCmdTest, ValidationFailuresChangeNothing)
         EXPECT_EQ(label(c.args), c.rc) << c.args;
         EXPECT_EQ(vlab_find("yn"), before) << c.args;
     }
-    EXPECT_EQ(vlab_count("yn"), 2);
+    EXPECT_EQ(vlab_entries("yn"), 2);
     // An empty text deletes an existing entry under add; modify relabels.
     EXPECT_EQ(label("define yn 1 \"\", add"), 0);
     EXPECT_EQ(text("yn", 1), "<none>");
@@ -109,7 +110,7 @@ TEST_F(LabelCmdTest, ValidationFailuresChangeNothing)
     EXPECT_EQ(text("yn", 2), "deux");
     // replace starts afresh.
     EXPECT_EQ(label("define yn 9 nine, replace"), 0);
-    EXPECT_EQ(vlab_count("yn"), 1);
+    EXPECT_EQ(vlab_entries("yn"), 1);
 }
 
 TEST_F(LabelCmdTest, SubcommandsTellWhatTheyChanged)

@@ -348,7 +348,8 @@ TEST_F(MergeCmdTest, UsingValueLabelsAreAddedAndADamagedTableUndoesTheMerge)
     EXPECT_NE(vlab_find("zz"), nullptr);
     EXPECT_EQ(std::string(ds_current->vlnames[var_find_exact("v") - 1]), "vl");
     char buf[40];
-    EXPECT_EQ(std::string(vlab_text("mine", 1, buf, sizeof buf)), "memory");
+    EXPECT_TRUE(vlab_has_value("mine", 1, buf, sizeof buf));
+    EXPECT_STREQ(buf, "memory");
 
     data(m, 1);
     ASSERT_EQ(merge("id using " + file("u") + ", nolabel"), 0);

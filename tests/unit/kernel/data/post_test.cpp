@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/run_handler.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/post.h"
 #include "kernel/lang/parse.h"
@@ -17,7 +18,7 @@
 #include "kernel/base/version.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/cmdline.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "tests/unit/support/dta_fixture.h"
 
 namespace {
@@ -352,7 +353,7 @@ TEST_F(PostTest, NamesOrAll)
     ASSERT_NE(nobj_create("s1", NK_SCALAR, 8, 8), nullptr);
     ASSERT_NE(nobj_create("s2", NK_SCALAR, 8, 8), nullptr);
     auto parse = [&](const std::string& text, int allow_none, int keep) {
-        kern_set_args(text.c_str());
+        set_args(text.c_str());
         return parse_names_or_all(NK_SCALAR, allow_none, keep, "scalar");
     };
     struct tc {

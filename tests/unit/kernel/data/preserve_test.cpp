@@ -21,7 +21,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/files/tempfiles.h"
 #include "kernel/system/files/tempnames.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "tests/unit/support/changes_fixture.h"
 #include "tests/unit/support/syntax_fixture.h"
 #include "tests/unit/support/r_results.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/vlab_entries.h"
 #include "kernel/data/vlab.h"
 #include "kernel/base/missing.h"
 #include "tests/unit/support/changes_fixture.h"
@@ -66,9 +67,9 @@ TEST_F(VlabTest, InsertionKeepsValuesSortedAndTextsInInsertionOrder)
     EXPECT_EQ(vlab_find_value(b, nullptr, 0, 0), -1);
     EXPECT_EQ(vlab_find_value(b, nullptr, 0, 10), -4);
     EXPECT_EQ(vlab_find_value(nullptr, nullptr, 0, 1), -1);
-    EXPECT_EQ(vlab_count("lab"), 4);
-    EXPECT_EQ(vlab_count("nolabel"), -1);
-    EXPECT_EQ(vlab_count(""), -1);
+    EXPECT_EQ(vlab_entries("lab"), 4);
+    EXPECT_EQ(vlab_entries("nolabel"), -1);
+    EXPECT_EQ(vlab_entries(""), -1);
 }
 
 TEST_F(VlabTest, OnlyIntegersInRangeAndExtendedMissingValuesAreLabelable)
@@ -114,7 +115,7 @@ TEST_F(VlabTest, AFullLabelRefusesAnotherEntryAndStaysUnchanged)
     EXPECT_EQ(vlab_insert(b, n, "more", n), nullptr);
     EXPECT_EQ(vlab_error, 134);
     EXPECT_EQ(vlab_find("big"), b);
-    EXPECT_EQ(vlab_count("big"), n);
+    EXPECT_EQ(vlab_entries("big"), n);
     EXPECT_EQ(vlab_last_error(), 134);
     EXPECT_EQ(take(), Lines{"too many values"});
     EXPECT_EQ(vlab_insert(nullptr, 0, "x", 1), nullptr);
@@ -141,7 +142,7 @@ TEST_F(VlabTest, DeletingKeepsOtherTextsReachable)
     b = vlab_delete(b, 0);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->n, 0);
-    EXPECT_EQ(vlab_count("d"), 0);
+    EXPECT_EQ(vlab_entries("d"), 0);
     EXPECT_EQ(vlab_find_value(b, nullptr, 0, 3), -1);
 }
 
@@ -162,14 +163,16 @@ TEST_F(VlabTest, TextCopiesFollowTheDestinationLength)
     EXPECT_EQ(std::string(whole.data()), long_text);
     EXPECT_EQ(vlab_max_len(b), 40000);
     char out[VLAB_LOOKUP_TEXT + 1];
-    EXPECT_TRUE(vlab_lookup_text(out, 1, "t"));
+    EXPECT_TRUE(vlab_has_value("t", 1, out, (int)sizeof out));
     EXPECT_EQ(strlen(out), (size_t)VLAB_LOOKUP_TEXT);
-    EXPECT_FALSE(vlab_lookup_text(out, 0.5, "t"));
-    EXPECT_FALSE(vlab_lookup_text(out, 2, "none"));
+    EXPECT_FALSE(vlab_has_value("t", 0.5, out, (int)sizeof out));
+    EXPECT_FALSE(vlab_has_value("none", 2, out, (int)sizeof out));
+    EXPECT_STREQ(out, "");
     char small[16];
     EXPECT_TRUE(vlab_has_value("t", 2, small, sizeof small));
     EXPECT_STREQ(small, "short");
-    EXPECT_STREQ(vlab_text("t", 3, small, sizeof small), "");
+    EXPECT_FALSE(vlab_has_value("t", 3, small, sizeof small));
+    EXPECT_STREQ(small, "");
 }
 
 TEST_F(VlabTest, RangesNextFreeValuesAndTextSearch)
@@ -207,7 +210,7 @@ TEST_F(VlabTest, RangesNextFreeValuesAndTextSearch)
     EXPECT_EQ(vlab_next_free("", "x"), 0);
     define("top", 2147483620.0, "top");
     EXPECT_EQ(vlab_next_free("top", "over"), 0);
-    EXPECT_EQ(vlab_count("top"), 1);
+    EXPECT_EQ(vlab_entries("top"), 1);
 
     define("dup", 5, "same");
     define("dup", 2, "same");

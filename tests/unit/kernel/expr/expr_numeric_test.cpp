@@ -59,11 +59,11 @@ protected:
         g_expr_pos = expr_position{1, 0, 1, 0, 1, 0, 0};
         column_ = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
         g_column = &column_;
-        expr_set_cells(&COLUMN_CELLS);
+        g_expr.cells = &COLUMN_CELLS;
     }
     void TearDown() override
     {
-        expr_set_cells(nullptr);
+        g_expr.cells = nullptr;
         g_column = nullptr;
         kern_version = saved_version_;
         g_expr.pending_op = 0;

@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        expr_set_cells(nullptr);
+        g_expr.cells = nullptr;
         kern_version = saved_version_;
         g_expr.pending_op = 0;
         PrintFixture::TearDown();
@@ -274,7 +274,7 @@ TEST_F(ExprString, EmptySearchStringKeepsText)
     EXPECT_EQ(str("subinstr(\"\", \"\", \"x\", 1)"), "");
 
     g_cells = {"first value", "", "third"};
-    expr_set_cells(&CELLS);
+    g_expr.cells = &CELLS;
     expr_reset_all(nullptr);
     ASSERT_EQ(expr_compile_text(&e_, "subinstr(s, \"\", \"x\", .)", EXPR_KIND_STR), 0);
     for (int64_t obs = 1; obs <= 3; obs++) {

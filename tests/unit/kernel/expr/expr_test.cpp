@@ -95,13 +95,13 @@ protected:
         data_.str.assign(7, {});
         data_.str[5] = {"AMC", "Buick", "", "Dodge", "Ford"};
         g_table = &data_;
-        expr_set_cells(&TABLE_CELLS);
+        g_expr.cells = &TABLE_CELLS;
         reset_pools();
     }
 
     void TearDown() override
     {
-        expr_set_cells(nullptr);
+        g_expr.cells = nullptr;
         g_table = nullptr;
         kern_version = saved_version_;
         PrintFixture::TearDown();
@@ -452,9 +452,7 @@ TEST_F(ExprTest, Limits)
     compiled_expr cond{}, exp{};
     ASSERT_EQ(compile_keep("x > 2.5", EXPR_KIND_NUM, &cond), 0);
     ASSERT_EQ(compile_keep("x + 2.5 + 2.5", EXPR_KIND_NUM, &exp), 0);
-    int nums = 0, bytes = 0;
-    expr_literal_counts(&nums, &bytes);
-    EXPECT_EQ(nums, 1);
+    EXPECT_EQ(g_expr.num_count, 1);  // 2.5 is pooled once
     EXPECT_EQ(expr_eval(nullptr, &cond, 4), 1);
     EXPECT_EQ(expr_eval(nullptr, &exp, 1), 6);
 
@@ -470,8 +468,7 @@ TEST_F(ExprTest, Limits)
     std::string s1(200, 'a'), s2(200, 'b'), s3(109, 'c');
     std::string strs = "\"" + s1 + "\"+\"" + s2 + "\"+\"" + s3 + "\"";
     EXPECT_EQ(compile(strs, EXPR_KIND_STR), 0);
-    expr_literal_counts(&nums, &bytes);
-    EXPECT_EQ(bytes, 512);
+    EXPECT_EQ(g_expr.str_used, 512);
     EXPECT_EQ(compile(strs + "+\"\"", EXPR_KIND_STR), 130);  // the empty string needs a byte
     EXPECT_EQ(take(), Lines{"too many literals"});
 

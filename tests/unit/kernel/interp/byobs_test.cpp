@@ -1,5 +1,5 @@
 // _byobs run in-process: the group's lines come from queued input, score
-// reads its coefficients from a small stand-in matrix source.
+// reads its coefficients from matrices the matrix commands define.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +10,6 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/data/chars.h"
 #include "kernel/interp/blocks.h"
-#include "kernel/interp/byobs.h"
 #include "kernel/interp/exec.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
@@ -22,45 +21,34 @@
 
 namespace {
 
-// A row vector with named columns grouped into equations.
-struct FakeMatrix {
-    int rows;
-    std::vector<double> values;        // row 0
+// A coefficient vector with named columns grouped into equations.
+struct CoefMatrix {
+    int rows;                          // rows, each a copy of values
+    std::vector<double> values;
     std::vector<std::string> columns;  // column names
     std::vector<std::string> eqs;      // equation of each column
 };
-std::map<std::string, FakeMatrix> g_fake;
 
-int fake_dims(const char* name, int* rows, int* cols)
+// Defines the matrix in the matrix store with the matrix commands, as an
+// estimation command's user would.
+int define(const char* name, const CoefMatrix& m)
 {
-    auto it = g_fake.find(name);
-    if (it == g_fake.end()) return rc_matrix_not_found(name);
-    *rows = it->second.rows;
-    *cols = (int)it->second.values.size();
-    return 0;
-}
-double fake_get(const char* name, int row, int col)
-{
-    return row == 0 ? g_fake.at(name).values.at((size_t)col) : MISSING_DOT;
-}
-int fake_eq_columns(const char* name, const char* eq, int* first, int* last)
-{
-    const FakeMatrix& m = g_fake.at(name);
-    std::string want = eq;
-    if (want == "#1") want = m.eqs.at(0);
-    *first = -1;
-    for (size_t j = 0; j < m.eqs.size(); j++) {
-        if (m.eqs[j] != want) continue;
-        if (*first < 0) *first = (int)j;
-        *last = (int)j;
+    std::string row, cols, eqs;
+    for (size_t j = 0; j < m.values.size(); j++) {
+        char v[32];
+        std::snprintf(v, sizeof v, "%.17g", m.values[j]);
+        row += (j ? ", " : "") + std::string(v);
+        cols += " " + m.columns[j];
+        eqs += " " + m.eqs[j];
     }
-    return *first < 0 ? rc_equation_not_found(eq) : 0;
+    std::string body = row;
+    for (int r = 1; r < m.rows; r++) body += " \\ " + row;
+    const std::string name_s = name;
+    int rc = kern_exec_text(("matrix " + name_s + " = (" + body + ")").c_str());
+    if (!rc) rc = kern_exec_text(("matrix colnames " + name_s + " =" + cols).c_str());
+    if (!rc) rc = kern_exec_text(("matrix coleq " + name_s + " =" + eqs).c_str());
+    return rc;
 }
-void fake_col_name(const char* name, int col, char* buf, int size)
-{
-    std::snprintf(buf, (size_t)size, "%s", g_fake.at(name).columns.at((size_t)col).c_str());
-}
-const byobs_matrix_source k_fake = {fake_dims, fake_get, fake_eq_columns, fake_col_name};
 
 class ByobsTest : public DataCmdTest {
 protected:
@@ -70,8 +58,6 @@ protected:
         console_reset();
         gui_input_ended = 0;
         blk_executing = 1;
-        byobs_set_matrix_source(&k_fake);
-        g_fake.clear();
         add_var("x", ST_DOUBLE);
         add_var("w", ST_DOUBLE);
         add_var("s", ST_DOUBLE);
@@ -81,8 +67,6 @@ protected:
     }
     void TearDown() override
     {
-        byobs_set_matrix_source(nullptr);
-        g_fake.clear();
         console_reset();
         gui_input_ended = 0;
         tsop_reset();
@@ -106,10 +90,10 @@ const double M = MISSING_DOT;
 
 TEST_F(ByobsTest, ScoreSumsCoefficientsTimesValues)
 {
-    g_fake["b"] = {1, {2, 3, 1, 5, 7}, {"x", "w", "_cons", "w", "_cons"},
-                   {"y", "y", "y", "z", "z"}};
-    g_fake["mv"] = {1, {100, 0, 0}, {"c1", "c2", "c3"}, {"_", "_", "_"}};
-    g_fake["half"] = {1, {0.5, 0}, {"x", "_cons"}, {"y", "y"}};
+    ASSERT_EQ(define("b", {1, {2, 3, 1, 5, 7}, {"x", "w", "_cons", "w", "_cons"},
+                   {"y", "y", "y", "z", "z"}}), 0);
+    ASSERT_EQ(define("mv", {1, {100, 0, 0}, {"c1", "c2", "c3"}, {"_", "_", "_"}}), 0);
+    ASSERT_EQ(define("half", {1, {0.5, 0}, {"x", "_cons"}, {"y", "y"}}), 0);
     struct Case {
         const char* line;
         std::vector<double> want;
@@ -137,7 +121,7 @@ TEST_F(ByobsTest, ScoreSumsCoefficientsTimesValues)
 
 TEST_F(ByobsTest, ScoreSeesUpdatesOfTheSameObservation)
 {
-    g_fake["b"] = {1, {1, 1}, {"w", "x"}, {"y", "y"}};
+    ASSERT_EQ(define("b", {1, {1, 1}, {"w", "x"}, {"y", "y"}}), 0);
     ASSERT_EQ(group("_byobs {", {"update x = cond(_n == 1, 0, s[_n-1])", "score s = b", "}"}), 0);
     // x is the previous observation's score; s = x + w.
     EXPECT_EQ(column("x"), (std::vector<double>{0, 10, 30, 60}));
@@ -146,11 +130,11 @@ TEST_F(ByobsTest, ScoreSeesUpdatesOfTheSameObservation)
 
 TEST_F(ByobsTest, ScoreErrors)
 {
-    g_fake["b2"] = {2, {1, 2}, {"x", "w"}, {"y", "y"}};
-    g_fake["b"] = {1, {1, 2}, {"x", "nosuch"}, {"y", "y"}};
-    g_fake["ok"] = {1, {1, 2}, {"x", "_cons"}, {"y", "y"}};
-    g_fake["short"] = {1, {1}, {"c"}, {"_"}};
-    g_fake["long"] = {1, {1, 2, 3}, {"c", "d", "e"}, {"_", "_", "_"}};
+    ASSERT_EQ(define("b2", {2, {1, 2}, {"x", "w"}, {"y", "y"}}), 0);
+    ASSERT_EQ(define("b", {1, {1, 2}, {"x", "nosuch"}, {"y", "y"}}), 0);
+    ASSERT_EQ(define("ok", {1, {1, 2}, {"x", "_cons"}, {"y", "y"}}), 0);
+    ASSERT_EQ(define("narrow", {1, {1}, {"c"}, {"_"}}), 0);
+    ASSERT_EQ(define("wide", {1, {1, 2, 3}, {"c", "d", "e"}, {"_", "_", "_"}}), 0);
     struct Case {
         const char* line;
         int rc;
@@ -159,7 +143,7 @@ TEST_F(ByobsTest, ScoreErrors)
         {"score s = none", 111, "matrix none not found"},
         {"score s = b2", 503, "conformability error"},
         {"score s = b", 111, "variable nosuch not found"},
-        {"score s = ok, missvec(short)", 503, "conformability error"},
+        {"score s = ok, missvec(narrow)", 503, "conformability error"},
         {"score s = ok, equation(q)", 303, "equation q not found"},
         {"score s = ok, bad", 198, "option bad not allowed"},
     };
@@ -168,7 +152,7 @@ TEST_F(ByobsTest, ScoreErrors)
         EXPECT_NE(out().find(c.shown), std::string::npos) << c.line;
         EXPECT_EQ(nobj_find_quiet("1", NK_BYOBS), nullptr) << "records dropped";
     }
-    EXPECT_EQ(group("_byobs {", {"score s = ok, missvec(long)", "}"}), 0);
+    EXPECT_EQ(group("_byobs {", {"score s = ok, missvec(wide)", "}"}), 0);
     const std::string note =
         "note:  missvec() vector has more column elements than those being scored";
     EXPECT_NE(out().find(note), std::string::npos);
@@ -179,7 +163,7 @@ TEST_F(ByobsTest, ScoreWithTimeSeriesOperators)
 {
     add_var("t", ST_DOUBLE);
     put(var("t"), {1, 2, 3, 4});
-    g_fake["b"] = {1, {1, 10}, {"L.w", "D.w"}, {"y", "y"}};
+    ASSERT_EQ(define("b", {1, {1, 10}, {"L.w", "D.w"}, {"y", "y"}}), 0);
     // Without time settings the operators cannot be evaluated.
     EXPECT_EQ(group("_byobs {", {"score s = b", "}"}), 111);
     EXPECT_NE(out().find("time variable not set"), std::string::npos);

@@ -3,6 +3,7 @@
 // node left behind once the globals are dropped.
 #include <string>
 
+#include "tests/unit/support/cls_nodes.h"
 #include "tests/unit/support/capture.h"
 #include "tests/unit/support/cls_fixture.h"
 #include "kernel/base/missing.h"
@@ -24,7 +25,7 @@ protected:
     static void drop_all(std::initializer_list<const char*> names)
     {
         for (const char* n : names) EXPECT_EQ(cls_drop_global(n, 0), 0) << n;
-        EXPECT_EQ(cls_node_count(), 0);
+        EXPECT_EQ(cls_live_nodes(), 0);
     }
 };
 
@@ -77,7 +78,7 @@ TEST_F(ClsDotTest, DeclarationsRefuseBadAndReservedNamesAndTakenNames)
     ASSERT_EQ(run(".double taken"), 0);
     EXPECT_EQ(run(".double taken = 2"), 4031);
     EXPECT_NE(cap.text().find("taken: already exists"), std::string::npos);
-    EXPECT_EQ(cls_node_count(), 2);
+    EXPECT_EQ(cls_live_nodes(), 2);
 }
 
 TEST_F(ClsDotTest, ArrayInitializersAndElementAssignment)

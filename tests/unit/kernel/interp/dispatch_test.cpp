@@ -2,11 +2,13 @@
 // command counter, autoloading ado-files, and the commands unabcmd, which, shell, _datatest.
 #include <gtest/gtest.h>
 
+#include "tests/unit/support/run_handler.h"
 #include "tests/unit/support/capture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +38,18 @@
 #include "tests/unit/support/r_results.h"
 
 namespace {
+
+// The groups a table gives its first characters, each once, in the order of
+// the characters.
+std::vector<const cmd_group*> every_group(const cmd_group* (*group_of)(unsigned char))
+{
+    std::vector<const cmd_group*> groups;
+    for (int c = 1; c < 256; c++) {
+        const cmd_group* g = group_of((unsigned char)c);
+        if (g && std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
+    }
+    return groups;
+}
 
 
 std::string test_tmp_root()
@@ -111,7 +125,7 @@ protected:
     // Points g_tok at the arguments of a handler called directly.
     void args(const char* text)
     {
-        kern_set_args(text);
+        set_args(text);
     }
 
     void write_file(const std::string& name, const std::string& text)
@@ -223,28 +237,27 @@ TEST_F(DispatchTest, TestCommandsExistOnlyWhileRegressIsOn)
 TEST_F(DispatchTest, EveryRowHasAHandlerAndMatchesItself)
 {
     g_set.regress = 1;
-    const cmd_group* groups = nullptr;
-    int ngroups = cmd_table_groups(&groups);
+    const std::vector<const cmd_group*> groups = every_group(cmd_table_group);
     int rows = 0;
-    for (int g = 0; g < ngroups; g++) {
-        for (int i = 0; i < groups[g].count; i++) {
-            const cmd_row& r = groups[g].rows[i];
+    for (size_t g = 0; g < groups.size(); g++) {
+        for (int i = 0; i < groups[g]->count; i++) {
+            const cmd_row& r = groups[g]->rows[i];
             rows++;
             SCOPED_TRACE(r.name);
             // A row has its handler, or names the command its refusal shows.
             EXPECT_TRUE(r.handler != nullptr || (r.not_built && r.not_built[0]));
-            EXPECT_EQ(r.name[0], groups[g].first);
+            EXPECT_EQ(r.name[0], groups[g]->first);
             int len = (int)strlen(r.name);
             ASSERT_GE(r.min, 1);
             ASSERT_LE(r.min, len);
-            EXPECT_EQ(cmd_table_group((unsigned char)r.name[0]), &groups[g]);
+            EXPECT_EQ(cmd_table_group((unsigned char)r.name[0]), groups[g]);
             switch (r.guard) {
             case CMD_GUARD_BELOW600: kern_version = 500; break;
             case CMD_GUARD_BELOW800: kern_version = 700; break;
             case CMD_GUARD_BELOW1200: kern_version = 1100; break;
             default: kern_version = VERSION_DEFAULT; break;
             }
-            EXPECT_EQ(cmd_group_find(&groups[g], r.name), &r);
+            EXPECT_EQ(cmd_group_find(groups[g], r.name), &r);
             std::string shortest(r.name, (size_t)r.min);
             // _xtzv shares its four-letter minimum with _xtzw, which is tested first.
             const char* by_shortest = strcmp(r.name, "_xtzv") == 0 ? "_xtzw" : r.name;
@@ -256,17 +269,15 @@ TEST_F(DispatchTest, EveryRowHasAHandlerAndMatchesItself)
             }
         }
     }
-    EXPECT_EQ(rows, 325);
+    EXPECT_EQ(rows, 326);  // with the group of the capital H
 }
 
 // The skip table keeps the handlers of normal mode.
 TEST_F(DispatchTest, SkipRowsUseTheNormalHandlers)
 {
-    const cmd_group* groups = nullptr;
-    int n = cmd_skip_groups(&groups);
-    for (int g = 0; g < n; g++) {
-        for (int i = 0; i < groups[g].count; i++) {
-            const cmd_row& r = groups[g].rows[i];
+    for (const cmd_group* group_of_skip : every_group(cmd_skip_group)) {
+        for (int i = 0; i < group_of_skip->count; i++) {
+            const cmd_row& r = group_of_skip->rows[i];
             SCOPED_TRACE(r.name);
             if (r.name[0] == '{') {
                 EXPECT_EQ(r.handler, cmd_brace);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/unit/support/run_handler.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/expr/expr.h"
@@ -51,7 +52,7 @@ protected:
     int display(const std::string& args)
     {
         char* mark = g_scratch.top;
-        int rc = kern_run_handler(cmd_display, 0, args.c_str());
+        int rc = run_handler(cmd_display, 0, args.c_str());
         EXPECT_EQ(g_scratch.top, mark) << "work blocks not given back for " << args;
         return rc;
     }
@@ -59,7 +60,7 @@ protected:
     // Runs the interpreter into a buffer of the macro length limit.
     std::string into_buffer(const std::string& args, int* rc = nullptr)
     {
-        kern_set_args(args.c_str());
+        set_args(args.c_str());
         std::string buf((size_t)mem_macro_limit(), '\0');
         int code = display_run(buf.data());
         if (rc) *rc = code;

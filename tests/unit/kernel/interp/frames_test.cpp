@@ -153,7 +153,7 @@ TEST_F(FramesTest, VersionNumbers)
 }
 
 // What the class system hands back for `class exit`: a node standing for an
-// object, its value, and how often a reference to it was dropped.
+// object, and how often a reference to it was dropped.
 int g_fake_node = 0;
 int g_node_releases = 0;
 
@@ -170,7 +170,6 @@ TEST_F(FramesTest, ClassExitValuesComeFromTheClassSystemsHooks)
     // No class system in the build: object values are refused clearly.
     auto* const wired_braces = g_interp_hooks.cls_exit_braces;
     auto* const wired_member = g_interp_hooks.cls_exit_member;
-    auto* const wired_double = g_interp_hooks.cls_node_double;
     auto* const wired_release = g_interp_hooks.cls_release;
     g_interp_hooks.cls_exit_braces = nullptr;
     g_interp_hooks.cls_exit_member = nullptr;
@@ -189,33 +188,35 @@ TEST_F(FramesTest, ClassExitValuesComeFromTheClassSystemsHooks)
         *kind = CLS_RET_STRING;
         return 0;
     };
-    g_interp_hooks.cls_node_double = [](void* node, int* ok) {
-        *ok = node == &g_fake_node;
-        return 7.0;
-    };
     g_interp_hooks.cls_release = [](void* node) { g_node_releases += node == &g_fake_node; };
     g_node_releases = 0;
 
     EXPECT_EQ(class_exit("{a}"), 0);
     EXPECT_EQ(g_busy.exit_requested, 1);
-    const double number = cls_ret_double();
+    // The value held for the member program's caller, as the class system takes it.
+    const cls_ret_slot braces = cls_exit_value;
     kern_run_deferred();  // drops the caller's reference to the node
     const int releases = g_node_releases;
     EXPECT_EQ(class_exit(".m"), 0);
-    char text[32];
-    const std::string member = cls_ret_string(text, sizeof text);
+    const cls_ret_slot member = cls_exit_value;
+    const void* text = nobj_find_quiet("cret", NK_CLASS_RET);
+    const std::string member_text = text ? (const char*)text : "";
     kern_run_deferred();
+    const bool text_dropped = nobj_find_quiet("cret", NK_CLASS_RET) == nullptr;
 
     g_interp_hooks.cls_exit_braces = wired_braces;
     g_interp_hooks.cls_exit_member = wired_member;
-    g_interp_hooks.cls_node_double = wired_double;
     g_interp_hooks.cls_release = wired_release;
     prog_running = nullptr;
     g_frame.class_program = 0;
     g_busy.exit_requested = 0;
-    EXPECT_EQ(number, 7.0);
+    EXPECT_EQ(braces.kind, CLS_RET_NODE);
+    EXPECT_EQ(braces.node, &g_fake_node);
     EXPECT_EQ(releases, 1);
-    EXPECT_EQ(member, "member text");
+    EXPECT_EQ(member.kind, CLS_RET_STRING);
+    EXPECT_EQ(member_text, "member text");
+    EXPECT_TRUE(text_dropped);
+    EXPECT_EQ(cls_exit_value.kind, CLS_RET_NONE);
 }
 
 }  // namespace

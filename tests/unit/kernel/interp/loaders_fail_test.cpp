@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "kernel/interp/exec.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "platform/fs.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "kernel/interp/exec.h"
 #include "kernel/output/output.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 #include "platform/fs.h"
 #include "tests/unit/support/capture.h"
 #include "vima/command/vima_state.h"

@@ -745,14 +745,4 @@ TEST_F(LinalgTest, EigenvaluesSubcommand)
     EXPECT_EQ(values("<mat2>"), "absent");
 }
 
-TEST_F(LinalgTest, LapackMessagePrintsEachLine)
-{
-    lapack_message(nullptr);
-    EXPECT_EQ(out(), "");
-    lapack_message("first line\nsecond");
-    EXPECT_EQ(out(), "lapack: first line");  // the text after the last newline waits for more
-    out_newline();
-    EXPECT_EQ(out(), "second");
-}
-
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/byobs.h"
 #include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
 #include "kernel/base/tokenizer.h"

@@ -420,24 +420,3 @@ TEST_F(Bcal, NamesOfFormatsAndFindingCalendars)
     macro_drop("S_ADO");
 }
 
-// The store writes calendars to an image and reads them back as plain blocks;
-// the rebinding hook points their arrays into the new block.
-TEST_F(Bcal, CalendarSurvivesASavedImage)
-{
-    ASSERT_EQ(load("img", std::string(WEEKDAYS_2010) + "omit date 24dec2010\n"), 0);
-    int32_t before = bcal_cdate_to_bdate(day(12, 27, 2010), cal("img"));
-    std::string file = path("image.bin");
-    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(nobj_save_all(fd), 0);
-    nobj_free_all();
-    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-    g_base_hooks.nobj_on_load_bcal = bcal_rebind;
-    ASSERT_EQ(nobj_load_all(fd), 0);
-    close(fd);
-    const business_calendar* c = cal("img");
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(bcal_cdate_to_bdate(day(12, 27, 2010), c), before);
-    EXPECT_EQ(bcal_bdate_to_cdate(c, before), day(12, 27, 2010));
-    EXPECT_TRUE(bcal_is_holiday(c, day(12, 24, 2010)));
-}

@@ -26,21 +26,20 @@
 #include "kernel/system/results.h"
 #include "kernel/system/settings/settings.h"
 #include "gui/console/console.h"
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
+#include "platform/os.h"
 #include "tests/unit/support/capture.h"
 #include "tests/unit/support/r_results.h"
 
 namespace {
 
-void fixed_clock(int* hour, int* minute, int* second, int* month, int* day, int* year)
+// The opened and closed lines read the clock of the system's table: the
+// tests' table shows 20:45:01 on 6 Dec 2024 whatever the time.
+void fixed_local_time(long long, plat_tm* out)
 {
-    *hour = 20;
-    *minute = 45;
-    *second = 1;
-    *month = 12;
-    *day = 6;
-    *year = 2024;
+    *out = plat_tm{2024, 12, 6, 20, 45, 1};
 }
+plat_os g_fixed_clock_os;
 
 std::string slurp(const std::string& path)
 {
@@ -98,7 +97,10 @@ protected:
         kern_version = VERSION_DEFAULT;
         blk_executing = 1;
         g_busy = busy_state{};
-        log_set_clock(fixed_clock);
+        saved_os_ = plat_os_current();
+        g_fixed_clock_os = *saved_os_;
+        g_fixed_clock_os.local_time = fixed_local_time;
+        plat_os_in_force = &g_fixed_clock_os;
         log_set_logtype(LOGTYPE_QMRK);
 
         char cwd[PATH_MAX];
@@ -114,8 +116,13 @@ protected:
     }
     void TearDown() override
     {
-        log_close_all_quietly();
-        log_set_clock(nullptr);
+        // Every log and the command log closed, as `log close _all` and
+        // `cmdlog close` close them.
+        kern_version = VERSION_DEFAULT;
+        log_report rep;
+        log_change("_all", LOG_OP_CLOSE, &rep);
+        log_cmdlog_change(LOG_OP_CLOSE, &rep);
+        plat_os_in_force = saved_os_;
         log_set_logtype(LOGTYPE_QMRK);
         out_ctx_close(ctx_);
         out_current_ctx = saved_ctx_;
@@ -155,6 +162,7 @@ protected:
     output_context* saved_main_ = nullptr;
     settings saved_set_{};
     std::string saved_cwd_, dir_;
+    const plat_os* saved_os_ = nullptr;
     Lines lines_;
 };
 

@@ -170,19 +170,21 @@ TEST_F(QmrkTranslate, AFullDiskIsReportedNotWritten)
     }
 }
 
-TEST(QmrkTranslateStyles, StyleTable)
+// Highlighted text is always bold; results are bold with yebf, input with
+// whbf, links underlined with links; other text stays plain.
+TEST_F(QmrkTranslate, HtmlStylesFollowTheOptions)
 {
-    log_html_set_styles(0, 0, 0);
-    const log_tr_style* s = log_html_styles();
-    for (int c = 0; c < 8; c++) {
-        EXPECT_EQ(s[c].bold, c == OUT_COL_HILITE) << c;
-        EXPECT_EQ(s[c].underline, 0) << c;
-    }
-    log_html_set_styles(1, 1, 1);
-    EXPECT_EQ(s[OUT_COL_RESULT].bold, 1);
-    EXPECT_EQ(s[OUT_COL_INPUT].bold, 1);
-    EXPECT_EQ(s[OUT_COL_LINK].underline, 1);
-    EXPECT_EQ(s[OUT_COL_ERROR].bold, 0);
+    const std::string src = "{txt}t{res}r{inp}i{err}e{hi}h {help regress}\n";
+    struct Case {
+        int yebf, whbf, links;
+        const char* html;
+    } cases[] = {
+        {0, 0, 0, "<pre>\ntrie<b>h </b>regress\n</pre>"},
+        {1, 1, 1, "<pre>\nt<b>r</b><b>i</b>e<b>h </b><u>regress</u>\n</pre>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run(LOG_TR_HTML, src, 79, c.yebf, c.whbf, c.links), c.html)
+            << c.yebf << c.whbf << c.links;
 }
 
 }  // namespace

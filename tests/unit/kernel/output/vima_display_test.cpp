@@ -4,6 +4,7 @@
 // object, which cannot be shown.
 #include <algorithm>
 
+#include "tests/unit/support/vm_code_builder.h"
 #include "kernel/output/line_record.h"
 #include "tests/unit/support/vima_ops_fixture.h"
 

@@ -141,7 +141,7 @@ TEST_F(FilesTest, UrlsAreRefusedBeforeAnyFetch)
     EXPECT_EQ(file_open("http://host/f.dta", fo_append | fo_quiet), -633);
     EXPECT_EQ(file_open("http://host/f.dta", fo_nourl), -632);
     EXPECT_EQ(take(), "web filename not supported in this context");
-    for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(file_url_slot(i), -1);
+    for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(g_files.url_slot[i], -1);
 
     // Reading a URL needs the HTTP client; without it the refusal is clear and
     // no slot or copy is left behind.
@@ -158,7 +158,7 @@ TEST_F(FilesTest, UrlsAreRefusedBeforeAnyFetch)
     char copy[FILE_NAME_BYTES];
     file_temp_name(copy, sizeof copy, 'W', 0, 0);
     EXPECT_FALSE(exists(copy));
-    for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(file_url_slot(i), -1);
+    for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(g_files.url_slot[i], -1);
     g_file_hooks.http_get = saved_get;
     g_file_hooks.http_head = saved_head;
     g_file_hooks.http_error = saved_error;
@@ -248,7 +248,7 @@ TEST_F(FilesTest, UrlsAreFetchedThroughTheClient)
     EXPECT_EQ(file_open("http://host/f.txt", 0), -639);
     EXPECT_EQ(take(), "http://host/f.txt not downloaded");
     EXPECT_FALSE(exists(copy));
-    for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(file_url_slot(i), -1);
+    for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(g_files.url_slot[i], -1);
 
     g_file_hooks.http_get = saved_get;
     g_file_hooks.http_head = saved_head;
@@ -322,18 +322,18 @@ TEST_F(FilesTest, ErasingRenamesFirstAndTheRenameNumberWraps)
 {
     std::string p = path("gone.txt");
     write_file(p, "x");
-    file_erase_set_next_number(FILE_ERASE_RENAMES);
+    g_files.erase_number = FILE_ERASE_RENAMES;
     EXPECT_EQ(file_erase(p.c_str()), 0);
     EXPECT_FALSE(exists(p));
-    EXPECT_EQ(file_erase_next_number(), 1);
+    EXPECT_EQ(g_files.erase_number, 1);
     EXPECT_NE(file_erase(p.c_str()), 0);  // nothing left to erase; the number is used all the same
-    EXPECT_EQ(file_erase_next_number(), 2);
+    EXPECT_EQ(g_files.erase_number, 2);
 
     // Without moveunlink the file is removed directly.
     g_file_set.moveunlink = 0;
     write_file(p, "x");
     EXPECT_EQ(file_erase(p.c_str()), 0);
-    EXPECT_EQ(file_erase_next_number(), 2);
+    EXPECT_EQ(g_files.erase_number, 2);
     // Nothing named like a temporary file is left in the directory.
     EXPECT_EQ(system(("test -z \"$(ls -A '" + dir_ + "')\"").c_str()), 0);
 }

@@ -182,16 +182,16 @@ std::set<std::string> g_failed_once;
 int open_failing_once(const char* path, int flags, int mode)
 {
     if ((flags & PLAT_O_EXCL) && g_failed_once.insert(path).second) return -1;
-    return plat_os_system()->open(path, flags, mode);
+    return plat_os_system_table.open(path, flags, mode);
 }
 
 TEST_F(TempfilesTest, ANameFreedDuringTheClaimIsTriedAgain)
 {
     setenv("ORVEXTMP", dir_.c_str(), 1);
-    plat_os table = *plat_os_system();
+    plat_os table = plat_os_system_table;
     table.open = open_failing_once;
     g_failed_once.clear();
-    plat_os_install(&table);
+    plat_os_in_force = &table;
     // The instance marker: the number freed at once is claimed, in the chosen
     // directory, rather than the claim giving up on the directory.
     EXPECT_EQ(std::string(file_temp_dir()), dir_);
@@ -200,7 +200,7 @@ TEST_F(TempfilesTest, ANameFreedDuringTheClaimIsTriedAgain)
     // The new file beside a replaced one: the first name is taken again.
     std::string tmp;
     int fd = plat_create_temp_beside((dir_ + "/data.dta").c_str(), &tmp);
-    plat_os_install(nullptr);
+    plat_os_in_force = &plat_os_system_table;
     ASSERT_GE(fd, 0);
     plat_close(fd);
     EXPECT_EQ(tmp, dir_ + "/.QS0000.tmp");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/unit/support/run_handler.h"
 #include "tests/unit/support/capture.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/interp/kern_open.h"
@@ -63,7 +64,7 @@ protected:
         gui_frontend_install(nullptr);
         gui_batch_mode = g_batch_saved_;
     }
-    int window(const std::string& args) { return kern_run_handler(sys_cmd_window, 0, args.c_str()); }
+    int window(const std::string& args) { return run_handler(sys_cmd_window, 0, args.c_str()); }
 
     gui_frontend fe_{};
     int g_batch_saved_ = 0;
@@ -192,7 +193,7 @@ TEST_F(WindowCmd, SubcommandWordsAndBatchMode)
     EXPECT_EQ(window("manage restore"), 8002);
     EXPECT_EQ(window("menu refresh"), 8002);
     EXPECT_EQ(window("stopbox note x"), 8002);
-    EXPECT_EQ(kern_run_handler(sys_cmd_printgr, 0, ""), 8002);
+    EXPECT_EQ(run_handler(sys_cmd_printgr, 0, ""), 8002);
     EXPECT_EQ(g_seen.calls, 0);
     EXPECT_TRUE(g_menu_args.empty());
     EXPECT_EQ(window("push display 1"), 0);
@@ -207,8 +208,8 @@ TEST_F(WindowCmd, WithoutWindowsTheCommandsGiveTheNoteAndZero)
     EXPECT_EQ(window("menu refresh"), 0);
     EXPECT_EQ(window("control clear"), 0);
     EXPECT_EQ(out.text(), "irrelevant under Linux\nirrelevant under Linux\nirrelevant under Linux\n");
-    EXPECT_EQ(kern_run_handler(sys_cmd_wdupdate, 0, ""), 651);
-    EXPECT_EQ(kern_run_handler(sys_cmd_printgr, 0, ""), 0);
+    EXPECT_EQ(run_handler(sys_cmd_wdupdate, 0, ""), 651);
+    EXPECT_EQ(run_handler(sys_cmd_printgr, 0, ""), 0);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// Assembly of code arrays: instructions with their operands, packed names,
-// jump targets patched later, and the literal pools appended at the end.
+// Code arrays assembled by hand for the machine's tests (vm_code_builder.h).
+#include "tests/unit/support/vm_code_builder.h"
+
 #include <cstring>
 
-#include "vima/vm/opcodes.h"
+#include "kernel/base/alloc.h"
+#include "vima/vm/classdef.h"
+#include "vima/vm/vm_run.h"
 
 namespace {
 
@@ -130,4 +133,48 @@ void vm_code_finish(vm_code_builder* b)
     for (size_t i = 0; i + 1 < b->string_refs.size(); i += 2)
         w[(size_t)b->string_refs[i]] = string_word[(size_t)b->string_refs[i + 1]];
     b->finished = 1;
+}
+
+value_object* vm_func_from_builder(vm_code_builder* b, const char* name, int eltype, int org)
+{
+    vm_code_finish(b);
+    return vm_func_new("", "", name, b->words.data(), (int)b->words.size(), eltype, org);
+}
+
+int vm_func_check(const value_object* f, int* bad)
+{
+    // definitions hold a record, checked as one
+    if (f->cols == VM_DEF_STRUCT || f->cols == VM_DEF_CLASS) {
+        bool sound = f->cols == VM_DEF_STRUCT ? vm_structdef_valid(vm_func_words(f), vm_func_nwords(f))
+                                              : vm_classdef_valid(vm_func_words(f), vm_func_nwords(f));
+        if (bad) *bad = 0;
+        return sound ? 0 : 3999;
+    }
+    return vm_code_check(vm_func_words(f), vm_func_nwords(f), bad);
+}
+
+int vm_packed_name(const uint32_t* words, int n, int at, char* out, int outsize)
+{
+    if (outsize > 0) out[0] = '\0';
+    if (at < 0 || at >= n) return -1;
+    int64_t count = words[at];
+    if (count > (int64_t)n - at - 1) return -1;
+    size_t bytes = (size_t)count * 4;
+    const char* text = (const char*)(words + at + 1);
+    size_t len = bytes ? strnlen(text, bytes) : 0;
+    if (len > 32) len = 32;
+    if (outsize > 0) {
+        if (len > (size_t)outsize - 1) len = (size_t)outsize - 1;
+        memcpy(out, text, len);
+        out[len] = '\0';
+    }
+    return (int)count;
+}
+
+void vm_stack_free()
+{
+    if (!g_vm.stack_base) return;
+    vm_pop_to(g_vm.stack_base);
+    mem_free(g_vm.stack_base);
+    g_vm.stack_base = g_vm.stack_top = nullptr;
 }

@@ -1,5 +1,5 @@
 // Fault injection over the table of the operating system in force.
-#include "platform/fault.h"
+#include "tests/unit/support/fault.h"
 
 #include <cerrno>
 
@@ -97,7 +97,7 @@ void install()
         g_fault.table.write = fault_write;
         g_fault.table.heap_alloc = fault_heap_alloc;
         g_fault.table.pages_map = fault_pages_map;
-        plat_os_install(&g_fault.table);
+        plat_os_in_force = &g_fault.table;
     }
 }
 
@@ -119,7 +119,7 @@ void plat_fault_device_room(long long bytes)
 
 void plat_fault_clear()
 {
-    if (g_fault.below) plat_os_install(g_fault.below == plat_os_system() ? nullptr : g_fault.below);
+    if (g_fault.below) plat_os_in_force = g_fault.below;
     g_fault = fault_state{nullptr, {}, {}, -1};
 }
 
