@@ -14,11 +14,11 @@ public:
     {
         table_.rename = counted_rename;
         self_ = this;
-        plat_os_install(&table_);
+        plat_os_in_force = &table_;
     }
     ~pref_write_counter()
     {
-        plat_os_install(below_ == plat_os_system() ? nullptr : below_);
+        plat_os_in_force = below_;
         self_ = nullptr;
     }
     pref_write_counter(const pref_write_counter&) = delete;

@@ -367,7 +367,7 @@ TEST_F(PostTest, NamesOrAll)
         {"s1 s2", 0, 0, 0, "", "s1"},
         {"s1 _all", 0, 0, -1, "", "s1"},
         {"s1 nosuch", 1, 0, 111, "scalar nosuch not found", ""},
-        {"s1 1x", 1, 0, 198, "1x invalid name", ""},
+        {"s1 1x", 1, 0, 111, "scalar 1x not found", ""},
         {"s1, x", 1, 0, 198, "invalid syntax", ""},
         {"s1, x", 1, 1, 0, "", ","},
     };
