@@ -59,7 +59,7 @@ void cmd_set_word(const char* token)
 // The matrix store's destination code joins this reset when the matrix store exists.
 void cmd_reset_state()
 {
-    ds_kept_vars = ds_nvars();
+    ds_kept_vars = ds_current ? ds_current->k : 0;
     out_msg_class = OUT_RESULT;
     parse_ctx_reset_flags(&g_parse);
 }

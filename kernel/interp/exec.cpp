@@ -64,10 +64,6 @@ static void exec_line_ended()
     if (--g_exec_depth == 0) chg_flush();
 }
 
-void kern_point_tok_at_line()
-{
-    tok_begin(&g_tok, kern_line_buf);
-}
 
 int kern_next_line(int from_program, int pass_through)
 {

@@ -7,6 +7,8 @@
 
 #include "kernel/base/busy.h"
 #include "kernel/base/scratch.h"
+#include "kernel/base/tokenizer.h"
+#include "kernel/lang/cmdline.h"
 
 // The busy flags g_busy are in kernel/base/busy.h.
 
@@ -43,5 +45,8 @@ bool kern_review_get(int n, char* dest);
 // ring holds fewer): how many were found.
 int kern_review_recent(int count, std::vector<std::string>* out);
 // Points g_tok at the start of the line buffer.
-void kern_point_tok_at_line();
+inline void kern_point_tok_at_line()
+{
+    tok_begin(&g_tok, kern_line_buf);
+}
 int cmd_push(int arg);

@@ -127,6 +127,11 @@ struct line_plan {
     char written[16];
     int written_len;                  // its length; 0: none kept
     double written_num;
+    // PLAN_LOCAL of one reference: the line as expanded with the text kept
+    // in written in place of its reference, which is what the next pass
+    // writes while the local still holds that text.
+    char expanded[PLAN_TEXT_MAX + 24];
+    int expanded_len;                 // its length; 0: none kept
 };
 
 line_plan g_plans[PLAN_SETS][PLAN_WAYS];
@@ -222,6 +227,7 @@ void make_local_plan(line_plan* p, const char* line)
     p->nrefs = 0;
     p->target_memo.obj = nullptr;
     p->written_len = 0;
+    p->expanded_len = 0;
     if (kern_version < VERSION_MODERN) return;
     const char* s = line;
     while (*s == ' ') s++;
@@ -527,6 +533,33 @@ inline int counter_value_text(const line_plan* p, double result, char* text, boo
     return macro_value_text_n(result, text, VALUE_TEXT);
 }
 
+// Keeps the line of a PLAN_LOCAL plan of one reference expanded with the
+// text just kept in written; had: the length of the text kept before, which
+// its kept line holds (0: none). A counter's text of the same length only
+// has its digits put in place.
+void keep_expanded(line_plan* p, int had)
+{
+    const int n = p->written_len;
+    if (p->nrefs != 1) {
+        p->expanded_len = 0;
+        return;
+    }
+    const plan_ref& r = p->ref[0];
+    const int len = p->len - r.width + n;
+    if (had == n) {
+        short_copy(p->expanded + r.at, p->written, (size_t)n);
+        return;
+    }
+    if (len + 1 > (int)sizeof p->expanded) {
+        p->expanded_len = 0;
+        return;
+    }
+    memcpy(p->expanded, p->text, (size_t)r.at);
+    memcpy(p->expanded + r.at, p->written, (size_t)n);
+    memcpy(p->expanded + r.at + n, p->text + r.at + r.width, (size_t)(p->len - r.at - r.width) + 1);
+    p->expanded_len = len;
+}
+
 // Runs a `local name = exp` line by its plan: false, with nothing done,
 // when a reference's value is not one number.
 [[gnu::noinline, gnu::hot]] bool run_local(line_plan* p, int* rc)
@@ -542,6 +575,8 @@ inline int counter_value_text(const line_plan* p, double result, char* text, boo
     const char* value[PLAN_REFS];
     int width[PLAN_REFS];
     int total = p->len;
+    // The one reference's value is the text this plan stored last.
+    bool as_kept = false;
     for (int i = 0; i < p->nrefs; i++) {
         plan_ref& r = p->ref[i];
         const char* v = macro_local_value_kept(r.stored, r.len, &r.memo);
@@ -550,6 +585,7 @@ inline int counter_value_text(const line_plan* p, double result, char* text, boo
         // The text this plan stored last is the number it came from.
         int n = p->written_len;
         if (n && nobj_head((void*)v)->capacity > n && same_short(v, p->written, n + 1)) {
+            as_kept = p->nrefs == 1;
             nums[r.num] = p->written_num;
             value[i] = v;
             width[i] = n;
@@ -574,7 +610,12 @@ inline int counter_value_text(const line_plan* p, double result, char* text, boo
     if (total >= kern_line_len) return false;
     const double result = expr_arith_value(&p->arith, nums);
 
-    write_expanded(p, value, width);
+    if (as_kept && p->expanded_len == total) {
+        copy_line(kern_line_buf, p->expanded, (size_t)total + 1);
+        as_expanded();
+    } else {
+        write_expanded(p, value, width);
+    }
     g_unwritten = nullptr;
 
     memcpy(cmd_word, "local", 6);
@@ -590,16 +631,16 @@ inline int counter_value_text(const line_plan* p, double result, char* text, boo
     *rc = macro_set_local_kept(p->target, text, n, &p->target_memo);
     // A whole number from 0 below 10^9 is written as its digits, which read
     // back as that number (a counter's next value is one).
+    const int had = p->expanded_len ? p->written_len : 0;
     p->written_len = 0;
-    if (*rc == 0 && counted) {
+    if (*rc == 0 && (counted || (result >= 0 && result < 1e9 && result == (double)(long)result &&
+                                 text[0] >= '0' && text[0] <= '9' && n < (int)sizeof p->written))) {
         short_copy(p->written, text, (size_t)n + 1);
         p->written_len = n;
         p->written_num = result;
-    } else if (*rc == 0 && result >= 0 && result < 1e9 && result == (double)(long)result &&
-        text[0] >= '0' && text[0] <= '9' && n < (int)sizeof p->written) {
-        short_copy(p->written, text, (size_t)n + 1);
-        p->written_len = n;
-        p->written_num = result;
+        keep_expanded(p, had);
+    } else {
+        p->expanded_len = 0;
     }
     return true;
 }
@@ -657,7 +698,7 @@ int g_expanded_len;
 // text', as the command would: the text without the blanks around it goes
 // into the local. False, with nothing done, for any other form the expanded
 // text takes (empty, quoted, an expression, too long): the command reads it.
-[[gnu::noinline]] bool run_copy(const line_plan* p, int* rc)
+[[gnu::noinline]] bool run_copy(line_plan* p, int* rc)
 {
     const char* s = kern_line_buf + p->rest_at;
     while (*s == ' ') s++;
@@ -688,7 +729,8 @@ int g_expanded_len;
         block[len] = '\0';
         s = block;
     }
-    *rc = p->copy_mode == 7 ? macro_set_caller(p->target, s) : macro_set_n(p->target, s, len);
+    *rc = p->copy_mode == 7 ? macro_set_caller_kept(p->target, s, len, &p->target_memo)
+                            : macro_set_n(p->target, s, len);
     if (mark) mem_scratch_release(mark);
     return true;
 }

@@ -41,6 +41,8 @@
 void* prog_found = nullptr;
 uint8_t prog_member_def = 0;
 
+uint64_t g_prog_generation = 1;
+
 namespace {
 
 // The record of the running program, cached for the line reader, and the
@@ -63,7 +65,6 @@ struct find_memo {
     void* rec;                       // the answer
 };
 find_memo g_find_memo = {};
-uint64_t g_prog_generation = 1;
 
 // The command separators with the period: names split at class.member.
 const char SEP_CMD_PERIOD[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}.";
@@ -265,10 +266,6 @@ void prog_store_changed()
     g_prog_generation++;
 }
 
-uint64_t prog_store_generation()
-{
-    return g_prog_generation;
-}
 
 void* prog_find_kept(const char* name, int mode, const char* source)
 {

@@ -105,7 +105,11 @@ void prog_reader_reset(void* rec);
 void* prog_reader_record();
 // A count that changes whenever a program or plug-in record is made or freed:
 // while it stands still, a record kept by its address holds the same lines.
-uint64_t prog_store_generation();
+extern uint64_t g_prog_generation;
+inline uint64_t prog_store_generation()
+{
+    return g_prog_generation;
+}
 // Keeps the reader's record while a frame runs: frame_open takes a slot and
 // frame_close gives it back, so that the caller's lines are read from its
 // record again without looking it up, unless the record was freed meanwhile

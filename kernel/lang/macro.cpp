@@ -1089,9 +1089,12 @@ const char* macro_local_value_kept(const char* stored, int len, macro_local_memo
     return (const char*)obj;
 }
 
-int macro_set_local_kept(const char* stored, const char* text, int len, macro_local_memo* memo)
+namespace {
+
+// macro_set_local_kept in the local kind given.
+[[gnu::always_inline]] inline int set_kept(const char* stored, const char* text, int len, int kind,
+                                           macro_local_memo* memo)
 {
-    const int kind = g_macro.local_kind;
     void* old = memo->obj;
     if (len > 0 && old && memo->kind == kind && memo->serial == nobj_kind_serial(kind)) {
         // The text is not the old value's (set_in_kind copies such a text first).
@@ -1126,6 +1129,19 @@ int macro_set_local_kept(const char* stored, const char* text, int len, macro_lo
     memo->kind = kind;
     memo->serial = nobj_kind_serial(kind);
     return rc;
+}
+
+}  // namespace
+
+int macro_set_local_kept(const char* stored, const char* text, int len, macro_local_memo* memo)
+{
+    return set_kept(stored, text, len, g_macro.local_kind, memo);
+}
+
+int macro_set_caller_kept(const char* stored, const char* text, int len, macro_local_memo* memo)
+{
+    if (g_macro.local_kind <= NK_LOCAL_BASE) return rc_message(RC_SYNTAX);
+    return set_kept(stored, text, len, g_macro.local_kind - 1, memo);
 }
 
 int macro_eval_exp(const char* text, char* out, int size, int version_below_22)

@@ -101,6 +101,9 @@ const char* macro_local_value_kept(const char* stored, int len, macro_local_memo
 // macro_set_n of a local's stored name through a memo of the caller's: a
 // value that its kept object takes is stored there as macro_set_n would.
 int macro_set_local_kept(const char* stored, const char* text, int len, macro_local_memo* memo);
+// macro_set_caller of a local's stored name, len bytes of text, through a
+// memo of the caller's, as macro_set_local_kept stores it.
+int macro_set_caller_kept(const char* stored, const char* text, int len, macro_local_memo* memo);
 // Formats x by the best-fit "%w.0g" rule into out (at least 40 bytes),
 // without leading or trailing blanks.
 char* macro_fmt_g(double x, int width, char* out);

@@ -148,8 +148,12 @@ struct gui_frontend {
 // Installs a front end's table (null: back to the answers without one). The
 // table must outlive its use.
 void gui_frontend_install(const gui_frontend* fe);
-// The table in force (never null).
-const gui_frontend* gui_frontend_current();
+// The table in force (never null), read inline: every command's poll asks.
+extern const gui_frontend* g_gui_frontend;
+inline const gui_frontend* gui_frontend_current()
+{
+    return g_gui_frontend;
+}
 
 // An extra descriptor that the input wait and the poll routine watch beside
 // the keyboard (the automation server's connection). The input wait calls

@@ -64,3 +64,32 @@ forvalues i = 1/2 {
     local s = `s' + 1
 }
 assert `s' == 4.5
+
+* A program's `c_local' copy line sets its caller's local on every call:
+* callers at two levels in turn, the caller's local dropped, redefined by
+* another command or made longer between calls.
+program define put
+    c_local w `1'
+end
+program define twice
+    put in`1'
+    local seen `w'
+    put `1'`1'
+    c_local got `seen' `w'
+end
+local seen
+forvalues i = 1/3 {
+    put `i'
+    local seen `seen' `w'
+    twice `i'
+    local seen `seen' [`got'] `w'
+    if `i' == 1 local w
+    if `i' == 2 local w = 12345678901
+}
+assert "`seen'" == "1 [in1 11] 1 2 [in2 22] 2 3 [in3 33] 3"
+local w
+forvalues i = 1/3 {
+    put `i'`i'`i'`i'`i'`i'`i'`i'`i'`i'`i'`i'`i'`i'`i'`i'`i'`i'`i'`i'
+    assert length("`w'") == 20
+    assert substr("`w'", 20, 1) == "`i'"
+}
