@@ -33,7 +33,7 @@ def main():
             subprocess.run([orvex, "-q", "-b", "do", "job.do"], cwd=wd, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
             with open(os.path.join(wd, "job.log")) as f:
-                m = re.search(r"^\s+1:\s+([\d.]+) /", f.read(), re.M)
+                m = re.search(r"^\s+1:\s+[\d.]+ /\s+\d+ =\s+([\d.]+)", f.read(), re.M)
             # R's fft of a large prime length takes minutes: only the power of two.
             r_time = "-"
             if T & (T - 1) == 0 and not ORVEX_ONLY:
@@ -46,7 +46,7 @@ def main():
     print(subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip())
     print("%-12s %10s %10s" % ("length", "orvex (s)", "R (s)"))
     for T, t, r in rows:
-        print("%-12d %10s %10s" % (T, "%.2f" % t if t is not None else "-", r))
+        print("%-12d %10s %10s" % (T, "%.3f" % t if t is not None else "-", r))
 
 
 if __name__ == "__main__":

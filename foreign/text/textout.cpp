@@ -339,6 +339,13 @@ size_t field_bytes_max(const out_var& ov)
 char* put_quoted(char* w, const char* p, const char* e)
 {
     *w++ = '"';
+    if (!memchr(p, '"', (size_t)(e - p))) {
+        // No quote inside: the text as it is.
+        memcpy(w, p, (size_t)(e - p));
+        w += e - p;
+        *w++ = '"';
+        return w;
+    }
     for (; p < e; ++p) {
         if (*p == '"') *w++ = '"';
         *w++ = *p;

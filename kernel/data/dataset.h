@@ -423,6 +423,16 @@ void ds_get_double_rows(int64_t first, const int* pick, int npick, dataset* ds, 
 int ds_get_marked_double_rows(int64_t first, int count, dataset* ds, int marker, bool missing_too,
                               const int* vars, int nvars, double* out, size_t st, int* pick,
                               double* mark);
+// The records of the observations first..first+count-1 whose byte variable
+// marker is nonzero and not missing, in order, to recs (room for count);
+// returns their number. The pointers stay good until the store changes.
+int ds_marked_records(int64_t first, int count, dataset* ds, int marker, const uint8_t** recs);
+// Marks the observations first..first+count-1 in the byte variable marker:
+// 1 where none of the double variables vars[0..nvars-1] is missing, else 0
+// (as ds_put_num stores 1 and 0), in one walk over the records. Returns the
+// number marked 1, or -1 (nothing done) for more than 64 variables.
+int64_t ds_mark_complete_doubles(int64_t first, int64_t count, dataset* ds, const int* vars, int nvars,
+                                 int marker);
 // Stores count values of in into var, observations first..first+count-1,
 // each exactly as ds_put_num stores it; whole runs of a segment at a time.
 void ds_put_num_block(int64_t first, int64_t count, dataset* ds, int var, const double* in);

@@ -683,10 +683,14 @@ int ds_get_marked_double_rows(int64_t first, int count, dataset* ds, int marker,
     return n;
 }
 
-void ds_put_num_block(int64_t first, int64_t count, dataset* ds, int var, const double* in)
+namespace {
+
+// Calls fn(rec, run) for the runs of records of observations first ..
+// first + count - 1 that lie together in one segment, in order: rec the
+// first record of the run, run its length.
+template <class Fn>
+void record_runs(int64_t first, int64_t count, dataset* ds, Fn fn)
 {
-    const int type = ds->types[var - 1];
-    if (type <= ST_STR_MAX) return;  // ds_put_num leaves string cells alone
     const uint64_t per = ds->n_per_S;
     const size_t width = ds->width;
     uint64_t obs = (uint64_t)first;
@@ -694,15 +698,70 @@ void ds_put_num_block(int64_t first, int64_t count, dataset* ds, int var, const 
         const uint32_t s = ds->map[obs >> DS_MAP_SHIFT][obs & DS_MAP_MASK];
         const uint64_t end = per * (s + 1);
         const int64_t run = (int64_t)(end - obs) < count ? (int64_t)(end - obs) : count;
-        uint8_t* p = ds_cell_addr(ds, (int64_t)obs, var);
+        fn(ds->seg[s] + (obs - per * s) * width, run);
+        obs += (uint64_t)run;
+        count -= run;
+    }
+}
+
+}  // namespace
+
+int ds_marked_records(int64_t first, int count, dataset* ds, int marker, const uint8_t** recs)
+{
+    const size_t moff = ds->offsets[marker - 1];
+    const size_t width = ds->width;
+    int n = 0;
+    record_runs(first, count, ds, [&](const uint8_t* rec, int64_t run) {
+        for (int64_t i = 0; i < run; i++, rec += width) {
+            const int8_t v = (int8_t)rec[moff];
+            recs[n] = rec;
+            n += v != 0 && v < 101;
+        }
+    });
+    return n;
+}
+
+int64_t ds_mark_complete_doubles(int64_t first, int64_t count, dataset* ds, const int* vars, int nvars,
+                                 int marker)
+{
+    enum { MAX_VARS = 64 };
+    if (nvars > MAX_VARS) return -1;
+    size_t off[MAX_VARS];
+    for (int c = 0; c < nvars; c++) off[c] = ds->offsets[vars[c] - 1];
+    const size_t moff = ds->offsets[marker - 1];
+    const size_t width = ds->width;
+    int64_t kept = 0;
+    record_runs(first, count, ds, [&](uint8_t* rec, int64_t run) {
+        for (int64_t i = 0; i < run; i++, rec += width) {
+            // The walk waits on memory: ask for records well ahead.
+            __builtin_prefetch(rec + ROWS_PREFETCH_AHEAD * width);
+            __builtin_prefetch(rec + ROWS_PREFETCH_AHEAD * width + width - 1);
+            bool complete = true;
+            for (int c = 0; c < nvars; c++) {
+                double x;
+                memcpy(&x, rec + off[c], 8);
+                complete &= x < MISSING_DOT;
+            }
+            rec[moff] = complete ? 1 : 0;
+            kept += complete;
+        }
+    });
+    return kept;
+}
+
+void ds_put_num_block(int64_t first, int64_t count, dataset* ds, int var, const double* in)
+{
+    const int type = ds->types[var - 1];
+    if (type <= ST_STR_MAX) return;  // ds_put_num leaves string cells alone
+    const size_t width = ds->width, off = ds->offsets[var - 1];
+    record_runs(first, count, ds, [&](uint8_t* rec, int64_t run) {
+        uint8_t* p = rec + off;
         if (type == ST_DOUBLE)
             for (int64_t i = 0; i < run; i++, p += width) memcpy(p, &in[i], 8);
         else
             for (int64_t i = 0; i < run; i++, p += width) ds_put_at(p, type, in[i]);
         in += run;
-        obs += (uint64_t)run;
-        count -= run;
-    }
+    });
 }
 
 void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* vars, int nvars,

@@ -179,6 +179,14 @@ enum {
 int64_t mark_range(const std::vector<int>& vars, const sample_vars& sv, int64_t lo, int64_t hi)
 {
     dataset* ds = ds_current;
+    bool doubles = !(sv.v2 > 0 && sv.v2_string) && ds->types[res_sample_marker - 1] == ST_BYTE;
+    for (int v : vars) doubles = doubles && ds->types[v - 1] == ST_DOUBLE;
+    if (doubles) {
+        // Double variables: the records are read and marked in one walk.
+        const int64_t kept = ds_mark_complete_doubles(lo, hi - lo + 1, ds, vars.data(), (int)vars.size(),
+                                                      res_sample_marker);
+        if (kept >= 0) return kept;
+    }
     std::vector<double> cells(vars.size() * MARK_BLOCK), marks(MARK_BLOCK);
     std::vector<double*> outs;
     for (size_t j = 0; j < vars.size(); j++) outs.push_back(cells.data() + j * MARK_BLOCK);

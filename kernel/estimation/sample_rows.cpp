@@ -321,33 +321,29 @@ enum {
     TRI_BATCH = 6     // vectors of sums kept in registers during one walk
 };
 
-template <int NB>
-__attribute__((target("avx512f")))
-void tri_batch(const double* v, size_t st, int n, const double* w, const int64_t* ia,
-               const int64_t* ib, double* s, double* e)
+// One walk of NB vectors of sums over n rows; load(r, lo8, hi8) gives row r's
+// values in the lanes of the two registers and the mask of its lanes that
+// hold values; w null: every weight 1 (w v[i] is v[i] exactly, so the
+// product is the same).
+template <int NB, class Load>
+__attribute__((target("avx512f"), always_inline)) inline void tri_walk(int n, Load load, const double* w,
+                                                                      const int64_t* ia, const int64_t* ib,
+                                                                      double* s, double* e)
 {
     __m512d S[NB], E[NB];
     for (int g = 0; g < NB; g++) {
         S[g] = _mm512_loadu_pd(s + 8 * g);
         E[g] = _mm512_loadu_pd(e + 8 * g);
     }
-    const bool two = st > 8;
-    const __mmask8 valid_lo = (__mmask8)(st >= 8 ? 0xFF : (1u << st) - 1);
-    const __mmask8 valid_hi = (__mmask8)(st > 8 ? (1u << (st - 8)) - 1 : 0);
     const __m512d zero = _mm512_setzero_pd();
     for (int r = 0; r < n; r++) {
-        const double* vr = v + (size_t)r * st;
-        // Padded rows: the loads may reach past the row, never past the block.
-        const __m512d lo8 = _mm512_loadu_pd(vr);
-        const __m512d hi8 = two ? _mm512_loadu_pd(vr + 8) : lo8;
-        const __mmask8 zeros = (__mmask8)(_mm512_mask_cmp_pd_mask(valid_lo, lo8, zero, _CMP_EQ_OQ) |
-                                          _mm512_mask_cmp_pd_mask(valid_hi, hi8, zero, _CMP_EQ_OQ));
-        const __m512d W = _mm512_set1_pd(w[r]);
+        __m512d lo8, hi8;
+        const __mmask8 zeros = load(r, lo8, hi8);
         if (!zeros) {
             for (int g = 0; g < NB; g++) {
                 const __m512d A = _mm512_permutex2var_pd(lo8, _mm512_loadu_si512(ia + 8 * g), hi8);
                 const __m512d B = _mm512_permutex2var_pd(lo8, _mm512_loadu_si512(ib + 8 * g), hi8);
-                const __m512d p = _mm512_mul_pd(_mm512_mul_pd(W, A), B);
+                const __m512d p = w ? _mm512_mul_pd(_mm512_mul_pd(_mm512_set1_pd(w[r]), A), B) : _mm512_mul_pd(A, B);
                 const __m512d t = _mm512_add_pd(S[g], p);
                 const __m512d z = _mm512_sub_pd(t, S[g]);
                 const __m512d err = _mm512_add_pd(_mm512_sub_pd(S[g], _mm512_sub_pd(t, z)),
@@ -361,7 +357,8 @@ void tri_batch(const double* v, size_t st, int n, const double* w, const int64_t
                 const __m512d B = _mm512_permutex2var_pd(lo8, _mm512_loadu_si512(ib + 8 * g), hi8);
                 const __mmask8 lead = _mm512_cmp_pd_mask(A, zero, _CMP_NEQ_UQ);
                 const __mmask8 other = _mm512_cmp_pd_mask(B, zero, _CMP_NEQ_UQ);
-                const __m512d p = _mm512_maskz_mul_pd(other, _mm512_mul_pd(W, A), B);
+                const __m512d wa = w ? _mm512_mul_pd(_mm512_set1_pd(w[r]), A) : A;
+                const __m512d p = _mm512_maskz_mul_pd(other, wa, B);
                 const __m512d t = _mm512_add_pd(S[g], p);
                 const __m512d z = _mm512_sub_pd(t, S[g]);
                 const __m512d err = _mm512_add_pd(_mm512_sub_pd(S[g], _mm512_sub_pd(t, z)),
@@ -374,6 +371,72 @@ void tri_batch(const double* v, size_t st, int n, const double* w, const int64_t
     for (int g = 0; g < NB; g++) {
         _mm512_storeu_pd(s + 8 * g, S[g]);
         _mm512_storeu_pd(e + 8 * g, E[g]);
+    }
+}
+
+// Row r of rows laid out one after another (stride st, padded: the loads
+// may reach past the row, never past the block), and the mask of its zeros.
+struct rows_load {
+    const double* v;
+    size_t st;
+    bool two;           // the row reaches the second register
+    __mmask8 valid_lo;  // lanes of each register that hold the row
+    __mmask8 valid_hi;
+    __attribute__((target("avx512f"), always_inline)) inline __mmask8 operator()(int r, __m512d& lo8,
+                                                                               __m512d& hi8) const
+    {
+        const double* vr = v + (size_t)r * st;
+        const __m512d zero = _mm512_setzero_pd();
+        lo8 = _mm512_loadu_pd(vr);
+        hi8 = two ? _mm512_loadu_pd(vr + 8) : lo8;
+        return (__mmask8)(_mm512_mask_cmp_pd_mask(valid_lo, lo8, zero, _CMP_EQ_OQ) |
+                          _mm512_mask_cmp_pd_mask(valid_hi, hi8, zero, _CMP_EQ_OQ));
+    }
+};
+
+// Row r read in place from its record: recs[r] + off holds its k values one
+// after another, lanes 0 .. k - 1; the constant 1 is lane k. Lanes past them
+// are neither loaded nor looked at.
+struct records_load {
+    const uint8_t* const* recs;
+    size_t off;
+    int k;
+    __mmask8 in_lo;   // lanes of each register loaded from the record
+    __mmask8 in_hi;
+    __mmask8 one_lo;  // the constant's lane
+    __mmask8 one_hi;
+    __attribute__((target("avx512f"), always_inline)) inline __mmask8 operator()(int r, __m512d& lo8,
+                                                                               __m512d& hi8) const
+    {
+        const double* vr = reinterpret_cast<const double*>(recs[r] + off);
+        const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+        lo8 = _mm512_mask_mov_pd(_mm512_maskz_loadu_pd(in_lo, vr), one_lo, one);
+        hi8 = _mm512_mask_mov_pd(k > 8 ? _mm512_maskz_loadu_pd(in_hi, vr + 8) : zero, one_hi, one);
+        return (__mmask8)(_mm512_mask_cmp_pd_mask(in_lo, lo8, zero, _CMP_EQ_OQ) |
+                          _mm512_mask_cmp_pd_mask(in_hi, hi8, zero, _CMP_EQ_OQ));
+    }
+};
+
+// tri_walk of NB vectors as a function of its own for each source of rows.
+template <int NB, class Load>
+__attribute__((target("avx512f"))) void tri_batch(int n, Load load, const double* w, const int64_t* ia,
+                                                 const int64_t* ib, double* s, double* e)
+{
+    tri_walk<NB>(n, load, w, ia, ib, s, e);
+}
+
+// The rows added to nb (1 .. TRI_BATCH) vectors of sums.
+template <class Load>
+void tri_batches(int nb, int n, const Load& load, const double* w, const int64_t* ia, const int64_t* ib,
+                 double* s, double* e)
+{
+    switch (nb) {
+    case 1: tri_batch<1>(n, load, w, ia, ib, s, e); break;
+    case 2: tri_batch<2>(n, load, w, ia, ib, s, e); break;
+    case 3: tri_batch<3>(n, load, w, ia, ib, s, e); break;
+    case 4: tri_batch<4>(n, load, w, ia, ib, s, e); break;
+    case 5: tri_batch<5>(n, load, w, ia, ib, s, e); break;
+    default: tri_batch<6>(n, load, w, ia, ib, s, e); break;
     }
 }
 
@@ -391,6 +454,48 @@ void srows_products_tri(const double* v, size_t st, int n, const double* w, int 
     srows_products_tri_part(v, st, n, w, lo, hi, s, e, stride, 0, 1);
 }
 
+namespace {
+
+// The elements (i, l), lo <= l <= i <= hi, of the triangle in row order,
+// eight to a vector: lane(c) is the register lane of column c; spare lanes
+// of the last vector read lane(lo) and are not stored. batch(g0, nb, a, b,
+// sums, errs) adds the rows to nb vectors from g0 on; this part's vectors
+// alone are read and written.
+template <class Lane, class Batch>
+void tri_part(int lo, int hi, double* s, double* e, size_t stride, int part, int parts, Lane lane, Batch batch)
+{
+    enum { MAX_PAIRS = TRI_MAX_ST * (TRI_MAX_ST + 1) / 2, MAX_LANES = (MAX_PAIRS + 7) / 8 * 8 };
+    alignas(64) int64_t ia[MAX_LANES], ib[MAX_LANES];
+    alignas(64) double ss[MAX_LANES], ee[MAX_LANES];
+    size_t at[MAX_LANES];
+    int np = 0;
+    for (int i = lo; i <= hi; i++)
+        for (int l = lo; l <= i; l++) {
+            ia[np] = lane(i);
+            ib[np] = lane(l);
+            at[np] = (size_t)i * stride + (size_t)l;
+            np++;
+        }
+    const int groups = (np + 7) / 8;
+    for (int q = np; q < groups * 8; q++) {
+        ia[q] = ib[q] = lane(lo);
+        ss[q] = ee[q] = 0;
+    }
+    const int g_from = groups * part / parts, g_to = groups * (part + 1) / parts;
+    for (int q = 8 * g_from; q < std::min(np, 8 * g_to); q++) {
+        ss[q] = s[at[q]];
+        ee[q] = e[at[q]];
+    }
+    for (int g0 = g_from; g0 < g_to; g0 += TRI_BATCH)
+        batch(std::min<int>(TRI_BATCH, g_to - g0), ia + 8 * g0, ib + 8 * g0, ss + 8 * g0, ee + 8 * g0);
+    for (int q = 8 * g_from; q < std::min(np, 8 * g_to); q++) {
+        s[at[q]] = ss[q];
+        e[at[q]] = ee[q];
+    }
+}
+
+}  // namespace
+
 void srows_products_tri_part(const double* v, size_t st, int n, const double* w, int lo, int hi,
                              double* s, double* e, size_t stride, int part, int parts)
 {
@@ -402,50 +507,31 @@ void srows_products_tri_part(const double* v, size_t st, int n, const double* w,
                             e + (size_t)i * stride + lo);
         return;
     }
-    // The elements in row order of the triangle; spare lanes of the last
-    // vector read column 0 and are not stored.
-    enum { MAX_PAIRS = TRI_MAX_ST * (TRI_MAX_ST + 1) / 2, MAX_LANES = (MAX_PAIRS + 7) / 8 * 8 };
-    alignas(64) int64_t ia[MAX_LANES], ib[MAX_LANES];
-    alignas(64) double ss[MAX_LANES], ee[MAX_LANES];
-    size_t at[MAX_LANES];
-    int np = 0;
-    for (int i = lo; i <= hi; i++)
-        for (int l = lo; l <= i; l++) {
-            ia[np] = i;
-            ib[np] = l;
-            at[np] = (size_t)i * stride + (size_t)l;
-            np++;
-        }
-    const int groups = (np + 7) / 8;
-    for (int q = np; q < groups * 8; q++) {
-        ia[q] = ib[q] = 0;
-        ss[q] = ee[q] = 0;
-    }
-    // This part's vectors; only their sums are read and written.
-    const int g_from = groups * part / parts, g_to = groups * (part + 1) / parts;
-    for (int q = 8 * g_from; q < std::min(np, 8 * g_to); q++) {
-        ss[q] = s[at[q]];
-        ee[q] = e[at[q]];
-    }
-    for (int g0 = g_from; g0 < g_to; g0 += TRI_BATCH) {
-        const int nb = std::min<int>(TRI_BATCH, g_to - g0);
-        const int64_t* a = ia + 8 * g0;
-        const int64_t* b = ib + 8 * g0;
-        double* ps = ss + 8 * g0;
-        double* pe = ee + 8 * g0;
-        switch (nb) {
-        case 1: tri_batch<1>(v, st, n, w, a, b, ps, pe); break;
-        case 2: tri_batch<2>(v, st, n, w, a, b, ps, pe); break;
-        case 3: tri_batch<3>(v, st, n, w, a, b, ps, pe); break;
-        case 4: tri_batch<4>(v, st, n, w, a, b, ps, pe); break;
-        case 5: tri_batch<5>(v, st, n, w, a, b, ps, pe); break;
-        default: tri_batch<6>(v, st, n, w, a, b, ps, pe); break;
-        }
-    }
-    for (int q = 8 * g_from; q < std::min(np, 8 * g_to); q++) {
-        s[at[q]] = ss[q];
-        e[at[q]] = ee[q];
-    }
+    const rows_load load{v, st, st > 8, (__mmask8)(st >= 8 ? 0xFF : (1u << st) - 1),
+                         (__mmask8)(st > 8 ? (1u << (st - 8)) - 1 : 0)};
+    tri_part(lo, hi, s, e, stride, part, parts, [](int c) { return (int64_t)c; },
+             [&](int nb, const int64_t* a, const int64_t* b, double* ps, double* pe) {
+                 tri_batches(nb, n, load, w, a, b, ps, pe);
+             });
+}
+
+bool srows_products_tri_records_ok(int k)
+{
+    return k >= 1 && k + 1 <= TRI_MAX_ST && tri_packed_available();
+}
+
+void srows_products_tri_records(const uint8_t* const* recs, size_t off, int k, int n, double* s, double* e,
+                                size_t stride, int part, int parts)
+{
+    if (n <= 0) return;
+    const records_load load{recs, off, k, (__mmask8)(k >= 8 ? 0xFF : (1u << k) - 1),
+                            (__mmask8)(k > 8 ? (1u << (k - 8)) - 1 : 0), (__mmask8)(k < 8 ? 1u << k : 0),
+                            (__mmask8)(k >= 8 ? 1u << (k - 8) : 0)};
+    // Column 0, the constant, is lane k; column c the c-th value; no weights.
+    tri_part(0, k, s, e, stride, part, parts, [k](int c) { return (int64_t)(c == 0 ? k : c - 1); },
+             [&](int nb, const int64_t* a, const int64_t* b, double* ps, double* pe) {
+                 tri_batches(nb, n, load, nullptr, a, b, ps, pe);
+             });
 }
 
 void srows_products_plain(const double* v, size_t st, int n, const double* f, int i, int lo, int hi,

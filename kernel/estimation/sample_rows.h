@@ -110,3 +110,11 @@ void srows_products_tri(const double* v, size_t st, int n, const double* w, int 
 // on threads of their own write different elements.
 void srows_products_tri_part(const double* v, size_t st, int n, const double* w, int lo, int hi,
                              double* s, double* e, size_t stride, int part, int parts);
+// srows_products_tri_part over the columns 0..k of rows [1, x1 .. xk], every
+// weight 1, read in place: recs[r] + off holds row r's x1 .. xk, one double
+// after another. The same sums and error terms to the bit as the rows laid
+// out and passed to srows_products_tri_part with weights 1. Only where
+// srows_products_tri_records_ok(k) holds.
+bool srows_products_tri_records_ok(int k);
+void srows_products_tri_records(const uint8_t* const* recs, size_t off, int k, int n, double* s, double* e,
+                                size_t stride, int part, int parts);

@@ -185,14 +185,67 @@ enum : int64_t {
 // reading the rows itself and adding its own share of the elements, so that
 // every element still gets its additions in observation order. 0 or the
 // Break code.
+// The offset in the record of the reader's first column when its columns
+// lie one after another in the record in varlist order, else -1.
+long long adjacent_columns(const srows_reader& r)
+{
+    const dataset* ds = ds_current;
+    const size_t off = ds->offsets[r.ctx->vars[r.cols[0]] - 1];
+    for (size_t c = 1; c < r.cols.size(); c++)
+        if (ds->offsets[r.ctx->vars[r.cols[c]] - 1] != off + 8 * c) return -1;
+    return (long long)off;
+}
+
+// product_pass of unweighted rows [1, x1 .. xk] taken as they are from the
+// records, where the columns lie side by side in them: the sums are added
+// from the records in place, without copying the rows out first; each part
+// walks the whole sample for its own elements. The same additions in the
+// same order as the rows copied out. False when the rows do not qualify.
+bool product_pass_in_place(srows_reader& r, int k, double* m, double* errs, int stride, int* rc)
+{
+    if (k < 1 || r.weight_var > 0 || r.missing_marks || !srows_rows_direct(&r) ||
+        !srows_products_tri_records_ok(k))
+        return false;
+    const long long off = adjacent_columns(r);
+    if (off < 0) return false;
+    const int64_t first = r.next, last = r.last;
+    const int parts = last - first + 1 >= PRODUCT_THREADS_MIN && plat_usable_processor_count() >= 2 ? 2 : 1;
+    std::atomic<bool> stop{false};
+    dataset* ds = ds_current;
+    const int marker = r.marker_var;
+    auto walk = [&](int part) {
+        std::vector<const uint8_t*> recs(SROWS_BLOCK);
+        for (int64_t o0 = first; o0 <= last && !stop.load(std::memory_order_relaxed); o0 += SROWS_BLOCK) {
+            const int len = (int)std::min<int64_t>(SROWS_BLOCK, last - o0 + 1);
+            if (part == 0) {
+                poll_steps(len);
+                if (g_break.pending) {
+                    stop.store(true, std::memory_order_relaxed);
+                    break;
+                }
+            }
+            const int n = ds_marked_records(o0, len, ds, marker, recs.data());
+            srows_products_tri_records(recs.data(), (size_t)off, k, n, m, errs, (size_t)stride, part, parts);
+        }
+    };
+    if (parts == 1) walk(0);
+    else run_parts(2, walk);
+    *rc = g_break.pending;
+    return true;
+}
+
 template <typename Prep>
 int product_pass(parse_ctx* ctx, int mode, int k, bool weighted, int lo, double* m, double* errs,
-                 int stride, Prep prep)
+                 int stride, Prep prep, bool rows_as_read = false)
 {
     const size_t st = (size_t)k + 1;
     srows_reader r;
     std::vector<double> rows, w;
     open_plain_rows(r, ctx, mode, rows);
+    int rc = 0;
+    if (rows_as_read && !weighted && lo == 0 && mode != RES_OUTCOME_ASK &&
+        product_pass_in_place(r, k, m, errs, stride, &rc))
+        return rc;
     const bool two = r.last - r.next + 1 >= PRODUCT_THREADS_MIN && srows_rows_direct(&r) &&
                      plat_usable_processor_count() >= 2;
     if (!two) {
@@ -310,7 +363,8 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
                           [&](std::vector<double>&, std::vector<double>& ww, int n) {
                               if (scale != 1)
                                   for (int j = 0; j < n; j++) ww[(size_t)j] /= scale;
-                          });
+                          },
+                          scale == 1);
         if (rc) return rc;
     }
     fold_errors(m, errs, k, stride);

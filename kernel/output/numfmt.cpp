@@ -657,6 +657,24 @@ inline bool scaled_round(double ax, int e, int n, uint64_t* q)
     return true;
 }
 
+// The m decimal digits of q (10^(m-1) <= q < 10^m) at d, two at a time from
+// the end.
+inline void put_digits(char* d, uint64_t q, int m)
+{
+    static const char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    int i = m;
+    while (i >= 2) {
+        const unsigned r = (unsigned)(q % 100);
+        q /= 100;
+        i -= 2;
+        memcpy(d + i, pairs + 2 * r, 2);
+    }
+    if (i) d[0] = (char)('0' + q);
+}
+
 // best_fit of %-w.0g without the layout work, where the digits come by
 // integer or scaled arithmetic: the same rounding of the 19 digits to the n
 // that fit (half up on the 19 digits), the same trailing zeros dropped, the
@@ -699,7 +717,7 @@ int g_fit_integer_digits(double x, int w, char* out)
         if (e > n) return -1;
     }
     char d[FMT_DIGITS + 1];
-    std::to_chars(d, d + sizeof d, q);  // exactly m digits: q >= 10^(m-1)
+    put_digits(d, q, m);  // exactly m digits: q >= 10^(m-1)
     const int int_digits = std::max(0, e);
     int frac_end = m;
     while (frac_end > int_digits && d[frac_end - 1] == '0') frac_end--;

@@ -4,6 +4,7 @@
 // computed from its own reduced angle, so the error stays near rounding.
 #include "stats/fft/fft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -104,48 +105,99 @@ void planar_butterflies(double* pr, double* pi, int64_t half, const double* wr, 
     }
 }
 
-// fft_pow2 on the parts held apart (re, im): the same permutation, levels,
-// twiddles and arithmetic, so the same values; each level's twiddles are
-// laid out in order first (twr, twi: room for n / 2 values).
-void fft_pow2_planar(double* re, double* im, int64_t n, const std::vector<cd>& w, double* twr, double* twi)
+// dst[i] = src[r(i)] for the reversal r of the log2(n) bits of i (n a
+// power of two, dst apart from src): the permutation of the radix-2
+// transform. From 64 elements on, tiles of 8 x 8: i = a 2^(L-3) + m 8 + b
+// takes src[r3(b) 2^(L-3) + r(m) 8 + r3(a)], so that each tile reads eight
+// whole cache lines and writes eight.
+void permute_bit_reversed(const double* src, double* dst, int64_t n)
 {
-    for (int64_t i = 1, j = 0; i < n; i++) {
-        int64_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) {
-            std::swap(re[i], re[j]);
-            std::swap(im[i], im[j]);
+    if (n < 64) {
+        dst[0] = src[0];
+        for (int64_t i = 1, j = 0; i < n; i++) {
+            int64_t bit = n >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+            dst[i] = src[j];
         }
+        return;
     }
-    for (int64_t len = 2; len <= n; len <<= 1) {
-        const int64_t half = len >> 1, step = n / len;
-        for (int64_t k = 0; k < half; k++) {
-            twr[k] = w[k * step].real();
-            twi[k] = w[k * step].imag();
+    static const int64_t rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    int hs = 0;  // shift of the top three bits
+    while ((int64_t(8) << hs) < n) hs++;
+    const int64_t mcount = n >> 6, mtop = mcount >> 1;
+    for (int64_t m = 0, rm = 0; m < mcount; m++) {
+        for (int64_t a = 0; a < 8; a++) {
+            double* d = dst + (a << hs) + (m << 3);
+            const double* s = src + (rm << 3) + rev3[a];
+            for (int64_t b = 0; b < 8; b++) d[b] = s[rev3[b] << hs];
         }
-        for (int64_t i = 0; i < n; i += len) planar_butterflies(re + i, im + i, half, twr, twi);
+        int64_t bit = mtop;
+        for (; rm & bit; bit >>= 1) rm ^= bit;
+        rm ^= bit;
     }
 }
 
-// Twiddles exp(sign 2 pi i k / n), k < n/2, for fft_pow2: the first octant
-// by cos and sin, the rest by its symmetries.
-std::vector<cd> pow2_twiddles(int64_t n, int sign)
+enum { POW2_BLOCK = 1 << 14 };  // elements whose first levels are done while they stay in the cache
+
+// fft_pow2 on the parts held apart (re, im, already in bit-reversed order):
+// the same levels, twiddles and arithmetic, so the same values. wr and wi
+// hold the top level's twiddles (n / 2 of each); the levels below take
+// theirs from tr and ti, where the level of half h keeps its h twiddles at
+// [h, 2h) (room for n / 2 values). The levels of blocks up to POW2_BLOCK
+// elements are done a block at a time, each butterfly as before.
+void fft_pow2_planar(double* re, double* im, int64_t n, const double* wr, const double* wi, double* tr,
+                     double* ti)
 {
-    std::vector<cd> w((size_t)(n / 2 > 0 ? n / 2 : 1));
+    if (n < 2) return;
+    // Each level's twiddles are every other one of the level above.
+    for (int64_t h = n / 4; h >= 1; h >>= 1) {
+        const double* fr = h == n / 4 ? wr : tr + 2 * h;
+        const double* fi = h == n / 4 ? wi : ti + 2 * h;
+        for (int64_t k = 0; k < h; k++) {
+            tr[h + k] = fr[2 * k];
+            ti[h + k] = fi[2 * k];
+        }
+    }
+    auto level = [&](int64_t from, int64_t to, int64_t len) {
+        const int64_t half = len >> 1;
+        const double* lr = half == n / 2 ? wr : tr + half;
+        const double* li = half == n / 2 ? wi : ti + half;
+        for (int64_t i = from; i < to; i += len) planar_butterflies(re + i, im + i, half, lr, li);
+    };
+    const int64_t block = std::min<int64_t>(n, POW2_BLOCK);
+    for (int64_t b = 0; b < n; b += block)
+        for (int64_t len = 2; len <= block; len <<= 1) level(b, b + block, len);
+    for (int64_t len = block << 1; len <= n; len <<= 1) level(0, n, len);
+}
+
+// Twiddles exp(sign 2 pi i k / n), k < n/2, for fft_pow2: the first octant
+// by cos and sin, the rest by its symmetries; put(k, re, im) stores one.
+template <class Put>
+void pow2_twiddles_into(int64_t n, int sign, Put put)
+{
     if (n < 8) {
-        for (int64_t k = 0; k < n / 2; k++) w[k] = unit_root(k, n, sign);
-        return w;
+        for (int64_t k = 0; k < n / 2; k++) {
+            const cd r = unit_root(k, n, sign);
+            put(k, r.real(), r.imag());
+        }
+        return;
     }
     const int64_t q = n / 4;
     for (int64_t k = 0; k <= n / 8; k++) {
         const cd r = unit_root(k, n, sign);
         const double c = r.real(), sn = sign * r.imag();  // cos and sin of the angle
-        w[k] = cd(c, sign * sn);
-        w[q - k] = cd(sn, sign * c);
-        w[q + k] = cd(-sn, sign * c);
-        if (k > 0) w[2 * q - k] = cd(-c, sign * sn);
+        put(k, c, sign * sn);
+        put(q - k, sn, sign * c);
+        put(q + k, -sn, sign * c);
+        if (k > 0) put(2 * q - k, -c, sign * sn);
     }
+}
+
+std::vector<cd> pow2_twiddles(int64_t n, int sign)
+{
+    std::vector<cd> w((size_t)(n / 2 > 0 ? n / 2 : 1));
+    pow2_twiddles_into(n, sign, [&](int64_t k, double r, double i) { w[(size_t)k] = cd(r, i); });
     return w;
 }
 
@@ -282,29 +334,34 @@ int fft_transform(const double* x, const double* y, int64_t T, int sign, int64_t
 
 namespace {
 
-// fft_fast for a power of two, on the parts held apart: the series, then
-// each level's twiddles, in one block of the kernel allocator.
+// fft_fast for a power of two, on the parts held apart: the series in
+// bit-reversed order straight into re and im when every frequency is asked
+// for (else into work parts), and the twiddles, in one block of the kernel
+// allocator.
 int fft_fast_pow2(const double* x, const double* y, int64_t T, int sign, int64_t M, double* re, double* im)
 {
-    double* part = static_cast<double*>(mem_alloc(sizeof(double) * (size_t)(3 * T)));
+    const bool direct = M == T;
+    const size_t half = (size_t)(T + 1) / 2;
+    double* part = static_cast<double*>(mem_alloc(sizeof(double) * (4 * half + (direct ? 0 : 2 * (size_t)T))));
     if (!part) return RC_OS_MEMORY;
-    double *pr = part, *pi = part + T, *twr = part + 2 * T, *twi = twr + (T + 1) / 2;
-    int rc = 0;
-    try {
-        for (int64_t t = 0; t < T; t++) {
-            pr[t] = x[t];
-            pi[t] = y ? y[t] : 0.0;
-        }
-        rc = poll_step();
-        if (!rc) {
-            fft_pow2_planar(pr, pi, T, pow2_twiddles(T, sign), twr, twi);
+    double *wr = part, *wi = wr + half, *tr = wi + half, *ti = tr + half;
+    double* pr = direct ? re : ti + half;
+    double* pi = direct ? im : pr + T;
+    permute_bit_reversed(x, pr, T);
+    if (y) permute_bit_reversed(y, pi, T);
+    else std::fill(pi, pi + T, 0.0);
+    int rc = poll_step();
+    if (!rc) {
+        pow2_twiddles_into(T, sign, [&](int64_t k, double r, double i) {
+            wr[k] = r;
+            wi[k] = i;
+        });
+        fft_pow2_planar(pr, pi, T, wr, wi, tr, ti);
+        if (!direct)
             for (int64_t j = 0; j < M; j++) {
                 re[j] = pr[j];
                 im[j] = pi[j];
             }
-        }
-    } catch (const std::bad_alloc&) {
-        rc = RC_OS_MEMORY;
     }
     mem_free(part);
     return rc ? rc : g_break.pending;

@@ -142,6 +142,8 @@ int transform_and_store(parse_ctx* ctx, double* block, int64_t T, int64_t a, boo
     }
     if (M > T) M = T;
 
+    // Room for both results at once: the records are widened once, not twice.
+    if ((rc = ds_reserve(ds_current, 16, 2, 0))) return rc;
     if ((rc = var_add(re_name, ST_DOUBLE))) return rc;
     const int re_v = ds_nvars();
     if ((rc = var_add(im_name, ST_DOUBLE))) return rc;

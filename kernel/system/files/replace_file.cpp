@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
@@ -29,6 +31,50 @@ int create_temp_beside(const char* path, char* tmp)
     }
     memcpy(tmp, name.c_str(), name.size() + 1);
     return fd;
+}
+
+// A large file that is replaced gives its blocks and cached pages back when
+// its last name and descriptor go, which for hundreds of megabytes takes a
+// good part of a second. A descriptor opened before the rename keeps it
+// until the new file is in place; it is then closed on a thread of its own.
+// One such thread at a time: the next large replacement, and the end of the
+// program, wait for the one before.
+enum : long long { RELEASE_APART_BYTES = 16ll << 20 };
+
+struct old_file_release {
+    std::mutex mu;
+    std::thread th;
+    void wait()
+    {
+        std::lock_guard<std::mutex> lk(mu);
+        if (th.joinable()) th.join();
+    }
+    void start(int fd)
+    {
+        std::lock_guard<std::mutex> lk(mu);
+        if (th.joinable()) th.join();
+        try {
+            th = std::thread([fd] { plat_close(fd); });
+        } catch (...) {
+            plat_close(fd);
+        }
+    }
+    ~old_file_release() { wait(); }
+};
+
+old_file_release& release_of_old()
+{
+    static old_file_release r;
+    return r;
+}
+
+// A descriptor of the file about to be replaced when it is large enough for
+// its release to be made apart, else -1.
+int hold_large_target(const char* path)
+{
+    if (!plat_is_file(path) || plat_file_size(path) < RELEASE_APART_BYTES) return -1;
+    release_of_old().wait();
+    return plat_open(path, PLAT_O_READ, 0);
 }
 
 int disk_full()
@@ -111,11 +157,14 @@ int file_replace_commit(replace_file* rf)
         rf->tmp[0] = 0;
         return disk_full();
     }
+    const int old_fd = synced == 0 ? hold_large_target(rf->path) : -1;
     if (synced != 0 || plat_rename(rf->tmp, rf->path) != 0) {
+        if (old_fd >= 0) plat_close(old_fd);
         plat_unlink(rf->tmp);
         rf->tmp[0] = 0;
         return file_msg_rc(rf->path, 693);
     }
+    if (old_fd >= 0) release_of_old().start(old_fd);
     rf->tmp[0] = 0;
     char dir[FILE_NAME_BYTES];
     path_split(nullptr, dir, rf->path);

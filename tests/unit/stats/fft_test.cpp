@@ -41,6 +41,40 @@ TEST(Fft, FastEqualsDirectSums)
             }
 }
 
+TEST(Fft, LongPowersOfTwoMatchDirectSums)
+{
+    // Beyond the block whose first levels are done together (2^14), and the
+    // lengths about the tiled bit reversal (from 64): the first frequencies
+    // depend on every element and butterfly, so they check the order of the
+    // levels and of the permutation; the round trip checks the rest.
+    for (int64_t T : {int64_t(1) << 17, int64_t(1) << 15, int64_t(64), int64_t(32)})
+        for (bool complex_series : {false, true}) {
+            const std::vector<double> x = series(T, 7), y = series(T, 13);
+            const double* yp = complex_series ? y.data() : nullptr;
+            const int64_t M = 24;
+            std::vector<double> r1((size_t)M), i1((size_t)M), re((size_t)T), im((size_t)T);
+            ASSERT_EQ(fft_direct(x.data(), yp, T, -1, M, r1.data(), i1.data()), 0);
+            ASSERT_EQ(fft_fast(x.data(), yp, T, -1, T, re.data(), im.data()), 0);
+            for (int64_t j = 0; j < M; j++) {
+                EXPECT_NEAR(re[j], r1[j], 1e-9 * T) << "T " << T << " j " << j;
+                EXPECT_NEAR(im[j], i1[j], 1e-9 * T) << "T " << T << " j " << j;
+            }
+            // Fewer frequencies asked of the fast transform: the same first values.
+            std::vector<double> r2((size_t)M), i2((size_t)M);
+            ASSERT_EQ(fft_fast(x.data(), yp, T, -1, M, r2.data(), i2.data()), 0);
+            for (int64_t j = 0; j < M; j++) {
+                EXPECT_EQ(r2[j], re[j]);
+                EXPECT_EQ(i2[j], im[j]);
+            }
+            std::vector<double> br((size_t)T), bi((size_t)T);
+            ASSERT_EQ(fft_fast(re.data(), im.data(), T, 1, T, br.data(), bi.data()), 0);
+            for (int64_t t = 0; t < T; t++) {
+                ASSERT_NEAR(br[t], T * x[t], 1e-9 * T) << "T " << T << " t " << t;
+                ASSERT_NEAR(bi[t], complex_series ? T * y[t] : 0.0, 1e-9 * T) << "T " << T << " t " << t;
+            }
+        }
+}
+
 TEST(Fft, ImpulseAndInverse)
 {
     const int64_t T = 1000;

@@ -191,4 +191,47 @@ TEST(SampleRowsTest, TriangleMatchesProductsOneLeadingColumnAtATime)
     }
 }
 
+// Rows read in place from records give, bit for bit, the triangle of the
+// same rows laid out [1, x1 .. xk] with weights 1: values k of 1 to 15 (one
+// register and two, the constant's lane in each), zeros, -0, overflowing and
+// underflowing products, records wider than the values with them at an
+// offset, and the work shared out in parts.
+TEST(SampleRowsTest, TriangleFromRecordsMatchesLaidOutRows)
+{
+    if (!srows_products_tri_records_ok(8)) GTEST_SKIP() << "no packed vectors on this processor";
+    for (int k : {1, 3, 7, 8, 9, 12, 15})
+        for (bool zeros : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "k " << k << " zeros " << zeros);
+            const int n = 700;
+            block b = make_awkward_block(n, k + 1, 7u * k + (zeros ? 1 : 0), zeros);
+            std::fill(b.w.begin(), b.w.end(), 1.0);
+            for (int r = 0; r < n; r++) b.v[(size_t)r * b.st] = 1.0;
+            // Records of 16 + 8 k bytes, the values at their end: a read past
+            // the values of the last record leaves the store.
+            const size_t off = 16, width = off + 8 * (size_t)k;
+            std::vector<uint8_t> store(width * (size_t)n);
+            std::vector<const uint8_t*> recs;
+            for (int r = 0; r < n; r++) {
+                recs.push_back(store.data() + (size_t)r * width);
+                std::memset(store.data() + (size_t)r * width, 0x7f, width);
+                std::memcpy(store.data() + (size_t)r * width + off, b.v.data() + (size_t)r * b.st + 1, 8 * (size_t)k);
+            }
+            const size_t stride = (size_t)k + 4;
+            for (int parts : {1, 2}) {
+                std::vector<double> s(stride * (k + 1)), e(s.size(), 1e-17);
+                for (size_t q = 0; q < s.size(); q++) s[q] = 0.25 + (double)q;
+                std::vector<double> rs(s), re(e);
+                for (int part = 0; part < parts; part++) {
+                    srows_products_tri_records(recs.data(), off, k, n, s.data(), e.data(), stride, part, parts);
+                    srows_products_tri_part(b.v.data(), b.st, n, b.w.data(), 0, k, rs.data(), re.data(), stride,
+                                            part, parts);
+                }
+                for (size_t q = 0; q < s.size(); q++) {
+                    ASSERT_TRUE(same_bits(s[q], rs[q])) << parts << " parts, element " << q / stride << "," << q % stride;
+                    ASSERT_TRUE(same_bits(e[q], re[q])) << parts << " parts, element " << q / stride << "," << q % stride;
+                }
+            }
+        }
+}
+
 }  // namespace
