@@ -11,6 +11,7 @@
 #include "dialogs/dlg_snapshot.h"
 #include "dialogs/dlg_table.h"
 #include "dialogs/dlg_values.h"
+#include "dialogs/window/dlg_boxwin.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "dialogs/window/dlgw_hooks.h"
 #include "kernel/base/frontend/bridge.h"
@@ -148,6 +149,13 @@ int dlg_launch(const char* instname, const char* dlgname, const char* message, v
     if (!parent && g_dlgw_hooks.foreground_owner)
         parent = (void*)(uintptr_t)g_dlgw_hooks.foreground_owner();
     return dlg_show(inst.c_str(), 0, parent, extra);
+}
+
+int dlg_launch_reported(const char* instname, const char* dlgname, const char* message, void* parent,
+                        int extra)
+{
+    const int rc = dlg_launch(instname, dlgname, message, parent, extra);
+    return rc ? dlg_invoke_error(dlgname, rc) : 0;
 }
 
 int dlg_named_dialog(const char* name)

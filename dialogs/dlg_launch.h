@@ -19,6 +19,11 @@ int dlg_show(const char* instname, int reset, void* parent, int extra);
 // Opens a .dlg dialog by name from a menu or window; 0 or a code.
 int dlg_launch(const char* instname, const char* dlgname, const char* message, void* parent,
                int extra);
+// dlg_launch for a window's menu item or button: a dialog that cannot be
+// opened (no such dialog file, a broken one) is reported to the user by
+// dlg_invoke_error under the dialog's name; the code is returned.
+int dlg_launch_reported(const char* instname, const char* dlgname, const char* message, void* parent,
+                        int extra);
 // The dialog of the last estimation for predict, estat and mfx: true and *out
 // (empty when there is no estimation) for those three words, false for others.
 bool dlg_estimation_dialog(const char* word, std::string* out);

@@ -6,21 +6,12 @@ import os
 import subprocess
 import time
 
-from xwindows import check, wait_for, window  # noqa: F401
-
-MAIN_TITLE = "^([0-9]+ - )?Orvex/XQ 12\\.1$"
+from xwindows import (MAIN_TITLE, activate_main, active, check, same, start_openbox, start_program, stop,  # noqa: F401
+                      title_of, type_line, type_text, wait_for, window)
 
 
 def run(*args):
     return subprocess.run(list(args), capture_output=True, text=True).stdout.strip()
-
-
-def active():
-    return run("xdotool", "getactivewindow")
-
-
-def title_of(win):
-    return run("xdotool", "getwindowname", win)
 
 
 def visible_windows():
@@ -37,22 +28,9 @@ def key(*names):
         time.sleep(0.3)
 
 
-def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "20", text], check=False)
-
-
-def type_line(text):
-    type_text(text)
-    subprocess.run(["xdotool", "key", "Return"], check=False)
-
-
 def shot(path):
     """A picture of the whole display."""
     subprocess.run(["import", "-window", "root", path], check=False)
-
-
-def same(a, b):
-    return bool(a and b) and int(a) == int(b)
 
 
 class Session:
@@ -61,16 +39,11 @@ class Session:
 
     def __init__(self, orvex, work, args=("-q",)):
         self.work = work
-        self.wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0,
-                 "openbox did not start")
-        self.err = open(os.path.join(work, "err.txt"), "w")
-        self.p = subprocess.Popen([orvex] + list(args), cwd=work, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=self.err)
+        self.wm = start_openbox()
+        self.p, self.err = start_program(orvex, work, args)
         self.main = wait_for(lambda: window(MAIN_TITLE), "no main window on the display")
         if self.main:
-            subprocess.run(["xdotool", "windowactivate", "--sync", self.main], check=False)
-            wait_for(lambda: same(active(), self.main), "the main window did not become active")
+            activate_main(self.main)
             type_line("log using session.log, text replace")
             wait_for(lambda: "log type" in self.log(), "the session log did not open")
 
@@ -89,13 +62,4 @@ class Session:
         return wait_for(lambda: result in self.log(), what, seconds)
 
     def end(self):
-        if self.p:
-            self.p.terminate()
-            try:
-                self.p.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.p.kill()
-                self.p.wait()
-        self.wm.terminate()
-        self.wm.wait()
-        self.err.close()
+        stop(self.p, self.wm, self.err)

@@ -13,36 +13,14 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xwindows import check, failures, wait_for, window  # noqa: E402
+from xwindows import (MAIN_TITLE, activate_main, active, check, failures, read_lines, same,  # noqa: E402
+                      start_openbox, stop, title_of, type_line, wait_for, window)
 
 orvex, work = sys.argv[1], sys.argv[2]
 
 
-def active():
-    r = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
-    return r.stdout.strip()
-
-
 def log_lines():
-    try:
-        with open(os.path.join(work, "focus.log")) as f:
-            return f.read().splitlines()
-    except OSError:
-        return []
-
-
-def type_line(text):
-    subprocess.run(["xdotool", "type", "--delay", "20", text], check=False)
-    subprocess.run(["xdotool", "key", "Return"], check=False)
-
-
-def same(a, b):
-    return a and b and int(a) == int(b)
-
-
-def title_of(win):
-    r = subprocess.run(["xdotool", "getwindowname", win], capture_output=True, text=True)
-    return r.stdout.strip()
+    return read_lines(os.path.join(work, "focus.log"))
 
 
 def geometry(win):
@@ -51,24 +29,21 @@ def geometry(win):
     return (g.get("X"), g.get("Y"))
 
 
-wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+wm = start_openbox()
 err = open(os.path.join(work, "err.txt"), "w")
 p = None
 try:
-    wait_for(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
-                                    text=True).stdout.find("window id") >= 0, "openbox did not start")
     # A copy of the program for another display (it cannot open that one and
     # runs as the console program, waiting for input) is not a copy here.
     elsewhere = subprocess.Popen([orvex, "-q"], cwd=work, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL, env=dict(os.environ, DISPLAY=":9999"))
     p = subprocess.Popen([orvex, "-q"], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                          stderr=err)
-    main = wait_for(lambda: window("^([0-9]+ - )?Orvex/XQ 12\\.1$"), "no main window on the display")
+    main = wait_for(lambda: window(MAIN_TITLE), "no main window on the display")
     if main:
         check(title_of(main) == "Orvex/XQ 12.1", "the first copy is titled %r" % title_of(main))
     if main:
-        subprocess.run(["xdotool", "windowactivate", "--sync", main], check=False)
-        wait_for(lambda: same(active(), main), "the main window did not become active")
+        activate_main(main)
         for line in ["log using focus.log, text", "set obs 10", "gen x = _n", "graph7 x x"]:
             type_line(line)
         graph = wait_for(lambda: window("^Graph$"), "the graph window did not appear")
@@ -102,14 +77,5 @@ try:
         elsewhere.stdin.close()
         elsewhere.wait(timeout=20)
 finally:
-    if p:
-        p.terminate()
-        try:
-            p.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
-    wm.terminate()
-    wm.wait()
-    err.close()
+    stop(p, wm, err)
 sys.exit(1 if failures else 0)

@@ -8,7 +8,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xwindows import check, failures, wait_for, window  # noqa: E402
+from xwindows import check, failures, start_program, stop, wait_for, window  # noqa: E402
 
 orvex, work = sys.argv[1], sys.argv[2]
 
@@ -34,10 +34,7 @@ with open(os.path.join(work, "calc.dlg"), "w") as f:
 with open(os.path.join(work, "job.do"), "w") as f:
     f.write("log using out.log, text replace\n_dialog show calc\n.calc_dlg.ok1.uaction = \"command\"\n")
 
-env = dict(os.environ, ORVEX_NOTE_TIMES="1")
-err = open(os.path.join(work, "err.txt"), "w")
-p = subprocess.Popen([orvex, "job.do"], cwd=work, env=env, stdin=subprocess.DEVNULL,
-                     stdout=subprocess.DEVNULL, stderr=err)
+p, err = start_program(orvex, work, ["job.do"], env=dict(os.environ, ORVEX_NOTE_TIMES="1"))
 try:
     win = wait_for(box_window, "no dialog box on the display")
     if win:
@@ -53,13 +50,7 @@ try:
         wait_for(lambda: "42" in log_text(), "the log does not show the command's result: %r" % log_text()[-400:])
         wait_for(lambda: box_window() is None, "OK did not close the box")
 finally:
-    p.terminate()
-    try:
-        p.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        p.kill()
-        p.wait()
-    err.close()
+    stop(p, None, err)
 with open(os.path.join(work, "err.txt")) as f:
     notes = f.read()
 if "could not connect to display" in notes or "cannot be opened; the console program runs instead" in notes:

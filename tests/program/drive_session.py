@@ -11,11 +11,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xwindows import check, failures, wait_for, window  # noqa: E402,F401
-
-
-def xdo(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
+from xwindows import (MAIN_TITLE, active, check, failures, same, start_openbox, start_program, stop,  # noqa: E402,F401
+                      title_of, type_text, wait_for, window, xdo)
 
 
 def key(*keys):
@@ -25,15 +22,7 @@ def key(*keys):
 
 
 def typed(text):
-    xdo("type", "--delay", "15", text)
-
-
-def active():
-    return xdo("getactivewindow")
-
-
-def title_of(win):
-    return xdo("getwindowname", win) if win else ""
+    type_text(text, 15)
 
 
 def active_title():
@@ -44,10 +33,6 @@ def titles():
     """The titles of the visible windows."""
     ids = xdo("search", "--onlyvisible", "--name", ".").split()
     return sorted(title_of(i) for i in ids)
-
-
-def same(a, b):
-    return bool(a) and bool(b) and int(a) == int(b)
 
 
 def stacking():
@@ -146,14 +131,9 @@ class Session:
         self.orvex, self.work = orvex, work
         self.log = os.path.join(work, "drive.log")
         env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
-        self.wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-        wait_for(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                       capture_output=True, text=True).stdout,
-                 "openbox did not start")
-        self.err = open(os.path.join(work, "err.txt"), "w")
-        self.p = subprocess.Popen([orvex, "-q"], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                  stderr=self.err, env=env)
-        self.main = wait_for(lambda: window("^([0-9]+ - )?Orvex/XQ 12\\.1$"), "no main window on the display")
+        self.wm = start_openbox(env)
+        self.p, self.err = start_program(orvex, work, env=env)
+        self.main = wait_for(lambda: window(MAIN_TITLE), "no main window on the display")
         self.shots = 0
         if self.main:
             self.command("log using drive.log, text")
@@ -196,13 +176,4 @@ class Session:
             pass  # no picture tool: the checks do not need the pictures
 
     def close(self):
-        if self.p:
-            self.p.terminate()
-            try:
-                self.p.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.p.kill()
-                self.p.wait()
-        self.wm.terminate()
-        self.wm.wait()
-        self.err.close()
+        stop(self.p, self.wm, self.err)

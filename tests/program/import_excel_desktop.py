@@ -9,7 +9,8 @@ import sys
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xwindows import check, failures, wait_for, window  # noqa: E402
+from xwindows import (MAIN_TITLE, activate_main, active, check, failures, read_lines, same,  # noqa: E402
+                      start_openbox, start_program, stop, type_line, type_text, wait_for, window)
 
 orvex, work = sys.argv[1], sys.argv[2]
 
@@ -46,49 +47,22 @@ def write_book(path):
             z.writestr(name, text)
 
 
-def active():
-    r = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
-    return r.stdout.strip()
-
-
-def same(a, b):
-    return a and b and int(a) == int(b)
-
-
 def log_lines():
-    try:
-        with open(os.path.join(work, "xl.log")) as f:
-            return f.read().splitlines()
-    except OSError:
-        return []
+    return read_lines(os.path.join(work, "xl.log"))
 
 
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "50"] + list(names), check=False)
 
 
-def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "20", text], check=False)
-
-
-def type_line(text):
-    type_text(text)
-    keys("Return")
-
-
 write_book(os.path.join(work, "book.xlsx"))
-wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-err = open(os.path.join(work, "err.txt"), "w")
-p = None
+p = err = None
+wm = start_openbox()
 try:
-    wait_for(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
-                                    text=True).stdout.find("window id") >= 0, "openbox did not start")
-    p = subprocess.Popen([orvex, "-q"], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                         stderr=err)
-    main = wait_for(lambda: window("^([0-9]+ - )?Orvex/XQ 12\\.1$"), "no main window on the display")
+    p, err = start_program(orvex, work)
+    main = wait_for(lambda: window(MAIN_TITLE), "no main window on the display")
     if main:
-        subprocess.run(["xdotool", "windowactivate", "--sync", main], check=False)
-        wait_for(lambda: same(active(), main), "the main window did not become active")
+        activate_main(main)
         type_line("log using xl.log, text")
         # OK (Return after the typed path), Escape, the window manager's close
         for how, end in [("ok", lambda: (type_text("book.xlsx"), keys("Return"))),
@@ -108,14 +82,5 @@ try:
         check('. import excel "book.xlsx", sheet("Data")' in log_lines(),
               "the typed path was not imported: %r" % log_lines()[-12:])
 finally:
-    if p:
-        p.terminate()
-        try:
-            p.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
-    wm.terminate()
-    wm.wait()
-    err.close()
+    stop(p, wm, err)
 sys.exit(1 if failures else 0)

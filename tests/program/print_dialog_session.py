@@ -13,30 +13,14 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xwindows import check, failures, wait_for, window  # noqa: E402
+from xwindows import (MAIN_TITLE, activate_main, check, failures, read_lines, same, start_openbox,  # noqa: E402
+                      start_program, stop, type_line, wait_for, window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 
 
-def xdo(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
-
-
-def same(a, b):
-    return a and b and int(a) == int(b)
-
-
 def log_lines():
-    try:
-        with open(os.path.join(work, "print.log")) as f:
-            return f.read().splitlines()
-    except OSError:
-        return []
-
-
-def type_line(text):
-    xdo("type", "--delay", "20", text)
-    xdo("key", "Return")
+    return read_lines(os.path.join(work, "print.log"))
 
 
 def frame_extents(win):
@@ -67,18 +51,13 @@ def click_close_button(win):
     xdo("click", "1")
 
 
-wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-err = open(os.path.join(work, "err.txt"), "w")
-p = None
+p = err = None
+wm = start_openbox()
 try:
-    wait_for(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
-                                    text=True).stdout.find("window id") >= 0, "openbox did not start")
-    p = subprocess.Popen([orvex, "-q"], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                         stderr=err)
-    main = wait_for(lambda: window("^([0-9]+ - )?Orvex/XQ 12\\.1$"), "no main window on the display")
+    p, err = start_program(orvex, work)
+    main = wait_for(lambda: window(MAIN_TITLE), "no main window on the display")
     if main:
-        xdo("windowactivate", "--sync", main)
-        wait_for(lambda: same(xdo("getactivewindow"), main), "the main window did not become active")
+        activate_main(main)
         type_line("log using print.log, text")
         type_line("display 1+1")
         wait_for(lambda: "2" in log_lines(), "the first lines typed did not run: %r" % log_lines()[-6:])
@@ -104,14 +83,5 @@ try:
                      "keys typed after the dialog closed did not reach the Command window: %r" % log_lines()[-6:])
             check(". display 6*7" in log_lines(), "the line typed after the dialog: %r" % log_lines()[-6:])
 finally:
-    if p:
-        p.terminate()
-        try:
-            p.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
-    wm.terminate()
-    wm.wait()
-    err.close()
+    stop(p, wm, err)
 sys.exit(1 if failures else 0)

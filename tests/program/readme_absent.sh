@@ -38,9 +38,15 @@ while IFS= read -r item; do
         # The empty menus themselves: qt.MenusFixture.AFreshInstallHasNoLibraryMenus.
         not_shipped 'orvex12.mnu'
         ;;
-    "The library's dialogs")
-        for d in generate_dta replace_dta sort_dta; do not_shipped "$d.dlg"; done
-        run "_dialog show generate_dta"
+    "The library's other dialogs")
+        # The box a window shows for one: qt.DeDialogOwner.ToolsDialogsNotFoundAreReported.
+        for d in sg__rename sg__workspace sem_estat sem_p lrtest gr_ed_axis gr_ed_legend; do
+            not_shipped "$d.dlg"
+        done
+        for d in generate_dta replace_dta sort_dta; do
+            [ -n "$(find "$sysdir/base" -name "$d.dlg")" ] || fail "$d.dlg does not ship"
+        done
+        run "_dialog show sem_estat"
         expect_in out.txt "r(601);"
         ;;
     "The library's graph commands")
@@ -61,7 +67,7 @@ while IFS= read -r item; do
     esac
 done <<<"$items"
 
-for want in "Help pages" "The library's menus" "The library's dialogs" "The library's graph commands" \
+for want in "Help pages" "The library's menus" "The library's other dialogs" "The library's graph commands" \
     "The SEM model"; do
     grep -qxF "$want" <<<"$items" || fail "README.md no longer lists \"$want\"; mend this test with it"
 done

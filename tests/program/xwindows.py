@@ -1,10 +1,16 @@
 """What the program tests that drive the windows on a virtual X display
-share: the failures found, a check, a wait for a condition and the first
-visible window whose title matches."""
+share: the failures found, a check, a wait for a condition, the first
+visible window whose title matches, xdotool's answers about the windows,
+typed text, the window manager and the program started beside it and ended
+after the drive, and a text log read back."""
+import os
 import subprocess
 import time
 
 failures = []
+
+# The main window's title (a copy after the first is numbered "2 - ", ...).
+MAIN_TITLE = "^([0-9]+ - )?Orvex/XQ 12\\.1$"
 
 
 def check(cond, what):
@@ -29,3 +35,80 @@ def window(title):
     r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True, text=True)
     ids = r.stdout.split()
     return ids[0] if ids else None
+
+
+def xdo(*args):
+    """xdotool's answer to a request, stripped."""
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
+
+
+def active():
+    return xdo("getactivewindow")
+
+
+def title_of(win):
+    return xdo("getwindowname", win) if win else ""
+
+
+def same(a, b):
+    """Whether two X ids name the same window."""
+    return bool(a) and bool(b) and int(a) == int(b)
+
+
+def type_text(text, delay=20):
+    subprocess.run(["xdotool", "type", "--delay", str(delay), text], check=False)
+
+
+def type_line(text, delay=20):
+    type_text(text, delay)
+    subprocess.run(["xdotool", "key", "Return"], check=False)
+
+
+def read_lines(path):
+    """The lines of a text file (a session's log), none while it is missing."""
+    try:
+        with open(path) as f:
+            return f.read().splitlines()
+    except OSError:
+        return []
+
+
+def start_openbox(env=None):
+    """The window manager on the display, started and waited for."""
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    wait_for(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                   capture_output=True, text=True).stdout,
+             "openbox did not start")
+    return wm
+
+
+def start_program(orvex, work, args=("-q",), env=None):
+    """The program started in WORK, its error output in err.txt there: the
+    process and the open err.txt."""
+    err = open(os.path.join(work, "err.txt"), "w")
+    p = subprocess.Popen([orvex] + list(args), cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                         stderr=err, env=env)
+    return p, err
+
+
+def activate_main(main):
+    """Gives the main window the keyboard and waits until it is active."""
+    subprocess.run(["xdotool", "windowactivate", "--sync", main], check=False)
+    return wait_for(lambda: same(active(), main), "the main window did not become active")
+
+
+def stop(p, wm, err):
+    """Ends the program (killed when it does not end within 20 seconds) and
+    the window manager, and closes err.txt."""
+    if p:
+        p.terminate()
+        try:
+            p.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+    if wm:
+        wm.terminate()
+        wm.wait()
+    if err:
+        err.close()

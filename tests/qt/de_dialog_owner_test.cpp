@@ -183,4 +183,47 @@ TEST_F(DeDialogOwner, ACommandFromABoxTheEditorOwnsRaisesTheErrorBoxOnce)
     kern_last_rc = 0;
 }
 
+// The Tools menu's dialogs that are not on the ado-path (the test's folder
+// holds none of them) say so in a box naming the dialog and the code,
+// rather than doing nothing.
+TEST_F(DeDialogOwner, ToolsDialogsNotFoundAreReported)
+{
+    ASSERT_EQ(run("set obs 3"), 0);
+    ASSERT_EQ(run("generate x = _n"), 0);
+    ASSERT_EQ(gui_data_editor_open(1, nullptr), 0);
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    QMenu* tools = w->menuBar()->findChild<QMenu*>("tools");
+    ASSERT_NE(tools, nullptr);
+    // The boxes' texts, as the front end is asked to show them.
+    static std::string boxes;
+    const gui_frontend* before = gui_frontend_current();
+    gui_frontend fe = *before;
+    fe.message_box = [](int, const char* text, int) {
+        boxes += std::string(text) + "|";
+        return 1;
+    };
+    gui_frontend_install(&fe);
+    const struct { const char* id; const char* box; } cases[] = {
+        {"33175", "Unable to invoke generate_dta dialog\n(error 601)|"},
+        {"33176", "Unable to invoke replace_dta dialog\n(error 601)|"},
+        {"33177", "Unable to invoke sort_dta dialog\n(error 601)|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        emit tools->aboutToShow();
+        QAction* item = nullptr;
+        for (QAction* a : tools->actions())
+            if (a->objectName() == c.id) item = a;
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        boxes.clear();
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes, c.box);
+        EXPECT_TRUE(queued_take().empty());
+    }
+    gui_frontend_install(before);
+}
+
 }  // namespace

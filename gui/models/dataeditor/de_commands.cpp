@@ -264,4 +264,4 @@ bool de_sort_enabled(const de_selection& s)
     return s.filter_if.empty() || s.rows_shown == s.nobs;
 }
 
-int de_launch_generate(void* parent) { return dlg_launch("generate", "generate_dta", "", parent, 1); }
+int de_launch_generate(void* parent) { return dlg_launch_reported("generate", "generate_dta", "", parent, 1); }

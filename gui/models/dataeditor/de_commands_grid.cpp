@@ -64,7 +64,7 @@ int de_launch_replace(grid_state* g, void* parent)
     if (!g || g->inactive) return 0;
     const de_selection s = de_selection_of(g);
     if (!de_replace_enabled(s)) return 0;
-    return dlg_launch("", "replace_dta", de_replace_args(s).c_str(), parent, 1);
+    return dlg_launch_reported("", "replace_dta", de_replace_args(s).c_str(), parent, 1);
 }
 
 int de_launch_sort(grid_state* g, void* parent)
@@ -73,7 +73,7 @@ int de_launch_sort(grid_state* g, void* parent)
     const de_selection s = de_selection_of(g);
     std::string args;
     if (!de_sort_enabled(s) || !de_sort_args(s, &args)) return 0;
-    return dlg_launch("sort", "sort_dta", args.c_str(), parent, 1);
+    return dlg_launch_reported("sort", "sort_dta", args.c_str(), parent, 1);
 }
 
 bool grid_header_double_click(grid_state* g, int col, void* parent)

@@ -364,7 +364,7 @@ int semcmd_run(int id, const semcmd_ctx& ctx)
     }
     for (const semcmd_dialog_row& d : k_semcmd_dialogs) {
         if (d.id != id) continue;
-        dlg_launch("", d.file, r->name, ctx.parent, 0);
+        dlg_launch_reported("", d.file, r->name, ctx.parent, 0);
         return SEMCMD_DONE;
     }
     switch (id) {

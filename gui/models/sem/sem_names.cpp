@@ -147,7 +147,7 @@ int sem_launch(void* parent, const char* name, size_t limit, const char* file)
     if (!name || std::strlen(name) > limit) return 0;
     const std::string inst = std::string(file) + "_" + name;
     const std::string arg = std::string("-") + name + "-";
-    return dlg_launch(inst.c_str(), file, arg.c_str(), parent, 0);
+    return dlg_launch_reported(inst.c_str(), file, arg.c_str(), parent, 0);
 }
 
 }  // namespace

@@ -179,8 +179,8 @@ void qt_ctxbar::add(const ctx_control& c)
                 if (!w || !editor_) return;
                 const std::string obj = ctx_toolbar_object(w);
                 qt_graph_frame* f = qobject_cast<qt_graph_frame*>(editor_->frame());
-                dlg_launch("gr_ed_axis_rule", "gr_ed_axis_rule", obj.c_str(),
-                           (void*)(uintptr_t)qt_graph_frame_record(f), 0);
+                dlg_launch_reported("gr_ed_axis_rule", "gr_ed_axis_rule", obj.c_str(),
+                                    (void*)(uintptr_t)qt_graph_frame_record(f), 0);
             });
         } else {
             connect(b, &QToolButton::clicked, this,

@@ -291,8 +291,8 @@ void qt_ge_frame_editor::run(int id)
     } else {
         const gec_dialog d = gec_run(w, editing_ ? 1 : 0, id);
         if (!d.name.empty())
-            dlg_launch(d.name.c_str(), d.name.c_str(), d.arg.c_str(),
-                       (void*)(uintptr_t)qt_graph_frame_record(qobject_cast<qt_graph_frame*>(frame_.data())), 0);
+            dlg_launch_reported(d.name.c_str(), d.name.c_str(), d.arg.c_str(),
+                                (void*)(uintptr_t)qt_graph_frame_record(qobject_cast<qt_graph_frame*>(frame_.data())), 0);
         if (gec_tool_mode(id)) {
             if (qt_ge_view_editor* v = qt_ge_view_editor::of(w)) {
                 v->update_cursor();

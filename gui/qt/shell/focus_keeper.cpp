@@ -1,6 +1,7 @@
-// The keyboard across boxes and dialogs: the widget that last had it outside
-// any dialog, and giving it back when a dialog closes or a window comes back
-// without one.
+// The keyboard across boxes, dialogs and tool windows: the widget that last
+// had it outside any dialog, and giving it back when a dialog closes, when a
+// window comes back without one, and when the active tool window closes (to
+// the main window's last focused widget, or its Command window).
 #include "gui/qt/shell/focus_keeper.h"
 
 #include <QApplication>
@@ -54,19 +55,36 @@ public:
             // The keyboard leaving a widget that was just disabled (a modal
             // state began) is not where the user put it.
             if (old && !old->isEnabled()) return;
-            if (now && !is_dialog(now->window()) && !is_popup(now)) last_ = now;
+            if (now && !is_dialog(now->window()) && !is_popup(now)) {
+                last_ = now;
+                if (now->window() == qt_frame()) last_main_ = now;
+            }
         });
         app->installEventFilter(this);
     }
 
     QWidget* last_window() const { return last_window_; }
 
-    void settle()
+    // tool_closed: the active tool window has just closed. The main window
+    // takes the input again when no other window did (without a window
+    // manager, or one that activates nothing), and the keyboard goes to its
+    // last focused widget rather than to one of the closed window's.
+    void settle(bool tool_closed = false)
     {
         if (QApplication::activeModalWidget()) return;
         QWidget* active = QApplication::activeWindow();
         if (active && (is_dialog(active) || is_popup(active))) return;
         QWidget* target = usable(last_) ? last_.data() : command_window();
+        if (tool_closed) {
+            QWidget* f = qt_frame();
+            if (!f || !f->isVisible() || f->isMinimized() || (active && active != f)) return;
+            target = usable(last_main_) ? last_main_.data() : command_window();
+            if (!target) return;
+            if (!active) {
+                f->activateWindow();
+                active = f;
+            }
+        }
         if (!target) return;
         // The user is at work in another window: that one keeps its keyboard.
         if (active && active != target->window()) return;
@@ -81,6 +99,11 @@ protected:
         if ((t == QEvent::Hide && !e->spontaneous()) || t == QEvent::WindowActivate) {
             auto* w = qobject_cast<QWidget*>(obj);
             const bool closed = t == QEvent::Hide && is_dialog(w);
+            // The window the user was last in (a Data Editor, a Viewer, ...)
+            // closes; it may have lost the activation just before.
+            const bool tool = t == QEvent::Hide && w && w->isWindow() && !closed && !is_popup(w) &&
+                              w != qt_frame() && w == last_window_;
+            if (tool) QTimer::singleShot(0, this, [this] { settle(true); });
             const bool back = t == QEvent::WindowActivate && w && w->isWindow() && !is_dialog(w) &&
                               !is_popup(w);
             if (back) last_window_ = w;
@@ -93,6 +116,7 @@ protected:
 
 private:
     QPointer<QWidget> last_;         // the widget outside any dialog that last had the keyboard
+    QPointer<QWidget> last_main_;    // the main window's widget that last had it
     QPointer<QWidget> last_window_;  // the window outside any dialog that was last active
 };
 
