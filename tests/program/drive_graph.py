@@ -1,16 +1,17 @@
 """The graph windows and the Graph Editor driven as a user drives them, on a
-desktop with a window manager, in one session. A graph of a command: copied,
-saved, printed, renamed, its preferences, resized, closed and opened again
-from its file; two graphs as tabs walked with Ctrl+Page Down. Then a graph
-whose object is a small class of the drive's own (its member programs log
-every call in the global gelog, as the graph classes answer with _gedi): the
-Graph Editor started from the context menu, a click and an arrow key on the
-graph, the object's own context menu, a click in the object browser, the
-tool keys, Undo, the recorder's Begin and End with the recording's name,
-the question of a changed graph when the editor stops (Cancel keeps it
-editing) and when the window closes (Cancel keeps the window). Each effect
-is read from the log of what ran, the gelog the object kept, the clipboard,
-the files written and the windows' titles.
+desktop with a window manager, in one session. A graph of a command: copied
+with Ctrl+C, saved with Ctrl+S (the name asked for), printed with Ctrl+P,
+the context menu's Preferences, a new size, closed with Ctrl+W and shown
+again from its file. Then a graph whose object is a small class of the
+drive's own (its member programs log every call in the global gelog, as the
+graph classes answer with _gedi), a tab beside the first with autotabgraphs
+on: Ctrl+Page Down between the tabs, the Graph Editor started from the
+context menu, a click and an arrow key on the graph, the object's own
+context menu, the tool keys, Ctrl+Z, the question about the changed graph
+when the editor stops (Cancel from the toolbar's button keeps it editing,
+No from the object's menu stops it) and when the window closes (Cancel
+keeps the window). Each effect is read from the log of what ran, the gelog
+the object kept, the clipboard, the files written and the windows' titles.
 Usage: drive_graph.py ORVEX WORKDIR (DISPLAY set)."""
 import hashlib
 import os
@@ -40,6 +41,7 @@ program LeftClick
     global gelog `"${gelog}L `0';"'
     _gedi extent textbox g1.title 100 100 200 200
     _gedi dragable 1
+    _gedi undo 1 move
 end
 program ButtonUp
     global gelog `"${gelog}U `0';"'
@@ -218,11 +220,20 @@ try:
         g = s.wait_title("^Graph$")
         act()
     # The Graph Editor on the drive's graph object.
+    s.command("set autotabgraphs on")
     s.command("do g1.do")
     act()
     e = s.wait_title("^g1")
     if e:
-        pass
+        # With autotabgraphs on the two graphs are tabs of one frame:
+        # Ctrl+Page Down shows the other one, and again this one.
+        activate(e)
+        key("ctrl+Next")
+        act()
+        check(wait_for(lambda: window("^Graph$"), "Ctrl+Page Down did not show the other graph: %r" % titles()),
+              "Ctrl+Page Down")
+        key("ctrl+Next")
+        e = s.wait_title("^g1")
     if e:
         activate(e)
         popup(e, 3, "Return")

@@ -95,6 +95,91 @@ def dialog_closes(title, what):
               "%s: the keyboard went to %r" % (what, active_title()))
 
 
+# The docked panes of the main window, in its inside coordinates on a fresh
+# desktop: the Review's first row and its Command column, the Variables
+# pane's first row with its paste cell and its name, the Properties pane's
+# Lock/Unlock button and the value of its Label row.
+REVIEW_X, PANE_TOP, PANE_ROW = 110, 101, 18
+PASTE_X, VARIABLE_X = 922, 980
+LOCK, LABEL_VALUE = (960, 329), (1082, 398)
+
+
+def command_text():
+    """The Command window's text, read through Ctrl+A and Ctrl+C in it."""
+    set_clipboard("")
+    click(s.main, 600, 600)
+    key("ctrl+a", "ctrl+c")
+    return clipboard()
+
+
+def panes():
+    """The Review, Variables and Properties panes: clicks, keys and menus."""
+    # A click on a Review row puts its command in the Command window; a
+    # double click runs it.
+    review_row = lambda n: PANE_TOP + PANE_ROW * n  # noqa: E731
+    click(s.main, REVIEW_X, review_row(2))
+    act()
+    check(wait_for(lambda: command_text() == "set obs 3", "the Review's click: %r" % command_text()),
+          "Review click")
+    key("BackSpace")
+    before = s.log_text().count(". set obs 3\n")
+    ox, oy = origin(s.main)
+    xdo("mousemove", str(ox + REVIEW_X), str(oy + review_row(2)))
+    xdo("click", "--repeat", "2", "1")
+    act()
+    wait_for(lambda: s.log_text().count(". set obs 3\n") > before, "a double click on a Review row did not run it")
+    # Delete asks first; Escape keeps the row.
+    click(s.main, REVIEW_X, review_row(2))
+    key("Delete")
+    act()
+    box = s.wait_title("^Confirm Delete$")
+    if box:
+        focused(box)
+        key("Escape")
+        s.gone("^Confirm Delete$")
+    # The Review's context menu: Copy.
+    set_clipboard("")
+    choose(lambda: click(s.main, REVIEW_X, review_row(2), 3), 2, "Return")
+    act()
+    check(wait_for(lambda: clipboard().replace("\r", "") == "set obs 3\n", "the Review's Copy: %r" % clipboard()),
+          "Review copy")
+    # The Variables pane: the paste cell puts the name in the Command window.
+    activate(s.main)
+    click(s.main, 600, 600)
+    key("Escape")
+    typed("summarize")
+    click(s.main, PASTE_X, PANE_TOP)
+    act()
+    check(wait_for(lambda: command_text() == "summarize price", "the paste cell: %r" % command_text()),
+          "paste cell")
+    key("BackSpace")
+    # The pane's context menu: Copy Varlist.
+    click(s.main, VARIABLE_X, PANE_TOP)
+    act()
+    set_clipboard("")
+    choose(lambda: click(s.main, VARIABLE_X, PANE_TOP, 3), 3, "Return")
+    act()
+    check(wait_for(lambda: clipboard() == "price", "Copy Varlist: %r" % clipboard()), "Copy Varlist")
+    # A letter typed in the Variables pane goes to the Command window.
+    click(s.main, VARIABLE_X, PANE_TOP)
+    typed("display 3*4")
+    key("Return")
+    act()
+    s.wait_log(". display 3*4\n12")
+    # The Properties pane, unlocked, edits the selected variable's label.
+    click(s.main, VARIABLE_X, PANE_TOP)
+    click(s.main, *LOCK)
+    act()
+    xdo("mousemove", str(ox + LABEL_VALUE[0]), str(oy + LABEL_VALUE[1]))
+    xdo("click", "--repeat", "2", "1")
+    time.sleep(0.5)
+    typed("Price")
+    key("Return")
+    act()
+    s.wait_log('. label variable price "Price"')
+    s.shot("panes")
+
+
 try:
     with open(os.path.join(work, "first.log"), "w") as f:
         f.write("first page\nalpha 3000 beta\ngamma 3000\n")
@@ -339,6 +424,12 @@ try:
             got = wait_for(lambda: set(titles()) - before, "the link r(199); opened nothing: %r" % titles())
             s.shot("results-link")
             print("the link opened", got)
+            if window("^Orvex$"):
+                # this build has no help files: a box says the search found nothing
+                activate(window("^Orvex$"))
+                key("Return")
+                s.gone("^Orvex$")
+        panes()
     print("actions driven:", actions)
 finally:
     s.close()
