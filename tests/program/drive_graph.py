@@ -7,7 +7,8 @@ drive's own (its member programs log every call in the global gelog, as the
 graph classes answer with _gedi), a tab beside the first with autotabgraphs
 on: Ctrl+Page Down between the tabs, the Graph Editor started from the
 context menu, a click and an arrow key on the graph, the object's own
-context menu, the tool keys, Ctrl+Z, the question about the changed graph
+context menu, the tool keys, Ctrl+Z, the recorder's Begin and End with
+nothing recorded, the question about the changed graph
 when the editor stops (Cancel from the toolbar's button keeps it editing,
 No from the object's menu stops it) and when the window closes (Cancel
 keeps the window). Each effect is read from the log of what ran, the gelog
@@ -253,6 +254,15 @@ try:
         key("ctrl+z")
         act()
         s.shot("editing")
+        # Tools > Recorder > Begin, then End with nothing recorded: no name is
+        # asked for, and the object's recorder is ended with no file.
+        activate(e)
+        choose("alt+t", "Up", "Up", "Right", "Return")
+        act()
+        choose("alt+t", "Up", "Up", "Right", "Return")
+        act()
+        time.sleep(1)
+        check(not window("^Save Graph Recording"), "an empty recording's end asked for a name")
         # Stopping the editor over the changed graph asks: Cancel keeps it
         # editing (the toolbar's Start/Stop button); No stops it (the object's
         # own menu, whose program is still running then).
@@ -266,7 +276,8 @@ try:
               "the title after No")
         log = gelog()
         for part, what in [("Open;", "the editor's start"), ("L ", "the left click"), ("U ", "the release"),
-                           ("R;", "the right click"), ("D;", "the object's menu item"), ("Undo;", "Ctrl+Z")]:
+                           ("R;", "the right click"), ("D;", "the object's menu item"), ("Undo;", "Ctrl+Z"),
+                           ("E ;", "the recording's end")]:
             check(part in log, "%s did not reach the graph's object: %r" % (what, log))
         # A changed graph closed with Ctrl+W asks first; Cancel keeps the window.
         s.command(".g1.dirty = 1")
