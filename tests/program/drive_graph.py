@@ -7,7 +7,7 @@ drive's own (its member programs log every call in the global gelog, as the
 graph classes answer with _gedi), a tab beside the first with autotabgraphs
 on: Ctrl+Page Down between the tabs, the Graph Editor started from the
 context menu, a click and an arrow key on the graph, the object's own
-context menu, the tool keys, Ctrl+Z, the recorder's Begin and End with
+context menu, a click in the object browser, the tool keys, Ctrl+Z, the recorder's Begin and End with
 nothing recorded, the question about the changed graph
 when the editor stops (Cancel from the toolbar's button keeps it editing,
 No from the object's menu stops it) and when the window closes (Cancel
@@ -249,6 +249,9 @@ try:
         x, y = middle(e)
         choose(lambda: click(e, x, y, 3), 2, "Return")
         act()
+        # A click on an item of the object browser (docked at the right).
+        click(e, 725, 89)
+        act()
         key("ctrl+t", "ctrl+k", "ctrl+l", "ctrl+l")
         act(4)
         key("ctrl+z")
@@ -277,7 +280,7 @@ try:
         log = gelog()
         for part, what in [("Open;", "the editor's start"), ("L ", "the left click"), ("U ", "the release"),
                            ("R;", "the right click"), ("D;", "the object's menu item"), ("Undo;", "Ctrl+Z"),
-                           ("E ;", "the recording's end")]:
+                           ("E ;", "the recording's end"), ("S g1.title", "the object browser's click")]:
             check(part in log, "%s did not reach the graph's object: %r" % (what, log))
         # A changed graph closed with Ctrl+W asks first; Cancel keeps the window.
         s.command(".g1.dirty = 1")

@@ -381,13 +381,39 @@ try:
                 key("Escape")
                 s.gone("^Print")
                 focused(v, "the Viewer did not get the keyboard back after Print")
+            # Ctrl+O asks for a file to view; the file typed shows in the page.
+            activate(v)
+            key("ctrl+o")
+            act()
+            d = s.wait_title("^Choose File to View$")
+            if d:
+                focused(d)
+                typed("second.log")
+                key("Return")
+                s.gone("^Choose File to View$")
+                # (the dialog hands the name back quoted)
+                check(s.wait_title('^view "second\\.log"$'), "Ctrl+O did not view second.log: %r" % titles())
+            # The search box: a search with no hit says so in a box, the page stays.
+            click(v, 626, 35)
+            act()
+            typed("nosuchword")
+            key("Return")
+            act()
+            box = s.wait_title("^Orvex$")
+            if box:
+                focused(box)
+                s.shot("viewer-search")
+                key("Return")
+                s.gone("^Orvex$")
+                check(window('^view "second\\.log"$'), "the page after a search without a hit: %r" % titles())
             # Ctrl+T opens a second tab (for a help page this build has no entry
             # for: a box says so); Ctrl+W closes a tab, and the last tab's close
             # closes the window.
             activate(v)
+            page = title_of(v)
             key("ctrl+t")
             act()
-            check(wait_for(lambda: title_of(v) != "view first.log", "Ctrl+T opened no tab"), "Ctrl+T")
+            check(wait_for(lambda: title_of(v) != page, "Ctrl+T opened no tab"), "Ctrl+T")
             box = s.wait_title("^Orvex$")
             if box:
                 s.shot("viewer-tab")
@@ -398,10 +424,10 @@ try:
             key("ctrl+w")
             act()
             time.sleep(1)
-            check(window("^view first\\.log$|^Untitled") == v, "one Ctrl+W closed both tabs")
+            check(window('^view "second\\.log"$|^Untitled') == v, "one Ctrl+W closed both tabs")
             key("ctrl+w")
             act()
-            s.gone("^view first\\.log$|^Untitled")
+            s.gone('^view "second\\.log"$|^Untitled')
         # The Viewer's own close key.
         s.command("view first.log")
         v = s.wait_title("^view first\\.log$")
