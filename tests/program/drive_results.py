@@ -455,6 +455,39 @@ try:
                 activate(window("^Orvex$"))
                 key("Return")
                 s.gone("^Orvex$")
+        # The Help menu's Search... and Orvex Command... prompts.
+        activate(s.main)
+        choose("alt+h", "s")
+        act()
+        d = s.wait_title("^Keyword Search$")
+        if d:
+            focused(d)
+            typed("nosuchword")
+            key("Return")
+            s.gone("^Keyword Search$")
+            box = s.wait_title("^Orvex$")
+            if box:
+                focused(box)
+                key("Return")
+                s.gone("^Orvex$")
+        for w in [window("^Untitled|^search ")]:
+            if w:
+                activate(w)
+                key("alt+F4")
+                s.gone("^Untitled|^search ")
+        activate(s.main)
+        choose("alt+h", "o")
+        act()
+        d = s.wait_title("^Orvex command$")
+        if d:
+            focused(d)
+            key("Escape")
+            s.gone("^Orvex command$")
+        for w in [window("^Untitled|^help ")]:
+            if w:
+                activate(w)
+                key("alt+F4")
+                s.gone("^Untitled|^help ")
         panes()
     print("actions driven:", actions)
 finally:
