@@ -20,4 +20,15 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 on_xvfb 165 "$here/window_drive.py" "$orvex" "$work" "${ORVEX_WINDOW_DRIVES:-quick}" ||
     fail "a window did not behave (see above)"
+# The whole set also walks the Results window and the Viewer, and the graph
+# windows and the Graph Editor, each in one long session of its own.
+if [ "${ORVEX_WINDOW_DRIVES:-quick}" = whole ]; then
+    for walk in results graph; do
+        mkdir -p "$work/$walk"
+        XDG_RUNTIME_DIR="$work/$walk/runtime"
+        mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+        (cd "$work/$walk" && on_xvfb 175 "$here/drive_$walk.py" "$orvex" "$work/$walk") ||
+            fail "the $walk walk found faults (see above; the pictures are in $work/$walk)"
+    done
+fi
 finish

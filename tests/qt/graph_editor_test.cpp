@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -558,6 +559,46 @@ protected:
 
 // Leaving edit mode asks about the recording first; Yes ends it through the
 // recorder, which keeps the frame editing when the recording goes on.
+// Start Graph Editor chosen from the object's own menu while editing: the
+// menu shows while the object's RightClick program runs, so the interpreter
+// is busy; the editor stops, once, and no busy box is shown.
+TEST_F(GraphFrameRecording, TheObjectsMenuStopsTheEditorOnce)
+{
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    fe_.message_box = [](int, const char* text, int) {
+        boxes.push_back(text ? text : "");
+        return 0;
+    };
+    gui_frontend_install(&fe_);
+    f->start_stop_editor();
+    ASSERT_TRUE(f->editing());
+    drain();
+    qt_graph_view* v = f->view_of(c);
+    ASSERT_NE(v, nullptr);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(50, 60), v->mapToGlobal(QPoint(50, 60)));
+    QApplication::sendEvent(v, &click);
+    const std::vector<std::string> q = take_queue();
+    ASSERT_EQ(q.size(), 1u);
+    bool chosen = false;
+    QTimer::singleShot(50, [&chosen] {
+        QMenu* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!m) return;
+        for (QAction* a : m->actions())
+            if (a->text() == "Start Graph Editor") {
+                chosen = true;
+                m->setActiveAction(a);
+                QTest::keyClick(m, Qt::Key_Return);
+                return;
+            }
+        m->close();
+    });
+    ASSERT_EQ(run(q[0].substr(1)), 0);
+    EXPECT_TRUE(chosen);
+    EXPECT_FALSE(f->editing());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 TEST_F(GraphFrameRecording, StopGraphEditorEndsTheRecordingOrStaysEditing)
 {
     struct step {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -218,6 +219,35 @@ void qt_ge_frame_editor::build()
     object_menu_->addSeparator();
     add(GEC_UNLOCK_ALL, QStringLiteral("&Unlock All Objects"), object_menu_, false);
     add(GEC_DESELECT, QStringLiteral("&Deselect\tCtrl-D"), object_menu_, false);
+    add_keys();
+}
+
+void qt_ge_frame_editor::add_keys()
+{
+    // The editor's keys act on the frame whatever part of it has the
+    // keyboard; each command's state is worked out afresh when its key
+    // comes, as a menu works it out when it opens.
+    struct accel {
+        const char* keys;
+        int id;
+    };
+    static const accel table[] = {{"Ctrl+Z", GEC_UNDO},        {"Ctrl+Y", GEC_REDO},
+                                  {"Ctrl+L", GEC_TOOL_LINE},   {"Ctrl+M", GEC_TOOL_MARKER},
+                                  {"Ctrl+T", GEC_TOOL_TEXT},   {"Ctrl+G", GEC_TOOL_GRID},
+                                  {"Ctrl+K", GEC_TOOL_SELECT}, {"Del", 33088},
+                                  {"Ctrl+D", GEC_DESELECT}};
+    for (const accel& k : table) {
+        auto* a = new QAction(frame_);
+        a->setShortcut(QKeySequence(QString::fromUtf8(k.keys)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        const int id = k.id;
+        connect(a, &QAction::triggered, this, [this, id] {
+            update_actions();
+            QAction* item = actions_.value(id);
+            if (item && item->isEnabled()) run(id);
+        });
+        frame_->addAction(a);
+    }
 }
 
 void qt_ge_frame_editor::update_actions()

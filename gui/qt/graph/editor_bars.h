@@ -59,6 +59,7 @@ public:
 
 private:
     void build();
+    void add_keys();
     QAction* add(int id, const QString& text, QMenu* menu, bool on_bar, bool checkable = false);
     void apply_layout(const gel_layout& l);
     // The frame's placement and the last recording into the store.

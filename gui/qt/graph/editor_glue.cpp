@@ -38,10 +38,6 @@ void attach_view(qt_graph_view* view)
         if (live()) ed->paint(p);
     };
     ed->base_menu = [view] { return view->base_menu(true); };
-    ed->on_base_command = [view](int id) {
-        if (id != QT_GRAPH_EDITOR) return;
-        if (auto* f = qobject_cast<qt_graph_frame*>(view->window())) f->start_stop_editor();
-    };
 }
 
 class qt_ge_glue : public QObject {

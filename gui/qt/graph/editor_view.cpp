@@ -207,12 +207,9 @@ void qt_ge_view_editor::show_object_menu()
         QAction* a = menu->addAction(QString::fromStdString(f->popped[k].label));
         a->setData((int)k);
     }
+    // The base items run their commands themselves, when chosen.
     QAction* chosen = menu->exec(menu_point_);
-    if (chosen && !base.contains(chosen)) {
-        gec_run_menu_item(rec_, chosen->data().toInt());
-    } else if (chosen && on_base_command) {
-        on_base_command(chosen->data().toInt());
-    }
+    if (chosen && !base.contains(chosen)) gec_run_menu_item(rec_, chosen->data().toInt());
     delete menu;
     emit state_changed();
 }

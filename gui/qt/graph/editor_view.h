@@ -67,8 +67,6 @@ public:
     QPoint menu_point() const { return menu_point_; }
     bool menu_pending() const { return menu_pending_; }
     std::function<QMenu*()> base_menu;
-    // The command the frame runs for a base entry of the menu.
-    std::function<void(int id)> on_base_command;
 
 signals:
     // A menu item was chosen or a report sent that may change the frame's state.

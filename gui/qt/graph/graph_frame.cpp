@@ -9,8 +9,10 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QTabBar>
@@ -143,6 +145,20 @@ void qt_graph_frame::build_bars()
     addToolBar(Qt::TopToolBarArea, properties_);
     QAction* none = properties_->addAction("Nothing selected");
     none->setEnabled(false);
+    // The frame's keys for the commands of its File menu.
+    static const struct {
+        const char* keys;
+        int id;
+    } keys[] = {{"Ctrl+O", QT_GRAPH_OPEN},       {"Ctrl+S", QT_GRAPH_SAVE}, {"Ctrl+Shift+S", QT_GRAPH_SAVE_AS},
+                {"Ctrl+P", QT_GRAPH_PRINT},      {"Ctrl+W", QT_GRAPH_CLOSE}};
+    for (const auto& k : keys) {
+        auto* a = new QAction(this);
+        a->setShortcut(QKeySequence(QString::fromUtf8(k.keys)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        const int id = k.id;
+        connect(a, &QAction::triggered, this, [this, id]() { on_command(id); });
+        addAction(a);
+    }
 }
 
 void qt_graph_frame::on_command(int id)
@@ -160,6 +176,9 @@ void qt_graph_frame::on_command(int id)
         break;
     }
     case QT_GRAPH_EDITOR: start_stop_editor(); break;
+    case QT_GRAPH_CLOSE:
+        if (v && save_modified(v)) qt_graph_close_view(v);
+        break;
     default:
         if (v) qt_graph_view_command(v, id);
         break;
@@ -175,6 +194,10 @@ QMdiSubWindow* qt_graph_frame::add_graph(graph_device_context* c)
     if (qt_main_frame* m = qt_frame()) v->set_file_path(m->pop_pending_path().toStdString());
     QMdiSubWindow* s = area_->addSubWindow(v);
     s->setAttribute(Qt::WA_DeleteOnClose);
+    // The tab's system menu would claim Ctrl+W beside the frame's Close,
+    // and a key claimed twice runs neither.
+    if (QMenu* m = s->systemMenu())
+        for (QAction* a : m->actions()) a->setShortcut(QKeySequence());
     s->installEventFilter(this);
     s->setWindowTitle(v->title());
     s->showMaximized();
@@ -281,13 +304,17 @@ void qt_graph_frame::start_stop_editor()
         kern_message_box(this, 0, k_not_live, k_not_live_why, nullptr, nullptr, 0);
         return;
     }
-    if (g_busy.busy) {
-        kern_message_box(this, 0,
-                         "The Graph Editor cannot be started at this time because Orvex is busy.",
-                         nullptr, nullptr, nullptr, 0);
-        return;
-    }
     if (!editing_) {
+        // Starting runs the graph's OpenEditor at once, which a busy
+        // interpreter refuses; stopping runs nothing at once, so it is
+        // not refused (it may come from the object's own menu, while the
+        // object's right-click program still runs).
+        if (g_busy.busy) {
+            kern_message_box(this, 0,
+                             "The Graph Editor cannot be started at this time because Orvex is busy.",
+                             nullptr, nullptr, nullptr, 0);
+            return;
+        }
         const std::string line = std::string(".") + c->name + ".OpenEditor";
         int rc = 0;
         if (!kern_run_command_now(line.c_str(), &rc, g_ge.debug >= 3 ? 1 : 0)) {

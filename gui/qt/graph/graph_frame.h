@@ -30,6 +30,7 @@ enum {
     QT_GRAPH_PRINT = 57607,     // File Print
     QT_GRAPH_COPY = 57634,      // Edit Copy
     QT_GRAPH_OPEN = 57601,      // File Open
+    QT_GRAPH_CLOSE = 57602,     // File Close
     QT_GRAPH_EDITOR = 32942,    // Start/Stop Graph Editor
     QT_GRAPH_PREFS = 0xF900     // Preferences...
 };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -359,6 +360,10 @@ qt_viewer_view* qt_viewer_frame::add_view()
     auto* view = new qt_viewer_view(this);
     QMdiSubWindow* sub = area_->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The tab's own system menu would claim Ctrl+W (its Close) beside the
+    // frame's Close Tab, and a key claimed twice runs neither.
+    if (QMenu* m = sub->systemMenu())
+        for (QAction* a : m->actions()) a->setShortcut(QKeySequence());
     sub->setWindowTitle(view->doc_title());
     sub->installEventFilter(this);
     sub->showMaximized();
