@@ -81,9 +81,15 @@ bool vm_room_for_strings(int rows, int cols, double chars)
 {
     // Each element: its slot, the block's allocator header, length word and NUL.
     constexpr double EACH = sizeof(vm_string_block*) + 8 + 5;
+    // A result of up to 64 MB is simply allocated (a refused block is still
+    // reported by the allocator): asking the system for its free memory on
+    // every small string result made loops over J(0, 0, "") four times slower.
+    constexpr double SMALL = 64.0 * 1024 * 1024;
+    const double need = (double)rows * cols * EACH + chars;
+    if (need <= SMALL) return true;
     unsigned long total = 0, avail = 0;
     if (!plat_memory_kb(&total, &avail) || avail == 0) return true;
-    if ((double)rows * cols * EACH + chars <= (double)avail * 1024.0) return true;
+    if (need <= (double)avail * 1024.0) return true;
     vm_alloc_failed(nullptr, rows, cols, VM_STRING);
     return false;
 }
