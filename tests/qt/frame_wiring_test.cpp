@@ -292,6 +292,30 @@ TEST_F(FrameWiring, AFilterBarShownTakesTheKeyboardAndHiddenGivesItBack)
     }
 }
 
+// Escape in the Properties pane gives the keyboard back to the Command
+// window while the pane is unlocked for editing; locked, the key stays with
+// the pane (and an open in-place editor takes its own Escape).
+TEST_F(FrameWiring, EscapeInTheUnlockedPropertiesPaneGoesToTheCommandWindow)
+{
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    qt_properties_pane* props = qt_properties();
+    ASSERT_NE(props, nullptr);
+    ASSERT_TRUE(props->locked());
+    auto in_command = [&] {
+        QWidget* f = frame_->focusWidget();
+        return f && qt_cmdwin()->isAncestorOf(f);
+    };
+    for (bool unlocked : {false, true}) {
+        if (unlocked) props->toggle_lock();
+        frame_->activate_pane(frame_->pane(QT_PANE_PROPERTIES));
+        props->view()->setFocus();
+        ASSERT_EQ(frame_->focusWidget(), props->view());
+        QTest::keyClick(props->view(), Qt::Key_Escape);
+        EXPECT_EQ(in_command(), unlocked) << "unlocked " << unlocked;
+    }
+}
+
 TEST_F(FrameWiring, AClosedWindowKeepsItsArrangementAndTheExitDoesNotOverwriteIt)
 {
     frame_->show();
