@@ -582,6 +582,16 @@ public:
             }
             return false;
         }
+        case QEvent::Shortcut:
+            // A text's mnemonic puts the keyboard into the next focus target
+            // after the text, as Tab would from the text.
+            if (form == QTDLG_LABEL) {
+                const dlg_winctx c = dlg_winctx_of(h);
+                if (c.control && c.dialog && c.resource) dlg_focus_next(c.dialog, c.resource, c.control);
+                qtdlg_after_input(h);
+                return true;
+            }
+            return false;
         case QEvent::FocusIn:
             if (form != QTDLG_BOX && form != QTDLG_POPUP && form != QTDLG_POPLIST && dlgw_focus() != h) {
                 dlgw_set_focus(h);
