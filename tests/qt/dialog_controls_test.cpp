@@ -291,6 +291,24 @@ TEST_F(DialogWindowTest, EscapeCancelsAndTheTitleBarCloseRunsCancel)
     EXPECT_EQ(ring(), "");
 }
 
+// The box given the keyboard back without a control (as when a message box
+// over it closes) hands it to the control that had it last, so that Escape
+// then presses Cancel at once.
+TEST_F(DialogWindowTest, TheBoxGivenTheKeyboardBackPutsItIntoTheLastFocusedControl)
+{
+    show("  EDIT e1 10 10 100 20\n  EDIT e2 10 40 100 20\n");
+    box()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box()));
+    QTest::keyClick(widget("e1"), Qt::Key_Tab);
+    ASSERT_EQ(dlgw_focus(), win("e2"));
+    box()->setFocus(Qt::ActiveWindowFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(dlgw_focus(), win("e2"));
+    EXPECT_EQ(QApplication::focusWidget(), widget("e2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(box(), nullptr);
+}
+
 TEST_F(DialogWindowTest, ATypedAndClickedDialogSubmitsWhatGetSubmitShows)
 {
     show("  VARLIST vl 10 10 200 ., label(Variables)\n"

@@ -593,7 +593,15 @@ public:
             }
             return false;
         case QEvent::FocusIn:
-            if (form != QTDLG_BOX && form != QTDLG_POPUP && form != QTDLG_POPLIST && dlgw_focus() != h) {
+            // The box itself given the keyboard (a message box over it
+            // closed, a click on its frame) passes it on to its page's last
+            // focused control, as the box's focus handling says.
+            if (form == QTDLG_BOX) {
+                dlgw_set_focus(h);
+                dlgw_pump();
+                return false;
+            }
+            if (form != QTDLG_POPUP && form != QTDLG_POPLIST && dlgw_focus() != h) {
                 dlgw_set_focus(h);
                 dlgw_pump();
             }
