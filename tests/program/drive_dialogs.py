@@ -4,7 +4,8 @@ it, on a desktop with a window manager: the variable field typed into and
 filled from its drop-down list, a text's Alt+letter, an edit, a check box,
 a radio button, a drop-down list, a list box, a spinner's arrow, the file
 field's Browse button and its chooser, the expression field's Create
-button and the Expression builder, the second tab with Ctrl+Tab, then Copy (the command
+button and the Expression builder, a child box opened by a button and
+closed with Escape, the second tab with Ctrl+Tab, then Copy (the command
 on the clipboard), Submit (the command runs, the box stays), Help, Escape (Cancel) and, in
 the box opened again, Reset (the fields back to their defaults), Tab and
 Enter (OK), and OK with the variables missing (a message says so). Each effect is read
@@ -41,6 +42,7 @@ BEGIN
   COMBOBOX cb  10 170 150 ., dropdownlist contents(stats) values(codes)
   SPINNER  sp  10 200  60 ., min(1) max(99) default(95)
   LISTBOX  lb 220  30 150 60, contents(stats) values(codes)
+  BUTTON   kid 220 100 100 ., label("&Child...") onpush(script openkid)
   FILE     fn  10 230 400 ., label("Browse...") dialogtitle("Pick a file")
   EXP      ex  10 260 400 ., label("Create...")
 END
@@ -60,6 +62,10 @@ BEGIN
   p50
   mode
 END
+SCRIPT openkid
+BEGIN
+  create CHILD drvkid
+END
 PROGRAM command
 BEGIN
   put "global drv "
@@ -78,7 +84,8 @@ BEGIN
 END
 """)
 with open(os.path.join(work, "drvkid.dlg"), "w") as f:
-    f.write("VERSION 12.1\n")  # a file for the chooser to pick
+    f.write('VERSION 12.1\nPOSITION . . 220 80\nOK ok1\nCANCEL can1\n'
+            'DIALOG main, label("Drive child")\nBEGIN\n  EDIT ked 10 10 150 .\nEND\n')
 
 s = Session(orvex, work)
 counts = {}
@@ -131,7 +138,7 @@ def comes_up(title, what):
 # Places in the box (pixels from its inside's top left corner).
 MEDIAN, COMBO, LIST_MEDIAN, SPIN_UP, VAR_DROP = (25, 184), (92, 211), (248, 81), (69, 231), (207, 70)
 POPUP_AREA, EMPTY, TITLE_FIELD = (12, 88, 150, 20), (300, 320), (100, 98)  # the title field, under the drop-down list
-VAR_POPUP_SECOND, BROWSE, CREATE = (37, 103), (380, 269), (380, 299)
+VAR_POPUP_SECOND, BROWSE, CREATE, CHILD = (37, 103), (380, 269), (380, 299), (277, 140)
 HELP, RESET, COPY, OK, SUBMIT = (15, 367), (39, 367), (63, 367), (230, 367), (400, 367)
 # Places in the Expression builder.
 BUILDER_PLUS, BUILDER_ONE, BUILDER_OK = (372, 171), (298, 162), (365, 24)
@@ -198,6 +205,17 @@ try:
             s.shot("expression-builder")
             click(eb, *BUILDER_OK)
             s.gone("^Expression builder$")
+        # The button's child box comes up with the keyboard; Escape closes
+        # it and the box has the keyboard again.
+        act("14.125")
+        press(*CHILD)
+        act("14.123", 2)
+        if comes_up("^Drive child$", "the Child button"):
+            typed("kid")
+            s.shot("child")
+            key("Escape")
+            s.gone("^Drive child$")
+        comes_up(BOX, "after the child box closed")
         # Ctrl+Tab: the second tab, its field typed into.
         act("14.205", 2)
         key("ctrl+Tab")
