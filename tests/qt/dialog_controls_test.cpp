@@ -291,6 +291,24 @@ TEST_F(DialogWindowTest, EscapeCancelsAndTheTitleBarCloseRunsCancel)
     EXPECT_EQ(ring(), "");
 }
 
+// The box given the keyboard back without a control (as when a message box
+// over it closes) hands it to the control that had it last, so that Escape
+// then presses Cancel at once.
+TEST_F(DialogWindowTest, TheBoxGivenTheKeyboardBackPutsItIntoTheLastFocusedControl)
+{
+    show("  EDIT e1 10 10 100 20\n  EDIT e2 10 40 100 20\n");
+    box()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box()));
+    QTest::keyClick(widget("e1"), Qt::Key_Tab);
+    ASSERT_EQ(dlgw_focus(), win("e2"));
+    box()->setFocus(Qt::ActiveWindowFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(dlgw_focus(), win("e2"));
+    EXPECT_EQ(QApplication::focusWidget(), widget("e2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(box(), nullptr);
+}
+
 TEST_F(DialogWindowTest, ATypedAndClickedDialogSubmitsWhatGetSubmitShows)
 {
     show("  VARLIST vl 10 10 200 ., label(Variables)\n"
@@ -339,6 +357,32 @@ TEST_F(DialogWindowTest, StaticsTooltipsAndTheBrowseFieldsTabOrder)
     EXPECT_EQ(dlgw_focus(), button);
     QTest::keyClick(qtdlg_widget(button), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(dlgw_focus(), field);
+}
+
+// A text's "&" marks its mnemonic: the letter is shown underlined, not the
+// "&", and Alt with the letter puts the keyboard into the control after the
+// text (the file field's edit when that comes next); "&&" shows one "&".
+TEST_F(DialogWindowTest, ATextsMnemonicShowsUnderlinedAndAltLetterFocusesTheNextControl)
+{
+    show("  EDIT first 10 10 100 20\n"
+         "  TEXT tt 10 40 100 ., label(\"&Title:\")\n"
+         "  EDIT title 10 60 100 20\n"
+         "  TEXT tf 10 90 100 ., label(\"Fi&le && path:\")\n"
+         "  FILE fn 10 110 200 20, label(Browse...)\n");
+    box()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box()));
+    auto* tt = widget<QLabel>("tt");
+    ASSERT_NE(tt, nullptr);
+    // The label draws its text with the mnemonic: it has a buddy, so "&"
+    // is not drawn as a character.
+    EXPECT_NE(tt->buddy(), nullptr) << "the \"&\" of \"&Title:\" is drawn as it stands";
+    EXPECT_EQ(dlgw_focus(), win("first"));
+    QTest::keyClick(widget("first"), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(dlgw_focus(), win("title"));
+    EXPECT_EQ(value("first"), "") << "the letter was typed into the field that had the keyboard";
+    QTest::keyClick(widget("title"), Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(dlgw_focus(), win("fn", "cwnd2"));
+    EXPECT_EQ(value("title"), "");
 }
 
 namespace {

@@ -52,6 +52,10 @@
 #include "kernel/interp/wintitle.h"
 #include "platform/prefs.h"
 #include "tests/qt/menus_fixture.h"
+#include "classes/cls_access.h"
+#include "dialogs/window/dlg_ctlwin.h"
+#include "gui/qt/dialogs/qtdlg_backend.h"
+#include "kernel/lang/macro.h"
 
 namespace {
 
@@ -290,6 +294,60 @@ TEST_F(FrameWiring, AFilterBarShownTakesTheKeyboardAndHiddenGivesItBack)
         QWidget* f = frame_->focusWidget();
         EXPECT_TRUE(f && qt_cmdwin()->isAncestorOf(f)) << pane;
     }
+}
+
+// Escape in the Properties pane gives the keyboard back to the Command
+// window while the pane is unlocked for editing; locked, the key stays with
+// the pane (and an open in-place editor takes its own Escape).
+TEST_F(FrameWiring, EscapeInTheUnlockedPropertiesPaneGoesToTheCommandWindow)
+{
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    qt_properties_pane* props = qt_properties();
+    ASSERT_NE(props, nullptr);
+    ASSERT_TRUE(props->locked());
+    auto in_command = [&] {
+        QWidget* f = frame_->focusWidget();
+        return f && qt_cmdwin()->isAncestorOf(f);
+    };
+    for (bool unlocked : {false, true}) {
+        if (unlocked) props->toggle_lock();
+        frame_->activate_pane(frame_->pane(QT_PANE_PROPERTIES));
+        props->view()->setFocus();
+        ASSERT_EQ(frame_->focusWidget(), props->view());
+        QTest::keyClick(props->view(), Qt::Key_Escape);
+        EXPECT_EQ(in_command(), unlocked) << "unlocked " << unlocked;
+    }
+}
+
+// A modal child box is the window that keeps the input while it is up: it
+// comes up enabled, its parent box and the main window disabled.
+TEST_F(FrameWiring, AModalChildBoxComesUpEnabledOverItsDisabledParent)
+{
+    frame_->show();
+    std::ofstream(dir_ + "/kb.dlg") << "VERSION 12\nPOSITION . . 200 100\nOK ok1\nCANCEL can1\n"
+                                    << "DIALOG main, label(\"KB box\")\nBEGIN\n  EDIT e 10 10 100 20\nEND\n";
+    std::ofstream(dir_ + "/kbkid.dlg") << "VERSION 12\nPOSITION . . 200 100\nOK ok1\nCANCEL can1\n"
+                                       << "DIALOG main, label(\"KB child\")\nBEGIN\n  EDIT k 10 10 100 20\nEND\n";
+    macro_set("S_ADO", dir_.c_str());
+    ASSERT_EQ(kern_exec_text("_dialog show kb"), 0);
+    QApplication::processEvents();
+    auto box_of = [](const char* name) {
+        return qtdlg_widget(dlg_blob_handle("_dlg_hwnd", cls_follow(cls_find_path(name))));
+    };
+    QWidget* parent = box_of("kb_dlg");
+    ASSERT_NE(parent, nullptr);
+    parent->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(kern_exec_text(".kb_dlg.create CHILD kbkid"), 0);
+    QApplication::processEvents();
+    QWidget* child = box_of("kb_c1");
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->isEnabled());
+    EXPECT_FALSE(parent->isEnabled());
+    EXPECT_FALSE(frame_->isEnabled());
+    ASSERT_EQ(kern_exec_text("_dialog discard"), 0);
+    macro_drop("S_ADO");
 }
 
 TEST_F(FrameWiring, AClosedWindowKeepsItsArrangementAndTheExitDoesNotOverwriteIt)

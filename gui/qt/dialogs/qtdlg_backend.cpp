@@ -582,8 +582,26 @@ public:
             }
             return false;
         }
+        case QEvent::Shortcut:
+            // A text's mnemonic puts the keyboard into the next focus target
+            // after the text, as Tab would from the text.
+            if (form == QTDLG_LABEL) {
+                const dlg_winctx c = dlg_winctx_of(h);
+                if (c.control && c.dialog && c.resource) dlg_focus_next(c.dialog, c.resource, c.control);
+                qtdlg_after_input(h);
+                return true;
+            }
+            return false;
         case QEvent::FocusIn:
-            if (form != QTDLG_BOX && form != QTDLG_POPUP && form != QTDLG_POPLIST && dlgw_focus() != h) {
+            // The box itself given the keyboard (a message box over it
+            // closed, a click on its frame) passes it on to its page's last
+            // focused control, as the box's focus handling says.
+            if (form == QTDLG_BOX) {
+                dlgw_set_focus(h);
+                dlgw_pump();
+                return false;
+            }
+            if (form != QTDLG_POPUP && form != QTDLG_POPLIST && dlgw_focus() != h) {
                 dlgw_set_focus(h);
                 dlgw_pump();
             }

@@ -154,11 +154,13 @@ void qtdlg_sync_box(QWidget* wid, dlgw_window* w, int what)
                 if (auto* b = qobject_cast<QPushButton*>(qtdlg_widget(c))) b->setDefault(cw && (cw->style & DLGW_S_DEFPUSH));
             }
             // A modal box puts the main window in the modal state that its
-            // OK or Cancel ends.
+            // OK or Cancel ends; the box itself is the window that keeps
+            // the input (the other windows, its parent box among them, are
+            // disabled, never the box).
             cls_node* res = dlg_window_object(w->handle);
             if (res && dlg_member_double("_dlg_modal", res) == 1 && !wid->property("dlgw_modal").toBool()) {
                 wid->setProperty("dlgw_modal", true);
-                gui_frame_set_modal(nullptr, 1);
+                gui_frame_set_modal(wid, 1);
             }
             if (w->style & DLGW_S_MINIMIZED) wid->showMinimized();
             else wid->show();

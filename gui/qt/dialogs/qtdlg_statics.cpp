@@ -1,8 +1,8 @@
-// The static controls: texts as QLabel (aligned as the control says), the
-// hyperlink as a label drawn as a link, group boxes and the frame of a check
-// box's group-box form as QGroupBox, etched frames as QFrame, and the frame
-// of a variable-list control drawn like a field, holding its edit and its
-// drop button.
+// The static controls: texts as QLabel (aligned as the control says, the
+// letter after a "&" their mnemonic), the hyperlink as a label drawn as a
+// link, group boxes and the frame of a check box's group-box form as
+// QGroupBox, etched frames as QFrame, and the frame of a variable-list
+// control drawn like a field, holding its edit and its drop button.
 #include <QGroupBox>
 #include <QLabel>
 
@@ -87,6 +87,10 @@ void qtdlg_sync_static(int form, QWidget* wid, dlgw_window* w, int what)
     case QTDLG_LABEL: {
         auto* l = static_cast<QLabel*>(wid);
         l->setText(qtdlg_qs(w->text));
+        // A text with "&" shows its mnemonic letter underlined (and "&&" as
+        // one "&"); the label is its own buddy, so that its shortcut reaches
+        // the input filter, which focuses the control after it.
+        l->setBuddy(w->text.find('&') != std::string::npos ? l : nullptr);
         l->setAlignment(alignment_of(w->handle));
         if (dlgw_prop(w->handle, "groupbox")) l->setAutoFillBackground(true);
         return;

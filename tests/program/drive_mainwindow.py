@@ -1,0 +1,310 @@
+"""The main window driven as a user drives it, on a desktop with a window
+manager, in one long session: Save and Save As (grayed with no variables),
+the Ctrl+number keys that put the keyboard into a pane (read back through
+what Ctrl+C copies there), Escape in the unlocked Properties pane, Find in
+the Results, Paste into the Command window, the Log submenu's Suspend and
+Resume, the File menu's Change Working Directory, Do, View and Filename
+dialogs, Open over changed data, the Window menu's items, the toolbar's
+buttons, a pane caption's Filter Bar menu, Help > About and the close of
+the main window. Each effect is read from the log of what ran, the
+clipboard, the files written and the windows' titles; a picture of the
+screen is taken at the main steps.
+Usage: drive_mainwindow.py ORVEX WORKDIR (DISPLAY set)."""
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from drive_session import (Session, activate, active_title, check, choose, click, failures, focused,  # noqa: E402
+                           key, menus_open, titles, typed, wait_for, xdo)
+
+orvex, work = sys.argv[1], sys.argv[2]
+os.makedirs(os.path.join(work, "sub"), exist_ok=True)
+with open(os.path.join(work, "sixes.do"), "w") as f:
+    f.write("display 6*111\n")
+with open(os.path.join(work, "notes.txt"), "w") as f:
+    f.write("a text file\n")
+
+s = Session(orvex, work)
+counts = {}
+
+
+def act(part, n=1):
+    """Counts the user actions driven, by the main window's part they belong to."""
+    counts[part] = counts.get(part, 0) + n
+
+
+def clipboard():
+    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True).stdout
+
+
+def set_clipboard(text):
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text, text=True)
+
+
+def copies(what, expected, seconds=10):
+    """Ctrl+C where the keyboard is, and the clipboard then holds the text."""
+    set_clipboard("-")
+    key("ctrl+c")
+    return check(wait_for(lambda: expected in clipboard(), "%s: the clipboard holds %r" % (what, clipboard()),
+                          seconds), "%s: Ctrl+C did not copy %r" % (what, expected))
+
+
+def runs_in_command_window(line, result, what):
+    """Types the line where the keyboard is (no activation): it must be the
+    Command window, so the line runs."""
+    typed(line)
+    key("Return")
+    return s.wait_log(result) or check(False, what)
+
+
+def dialog(title, text=None, close="Return"):
+    """A file dialog with that title comes up with the keyboard; the text is
+    typed into its name field and the dialog closed with the key."""
+    w = s.wait_title(title)
+    if not w:
+        return None
+    focused(w, "%r does not have the keyboard (%r has it)" % (title, active_title()))
+    if text is not None:
+        typed(text)
+    key(close)
+    s.gone(title)
+    return w
+
+
+def toolbar(x):
+    """A click on the toolbar's button at that distance from the main window's left edge."""
+    activate(s.main)
+    click(s.main, x, 34)
+    # The pointer leaves the bar, so that no tooltip stays up.
+    xdo("mousemove", "--window", s.main, "600", "400")
+
+
+def caption_menu_item():
+    """A right click on the Review pane's caption and a click on the one
+    item of its menu."""
+    click(s.main, 25, 62, 3)
+    if wait_for(lambda: menus_open(), "the Review caption's menu did not open", 10):
+        time.sleep(0.3)
+        click(s.main, 60, 72)
+        wait_for(lambda: not menus_open(), "the Review caption's menu stayed open", 10)
+
+
+# The toolbar's buttons (distance from the window's left edge, in pixels).
+TB_LOG, TB_PRINT, TB_DOEDIT, TB_EDIT, TB_BROWSE, TB_VARMANAGE = 106, 75, 212, 257, 282, 313
+
+try:
+    if s.main:
+        # Save and Save As are grayed while there is no variable: Ctrl+S opens nothing.
+        act("23.125", 2)
+        activate(s.main)
+        key("ctrl+s")
+        key("shift+ctrl+s")
+        s.command("display 2+3")
+        s.wait_log("5")
+        check(not [t for t in titles() if t.startswith("Save")], "Save with no variables opened %r" % titles())
+
+        for line in ["set obs 3", "generate v = _n", "generate w = 2*_n"]:
+            s.command(line)
+        # Ctrl+S: the Save dialog, a name typed; the data are saved.
+        act("23.125")
+        activate(s.main)
+        key("ctrl+s")
+        act("23.163")
+        dialog("^Save Orvex Data File$", "saved1")
+        s.wait_log("saved1.dta saved")
+        check(os.path.exists(os.path.join(work, "saved1.dta")), "Save did not write saved1.dta")
+        # Shift+Ctrl+S: Save As, cancelled.
+        act("23.125", 2)
+        activate(s.main)
+        key("shift+ctrl+s")
+        dialog("^Save Orvex Data File$", close="Escape")
+        s.shot("saved")
+
+        # The Ctrl+number keys put the keyboard into their pane: Ctrl+3 the
+        # Review (its selected line, the last command, is copied), Ctrl+4
+        # the Variables (Down selects the second one), Ctrl+2 the Results
+        # (Ctrl+A selects all of it), Ctrl+1 the Command window.
+        activate(s.main)
+        act("23.125", 2)
+        key("ctrl+3")
+        copies("the Review pane", 'save "')
+        act("23.125", 3)
+        key("ctrl+4", "Down")
+        copies("the Variables pane", "w")
+        act("23.125", 3)
+        key("ctrl+2", "ctrl+a")
+        copies("the Results window", ". generate v = _n")
+        act("23.125", 2)
+        key("ctrl+1")
+        runs_in_command_window("display 3*7", "21", "Ctrl+1 did not put the keyboard into the Command window")
+
+        # Ctrl+5, the Properties pane unlocked with its Lock/Unlock button:
+        # Escape there gives the keyboard back to the Command window.
+        act("23.120", 3)
+        key("ctrl+5")
+        s.shot("properties")
+        # The Lock/Unlock button: the first of the Properties pane's toolbar,
+        # below its caption at the window's right edge.
+        g = xdo("getwindowgeometry", "--shell", s.main)
+        width = int(dict(x.split("=", 1) for x in g.split() if "=" in x).get("WIDTH", "0"))
+        click(s.main, width - 183, 329)
+        key("Escape")
+        runs_in_command_window("display 4*7", "28", "Escape in the unlocked Properties pane kept the keyboard")
+        click(s.main, width - 183, 329)
+
+        # Edit > Find (Ctrl+F): the text typed is found in the Results and
+        # selected there; F3 finds it again; Escape closes the bar.
+        s.command("display 4321+1")
+        s.wait_log("4322")
+        act("23.125", 4)
+        activate(s.main)
+        key("ctrl+f")
+        time.sleep(0.5)
+        typed("4322")
+        key("Return", "F3", "Escape")
+        s.shot("found")
+        act("23.125", 1)
+        key("ctrl+2")
+        copies("Find in the Results", "4322")
+        # Paste (Ctrl+V) into the Command window.
+        act("23.125", 2)
+        set_clipboard("display 7*8")
+        key("ctrl+1", "ctrl+v", "Return")
+        s.wait_log("56")
+
+        # File > Log > Suspend, then Resume: what runs between is not in the log.
+        act("23.125", 2)
+        choose("alt+f", "l", "s")
+        s.wait_log("log:  ")
+        s.command("display 9*9", wait=False)
+        time.sleep(1)
+        act("23.125", 2)
+        choose("alt+f", "l", "r")
+        s.command("display 9*11")
+        check("81" not in s.log_text().split("\n"), "a line run while the log was suspended is in the log")
+        # Ctrl+L, the Log button's key, asks what to do with the open log.
+        act("23.125")
+        activate(s.main)
+        key("ctrl+l")
+        act("23.163")
+        dialog("^Orvex Log Options$", close="Escape")
+        # The toolbar's Log button asks the same.
+        act("23.124")
+        toolbar(TB_LOG)
+        dialog("^Orvex Log Options$", close="Escape")
+
+        # File > Change Working Directory: the folder typed becomes the working one.
+        act("23.125")
+        choose("alt+f", "w")
+        act("23.163", 2)
+        dialog("^Change Working Directory$", os.path.join(work, "sub"))
+        s.wait_log('cd "%s"' % os.path.join(work, "sub"))
+        s.command('cd "%s"' % work)
+        # File > Do: the do-file chosen runs.
+        act("23.125")
+        choose("alt+f", "d")
+        act("23.163", 2)
+        dialog("^Select Batch File to Do$", "sixes.do")
+        s.wait_log("666")
+        # File > View: the file chosen shows in a Viewer.
+        act("23.125")
+        choose("alt+f", "v")
+        act("23.163", 2)
+        dialog("^Choose File to View$", "notes.txt")
+        viewer = s.wait_title("notes\\.txt")
+        if viewer:
+            activate(viewer)
+            key("ctrl+w")
+            s.gone("notes\\.txt")
+        # File > Filename: the name chosen is typed quoted into the Command window.
+        s.command("global picked", wait=False)
+        act("23.125")
+        activate(s.main)
+        typed("display ")
+        choose("alt+f", "f")
+        act("23.163", 2)
+        dialog("^Choose File Name$", "notes.txt")
+        activate(s.main)
+        act("23.163")
+        key("Return")
+        s.wait_log("notes.txt")
+        # File > Open over changed data: the warning, answered No.
+        s.command("replace v = 9 in 1")
+        act("23.125")
+        activate(s.main)
+        key("ctrl+o")
+        act("23.163")
+        w = s.wait_title("^Warning$")
+        if w:
+            focused(w)
+            s.shot("open-warning")
+            key("Escape")
+            s.gone("^Warning$")
+        s.command("display 5*9")
+        check(not [t for t in titles() if t == "Open"], "No to the warning still opened the Open dialog")
+
+        # Ctrl+8, the Window menu's Data Editor, opens it to edit; the
+        # toolbar's Data Editor (Edit) and (Browse) switch it; the toolbar's
+        # Do-file Editor and the Window menu's Variables Manager open theirs.
+        act("23.125")
+        activate(s.main)
+        key("ctrl+8")
+        s.wait_title("^Data Editor \\(Edit\\)$")
+        # Its mode changed from the toolbar asks first; Return says yes.
+        for button, mode in ((TB_BROWSE, "Browse"), (TB_EDIT, "Edit")):
+            act("23.124")
+            toolbar(button)
+            act("23.124")
+            dialog("^Request to Change Mode$")
+            s.wait_title("^Data Editor \\(%s\\)$" % mode)
+        act("23.124")
+        toolbar(TB_DOEDIT)
+        s.wait_title("^Do-file Editor - ")
+        act("23.125", 2)
+        activate(s.main)
+        choose("alt+w", "m")
+        s.wait_title("^Variables Manager$")
+        act("23.124")
+        toolbar(TB_PRINT)
+        wait_for(lambda: menus_open(), "the Print button's list did not open", 10)
+        s.shot("tools-and-print-list")
+        key("Escape")
+        wait_for(lambda: not menus_open(), "the Print list stayed open", 10)
+
+        # A right click on the Review pane's caption offers Filter Bar: the
+        # bar comes up with the keyboard, so a typed line does not run.
+        act("23.120", 3)
+        activate(s.main)
+        caption_menu_item()
+        typed("display 5*5")
+        key("Return")
+        s.shot("filter-bar")
+        act("23.120", 2)
+        caption_menu_item()
+        s.command("display 6*6")
+        check("\n25\n" not in s.log_text(), "the line typed into the filter bar ran")
+
+        # Help > About, closed with Escape.
+        act("23.125")
+        choose("alt+h", "a")
+        act("23.162")
+        dialog("^About Orvex$", close="Escape")
+
+        # The main window's close with the data saved: the program ends.
+        s.command("clear")
+        act("23.122")
+        activate(s.main)
+        key("alt+F4")
+        try:
+            s.p.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            check(False, "the main window's close with nothing to save left the program running (%r)" % titles())
+finally:
+    s.shot("end")
+    s.close()
+for part in sorted(counts):
+    print("Part %s: %d actions driven" % (part, counts[part]))
+print("%d failures" % len(failures))
+sys.exit(1 if failures else 0)
