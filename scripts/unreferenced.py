@@ -11,7 +11,8 @@ one; tests/ is not part of the link, so a function only tests call is listed.
   unreferenced.py check [TREE]   builds the tree and compares the functions
                                  dropped with scripts/unreferenced.txt: a
                                  function not in the list, an entry no longer
-                                 dropped, or an entry without its reason fails
+                                 dropped, or an entry without its reason (one
+                                 beginning "test isolation:" or "kept:") fails
   unreferenced.py write [TREE]   builds the tree and writes the list again:
                                  entries that stay keep their reasons, new
                                  ones get NEW_REASON, which the check refuses
@@ -33,13 +34,15 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIST = os.path.join(ROOT, "scripts", "unreferenced.txt")
 NEW_REASON = "NEW: say why it stays, or delete it"
+REASONS = ("test isolation:", "kept:")
 HEADER = """\
 # Functions of the program and the windows module that nothing outside tests/
 # reaches (scripts/unreferenced.py check), each with the reason it stays:
-#   tests only       a test's way into a module's state (no user action needs it)
 #   test isolation   puts a module's state back for the next test
-#   being wired      a user action is being connected to it (named in its issue)
 #   kept             kept for the reason written after it
+# No other reason is accepted: a routine that only tests call is wired to
+# the user action that should reach it, or deleted (a test's way into a
+# module's state belongs under tests/).
 # Regenerate with: python3 scripts/unreferenced.py write
 """
 
@@ -215,7 +218,7 @@ def main():
         return 0
     new = [n for n in found if n not in listed]
     gone = [n for n in listed if n not in found]
-    bare = [n for n in found if n in listed and (not listed[n] or listed[n] == NEW_REASON)]
+    bare = [n for n in found if n in listed and not listed[n].startswith(REASONS)]
     for n in new:
         print(f"unreferenced, not in the list: {n}")
     for n in gone:
