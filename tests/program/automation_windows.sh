@@ -10,16 +10,14 @@ if ! windowed_build; then
     finish
     exit $?
 fi
-if ! command -v xvfb-run >/dev/null || ! command -v xwininfo >/dev/null; then
-    fail "xvfb-run and xwininfo (packages xvfb, x11-utils) are needed"
+if ! command -v Xvfb >/dev/null || ! command -v xwininfo >/dev/null; then
+    fail "Xvfb and xwininfo (packages xvfb, x11-utils) are needed"
     finish
     exit $?
 fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-# The display search starts at a number of this run's own (two xvfb-run
-# started at once may otherwise pick the same one).
-xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1280x1024x24" python3 "$here/automation_windows.py" "$orvex" ||
+on_xvfb 0 "$here/automation_windows.py" "$orvex" ||
     fail "the windows did not follow the automation client (see above)"
 finish

@@ -2,6 +2,8 @@
 # its own HOME and counts failures.
 orvex="$1"
 work="$2"
+# This folder, found before the test moves to its work folder.
+program_tests="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rm -rf "$work"
 mkdir -p "$work/home"
 cd "$work" || exit 2
@@ -74,21 +76,13 @@ wait_ended() {
 }
 
 # on_xvfb OFFSET SCRIPT ARGS...: runs the Python script on a virtual X server
-# of its own (1280x1024, the display search starting at a number of this
-# run's own, moved by OFFSET); a display lost to another virtual server
-# started at the same moment (status 3) is tried once more on another
-# number. Returns the script's status.
+# of its own (1280x1024; own_display.bash takes a display number that no
+# other test can take, so the tests that start a server run side by side;
+# OFFSET moves the start of its search). Returns the script's status.
 on_xvfb() {
-    local offset="$1" script="$2" base status=0
+    local offset="$1" script="$2"
     shift 2
-    for base in $((200 + ($$ + offset) % 500)) $((720 + ($$ + offset) % 200)); do
-        xvfb-run -a -n "$base" -e "$work/xvfb.err" -s "-screen 0 1280x1024x24" python3 "$script" "$@"
-        status=$?
-        [ "$status" = 3 ] || break
-        echo "display $base was lost; the virtual server said:"
-        tail -5 "$work/xvfb.err"
-    done
-    return "$status"
+    bash "$program_tests/own_display.bash" -n "$offset" python3 "$script" "$@"
 }
 
 # break_batch MARKER NAME: runs the batch job NAME.do, which makes the file

@@ -12,7 +12,7 @@ if ! windowed_build; then
     finish
     exit $?
 fi
-for tool in xvfb-run xdotool xprop openbox; do
+for tool in Xvfb xdotool xprop openbox; do
     command -v "$tool" >/dev/null || fail "$tool (packages xvfb, xdotool, x11-utils, openbox) is needed"
 done
 [ "$failures" = 0 ] || { finish; exit $?; }

@@ -11,7 +11,7 @@ if ! windowed_build; then
     finish
     exit $?
 fi
-for tool in xvfb-run xdotool; do
+for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || fail "$tool (packages xvfb, xdotool) is needed"
 done
 [ "$failures" = 0 ] || { finish; exit $?; }

@@ -9,7 +9,7 @@ drive_windows() {
         echo "console-only build: no windows to drive"
         return 0
     fi
-    for tool in xvfb-run xdotool xprop xwininfo xclip openbox; do
+    for tool in Xvfb xdotool xprop xwininfo xclip openbox; do
         command -v "$tool" >/dev/null || fail "$tool (packages xvfb, xdotool, x11-utils, xclip, openbox) is needed"
     done
     [ "$failures" = 0 ] || return 0

@@ -76,10 +76,22 @@ def read_lines(path):
 def start_openbox(env=None):
     """The window manager on the display, started and waited for."""
     wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    wait_for(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                   capture_output=True, text=True).stdout,
-             "openbox did not start")
+    wait_for(lambda: wm_check_window_alive(env), "openbox did not start")
     return wm
+
+
+def wm_check_window_alive(env=None):
+    """Whether the root window names a window manager's check window that
+    still exists: the display is never reset between the sessions of one
+    test, so a window manager that has ended leaves the property behind,
+    naming a window that is gone."""
+    root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+                          text=True, env=env).stdout
+    if "window id" not in root:
+        return False
+    win = root.split()[-1]
+    return subprocess.run(["xprop", "-id", win, "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+                          text=True, env=env).returncode == 0
 
 
 def start_program(orvex, work, args=("-q",), env=None):
