@@ -15,7 +15,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, active_title, check, choose, click, failures, focused,  # noqa: E402

@@ -11,7 +11,6 @@ Usage: drive_varmanager_list.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, active_title, check, choose, click, failures, focused,  # noqa: E402
