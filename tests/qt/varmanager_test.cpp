@@ -230,6 +230,40 @@ TEST_F(VarManager, KeepDropCopyAndSend)
     delete m;
 }
 
+// Select All after a row was clicked: every row is selected, and Copy
+// Varlist, Ctrl+Shift+C and Send Varlist take all of them, also when a
+// header click has sorted the rows in between (the clicked row first).
+TEST_F(VarManager, SelectAllAfterAClickTakesEveryRow)
+{
+    make({{"c", "byte"}, {"a", "byte"}, {"b", "byte"}});
+    qt_varmanager_window* w = open();
+    const QRect first = w->view()->visualRect(w->model()->index(0, VML_COL_NAME));
+    QTest::mouseClick(w->view()->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_EQ(w->view()->selectionModel()->selectedRows().size(), 1);
+    QHeaderView* h = w->view()->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(VML_COL_NAME) + 5, 5));
+    ASSERT_EQ(names(w), "a b c");
+    // The selection stays on the clicked variable as the rows move.
+    const QModelIndexList sel = w->view()->selectionModel()->selectedRows();
+    ASSERT_EQ(sel.size(), 1);
+    EXPECT_EQ(sel[0].row(), 2);
+    w->select_all();
+    w->copy_varlist();
+    EXPECT_EQ(QApplication::clipboard()->text(), "c a b");
+    w->send_varlist();
+    EXPECT_EQ(inserted(), " c a b");
+    QTest::keyClick(w->view(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    // Ctrl+Shift+C: the rows as text, a line each, the shown cells separated by tabs.
+    const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << QApplication::clipboard()->text().toStdString();
+    for (int r = 0; r < 3; r++) {
+        const QStringList cells = lines[r].split('\t');
+        ASSERT_GE(cells.size(), 3);
+        EXPECT_EQ(cells[0], QString("abc")[r]);  // in the rows' order
+        EXPECT_TRUE(cells.contains("byte")) << lines[r].toStdString();
+    }
+}
+
 TEST_F(VarManager, DialogsRefuseWhileBusy)
 {
     make({{"x", "float"}});

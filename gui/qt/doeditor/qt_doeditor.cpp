@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <Qsci/qsciprinter.h>
 
@@ -167,8 +168,27 @@ void qt_doedit_frame::activate_view(qt_doedit_view* v)
     if (!v || !v->child()) return;
     last_child_ = v->child();
     mdi_->setActiveSubWindow(v->child());
+    // A frame that is not the active window (its Open dialog has just
+    // closed) brings the document it had forward again when it is active
+    // once more: the area would bring back the one that had the keyboard.
+    if (!isActiveWindow()) pending_ = v->child();
+    v->setFocus();
     update_title();
     update_commands();
+}
+
+void qt_doedit_frame::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || !pending_) return;
+    // After the area's own handling of the activation.
+    QTimer::singleShot(0, this, [this] {
+        QMdiSubWindow* w = pending_;
+        pending_ = nullptr;
+        if (!w || !mdi_->subWindowList().contains(w)) return;
+        mdi_->setActiveSubWindow(w);
+        if (w->widget()) w->widget()->setFocus();
+    });
 }
 
 qt_doedit_view* qt_doedit_frame::make_view()

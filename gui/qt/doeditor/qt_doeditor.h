@@ -170,6 +170,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
@@ -182,6 +183,7 @@ private:
 
     QMdiArea* mdi_;
     QPointer<QMdiSubWindow> last_child_;  // the child activated last
+    QPointer<QMdiSubWindow> pending_;     // activated while the frame was not the active window
     QLabel* position_;
     QLabel* overwrite_;
     QString open_dir_;

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/varmanager/ve_prefs.h"
@@ -145,18 +147,32 @@ void qt_varmanage_model::group_by(int col)
     endResetModel();
 }
 
-void qt_varmanage_model::sort(int column, Qt::SortOrder order)
+void qt_varmanage_model::relayout(const std::function<void()>& change)
 {
     emit layoutAboutToBeChanged();
-    vml_sort(&list_, column, order == Qt::AscendingOrder);
+    const std::vector<int32_t> before = list_.rows;
+    change();
+    // The selection and the current row stay on their variables as the rows move.
+    std::unordered_map<int32_t, int> where;
+    for (size_t r = 0; r < list_.rows.size(); r++) where[list_.rows[r]] = (int)r;
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    for (const QModelIndex& i : from) {
+        auto it = i.row() < (int)before.size() ? where.find(before[(size_t)i.row()]) : where.end();
+        to << (it != where.end() ? index(it->second, i.column()) : QModelIndex());
+    }
+    changePersistentIndexList(from, to);
     emit layoutChanged();
+}
+
+void qt_varmanage_model::sort(int column, Qt::SortOrder order)
+{
+    relayout([&] { vml_sort(&list_, column, order == Qt::AscendingOrder); });
 }
 
 void qt_varmanage_model::clear_sort()
 {
-    emit layoutAboutToBeChanged();
-    vml_clear_sort(&list_);
-    emit layoutChanged();
+    relayout([&] { vml_clear_sort(&list_); });
 }
 
 void qt_varmanage_model::set_filter(const QString& text)
@@ -389,7 +405,7 @@ void qt_varmanager_window::refilter()
     auto* sel = (vm_selection_model*)view_->selectionModel();
     sel->quiet = true;
     model_->set_filter(applied_filter_);
-    order_.clear();
+    reseed_order();
     sel->quiet = false;
     fill_panel();
 }
@@ -407,7 +423,7 @@ void qt_varmanager_window::group_by(int col)
     auto* sel = (vm_selection_model*)view_->selectionModel();
     sel->quiet = true;
     model_->group_by(col);
-    order_.clear();
+    reseed_order();
     sel->quiet = false;
     const int g = model_->list()->group_col;
     group_box_->show_group(g, QString::fromUtf8(vml_column_title(g)));
@@ -424,9 +440,14 @@ void qt_varmanager_window::hide_column(int col)
 std::vector<std::string> qt_varmanager_window::selected_names() const
 {
     std::vector<std::string> names;
+    // The rows in the order they were selected, then any selected row the
+    // order does not hold, in display order.
     std::vector<int> rows = order_.order;
-    if (rows.empty())
-        for (const QModelIndex& i : view_->selectionModel()->selectedRows()) rows.push_back(i.row());
+    std::vector<char> seen((size_t)model_->rowCount(), 0);
+    for (int r : rows)
+        if (r >= 0 && r < (int)seen.size()) seen[(size_t)r] = 1;
+    for (int r = 0; r < model_->rowCount(); r++)
+        if (!seen[(size_t)r] && view_->selectionModel()->isRowSelected(r, {})) rows.push_back(r);
     for (int r : rows) {
         if (vml_is_group_row(model_->list(), r)) continue;
         if (!view_->selectionModel()->isRowSelected(r, {})) continue;
@@ -552,15 +573,36 @@ void qt_varmanager_window::select_all()
     fill_panel();
 }
 
-QString qt_varmanager_window::print_html() const
+std::vector<int> qt_varmanager_window::shown_columns() const
 {
-    QString html = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>";
     QHeaderView* h = view_->horizontalHeader();
     std::vector<int> cols;
     for (int v = 0; v < h->count(); v++) {
         const int c = h->logicalIndex(v);
         if (c != VML_COL_MARK && !view_->isColumnHidden(c)) cols.push_back(c);
     }
+    return cols;
+}
+
+void qt_varmanager_window::copy_rows()
+{
+    // The selected rows as text: a line each, the shown cells in the
+    // columns' order, separated by tabs.
+    const std::vector<int> cols = shown_columns();
+    QString text;
+    for (int r = 0; r < model_->rowCount(); r++) {
+        if (vml_is_group_row(model_->list(), r) || !view_->selectionModel()->isRowSelected(r, {})) continue;
+        QStringList cells;
+        for (int c : cols) cells << vm_q(vml_cell(model_->list(), r, c));
+        text += cells.join('\t') + '\n';
+    }
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+QString qt_varmanager_window::print_html() const
+{
+    QString html = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>";
+    const std::vector<int> cols = shown_columns();
     for (int c : cols) html += "<th>" + QString::fromUtf8(vml_column_title(c)).toHtmlEscaped() + "</th>";
     html += "</tr>";
     for (int r = 0; r < model_->rowCount(); r++) {
@@ -653,13 +695,26 @@ void qt_varmanager_window::header_clicked(int section)
         model_->sort(section, asc ? Qt::AscendingOrder : Qt::DescendingOrder);
         h->setSortIndicator(section, asc ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
+    reseed_order();
     sel->quiet = false;
+}
+
+void qt_varmanager_window::reseed_order()
+{
+    // The rows moved under the selection without a change signal: the
+    // selection as it now stands, in row order, is where the order starts again.
+    order_.clear();
+    order_.apply(view_->selectionModel()->selection(), QItemSelection(), view_->selectionModel());
 }
 
 static bool qt_varmanager_window_key(qt_varmanager_window* w, QKeyEvent* k)
 {
     if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_C) {
         w->copy_varlist();
+        return true;
+    }
+    if (k->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && k->key() == Qt::Key_C) {
+        w->copy_rows();
         return true;
     }
     if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_A) {
@@ -678,7 +733,8 @@ bool qt_varmanager_window::eventFilter(QObject* o, QEvent* e)
 {
     if (o == view_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
         auto* k = (QKeyEvent*)e;
-        const bool ours = k->modifiers() == Qt::ControlModifier && (k->key() == Qt::Key_C || k->key() == Qt::Key_A);
+        const bool ours = (k->modifiers() == Qt::ControlModifier && (k->key() == Qt::Key_C || k->key() == Qt::Key_A)) ||
+                          (k->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && k->key() == Qt::Key_C);
         if (ours && e->type() == QEvent::ShortcutOverride) {
             e->accept();
             return true;

@@ -7,6 +7,8 @@
 // again after the command has run.
 #pragma once
 
+#include <functional>
+
 #include <QAbstractTableModel>
 #include <QMainWindow>
 #include <QPointer>
@@ -53,6 +55,8 @@ public:
     const vml_list* list() const { return &list_; }
 
 private:
+    // A change of the rows' order, the persistent indexes moved with their variables.
+    void relayout(const std::function<void()>& change);
     vml_list list_;
 };
 
@@ -80,6 +84,8 @@ public:
     // The list's commands (the context menu's items).
     void keep_or_drop(int keep);
     void copy_varlist();
+    // Ctrl+Shift+C: the selected rows as text, a line each.
+    void copy_rows();
     void send_varlist();
     void select_all();
 
@@ -101,6 +107,8 @@ public:
     QTimer* filter_timer() { return &filter_timer_; }
     // The list as printed: its shown columns and rows, in display order.
     QString print_html() const;
+    // The columns shown, in their order on screen ("#" left out).
+    std::vector<int> shown_columns() const;
     // Prints the list on the printer (File > Print and Print Preview).
     void print_to(class QPrinter* printer) const;
 
@@ -128,6 +136,8 @@ private:
     void row_menu(const QPoint& at);
     void header_menu(const QPoint& at);
     void header_clicked(int section);
+    // Starts the selection order again from the selection as it stands (the rows moved).
+    void reseed_order();
     void update_spans();
     // The filter in force applied again over the columns shown now.
     void refilter();
