@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -153,6 +155,12 @@ protected:
     std::string print_through_dialog(const QString& caption, const std::string& pdf,
                                      bool output_settings)
     {
+        return print_through_dialog(caption, pdf, output_settings, nullptr);
+    }
+    // The same with the item given (null: File > Print > caption).
+    std::string print_through_dialog(const QString& caption, const std::string& pdf,
+                                     bool output_settings, QAction* given)
+    {
         std::string seen;
         auto settings = on_dialog(is_output_settings, [](QWidget* w) {
             QTest::mouseClick(button(w, "OK"), Qt::LeftButton);
@@ -174,7 +182,7 @@ protected:
             // A dialog whose Print did nothing is closed, for the test to go on.
             if (w->isVisible()) static_cast<QDialog*>(w)->reject();
         });
-        QAction* item = print_item(caption);
+        QAction* item = given ? given : print_item(caption);
         if (!item) {
             std::string have;
             QMenu* m = frame_->findChild<QMenu*>(QString("list%1").arg(WLIST_PRINT));
@@ -281,6 +289,35 @@ TEST_F(PrintWindows, FilePrintPrintsAViewerAGraphAndADoFileEditorDocument)
     seen = print_through_dialog("Do-file Editor - job.do", path("doedit.pdf"), false);
     EXPECT_NE(seen.find("&Print enabled"), std::string::npos) << seen;
     EXPECT_NE(pdf_text(path("doedit.pdf")).find("do-file printed"), std::string::npos);
+}
+
+TEST_F(PrintWindows, TheVariablesManagersFilePrintsItsListWithTheWindowsPrinter)
+{
+    ASSERT_EQ(run("set obs 2"), 0);
+    ASSERT_EQ(run("generate listed_marker = 1"), 0);
+    ASSERT_NE(g_gui_tools.varmanage_open, nullptr);
+    g_gui_tools.varmanage_open();
+    QApplication::processEvents();
+    QMainWindow* vm = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "VariablesManager" && w->isVisible()) vm = qobject_cast<QMainWindow*>(w);
+    ASSERT_NE(vm, nullptr);
+    QMenu* file = vm->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    std::map<QString, QAction*> items;
+    for (QAction* a : file->actions()) items[a->text()] = a;
+    for (const char* want : {"Print...", "Print Preview", "Page Setup...", "Print Setup...", "Close"})
+        EXPECT_EQ(items.count(want), 1u) << want;
+    ASSERT_EQ(items.count("Print..."), 1u);
+    // Print Setup chooses the printer and prints nothing.
+    std::string seen = print_through_dialog("", path("setup.pdf"), false, items["Print Setup..."]);
+    EXPECT_NE(seen.find("&Print enabled"), std::string::npos) << seen;
+    EXPECT_FALSE(std::ifstream(path("setup.pdf")).good());
+    seen = print_through_dialog("", path("varmanager.pdf"), false, items["Print..."]);
+    EXPECT_NE(seen.find("&Print enabled"), std::string::npos) << seen;
+    EXPECT_NE(pdf_text(path("varmanager.pdf")).find("listed_marker"), std::string::npos);
+    vm->close();
+    QApplication::processEvents();
 }
 
 TEST_F(PrintWindows, EscapeClosesThePrintDialogAndTheKeyboardGoesBack)

@@ -31,6 +31,7 @@
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/varmanager/ve_prefs.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/print_dialog.h"
 #include "gui/qt/shell/print_file.h"
 #include "gui/qt/shell/time_notes.h"
 #include "gui/qt/varmanager/notes_dialog.h"
@@ -221,24 +222,29 @@ qt_varmanager_window::qt_varmanager_window() : QMainWindow(nullptr)
     setObjectName("VariablesManager");
 
     QMenu* file = menuBar()->addMenu("&File");
+    // The printer the other windows print with: the choices of one job stay
+    // for the next, and without a print system it prints to a PDF file.
     file->addAction("Print...", this, [this] {
-        QPrinter printer;
-        QPrintDialog d(&printer, this);
-        if (d.exec() != QDialog::Accepted) return;
-        qt_print_file out(&printer);
+        QPrinter* printer = qt_print_printer();
+        if (!qt_print_dialog_run(printer, this)) return;
+        qt_print_file out(printer);
         if (!out.ready()) return;
-        print_to(&printer);
+        print_to(printer);
         out.finish(true);
     });
     file->addAction("Print Preview", this, [this] {
-        QPrintPreviewDialog d(this);
+        QPrintPreviewDialog d(qt_print_printer(), this);
         connect(&d, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print_to(p); });
-        d.exec();
+        qt_print_modal_exec(&d, this);
     });
     file->addAction("Page Setup...", this, [this] {
-        static QPrinter page_printer;
-        QPageSetupDialog d(&page_printer, this);
-        d.exec();
+        QPageSetupDialog d(qt_print_printer(), this);
+        qt_print_modal_exec(&d, this);
+    });
+    // The printer and its settings chosen for the next job, without printing.
+    file->addAction("Print Setup...", this, [this] {
+        qt_print_dialog_run(qt_print_printer(), this,
+                            [](QPrintDialog* d) { d->setWindowTitle(QStringLiteral("Print Setup")); });
     });
     file->addSeparator();
     file->addAction("Close", this, &QWidget::close);
