@@ -175,7 +175,7 @@ std::string column_text(const fv_ivar* c, bool mark)
     return s;
 }
 
-int put(const std::string& s, char* buf, int cap)
+int put_text(const std::string& s, char* buf, int cap)
 {
     if ((int)s.size() + 1 > cap) return 1000;
     std::memcpy(buf, s.c_str(), s.size() + 1);
@@ -194,20 +194,20 @@ std::string local_value(const char* name)
 
 int fv_term_text(const fv_term* term, char* buf, int cap)
 {
-    return put(term_text(term), buf, cap);
+    return put_text(term_text(term), buf, cap);
 }
 
 int fv_column_text(int col, const fv_varlist* v, char* buf, int cap, int mark_omitted)
 {
     if (!v || col < 0 || col >= v->ncols) return 174;
-    return put(column_text(v->cols[col], mark_omitted != 0), buf, cap);
+    return put_text(column_text(v->cols[col], mark_omitted != 0), buf, cap);
 }
 
 int fv_varlist_text(fv_varlist* v, char* buf, int first, int last)
 {
     const int cap = g_scratch.block > 0 ? g_scratch.block : kern_line_len;
     if (first < 0) return 1000;
-    if (!v) return put("", buf, cap);
+    if (!v) return put_text("", buf, cap);
     if (last < 0 || last >= v->nterms) last = v->nterms - 1;
     const std::string sortindex = local_value("__sortindex");
     const std::string byindex = local_value("__byindex");
@@ -224,12 +224,12 @@ int fv_varlist_text(fv_varlist* v, char* buf, int first, int last)
         if (v->slash[i]) s += " / ";
     }
     while (!s.empty() && s.back() == ' ' && !(s.size() >= 2 && s[s.size() - 2] == '/')) s.pop_back();
-    return put(s, buf, cap);
+    return put_text(s, buf, cap);
 }
 
 int fv_columns_list_text(const fv_varlist* v, char* buf, int cap, int start, int end)
 {
-    if (!v) return put("", buf, cap);
+    if (!v) return put_text("", buf, cap);
     if (start < 0) start = v->ncols;
     if (end < 0 || end >= v->ncols) end = v->ncols - 1;
     std::string s;
@@ -237,7 +237,7 @@ int fv_columns_list_text(const fv_varlist* v, char* buf, int cap, int start, int
         if (!s.empty()) s += " ";
         s += column_text(v->cols[i], true);
     }
-    return put(s, buf, cap);
+    return put_text(s, buf, cap);
 }
 
 int fv_column_op_part(int col, const fv_varlist* v, char* buf, int cap)
@@ -271,7 +271,7 @@ int fv_column_op_part(int col, const fv_varlist* v, char* buf, int cap)
         }
     }
     if (s.size() > 19) return 1000;
-    return put(s, buf, cap);
+    return put_text(s, buf, cap);
 }
 
 int fv_column_name_part(int col, const fv_varlist* v, char* buf, int cap)
@@ -286,5 +286,5 @@ int fv_column_name_part(int col, const fv_varlist* v, char* buf, int cap)
         for (int k = 0; k < it->nf; ++k) s += (k ? "#" : "") + std::string(it->f[k]->name);
         for (int k = 0; k < it->nc; ++k) s += (s.empty() ? "" : "#") + std::string(it->c[k]->name);
     }
-    return put(s, buf, cap);
+    return put_text(s, buf, cap);
 }

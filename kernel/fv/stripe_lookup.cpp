@@ -32,7 +32,7 @@ bool is_missing_value(double x)
     return x >= MISSING_DOT;
 }
 
-stripe_element* element_at(matrix_stripe* s, int i)
+stripe_element* element_of(matrix_stripe* s, int i)
 {
     return s && i >= 0 && i < s->nel ? s->slots[i].el : nullptr;
 }
@@ -235,9 +235,9 @@ bool eq_match(const stripe_equation* ea, const stripe_equation* eb, int mode, eq
 
 bool element_match(matrix_stripe* a, int i, matrix_stripe* b, int j, int mode, eq_memo* memo)
 {
-    if (a == b && i == j && element_at(a, i)) return true;
-    const stripe_element* ea = element_at(a, i);
-    const stripe_element* eb = element_at(b, j);
+    if (a == b && i == j && element_of(a, i)) return true;
+    const stripe_element* ea = element_of(a, i);
+    const stripe_element* eb = element_of(b, j);
     if (!ea || !eb || !ea->term || !eb->term) return false;
     if (!eq_match(ea->eq, eb->eq, mode, memo)) return false;
     const stripe_term* ta = ea->term;
@@ -439,7 +439,7 @@ int stripe_lookup(matrix_stripe* s, tok_state* tok, int limit, const char* text,
 
 bool stripe_element_is_base(matrix_stripe* s, int i)
 {
-    const stripe_element* e = element_at(s, i);
+    const stripe_element* e = element_of(s, i);
     if (!e || !e->term || !e->term->detail) return false;
     if (e->term->kind == STRIPE_FACTOR) {
         const stripe_fterm* f = (const stripe_fterm*)e->term->detail;
