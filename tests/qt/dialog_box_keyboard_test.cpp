@@ -67,8 +67,14 @@ protected:
         std::ofstream(dir_ + "/k.dlg") << "VERSION 12\nPOSITION . . 300 200\nOK ok1\nCANCEL can1\n"
                                           "DIALOG main, label(\"Keys box\")\nBEGIN\n"
                                           "  VARLIST vl 10 10 200 ., label(Variables)\n"
-                                          "  EDIT ed 10 40 200 20, label(Title)\nEND\n"
+                                          "  EDIT ed 10 40 200 20, label(Title)\n"
+                                          "  BUTTON kid 10 70 80 ., label(Child) onpush(script openkid)\n"
+                                          "  FILE fn 10 100 280 ., label(Browse...) dialogtitle(\"Pick a file\")\n"
+                                          "  EXP ex 10 130 280 ., label(Create...)\nEND\n"
+                                          "SCRIPT openkid\nBEGIN\n  create CHILD kkid\nEND\n"
                                           "PROGRAM command\nBEGIN\n  put \"display \"\n  varlist main.vl\nEND\n";
+        std::ofstream(dir_ + "/kkid.dlg") << "VERSION 12\nPOSITION . . 220 80\nOK ok1\nCANCEL can1\n"
+                                             "DIALOG main, label(\"Keys child\")\nBEGIN\n  EDIT ked 10 10 150 .\nEND\n";
         frame_->show();
         frame_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
@@ -145,6 +151,64 @@ TEST_F(DialogBoxKeyboard, AMessageBoxOverTheBoxGivesTheKeyboardBackToItsControl)
     // Escape where the keyboard is presses Cancel: the box goes and runs nothing.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([] { return box() == nullptr; }, 5000));
+    EXPECT_EQ(menus_take_ring(), "");
+}
+
+// Runs act on the shown window titled title as soon as it is up.
+void on_window(const QString& title, std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(10, [title, act] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == title && QApplication::activeWindow() == w) {
+                act(w);
+                return;
+            }
+        on_window(title, act);
+    });
+}
+
+// The child box, the Expression builder and the file chooser that the box's
+// buttons open, each closed by its Cancel, by Escape and by the window
+// manager's close: the keyboard is back in the button that opened it.
+TEST_F(DialogBoxKeyboard, TheBoxesItsButtonsOpenGiveTheKeyboardBackToTheButton)
+{
+    open_box();
+    auto by_cancel = [](QWidget* w) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text().remove('&') == "Cancel" && b->isVisible()) return b->click();
+        ADD_FAILURE() << w->windowTitle().toStdString() << " has no Cancel button";
+    };
+    auto by_escape = [](QWidget* w) {
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f && f->window() == w ? f : w, Qt::Key_Escape);
+    };
+    auto by_close = [](QWidget* w) { w->close(); };
+    struct {
+        const char* button;
+        const char* title;
+    } windows[] = {{"k_dlg.main.kid", "Keys child"}, {"k_dlg.main.fn", "Pick a file"}, {"k_dlg.main.ex", "Expression builder"}};
+    struct {
+        const char* how;
+        std::function<void(QWidget*)> close;
+    } ways[] = {{"its Cancel", by_cancel}, {"Escape", by_escape}, {"the window manager's close", by_close}};
+    for (auto& win : windows) {
+        QWidget* button = control(win.button);
+        ASSERT_NE(button, nullptr) << win.title;
+        for (auto& way : ways) {
+            const std::string what = std::string(win.title) + " closed by " + way.how;
+            bool seen = false;
+            on_window(win.title, [&](QWidget* w) {
+                seen = true;
+                way.close(w);
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 5000)) << what;
+            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == box(); }, 5000)) << what;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 5000))
+                << what << ": the keyboard is in "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+        }
+    }
     EXPECT_EQ(menus_take_ring(), "");
 }
 
