@@ -137,7 +137,7 @@ def comes_up(title, what):
 
 # Places in the box (pixels from its inside's top left corner).
 MEDIAN, COMBO, LIST_MEDIAN, SPIN_UP, VAR_DROP = (25, 184), (92, 211), (248, 81), (69, 231), (207, 70)
-POPUP_AREA, EMPTY, TITLE_FIELD = (12, 88, 150, 20), (300, 320), (100, 98)  # the title field, under the drop-down list
+POPUP_AREA, EMPTY = (12, 88, 150, 20), (300, 320)
 VAR_POPUP_SECOND, BROWSE, CREATE, CHILD = (37, 103), (380, 269), (380, 299), (277, 140)
 HELP, RESET, COPY, OK, SUBMIT = (15, 367), (39, 367), (63, 367), (230, 367), (400, 367)
 # Places in the Expression builder.
@@ -241,11 +241,10 @@ try:
         if new:
             key("Return")
             wait_for(lambda: not [t for t in titles() if t not in before], "the help's window stayed up %r" % new, 10)
-        # Escape presses Cancel: the box goes and runs nothing. (After the
-        # message over it, the keyboard is given back to the box with a
-        # click into its title field.)
-        act("14.203", 2)
-        press(*TITLE_FIELD)
+        # Escape presses Cancel: the box goes and runs nothing (the message
+        # over it gave the keyboard back to the box's control that had it).
+        act("14.203")
+        comes_up(BOX, "after the help's message closed")
         ran = s.log_text().count(". global drv")
         key("Escape")
         wait_for(lambda: not window(BOX), "Escape did not close the box (Cancel)", 10)
@@ -278,6 +277,11 @@ try:
         if msg:
             key("Return")
             s.gone("^Orvex$")
+            # The box has the keyboard again: Escape there presses Cancel.
+            act("14.203")
+            comes_up(BOX, "after the message closed")
+            key("Escape")
+            wait_for(lambda: not window(BOX), "Escape after the message did not close the box", 10)
 finally:
     s.shot("end")
     s.close()

@@ -1,7 +1,10 @@
 // The keyboard across boxes, dialogs and tool windows: the widget that last
 // had it outside any dialog, and giving it back when a dialog closes, when a
 // window comes back without one, and when the active tool window closes (to
-// the main window's last focused widget, or its Command window).
+// the main window's last focused widget, or its Command window). A dialog's
+// own widget that last had the keyboard is kept too: a box or dialog owned by
+// a dialog gives the keyboard back to it (the modal state around the box
+// disabled the dialog's widgets, which took the dialog's focus away).
 #include "gui/qt/shell/focus_keeper.h"
 
 #include <QApplication>
@@ -11,6 +14,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_modal.h"
@@ -55,6 +60,7 @@ public:
             // The keyboard leaving a widget that was just disabled (a modal
             // state began) is not where the user put it.
             if (old && !old->isEnabled()) return;
+            if (now && is_dialog(now->window()) && !is_popup(now)) note_in_dialog(now);
             if (now && !is_dialog(now->window()) && !is_popup(now)) {
                 last_ = now;
                 if (now->window() == qt_frame()) last_main_ = now;
@@ -92,6 +98,23 @@ public:
         target->setFocus(Qt::OtherFocusReason);
     }
 
+    // A box or dialog owned by the dialog d has closed: d comes to the front
+    // when no window took the input, and its widget that last had the
+    // keyboard gets it back.
+    void settle_dialog(QWidget* d)
+    {
+        if (!d || !d->isVisible() || !d->isEnabled() || d->isMinimized()) return;
+        if (QWidget* m = QApplication::activeModalWidget(); m && m != d) return;
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != d) return;
+        QWidget* target = nullptr;
+        for (auto& n : in_dialogs_)
+            if (n.first == d && usable(n.second) && n.second->window() == d) target = n.second;
+        if (!active) d->activateWindow();
+        if (!target || QApplication::focusWidget() == target) return;
+        target->setFocus(Qt::OtherFocusReason);
+    }
+
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
@@ -107,6 +130,13 @@ protected:
             const bool back = t == QEvent::WindowActivate && w && w->isWindow() && !is_dialog(w) &&
                               !is_popup(w);
             if (back) last_window_ = w;
+            // A box or dialog owned by a dialog gives the keyboard back to that dialog.
+            QWidget* owner = closed && w->parentWidget() ? w->parentWidget()->window() : nullptr;
+            if (owner && is_dialog(owner)) {
+                QPointer<QWidget> d = owner;
+                QTimer::singleShot(0, this, [this, d] { settle_dialog(d); });
+                return QObject::eventFilter(obj, e);
+            }
             // After the event has done its work (the window manager's
             // activation of the window below, the modal state's end).
             if (closed || back) QTimer::singleShot(0, this, [this] { settle(); });
@@ -115,6 +145,16 @@ protected:
     }
 
 private:
+    // Remembers now as its dialog's widget that last had the keyboard.
+    void note_in_dialog(QWidget* now)
+    {
+        QWidget* d = now->window();
+        std::erase_if(in_dialogs_, [d](const auto& n) { return !n.first || !n.second || n.first == d; });
+        in_dialogs_.emplace_back(d, now);
+    }
+
+    // For each open dialog, its widget that last had the keyboard.
+    std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> in_dialogs_;
     QPointer<QWidget> last_;         // the widget outside any dialog that last had the keyboard
     QPointer<QWidget> last_main_;    // the main window's widget that last had it
     QPointer<QWidget> last_window_;  // the window outside any dialog that was last active
