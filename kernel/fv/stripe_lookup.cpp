@@ -22,7 +22,7 @@ enum {
     PHRASE_AMBIGUOUS = 43  // "%s ambiguous abbreviation"
 };
 
-const char* or_empty(const char* t)
+const char* or_empty_text(const char* t)
 {
     return t ? t : "";
 }
@@ -42,11 +42,11 @@ bool name_rule(const char* stored, const char* probe, int mode)
 {
     if (mode == STRIPE_MATCH_ABBREV) {
         if (!probe) return true;
-        return strncmp(or_empty(stored), probe, strlen(probe)) == 0;
+        return strncmp(or_empty_text(stored), probe, strlen(probe)) == 0;
     }
     if (mode == STRIPE_MATCH_WILD) {
         if (!probe || !probe[0]) return true;
-        return strcmp(or_empty(stored), probe) == 0;
+        return strcmp(or_empty_text(stored), probe) == 0;
     }
     if (!stored || !probe) return stored == probe;
     return strcmp(stored, probe) == 0;
@@ -55,7 +55,7 @@ bool name_rule(const char* stored, const char* probe, int mode)
 // Operator texts are equal when both are absent or empty, or the same text.
 bool same_op(const char* a, const char* b)
 {
-    return strcmp(or_empty(a), or_empty(b)) == 0;
+    return strcmp(or_empty_text(a), or_empty_text(b)) == 0;
 }
 
 // An equation name read as an element body. The forms var(...), cov(...) and
@@ -313,7 +313,7 @@ int stripe_find_eq(tok_state* tok, matrix_stripe* s, const char* name)
 {
     if (!s) return -1;
     for (int k = 0; k < s->neq; k++)
-        if (eq_name_match(s->slots[k].eq->name, or_empty(name), STRIPE_MATCH_EXACT)) return k;
+        if (eq_name_match(s->slots[k].eq->name, or_empty_text(name), STRIPE_MATCH_EXACT)) return k;
     return -1;
 }
 
@@ -327,7 +327,7 @@ int stripe_find_eq_value(matrix_stripe* s, double value)
 
 int stripe_eq_lookup(matrix_stripe* s, tok_state* tok, int* number, const char* text, int quiet)
 {
-    text = or_empty(text);
+    text = or_empty_text(text);
     const int neq = s ? s->neq : 0;
     int result = -1, k;
     double value;
@@ -405,7 +405,7 @@ int stripe_find_element(tok_state* tok, int limit, int mode, matrix_stripe* s,
 int stripe_lookup(matrix_stripe* s, tok_state* tok, int limit, const char* text, int mode,
                   int quiet, int* index)
 {
-    text = or_empty(text);
+    text = or_empty_text(text);
     if (!text[0]) {
         *index = 0;
         return 0;
