@@ -3,7 +3,8 @@ colouring and Preferences sheet driven as a user drives them, on a desktop
 with a window manager: a note added with Add and Submit and deleted with
 Delete after its question; a value label dropped from Manage Value Labels
 after its question; a reserved word typed as a new name refused with the
-Name Error box, then a good name applied; the editor's text coloured by
+Name Error box, then a good name applied; Create... building a fixed
+format with two decimals, applied; the editor's text coloured by
 kind (a star comment green, a string red, read from a picture of the
 screen) and plain again after Syntax highlighting is turned off in
 Preferences. Each effect is read from the log of what ran, the windows'
@@ -109,6 +110,20 @@ try:
         typed("cost")
         act(vm, *apply_btn)
         s.wait_log(". rename price cost")
+        # Create...: Fixed numeric with two decimals, OK, then Apply sets the format.
+        act(vm, 851, 250)
+        fd = s.wait_title("^Create Format$")
+        if fd:
+            focused(fd)
+            act(fd, 291, 134)
+            act(fd, 294, 301)
+            key("ctrl+a")
+            typed("2")
+            s.shot("format")
+            key("Return")
+            s.gone("^Create Format$")
+            act(vm, *apply_btn)
+            s.wait_log(". format %9.2f cost")
     # The Do-file Editor colours what is typed by kind; Preferences turns that off.
     s.command("doedit")
     ed = s.wait_title("^Do-file Editor - Untitled[0-9]*\\.do$")
