@@ -4,7 +4,8 @@ with a window manager: a note added with Add and Submit and deleted with
 Delete after its question; a value label dropped from Manage Value Labels
 after its question; a reserved word typed as a new name refused with the
 Name Error box, then a good name applied; Create... building a fixed
-format with two decimals, applied; the editor's text coloured by
+format with two decimals, applied; the window's new size kept after
+File > Close and a new varmanage; the editor's text coloured by
 kind (a star comment green, a string red, read from a picture of the
 screen) and plain again after Syntax highlighting is turned off in
 Preferences. Each effect is read from the log of what ran, the windows'
@@ -17,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, active_title, check, choose, click, failures, focused,  # noqa: E402
-                           key, origin, typed, wait_for)
+                           geometry, key, origin, typed, wait_for)
 
 orvex, work = sys.argv[1], sys.argv[2]
 s = Session(orvex, work)
@@ -124,6 +125,21 @@ try:
             s.gone("^Create Format$")
             act(vm, *apply_btn)
             s.wait_log(". format %9.2f cost")
+        # A new size is remembered: File > Close, then the next varmanage opens it at that size.
+        actions += 1
+        subprocess.run(["xdotool", "windowsize", vm, "700", "450"])
+        wait_for(lambda: geometry(vm)[2:] == (700, 450), "the window did not take its new size: %r" % (geometry(vm),))
+        focused(vm)
+        choose("alt+f", "Up", "Return")
+        s.gone("^Variables Manager$")
+        s.command("varmanage")
+        vm = s.wait_title("^Variables Manager$")
+        if vm:
+            check(wait_for(lambda: geometry(vm)[2:] == (700, 450), "reopened at %r" % (geometry(vm),)),
+                  "the Variables Manager did not open at the size it was closed at")
+            s.shot("reopened")
+            choose("alt+f", "Up", "Return")
+            s.gone("^Variables Manager$")
     # The Do-file Editor colours what is typed by kind; Preferences turns that off.
     s.command("doedit")
     ed = s.wait_title("^Do-file Editor - Untitled[0-9]*\\.do$")
