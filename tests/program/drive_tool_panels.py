@@ -7,7 +7,8 @@ Name Error box, then a good name applied; Create... building a fixed
 format with two decimals, applied; the window's new size kept after
 File > Close and a new varmanage; the editor's text coloured by
 kind (a star comment green, a string red, read from a picture of the
-screen) and plain again after Syntax highlighting is turned off in
+screen), the comment bolder after Bold is set for Comments on the
+Syntax Color page, and plain again after Syntax highlighting is turned off in
 Preferences. Each effect is read from the log of what ran, the windows'
 titles and the picture.
 Usage: drive_tool_panels.py ORVEX WORKDIR (DISPLAY set)."""
@@ -152,6 +153,20 @@ try:
         check(green > 20 and red > 20, "the comment and the string are not coloured (%d green, %d red pixels)" %
               (green, red))
         s.shot("coloured")
+        # Syntax Color: Comments made bold, OK: the comment is drawn with more green pixels.
+        choose("alt+t", "Up", "Return")
+        prefs = s.wait_title("^Do-file Editor Preferences$")
+        if prefs:
+            act(prefs, 210, 25)
+            act(prefs, 58, 144)
+            actions += 1
+            key("alt+b")
+            s.shot("comments-bold")
+            key("Return")
+            s.gone("^Do-file Editor Preferences$")
+            check(wait_for(lambda: tinted(ed, text_box)[0] > green * 1.08, "the comment is not bolder: %r, was %d" %
+                           (tinted(ed, text_box), green)), "Bold for Comments did not reach the editor")
+            s.shot("bold")
         actions += 1
         choose("alt+t", "Up", "Return")
         prefs = s.wait_title("^Do-file Editor Preferences$")
