@@ -1,0 +1,77 @@
+"""The Data Editor's Filter Observations dialog driven as a user drives it, on
+a desktop with a window manager: opened from the Tools menu, an invalid
+expression refused with its message box, a valid one applied by Enter and
+the dialog closed by Escape; the grid then shows only the kept observations
+(a value typed into its first row lands in the first kept observation, as
+the session log's replace shows).
+Usage: drive_de_filter.py ORVEX WORKDIR (DISPLAY set)."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from drive_session import Session, activate, check, choose, click, failures, focused, key, typed  # noqa: E402
+
+orvex, work = sys.argv[1], sys.argv[2]
+s = Session(orvex, work)
+actions = 0
+
+# Column x's cell at row 1 of the grid (inside the window).
+FIRST_CELL = (46, 117)
+FILTER = "^Filter Observations$"
+
+
+def tools(n):
+    """Tools menu, item n (Down presses from the first item)."""
+    choose("alt+t", n, "Return")
+
+
+def type_in_first_row(value, line):
+    global actions
+    actions += 1
+    activate(de)
+    click(de, *FIRST_CELL)
+    typed(value)
+    key("Return")
+    s.wait_log(". " + line)
+
+
+try:
+    de = None
+    if s.main:
+        for line in ["set obs 5", "generate x = _n", "edit"]:
+            s.command(line)
+        de = s.wait_title("^Data Editor \\(Edit\\)$")
+    if de:
+        focused(de, "the new editor did not take the keyboard")
+        actions += 1
+        tools(6)
+        dlg = s.wait_title(FILTER)
+        if dlg:
+            focused(dlg, "the filter dialog did not take the keyboard")
+            # An expression that does not parse: the box names the field.
+            actions += 1
+            typed("x>>")
+            key("Return")
+            box = s.wait_title("^Expression Error$")
+            if box:
+                focused(box)
+                s.shot("invalid")
+                key("Return")
+                s.gone("^Expression Error$")
+            # A valid one, applied by Enter; Escape closes the dialog.
+            actions += 1
+            activate(dlg)
+            key("ctrl+a")
+            typed("x>2")
+            key("Return")
+            s.shot("applied")
+            actions += 1
+            key("Escape")
+            s.gone(FILTER)
+            s.shot("filtered")
+            type_in_first_row("9", "replace x = 9 in 3")
+            s.shot("done")
+    print("actions driven:", actions)
+finally:
+    s.close()
+sys.exit(1 if failures else 0)
