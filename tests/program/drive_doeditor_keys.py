@@ -237,7 +237,11 @@ try:
         activate(ed)
         actions += 1
         click(ed, 45, 32)
-        s.wait_log('. do "%s"' % os.path.join(work, closing))
+        run_line = '. do "%s"' % os.path.join(work, closing)
+        s.wait_log(run_line)
+        # The editor takes typing again once the run has ended.
+        wait_for(lambda: "end of do-file" in s.log_text().rpartition(run_line)[2],
+                 "the Execute button's run did not end: %r" % s.log_text()[-300:])
         # File > Exit of a changed document: Yes saves it, then the window closes.
         focused(ed)
         key("ctrl+Home")
