@@ -231,8 +231,16 @@ try:
         check(editor(closing), "Cancel in Save As renamed the document: %r" % titles())
         # Tools > Show File in Viewer: the saved file in a Viewer.
         act("alt+t", "Up", "Up", "Return")
-        check(s.wait_title('^view "%s"$' % re.escape(os.path.join(work, closing))), "Show File in Viewer opened no Viewer: %r" % titles())
+        viewer_title = '^view "%s"$' % re.escape(os.path.join(work, closing))
+        viewer = s.wait_title(viewer_title)
+        check(viewer, "Show File in Viewer opened no Viewer: %r" % titles())
         s.shot("viewer")
+        # The Viewer is closed again (Ctrl+W), so that it cannot take the
+        # keyboard from the editor later on a busy machine.
+        if viewer:
+            activate(viewer)
+            key("ctrl+w")
+            s.gone(viewer_title)
         # The toolbar's Execute (do) button runs the saved file.
         activate(ed)
         actions += 1
