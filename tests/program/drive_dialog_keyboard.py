@@ -98,6 +98,6 @@ try:
 finally:
     s.shot("end")
     s.close()
-print("Part 14.203: %d actions driven" % actions)
+print("dialog keyboard: %d actions driven" % actions)
 print("%d failures" % len(failures))
 sys.exit(1 if failures else 0)
