@@ -841,6 +841,31 @@ TEST_F(GraphWindows, DialogsOfAGraphBelongToItsGraphEditorFrame)
     run("_dialog discard");
 }
 
+// OK keeps the General page's font for the next session.
+TEST_F(GraphWindows, GraphPreferencesOkKeepsTheFontForTheNextSession)
+{
+    const std::string face = g_gr_screen.fontface;
+    std::string chosen;
+    with_sheet(
+        [&](qt_graph_prefs_sheet* s) {
+            auto* font = s->pages()->widget(0)->findChild<QComboBox*>("font");
+            ASSERT_GE(font->count(), 2);
+            const int other = font->currentIndex() == 1 ? 0 : 1;
+            font->setCurrentIndex(other);
+            emit font->activated(other);
+            chosen = font->currentText().toStdString();
+        },
+        true);
+    qt_graph_prefs(nullptr);
+    ASSERT_FALSE(chosen.empty());
+    gr_screen_prefs next;
+    gr_screen_defaults(&next);
+    gr_screen_load(&next);  // as the next session reads it
+    EXPECT_EQ(std::string(next.fontface), chosen);
+    std::snprintf(g_gr_screen.fontface, sizeof g_gr_screen.fontface, "%s", face.c_str());
+    EXPECT_TRUE(gr_screen_save(&g_gr_screen));
+}
+
 TEST_F(GraphWindows, GraphPreferencesCancelRestoresAndOkWritesTheChoices)
 {
     draw("g1");

@@ -399,8 +399,14 @@ void qt_graph_prefs(QWidget* owner)
     qt_modal_set(own, true, true, false);
     const int answer = sheet.exec();
     qt_modal_set(own, false, true, false);
-    if (answer == QDialog::Accepted) gph_prefs_write_choices();
-    else sheet.restore();
+    if (answer == QDialog::Accepted) {
+        gph_prefs_write_choices();
+        // The General page's font belongs to the screen record, which is
+        // kept with the graph window settings for the next session.
+        gr_screen_save(&g_gr_screen);
+    } else {
+        sheet.restore();
+    }
     redraw_graphs();
     g_open = false;
 }
