@@ -841,6 +841,37 @@ TEST_F(GraphWindows, DialogsOfAGraphBelongToItsGraphEditorFrame)
     run("_dialog discard");
 }
 
+// The General page shows the scheme in force, and none when the list does not
+// name it (not the first, which a user would take for the scheme in force).
+TEST_F(GraphWindows, GraphPreferencesShowTheSchemeInForce)
+{
+    // the list of the scheme files of the ado-path, read again (an instance of class null)
+    std::ofstream(dir_ + "/null.class") << "class null {\n}\n";
+    std::ofstream(dir_ + "/scheme-mono.scheme") << "sequence 1\nlabel \"Mono\"\n";
+    std::ofstream(dir_ + "/scheme-plain.scheme") << "sequence 2\nlabel \"Plain\"\n";
+    cls_drop_global("__STYLES", 0);
+    cls_drop_global("__STYLES_LABEL", 0);
+    const std::string scheme = g_set.scheme;
+    const struct {
+        const char* scheme;
+        int shown;
+    } cases[] = {{"s2color", -1}, {"plain", 1}};
+    for (const auto& c : cases) {
+        std::snprintf(g_set.scheme, sizeof g_set.scheme, "%s", c.scheme);
+        int shown = -2;
+        with_sheet(
+            [&](qt_graph_prefs_sheet* s) {
+                shown = s->pages()->widget(0)->findChild<QComboBox*>("scheme")->currentIndex();
+            },
+            false);
+        qt_graph_prefs(nullptr);
+        EXPECT_EQ(shown, c.shown) << c.scheme;
+    }
+    std::snprintf(g_set.scheme, sizeof g_set.scheme, "%s", scheme.c_str());
+    cls_drop_global("__STYLES", 0);
+    cls_drop_global("__STYLES_LABEL", 0);
+}
+
 // OK keeps the General page's font for the next session.
 TEST_F(GraphWindows, GraphPreferencesOkKeepsTheFontForTheNextSession)
 {

@@ -176,10 +176,11 @@ void qt_graph_prefs_sheet::build_general()
     gph_populate_schemes();
     std::vector<std::string> names, labels;
     gph_scheme_lists(&names, &labels);
-    for (size_t i = 0; i < names.size(); i++) {
+    for (size_t i = 0; i < names.size(); i++)
         scheme->addItem(QString::fromStdString(labels[i]), QString::fromStdString(names[i]));
-        if (names[i] == g_set.scheme) scheme->setCurrentIndex((int)i);
-    }
+    // The scheme in force is shown; one that the list does not name shows no
+    // entry rather than the first, which is not the scheme in force.
+    scheme->setCurrentIndex(scheme->findData(QString::fromUtf8(g_set.scheme)));
     connect(scheme, &QComboBox::activated, this, [scheme](int i) {
         std::snprintf(g_set.scheme, sizeof g_set.scheme, "%s",
                       scheme->itemData(i).toString().toUtf8().constData());
