@@ -2,12 +2,12 @@
 manager: a window preference set saved under a name (the Review pane closed
 and the Results colours changed first), the names the new-set dialog
 refuses, the built-in Widescreen arrangement, the set loaded back (read from
-a picture of the screen), a second set deleted (No, then Yes: gone from the
-Delete menu and from the preference file); the Graph Preferences sheet over
-a graph window: Cancel, then a setting changed on each page with Apply and
-OK, and a graph drawn, printed to a file and copied afterwards that uses
-them; then the program started anew, finding the set and the graph settings
-again.
+a picture of the screen), a second set saved again from the Save menu
+and deleted (No, then Yes: gone from the Delete menu and from the
+preference file); the Graph Preferences sheet over a graph window: Cancel,
+then a setting changed on each page with Apply and OK, and a graph drawn,
+printed to a file and copied afterwards that uses them; then the program
+started anew, finding the set and the graph settings again.
 Usage: drive_pref_sets.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import re
@@ -99,7 +99,7 @@ def submenu_height(*steps):
     act()
     opened = walk(*steps)
     h = geometry(opened[-1])[3] if opened else 0
-    key("Escape", "Escape", "Escape", "Escape")
+    xdo("key", "--delay", "40", *["Escape"] * 4)
     wait_for(lambda: not menus_open(), "the menus stayed open", 10)
     return h
 
@@ -177,8 +177,7 @@ RESX_EDIT, WMF_BUTTON = (205, 168), (29, 249)
 
 def pref_sets():
     """A set saved, refused names, the set loaded back after the built-in
-    arrangement, a second set deleted; the height of the Delete menu with
-    one set."""
+    arrangement, a second set saved again and deleted."""
     # The arrangement and colours of the set: the Review pane closed,
     # the Results window in the Classic colours (General Preferences).
     act()
@@ -221,6 +220,17 @@ def pref_sets():
     s.gone("^Define New Preference Set$")
     wait_for(lambda: stored("Wide"), "the set Wide is not in the preference file", 10)
     check(submenu_height(*DELETE) > one_set, "the Delete menu does not list the second set")
+    # Saved again from the Save menu in the built-in arrangement: the set
+    # holds that now, and Talk still its own.
+    menu(*LOAD, "Return")
+    wait_for(lambda: light(colour(s.main, RESULTS_BODY)), "Widescreen Layout did not reset the Results colours")
+    menu(*SAVE, 2, "Return")
+    menu(*LOAD, 6, "Return")
+    wait_for(lambda: dark(colour(s.main, RESULTS_BODY)), "loading Talk after saving Wide did not bring its colours")
+    menu(*LOAD, 7, "Return")
+    wait_for(lambda: light(colour(s.main, RESULTS_BODY)), "Wide saved again still holds its old Results colours")
+    check(not dark(colour(s.main, REVIEW_BODY)), "Wide saved again still holds its old arrangement")
+    s.shot("wide-saved-again")
     for answer in ("n", "y"):
         menu(*DELETE, 1, "Return")
         q = s.wait_title("^Orvex$")
@@ -234,15 +244,11 @@ def pref_sets():
     wait_for(lambda: not stored("Wide"), "Yes left the set Wide in the preference file", 10)
     check(stored("Talk"), "deleting Wide deleted Talk")
     check(submenu_height(*DELETE) == one_set, "the Delete menu still lists the deleted set")
-    # The session ends in the built-in arrangement, which is what the next
-    # one starts with.
-    menu(*LOAD, "Return")
-    wait_for(lambda: light(colour(s.main, RESULTS_BODY)), "Widescreen Layout did not reset the Results colours")
-    return one_set
+    # The session ends in Wide's arrangement (the Results colours of a first
+    # start), which is what the next one starts with.
 
 
-def pref_sets_kept(one_set):
-    check(submenu_height(*DELETE) == one_set, "the set was not kept after a restart")
+def pref_sets_kept():
     check(light(colour(s.main, RESULTS_BODY)), "the restart did not start with the arrangement the program ended in")
     menu(*LOAD, 6, "Return")
     wait_for(lambda: dark(colour(s.main, RESULTS_BODY)), "Talk's colours did not come back after a restart")
@@ -343,7 +349,8 @@ def graph_preferences_kept(face):
           "the printer magnification was not kept after a restart")
     check(setting("translator query Graph2wmf", r"\bresx \| ([0-9]+)") == "200",
           "the clipboard resolution was not kept after a restart")
-    check(setting("gprefs query window", r"^ +fontface \| (.*)$") == face, "the graph font was not kept after a restart")
+    check(setting("gprefs query window", r"^ +fontface \| (.*)$") == face,
+          "the graph font was not kept after a restart")
 
 
 # ORVEX_PREFS_DRIVE=graph drives the Graph Preferences, anything else the
@@ -360,7 +367,7 @@ try:
         if graph:
             kept = graph_preferences()
         else:
-            kept = pref_sets()
+            pref_sets()
         act()
         s.command("exit, clear", wait=False)
         check(wait_for(lambda: s.p.poll() is not None, "exit, clear did not end the program", 30),
@@ -377,7 +384,7 @@ try:
         if graph:
             graph_preferences_kept(kept)
         else:
-            pref_sets_kept(kept)
+            pref_sets_kept()
     print("actions driven:", actions)
 finally:
     s.close()
