@@ -713,6 +713,24 @@ TEST_F(QtFront, BuiltInArrangementsOfTheLoadMenu)
         EXPECT_EQ(g_gui_switches.floatresults, 0) << c.id;
         EXPECT_EQ(g_gui_switches.dockable, 1) << c.id;
     }
+    // The presentations size the Command pane as the others do (it took a
+    // third of the frame at the top); 1024x768 stacks Variables below Review.
+    frame_->pref_set_command(299);
+    QApplication::processEvents();
+    const int command_height = frame_->pane(QT_PANE_COMMAND)->height();
+    for (int id : {303, 304, 305}) {
+        ASSERT_TRUE(frame_->pref_set_command(id));
+        QApplication::processEvents();
+        EXPECT_LE(frame_->pane(QT_PANE_COMMAND)->height(), command_height + 4) << id;
+    }
+    frame_->pref_set_command(304);
+    QApplication::processEvents();
+    QDockWidget* review = frame_->pane(QT_PANE_REVIEW);
+    QDockWidget* variables = frame_->pane(QT_PANE_VARIABLES);
+    EXPECT_FALSE(variables->isHidden());
+    EXPECT_EQ(frame_->dockWidgetArea(variables), frame_->dockWidgetArea(review));
+    EXPECT_GE(variables->y(), review->y() + review->height());
+    EXPECT_TRUE(frame_->pane(QT_PANE_PROPERTIES)->isHidden());
     frame_->showNormal();
     // SetPaneSizes gives the side panes their width.
     frame_->pref_set_command(299);

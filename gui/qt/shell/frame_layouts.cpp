@@ -316,7 +316,20 @@ void qt_main_frame::builtin_arrangement(int id)
         removeDockWidget(command_);
         addDockWidget(Qt::TopDockWidgetArea, command_);
         command_->show();
-        if (id == 304) properties_->hide();
+        if (id == 304) {
+            // Variables below Review; Properties at the right, closed.
+            removeDockWidget(variables_);
+            splitDockWidget(review_, variables_, Qt::Vertical);
+            variables_->show();
+            removeDockWidget(properties_);
+            addDockWidget(Qt::RightDockWidgetArea, properties_);
+            properties_->hide();
+        }
+        // The Command pane at the top gets the height of the other
+        // arrangements' Command pane, not whatever the layout left it.
+        if (id == 304) set_pane_sizes(190, wide ? 270 : 210);
+        else if (id == 305) set_pane_sizes(pw, wide ? 270 : 210);
+        else set_pane_sizes(170, 210);
         showMaximized();
         break;
     }
