@@ -353,9 +353,38 @@ def graph_preferences_kept(face):
           "the graph font was not kept after a restart")
 
 
-# ORVEX_PREFS_DRIVE=graph drives the Graph Preferences, anything else the
-# preference sets (two tests that run side by side).
-graph = os.environ.get("ORVEX_PREFS_DRIVE") == "graph"
+def maximised(win):
+    state = subprocess.run(["xprop", "-id", win, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+    return "_NET_WM_STATE_MAXIMIZED_HORZ" in state and "_NET_WM_STATE_MAXIMIZED_VERT" in state
+
+
+def arrangements():
+    """The built-in arrangements of the Load menu, each in turn: the frame's
+    width (on this wide screen) or its maximised state, and the Command
+    window's keyboard afterwards (a typed line runs)."""
+    width = geometry(s.main)[2]  # the first start's width, the saved one
+    rows = [  # (item, name, width wanted or None for maximised)
+        (0, "widescreen", width), (1, "combined", width - 230), (2, "compact", width - 442),
+        (3, "presentation-1024", None), (4, "presentation-1024-large", None), (5, "presentation-800", None)]
+    for item, name, wanted in rows:
+        menu(*LOAD, item, "Return")
+        if wanted is None:
+            wait_for(lambda: maximised(s.main), "%s did not maximise the frame" % name, 10)
+        else:
+            wait_for(lambda: not maximised(s.main) and geometry(s.main)[2] == wanted,
+                     "%s gave the frame the width %d, not %d" % (name, geometry(s.main)[2], wanted), 10)
+        s.shot(name)
+        act()
+        typed('display "after %s"' % name)
+        key("Return")
+        s.wait_log('. display "after %s"' % name)
+
+
+# ORVEX_PREFS_DRIVE=graph drives the Graph Preferences, =arrangements the
+# built-in arrangements, anything else the preference sets (tests that run
+# side by side).
+mode = os.environ.get("ORVEX_PREFS_DRIVE", "sets")
+graph = mode == "graph"
 if graph:
     # A scheme file in the work folder (on the ado-path): the General page lists "Plain".
     with open(os.path.join(work, "scheme-plain.scheme"), "w") as f:
@@ -364,7 +393,9 @@ kept = None
 s = Session(orvex, work)
 try:
     if s.main:
-        if graph:
+        if mode == "arrangements":
+            arrangements()
+        elif graph:
             kept = graph_preferences()
         else:
             pref_sets()
@@ -374,6 +405,10 @@ try:
               "the program is still running")
 finally:
     s.close()
+
+if mode == "arrangements":
+    print("actions driven:", actions)
+    sys.exit(1 if failures else 0)
 
 # The program started anew in the same home folder (a log of its own).
 if os.path.exists(os.path.join(work, "drive.log")):
