@@ -499,6 +499,29 @@ TEST_F(VarManager, NotesAddQuotesTextsAsTyped)
     EXPECT_EQ(d.list()->rowCount(), 0);
 }
 
+// Enter in the note box presses Submit, the box's default button; with
+// Ctrl held it starts a new line of the note instead.
+TEST_F(VarManager, NotesEnterInTheBoxSubmits)
+{
+    make({{"x", "float"}});
+    qt_notes_dialog d(nullptr, "x", -1);
+    QTest::keyClicks(d.note_box(), "one");
+    QTest::keyClick(d.note_box(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(d.note_box(), "two");
+    EXPECT_EQ(queued(), "");
+    QTest::keyClick(d.note_box(), Qt::Key_Return);
+    EXPECT_EQ(queued(), "notes x: one two\r");
+    EXPECT_EQ(d.note_box()->toPlainText(), "one\ntwo");
+    // With Submit greyed (the text as shown) Enter adds nothing to the box.
+    ASSERT_EQ(run("char define x[note0] 1"), 0);
+    ASSERT_EQ(run("char define x[note1] one"), 0);
+    qt_notes_dialog shown(nullptr, "x", 0);
+    ASSERT_FALSE(shown.submit_button()->isEnabled());
+    QTest::keyClick(shown.note_box(), Qt::Key_Enter);
+    EXPECT_EQ(queued(), "");
+    EXPECT_EQ(shown.note_box()->toPlainText(), "one");
+}
+
 TEST_F(VarManager, NotesDialogFromTheCommandFollowsTheNotes)
 {
     make({{"x", "float"}});

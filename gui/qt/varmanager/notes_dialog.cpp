@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -74,6 +75,7 @@ qt_notes_dialog::qt_notes_dialog(QWidget* owner, const std::string& name, int ro
     connect(submit_, &QPushButton::clicked, this, &qt_notes_dialog::on_submit);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(box_, &QPlainTextEdit::textChanged, this, &qt_notes_dialog::note_changed);
+    box_->installEventFilter(this);
     connect(list_, &QTableWidget::itemSelectionChanged, this, [this] {
         const int r = list_->currentRow();
         if (r >= 0) row_ = r;
@@ -180,6 +182,21 @@ void qt_notes_dialog::note_changed()
 {
     const std::string typed = box_->toPlainText().toUtf8().left(VMN_TEXT_MAX).toStdString();
     submit_->setEnabled(vmn_submit_enabled(typed, shown_));
+}
+
+// The note box is a plain multi-line box of a dialog: Enter there goes to
+// the default button, Submit (nothing while it is greyed), and Ctrl+Enter
+// puts a line break into the note.
+bool qt_notes_dialog::eventFilter(QObject* obj, QEvent* ev)
+{
+    if (obj != box_ || ev->type() != QEvent::KeyPress) return QDialog::eventFilter(obj, ev);
+    auto* k = static_cast<QKeyEvent*>(ev);
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return QDialog::eventFilter(obj, ev);
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier) box_->insertPlainText("\n");
+    else if (mods == Qt::NoModifier) on_submit();
+    else return QDialog::eventFilter(obj, ev);
+    return true;
 }
 
 void qt_notes_dialog::on_add()

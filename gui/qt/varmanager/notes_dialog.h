@@ -37,6 +37,10 @@ public:
     QPushButton* renumber_button() const { return renumber_; }
     QPushButton* submit_button() const { return submit_; }
 
+protected:
+    // Enter in the note box presses Submit; Ctrl+Enter starts a new line.
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
 private:
     void update_controls();
     void note_changed();
