@@ -271,6 +271,56 @@ def colour_of(name):
     return min(COLOURS, key=lambda n: sum((a - b) ** 2 for a, b in zip(COLOURS[n], p)))
 
 
+def drag(x0, y0, x1, y1):
+    """A drag with the left button from one screen point to another, in steps
+    as a hand moves, resting at the end before the release."""
+    xdo("mousemove", str(x0), str(y0))
+    time.sleep(0.2)
+    xdo("mousedown", "1")
+    time.sleep(0.2)
+    for i in range(1, 21):
+        xdo("mousemove", str(x0 + (x1 - x0) * i // 20), str(y0 + (y1 - y0) * i // 20))
+        time.sleep(0.03)
+    for d in (1, 0, 1, 0):
+        xdo("mousemove", str(x1 + d), str(y1))
+        time.sleep(0.2)
+    xdo("mouseup", "1")
+    time.sleep(0.3)
+
+
+def double_click(win, x, y):
+    xdo("mousemove", "--window", win, str(x), str(y))
+    time.sleep(0.1)
+    xdo("click", "--repeat", "2", "--delay", "80", "1")
+
+
+def floating(place, what):
+    """The browser floats in a window of its own at place (x, y, width, height)."""
+    act()
+    ok = wait_for(lambda: window("^Object Browser$") and geometry(window("^Object Browser$")) == place,
+                  "%s: the object browser does not float at %r: %r" %
+                  (what, place, window("^Object Browser$") and geometry(window("^Object Browser$"))), 10)
+    if not ok:
+        s.shot(what.replace(" ", "-"))
+    return ok
+
+
+def browser_item(win, what):
+    """The browser's menu entry toggles it (Tools > Hide/Show Object Browser,
+    the menu's last item)."""
+    act()
+    activate(win)
+    choose("alt+t", "Up", "Return")
+
+
+def again(g, what):
+    """The editor stopped (the browser goes) and started again."""
+    start_stop(g)
+    check(wait_for(lambda: not window("^Object Browser$") and not white_runs(g), "%s: the browser stayed on "
+                   "screen when the editor stopped" % what, 10), "stop")
+    start_stop(g)
+
+
 def open_graphs(s):
     s.command("set more off")
     s.command("do two.do")
@@ -278,6 +328,7 @@ def open_graphs(s):
     return s.wait_title("^g1"), s.wait_title("^g2")
 
 
+place = None
 s = Session(orvex, work)
 try:
     g1, g2 = open_graphs(s) if s.main else (None, None)
@@ -317,31 +368,27 @@ try:
         play_list(g2, *["Down"] * (2 + names.index("blue.grec")), "Return")
         turns(g2, "blue", "the recording played onto the other graph")
         s.shot("played-blue")
-        # Each entry plays its file; past the last one the list begins
-        # again with Browse..., which asks for a file: nothing else is listed.
-        order = [n for n in names if n != "blue.grec"] if whole else ["a.grec"]
-        for n in order:
-            play_list(g2, *["Down"] * (2 + names.index(n)), "Return")
-            turns(g2, colour_of(n), "the entry of %s" % n)
+        x, y = geometry(g2)[2] // 2, geometry(g2)[3] // 2
         if whole:
+            # Each entry plays its file; past the last one the list begins
+            # again with Browse..., which asks for a file: nothing else is
+            # listed.
+            order = [n for n in names if n != "blue.grec"]
+            for n in order:
+                play_list(g2, *["Down"] * (2 + names.index(n)), "Return")
+                turns(g2, colour_of(n), "the entry of %s" % n)
             play_list(g2, *["Down"] * (2 + len(names)), "Return")
             act()
             if s.wait_title("^Play Recording$"):
                 key("Escape")
                 s.gone("^Play Recording$")
-        last = order[-1]
-        # "Last Recording (...)" plays the one played last (the box made blue
-        # by a click first); so does the Tool Modes bar's Play button.
-        x, y = geometry(g2)[2] // 2, geometry(g2)[3] // 2
-        click(g2, x, y)
-        turns(g2, "blue", "a click on g2")
-        play_list(g2, "Down", "Return")
-        turns(g2, colour_of(last), "Last Recording")
-        click(g2, x, y)
-        turns(g2, "blue", "a click on g2")
-        click(g2, *PLAY_BUTTON)
-        turns(g2, colour_of(last), "the Play button")
-        if whole:
+            # "Last Recording (...)" plays the one played last (the box made
+            # blue by a click first).
+            last = order[-1]
+            click(g2, x, y)
+            turns(g2, "blue", "a click on g2")
+            play_list(g2, "Down", "Return")
+            turns(g2, colour_of(last), "Last Recording")
             # Its file deleted, the last recording is forgotten: the Play
             # button plays nothing, and the list shows no "Last Recording".
             os.remove(os.path.join(folder, last))
@@ -370,6 +417,13 @@ try:
             key("Return")
             s.gone("^Play Recording$")
         turns(g2, "crimson", "Browse...")
+        # The Tool Modes bar's Play button plays the last recording; its
+        # arrow opens the list, whose "Last Recording (...)" plays it too
+        # (the box made blue by a click before each).
+        click(g2, x, y)
+        turns(g2, "blue", "a click on g2")
+        click(g2, *PLAY_BUTTON)
+        turns(g2, "crimson", "the Play button")
         click(g2, x, y)
         turns(g2, "blue", "a click on g2")
         act()
@@ -378,10 +432,94 @@ try:
         choose(lambda: click(g2, *PLAY_ARROW), "Down", "Down", "Return")
         turns(g2, "crimson", "Last Recording after Browse..., from the Play button's drop-down")
         start_stop(g2)
+    if g1:
+        # The object browser of g1's frame: where the first editing left it
+        # (docked at the right), then hidden: it stays hidden when the editor
+        # starts again, until it is shown.
+        start_stop(g1)
+        browser_docked(g1, "right", 130, "the browser when the editor starts again")
+        browser_item(g1, "hide")
+        browser_docked(g1, "none", None, "Hide Object Browser")
+        again(g1, "hidden")
+        browser_docked(g1, "none", None, "the hidden browser when the editor starts again")
+        browser_item(g1, "show")
+        browser_docked(g1, "right", 130, "Show Object Browser")
+        # Dragged by its title onto the left of the graph, it docks there,
+        # and is there, as wide, when the editor starts again.
+        gx, gy = origin(g1)
+        act()
+        drag(gx + geometry(g1)[2] - 90, gy + 57, gx + 160, gy + 300)
+        if browser_docked(g1, "left", None, "the browser dragged to the left"):
+            runs = white_runs(g1)
+            s.shot("docked-left")
+            again(g1, "docked at the left")
+            browser_docked(g1, "left", runs[0][1], "the browser docked at the left when the editor starts again")
+        # A double click on its title floats it; dragged by its title to
+        # another place, it floats there when the editor starts again.
+        double_click(g1, white_runs(g1)[0][0] + 40 if white_runs(g1) else 190, 57)
+        b = s.wait_title("^Object Browser$")
+        act()
+        if b:
+            bx, by = origin(b)
+            drag(bx + 40, by + 8, 140, 608)
+            place = geometry(b)
+            check(place[:2] != (bx, by), "the floating browser did not move: %r" % (place,))
+            s.shot("floating")
+            again(g1, "floating")
+            floating(place, "the floating browser when the editor starts again")
+            if whole:
+                # Moved again and the frame closed while editing: the graph
+                # drawn anew and edited finds the browser where it was left.
+                bx, by = origin(b)
+                drag(bx + 40, by + 8, 340, 658)
+                place = geometry(b)
+                act()
+                activate(g1)
+                key("alt+F4")
+                s.gone("^g1")
+                s.command(".g1.Draw")
+                g1 = s.wait_title("^g1")
+                if g1:
+                    start_stop(g1)
+                    floating(place, "the floating browser after the frame was closed while editing")
+        if g1:
+            start_stop(g1)
         log = gelog()
         check('E "%s";' % os.path.join(folder, "blue.grec") in log, "the recorder's end did not get the "
               "recording's path: %r" % log)
         check('P "%s";' % elsewhere in log, "the file browsed for was not played: %r" % log)
+        # The program ends as a user ends it, keeping its preferences.
+        act()
+        s.command("exit, clear", wait=False)
+        check(wait_for(lambda: s.p.poll() is not None, "exit, clear did not end the program", 30),
+              "the program is still running")
+finally:
+    s.close()
+
+# Started anew in the same home folder (in a log of its own): the browser
+# floats where it was left, the file played last is the list's last
+# recording; double-clicked on its title, the browser docks again, and is
+# docked when the editor starts again.
+os.replace(s.log, os.path.join(work, "drive-first.log"))
+shots = s.shots
+s = Session(orvex, work)
+s.shots = shots
+try:
+    g1, g2 = open_graphs(s) if s.main else (None, None)
+    if g1 and place:
+        start_stop(g1)
+        floating(place, "the floating browser after a restart")
+        s.shot("after-restart")
+        play_list(g1, "Down", "Return")
+        turns(g1, "crimson", "Last Recording after a restart")
+        b = window("^Object Browser$")
+        if b:
+            act()
+            double_click(b, 40, 8)
+            browser_docked(g1, "right", None, "the browser docked again by a double click")
+            again(g1, "docked again")
+            browser_docked(g1, "right", None, "the browser docked again when the editor starts again")
+        start_stop(g1)
     print("actions driven:", actions)
 finally:
     s.close()
