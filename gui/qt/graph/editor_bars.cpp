@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "dialogs/dlg_launch.h"
@@ -32,12 +33,6 @@ QList<qt_ge_frame_editor*>& frames()
 {
     static QList<qt_ge_frame_editor*> list;
     return list;
-}
-
-graph_device_context* first_active()
-{
-    qt_ge_frame_editor* f = qt_ge_frame_editor::first();
-    return f && f->active ? f->active() : nullptr;
 }
 
 // The Object menu's commands, forwarded to the object's menu items.
@@ -180,18 +175,22 @@ void qt_ge_frame_editor::build()
     add(REC_CMD_END, QStringLiteral("&End"), recorder, false);
     add(REC_CMD_PAUSE, QStringLiteral("&Pause"), recorder, false);
     add(REC_CMD_UNPAUSE, QStringLiteral("&Unpause"), recorder, false);
+    // The play lists play onto this frame's active graph.
+    const auto own_active = [this]() -> graph_device_context* { return active ? active() : nullptr; };
     play_menu_ = new QMenu(QStringLiteral("Play"), frame_);
     QAction* play_item = recorder->addMenu(play_menu_);
     actions_.insert(REC_CMD_PLAY, play_item);
     connect(play_menu_, &QMenu::aboutToShow, this,
-            [this] { qt_ge_fill_play_menu(play_menu_, first_active); });
+            [this, own_active] { qt_ge_fill_play_menu(play_menu_, own_active); });
     add(REC_CMD_TOGGLE, QStringLiteral("Start Recording"), nullptr, true, true);
     add(REC_CMD_PAUSE_TOGGLE, QStringLiteral("Pause Recording"), nullptr, true, true);
     QAction* play = add(REC_CMD_PLAY_LAST, QStringLiteral("Play Recording"), nullptr, true);
     auto* play_bar_menu = new QMenu(frame_);
     connect(play_bar_menu, &QMenu::aboutToShow, this,
-            [play_bar_menu] { qt_ge_fill_play_menu(play_bar_menu, first_active); });
+            [play_bar_menu, own_active] { qt_ge_fill_play_menu(play_bar_menu, own_active); });
     play->setMenu(play_bar_menu);
+    // A click on the button plays the last recording; its arrow opens the list.
+    if (auto* b = qobject_cast<QToolButton*>(bar_->widgetForAction(play))) b->setPopupMode(QToolButton::MenuButtonPopup);
     bar_->addSeparator();
     add(GEC_BROWSER, QStringLiteral("&Hide Object Browser"), tools_menu_, true, true);
 

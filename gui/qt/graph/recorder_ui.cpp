@@ -75,7 +75,7 @@ qt_ge_save_recording::qt_ge_save_recording(const QString& title, QWidget* parent
 
 QString qt_ge_save_recording::name() const { return edit_->text(); }
 
-void qt_ge_fill_play_menu(QMenu* menu, graph_device_context* (*active)())
+void qt_ge_fill_play_menu(QMenu* menu, const std::function<graph_device_context*()>& active)
 {
     menu->clear();
     const std::vector<rec_entry> entries = rec_play_entries(rec_folder(), &g_rec_list, &g_rec_last);

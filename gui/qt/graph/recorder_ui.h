@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 struct graph_device_context;
 class QLineEdit;
@@ -27,8 +28,9 @@ private:
 };
 
 // Fills a Play pop-up with "Browse...", the last recording and one entry per
-// recording; the entries play on the graph the function gives.
-void qt_ge_fill_play_menu(QMenu* menu, graph_device_context* (*active)());
+// recording; the entries play on the graph the function gives when one is
+// chosen (the active graph of the frame whose menu or bar holds the pop-up).
+void qt_ge_fill_play_menu(QMenu* menu, const std::function<graph_device_context*()>& active);
 // The recorder's dialogs through Qt (the Save Recording dialog, the Yes/No
 // questions and the error box), owned by the window given.
 void qt_ge_recorder_ui_install(QWidget* owner);
