@@ -292,6 +292,14 @@ TEST_F(DataEditor, GridKeysScrollAndPaintOnlyWhatIsVisible)
     EXPECT_EQ(v->verticalScrollBar()->value(), grid_vthumb(g));
     QTest::keyClick(v, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(g->top_row, 1);
+    // Tab and Shift+Tab move the current cell and leave the keyboard in the
+    // grid (not in the location box above it).
+    QTest::keyClick(v, Qt::Key_Tab);
+    EXPECT_EQ(g->cur_col, 2);
+    EXPECT_EQ(QApplication::focusWidget(), v);
+    QTest::keyClick(v, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(g->cur_col, 1);
+    EXPECT_EQ(QApplication::focusWidget(), v);
 
     // Dragging far below the grid scrolls a row every 10 ms: the timer's
     // rate is read, and its ticks are waited for (each scrolls one row).

@@ -410,17 +410,32 @@ void qt_grid_view::keyPressEvent(QKeyEvent* e)
     QAbstractScrollArea::keyPressEvent(e);
 }
 
+// Tab and Backtab reach the grid instead of moving the focus, whether they
+// are sent to the grid (which has the keyboard after a click) or to its
+// cell area.
+static bool is_tab_key(QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
 bool qt_grid_view::viewportEvent(QEvent* e)
 {
-    // Tab and Backtab reach the grid instead of moving the focus.
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            keyPressEvent(k);
-            return true;
-        }
+    if (is_tab_key(e)) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
     }
     return QAbstractScrollArea::viewportEvent(e);
+}
+
+bool qt_grid_view::event(QEvent* e)
+{
+    if (is_tab_key(e)) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    }
+    return QAbstractScrollArea::event(e);
 }
 
 void qt_grid_view::mousePressEvent(QMouseEvent* e)

@@ -117,6 +117,39 @@ TEST(ModalState, NestedModalWindowsRestoreExactlyAndSkipDestroyedWindows)
     EXPECT_EQ(w.touched_destroyed, 0);
 }
 
+TEST(ModalState, ABoxOfADialogsOwnDialogLeavesThatDialogUsable)
+{
+    // As the toolkit does: disabling a window disables the windows it owns
+    // (the Import Excel dialog owns its cell-range dialog), and enabling it
+    // enables them again unless they were disabled themselves.
+    struct owned_windows : modal_fake_windows {
+        std::map<uint64_t, bool> forced_off;
+    } w;
+    for (uint64_t id : {W_FRAME, W_DIALOG, W_BOX}) w.enabled[id] = true;
+    modal_ops ops = modal_fake_ops(&w);
+    ops.set_enabled = [](void* u, uint64_t id, bool on) {
+        auto* f = static_cast<owned_windows*>(u);
+        f->enabled[id] = on;
+        f->forced_off[id] = !on;
+        if (id == W_DIALOG) f->enabled[W_BOX] = on && !f->forced_off[W_BOX];
+    };
+    modal_state st;
+    modal_reset(&st);
+    modal_rebuild(&st, {{W_FRAME, MODAL_KIND_MAIN_FRAME, false, 0}}, &ops);
+    int dockable = 1;
+    modal_begin(&st, W_DIALOG, true, false, false, &dockable, &ops);
+    // The owned dialog (W_BOX here) asks a box of its own: its owner loses
+    // the input meanwhile, the owned dialog keeps it.
+    modal_begin(&st, W_BOX, true, false, false, &dockable, &ops);
+    EXPECT_FALSE(w.enabled[W_DIALOG]);
+    EXPECT_TRUE(w.enabled[W_BOX]);
+    modal_end(&st, W_BOX, true, false, false, &dockable, &ops);
+    EXPECT_TRUE(w.enabled[W_BOX]) << "the dialog that asked the box is left disabled";
+    EXPECT_TRUE(w.enabled[W_DIALOG]);
+    modal_end(&st, W_DIALOG, true, false, false, &dockable, &ops);
+    EXPECT_TRUE(w.enabled[W_FRAME]);
+}
+
 TEST(ModalState, PaneModalStateDisablesPanesAndKeepsTheFrame)
 {
     modal_fake_windows w;
