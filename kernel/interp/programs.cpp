@@ -43,17 +43,10 @@ uint8_t prog_member_def = 0;
 
 uint64_t g_prog_generation = 1;
 
-namespace {
+static_assert(PROG_READER_KEPT == FRAME_MAX_DEPTH, "a kept record for each open frame");
+prog_reader_cache g_prog_reader = {nullptr, false, {}, 0};
 
-// The record of the running program, cached for the line reader, and the
-// records of the callers of the frames now open.
-struct prog_reader_cache {
-    void* rec;                      // the record, null when it must be looked up again
-    bool hook_set;                  // the named-object store tells us when objects are freed
-    void* kept[FRAME_MAX_DEPTH];    // the callers' records (null: look it up)
-    int nkept;                      // slots taken (may pass FRAME_MAX_DEPTH: those keep nothing)
-};
-prog_reader_cache g_reader = {nullptr, false, {}, 0};
+namespace {
 
 // The last answer of prog_find_kept, valid while the store's generation
 // (records of programs and plug-ins made or freed) stands still.
@@ -78,9 +71,9 @@ int32_t* offsets_of(void* obj)
 
 void ensure_hook()
 {
-    if (g_reader.hook_set) return;
+    if (g_prog_reader.hook_set) return;
     g_base_hooks.nobj_on_free = prog_on_free;
-    g_reader.hook_set = true;
+    g_prog_reader.hook_set = true;
 }
 
 const char* skip_blanks(const char* s)
@@ -214,9 +207,9 @@ void prog_on_free(void* obj)
     if (kind != NK_PROGRAM && kind != NK_PLUGIN) return;
     g_prog_generation++;
     if (kind == NK_PLUGIN) plugin_release(obj);
-    if (obj == g_reader.rec) g_reader.rec = nullptr;
-    for (int i = 0; i < g_reader.nkept && i < FRAME_MAX_DEPTH; i++)
-        if (g_reader.kept[i] == obj) g_reader.kept[i] = nullptr;
+    if (obj == g_prog_reader.rec) g_prog_reader.rec = nullptr;
+    for (int i = 0; i < g_prog_reader.nkept && i < FRAME_MAX_DEPTH; i++)
+        if (g_prog_reader.kept[i] == obj) g_prog_reader.kept[i] = nullptr;
     if (obj == prog_found) prog_found = nullptr;
 }
 
@@ -308,13 +301,13 @@ static void* reader_record_lookup()
                                       : prog_find(prog_cur_name, PROG_FIND_PROGRAM, prog_cur_source);
     if (!rec) return nullptr;
     ensure_hook();
-    g_reader.rec = rec;
+    g_prog_reader.rec = rec;
     return rec;
 }
 
 int prog_next_stored_line(char* buf, int cap)
 {
-    void* rec = g_reader.rec ? g_reader.rec : reader_record_lookup();
+    void* rec = g_prog_reader.rec ? g_prog_reader.rec : reader_record_lookup();
     if (!rec) return 1;
     int i = g_frame.line_index;
     if (i < 0 || i >= nobj_head(rec)->value) return 1;
@@ -344,7 +337,7 @@ bool prog_next_line_closes(char* buf, int cap)
 {
     const int i = g_frame.line_index;
     close_memo& m = g_close_memo[i & 1];
-    void* rec = g_reader.rec;
+    void* rec = g_prog_reader.rec;
     if (!rec || m.rec != rec || m.index != i || m.generation != g_prog_generation || m.n > cap) {
         if (!rec) rec = reader_record_lookup();
         if (!rec || i < 0 || i >= nobj_head(rec)->value) return false;
@@ -373,28 +366,9 @@ bool prog_next_line_closes(char* buf, int cap)
     return true;
 }
 
-void prog_reader_reset(void* rec)
+void prog_reader_set_hook()
 {
-    if (rec) ensure_hook();
-    g_reader.rec = rec;
-}
-
-void* prog_reader_record()
-{
-    return g_reader.rec;
-}
-
-int prog_reader_keep()
-{
-    const int slot = g_reader.nkept++;
-    if (slot < FRAME_MAX_DEPTH) g_reader.kept[slot] = g_reader.rec;
-    return slot;
-}
-
-void prog_reader_give_back(int slot)
-{
-    g_reader.rec = slot >= 0 && slot < FRAME_MAX_DEPTH ? g_reader.kept[slot] : nullptr;
-    g_reader.nkept = slot >= 0 ? slot : 0;
+    ensure_hook();
 }
 
 int prog_properties(const char* name, const char** props)
