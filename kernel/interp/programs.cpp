@@ -213,11 +213,6 @@ void prog_on_free(void* obj)
     if (obj == prog_found) prog_found = nullptr;
 }
 
-prog_record* prog_rec(void* obj)
-{
-    return (prog_record*)obj;
-}
-
 int prog_line_count(void* obj)
 {
     return nobj_head(obj)->value;
@@ -260,15 +255,10 @@ void prog_store_changed()
 }
 
 
-void* prog_find_kept(const char* name, int mode, const char* source)
+// prog_find_kept when the last answer does not stand: looked up and kept.
+[[gnu::noinline]] static void* find_and_keep(const char* name, int mode, const char* source)
 {
     find_memo& m = g_find_memo;
-    // Names are short: byte loops settle them sooner than library calls.
-    if (m.generation == g_prog_generation && m.mode == mode && m.name[0] &&
-        nobj_same_name(m.name, name) && nobj_same_name(m.source, source ? source : "")) {
-        prog_found = m.rec;
-        return m.rec;
-    }
     void* rec = prog_find(name, mode, source);
     if (strlen(name) <= PROG_NAME_MAX && (!source || strlen(source) <= PROG_NAME_MAX)) {
         snprintf(m.name, sizeof m.name, "%s", name);
@@ -278,6 +268,18 @@ void* prog_find_kept(const char* name, int mode, const char* source)
         m.rec = rec;
     }
     return rec;
+}
+
+void* prog_find_kept(const char* name, int mode, const char* source)
+{
+    const find_memo& m = g_find_memo;
+    // Names are short: byte loops settle them sooner than library calls.
+    if (m.generation == g_prog_generation && m.mode == mode && m.name[0] &&
+        nobj_same_name(m.name, name) && nobj_same_name(m.source, source ? source : "")) {
+        prog_found = m.rec;
+        return m.rec;
+    }
+    return find_and_keep(name, mode, source);
 }
 
 void* prog_find_sub(const char* name, const char* source, int* found_global)
@@ -333,30 +335,10 @@ struct close_memo {
 };
 static close_memo g_close_memo[2];
 
-bool prog_next_line_closes(char* buf, int cap)
+// Copies the close-brace line m holds, the line at index i, into buf and
+// moves the line index past it.
+[[gnu::always_inline]] inline bool put_close_line(char* buf, const close_memo& m, int i)
 {
-    const int i = g_frame.line_index;
-    close_memo& m = g_close_memo[i & 1];
-    void* rec = g_prog_reader.rec;
-    if (!rec || m.rec != rec || m.index != i || m.generation != g_prog_generation || m.n > cap) {
-        if (!rec) rec = reader_record_lookup();
-        if (!rec || i < 0 || i >= nobj_head(rec)->value) return false;
-        const int32_t* off = offsets_of(rec);
-        const int n = off[i + 1] - off[i];
-        if (n < 2 || n > cap) return false;
-        // The text after the indentation byte, up to its terminating NUL.
-        const char* text = (const char*)rec + off[i];
-        int k = 1;
-        while (k < n - 1 && text[k] == ' ') k++;
-        if (k >= n - 1 || text[k] != '}') return false;
-        for (k++; k < n - 1; k++)
-            if (text[k] != ' ') return false;
-        m.rec = rec;
-        m.index = i;
-        m.generation = g_prog_generation;
-        m.n = n;
-        m.text = text;
-    }
     // A close-brace line is short: a byte loop copies it sooner than a call.
     const int n = m.n;
     for (int k = 1; k < n - 1; k++) buf[k] = m.text[k];
@@ -364,6 +346,43 @@ bool prog_next_line_closes(char* buf, int cap)
     buf[n - 1] = '\0';
     g_frame.line_index = i + 1;
     return true;
+}
+
+// prog_next_line_closes when the line is not the one kept: its text read
+// from the record (looked up again when the cache lost it) and kept.
+[[gnu::noinline]] static bool next_line_closes_read(char* buf, int cap)
+{
+    const int i = g_frame.line_index;
+    close_memo& m = g_close_memo[i & 1];
+    void* rec = g_prog_reader.rec;
+    if (!rec) rec = reader_record_lookup();
+    if (!rec || i < 0 || i >= nobj_head(rec)->value) return false;
+    const int32_t* off = offsets_of(rec);
+    const int n = off[i + 1] - off[i];
+    if (n < 2 || n > cap) return false;
+    // The text after the indentation byte, up to its terminating NUL.
+    const char* text = (const char*)rec + off[i];
+    int k = 1;
+    while (k < n - 1 && text[k] == ' ') k++;
+    if (k >= n - 1 || text[k] != '}') return false;
+    for (k++; k < n - 1; k++)
+        if (text[k] != ' ') return false;
+    m.rec = rec;
+    m.index = i;
+    m.generation = g_prog_generation;
+    m.n = n;
+    m.text = text;
+    return put_close_line(buf, m, i);
+}
+
+bool prog_next_line_closes(char* buf, int cap)
+{
+    const int i = g_frame.line_index;
+    const close_memo& m = g_close_memo[i & 1];
+    const void* rec = g_prog_reader.rec;
+    if (!rec || m.rec != rec || m.index != i || m.generation != g_prog_generation || m.n > cap)
+        return next_line_closes_read(buf, cap);
+    return put_close_line(buf, m, i);
 }
 
 void prog_reader_set_hook()

@@ -84,7 +84,10 @@ void prog_drop_autoloaded();
 int prog_names_of_source(const char* cls);
 
 // Record access.
-prog_record* prog_rec(void* obj);
+inline prog_record* prog_rec(void* obj)
+{
+    return (prog_record*)obj;
+}
 int prog_line_count(void* obj);
 // Text of stored line i (0-based) and its indentation count.
 const char* prog_line_text(void* obj, int i, int* indent);
