@@ -340,22 +340,14 @@ void nobj_free(void* obj) {
     g_nobj.serial++;
 }
 
-// Frees the objects of a kind that has some.
-[[gnu::noinline]] static void free_kind_objects(int kind) {
+void nobj_free_kind_objects(int kind) {
+    if (!kind_ok(kind)) return;
     while (g_nobj.kind[kind]) nobj_free(nobj_data(g_nobj.kind[kind]));
 }
 
-void nobj_free_kind(int kind) {
-    // Most kinds a frame's end clears are empty: they cost a test, not a
-    // loop's setting up.
-    if (kind_ok(kind) && g_nobj.kind[kind]) free_kind_objects(kind);
-}
-
-void nobj_free_kinds_stepped(int first, int step, int count) {
-    const int last = first + step * (count - 1);
-    if (g_nobj.returned == 0 && count > 0 && returned_kind(first) && returned_kind(last)) return;
+void nobj_free_kinds_stepped_all(int first, int step, int count) {
     for (int i = 0, k = first; i < count; ++i, k += step)
-        if (kind_ok(k) && g_nobj.kind[k]) free_kind_objects(k);
+        if (kind_ok(k) && g_nobj.kind[k]) nobj_free_kind_objects(k);
 }
 
 void nobj_free_all() {
@@ -469,6 +461,8 @@ uint64_t nobj_serial() {
 }
 
 const uint64_t* const nobj_kind_serials = g_nobj.kind_serial;
+nobj_header* const* const nobj_kind_heads = g_nobj.kind;
+const int64_t* const nobj_returned_objects = &g_nobj.returned;
 
 void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop) {
     void* src = nobj_find(src_name, src_kind, nullptr);
@@ -576,9 +570,6 @@ nobj_header* nobj_bucket_first(int bucket) {
     return bucket >= 0 && bucket < NOBJ_BUCKETS ? g_nobj.bucket[bucket] : nullptr;
 }
 
-nobj_header* nobj_kind_first(int kind) {
-    return kind >= 0 && kind < NOBJ_KINDS ? g_nobj.kind[kind] : nullptr;
-}
 
 void strlist_free_all() {
     nobj_free_kind(NK_STRLIST);

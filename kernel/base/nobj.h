@@ -80,10 +80,30 @@ void* nobj_find(const char* name, int kind, int* value);
 void* nobj_find_quiet(const char* name, int kind);
 void* nobj_find_next_same_name(void* obj, int kind);
 void nobj_free(void* obj);
-void nobj_free_kind(int kind);
+// The head of each kind's list, and the objects in the kinds of results
+// being returned at a level (5243-5690): read in line, so that a frame's
+// end that finds a kind empty pays one test for it, not a call.
+extern nobj_header* const* const nobj_kind_heads;
+extern const int64_t* const nobj_returned_objects;
+// Frees the objects of a kind that has some.
+void nobj_free_kind_objects(int kind);
+inline void nobj_free_kind(int kind)
+{
+    if ((unsigned)kind < (unsigned)NOBJ_KINDS && nobj_kind_heads[kind]) nobj_free_kind_objects(kind);
+}
 // Frees the objects of count kinds: first, first + step, ... (a level's
 // result kinds), each empty one at the cost of a test.
-void nobj_free_kinds_stepped(int first, int step, int count);
+void nobj_free_kinds_stepped_all(int first, int step, int count);
+inline void nobj_free_kinds_stepped(int first, int step, int count)
+{
+    // Kinds of results being returned, when none holds an object, are all empty.
+    const auto returned = [](int k) {
+        return (unsigned)(k - NK_RET_SCALAR_BASE) < (unsigned)(NK_RETURN_HOLD_BASE - NK_RET_SCALAR_BASE);
+    };
+    if (*nobj_returned_objects == 0 && count > 0 && returned(first) && returned(first + step * (count - 1)))
+        return;
+    nobj_free_kinds_stepped_all(first, step, count);
+}
 void nobj_free_all();
 void nobj_set_kind(void* obj, int kind);
 void nobj_move_kind(int from, int to);
@@ -131,7 +151,10 @@ const char* nobj_kind_text(int kind, int* name_form);
 // The first object of a hash bucket and of a kind list (listings walk on with
 // hnext and knext); null when empty or out of range.
 nobj_header* nobj_bucket_first(int bucket);
-nobj_header* nobj_kind_first(int kind);
+inline nobj_header* nobj_kind_first(int kind)
+{
+    return (unsigned)kind < (unsigned)NOBJ_KINDS ? nobj_kind_heads[kind] : nullptr;
+}
 
 // Growable string lists (kind 57).
 struct strlist {

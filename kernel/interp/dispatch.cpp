@@ -316,10 +316,10 @@ int prog_autoload(const char* ext, int must_define)
 
 // ---- the dispatcher ----
 
-// A word that no built-in takes: a defined program or plugin, else an ado-file.
-static int cmd_fallback()
+// cmd_fallback for a word that is not a defined program: a plugin (rec), an
+// estimation command's abbreviation, else an ado-file.
+[[gnu::noinline]] static int fallback_not_program(void* rec)
 {
-    void* rec = prog_find_kept(cmd_word, PROG_FIND_EITHER, prog_cur_source);
     if (rec) {
         nobj_header* h = nobj_head(rec);
         if (h->kind == NK_PLUGIN) {
@@ -327,10 +327,6 @@ static int cmd_fallback()
             std::vector<unsigned char> copy((const unsigned char*)rec,
                                             (const unsigned char*)rec + h->size);
             return plugin_call(1, copy.data());
-        }
-        if (h->kind == NK_PROGRAM) {
-            prog_handover = rec;  // found under cmd_word just now
-            return prog_run(FRAME_PROGRAM);
         }
     }
     // An abbreviation of an estimation command runs the program of its full name, when
@@ -347,6 +343,17 @@ static int cmd_fallback()
     int rc = prog_autoload("ado", 1);
     if (rc) return rc;
     return prog_run(FRAME_PROGRAM);
+}
+
+// A word that no built-in takes: a defined program or plugin, else an ado-file.
+static int cmd_fallback()
+{
+    void* rec = prog_find_kept(cmd_word, PROG_FIND_EITHER, prog_cur_source);
+    if (rec && nobj_head(rec)->kind == NK_PROGRAM) {
+        prog_handover = rec;  // found under cmd_word just now
+        return prog_run(FRAME_PROGRAM);
+    }
+    return fallback_not_program(rec);
 }
 
 // The built-in row of a command word in normal mode. Which row takes a word

@@ -7,6 +7,7 @@
 #include "kernel/interp/frames.h"
 #include "kernel/interp/by_prefix.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -275,10 +276,11 @@ int args_level()
     return lvl >= 0 && lvl <= FRAME_MAX_LOCAL_LEVEL ? lvl : -1;
 }
 
-// Frees the kept locals not taken back, and empties the slot.
-void args_free_kept(args_kept* k)
+// Frees the kept locals not taken back, from the first of them (those before
+// it were all taken), and empties the slot.
+void args_free_kept(args_kept* k, int from = 0)
 {
-    for (int i = 0; i < k->n; i++) {
+    for (int i = from; i < k->n; i++) {
         if (!k->obj[i]) continue;
         k->obj[i]->knext = nullptr;
         nobj_free_chain(k->obj[i]);
@@ -354,17 +356,38 @@ struct args_fill {
     return put_arg_local(name, text, len);
 }
 
+// What ends a search for a text of one plain argument word: the end, a blank
+// and a double quote (a compound quote holds one too).
+constexpr std::array<bool, 256> plain_arg_ends()
+{
+    std::array<bool, 256> t{};
+    t[0] = t[' '] = t['"'] = true;
+    return t;
+}
+constexpr std::array<bool, 256> PLAIN_ARG_ENDS = plain_arg_ends();
+inline bool ends_plain_arg(unsigned char c)
+{
+    return PLAIN_ARG_ENDS[c];
+}
+
 // Defines the argument locals of text at the current level; 0 or the code
 // after its message.
 [[gnu::always_inline]] inline int set_args_from(args_fill* f, const char* text)
 {
     text = skip_blanks(text);
-    size_t limit = (size_t)mem_macro_limit();
-    size_t total = strlen(text);
+    const size_t limit = (size_t)(g_scratch.macro_limit > 0 ? g_scratch.macro_limit : mem_macro_limit());
+    // The first word, up to a blank or a double quote: when it runs to the
+    // end, it is the one argument and `0' is the same text.
+    size_t total = 0;
+    while (!ends_plain_arg((unsigned char)text[total])) total++;
+    const bool one_word = text[total] == '\0';
+    if (!one_word) total += strlen(text + total);
     if (total == 0) return 0;
     if (total >= limit) return rc_message(RC_COMMAND_TOO_LONG);
     int rc = put_arg(f, 0, text, total);
+    if (!rc && one_word) rc = put_arg(f, 1, text, total);
     if (rc) return rc_message(rc);
+    if (one_word) return 0;
     const char* p = text;
     for (int i = 1;; i++) {
         p = skip_blanks(p);
@@ -430,7 +453,7 @@ int frame_open(exec_frame* f, int kind)
 
     void* rec = nullptr;
     text_reader* reader = nullptr;
-    char* mark = mem_scratch_mark();
+    char* const mark = g_scratch.base ? g_scratch.top : mem_scratch_mark();
     char* args = nullptr;
     if (kind == FRAME_PROGRAM) {
         // The dispatcher has just looked the word up; its answer is reused.
@@ -473,7 +496,8 @@ int frame_open(exec_frame* f, int kind)
             return rc;
         }
     }
-    mem_scratch_release(mark);
+    // A program's frame takes no block itself.
+    if (g_scratch.top != mark) mem_scratch_release(mark);
 
     if (g_set.trace) {
         if (kind == FRAME_PROGRAM) {
@@ -693,7 +717,8 @@ void frame_close(exec_frame* f, int keep_class_value)
     if (g_frame.graph_open && !f->graph_open && g_interp_hooks.gr_graph_end) g_interp_hooks.gr_graph_end();
     g_frame.graph_open = f->graph_open;
     macro_level_leave();
-    if (!keep_class_value) kern_run_deferred();
+    // A value left by `class exit` goes now (nothing is left after most frames).
+    if (!keep_class_value && (cls_exit_value.kind != CLS_RET_NONE || cls_exit_value.node)) kern_run_deferred();
 
     if (kind == FRAME_DO && !g_busy.exiting) {
         uint8_t saved = out_msg_class;
@@ -728,9 +753,12 @@ int frame_run_lines(int file_kind, int stop, int* exited)
         // on the general line path shows it.
         const int32_t at = g_frame.line_index;
         const bool planned = !file_kind && prog_running && blk_executing && !g_set.trace;
-        const bool bound = planned && line_plan_read_bound(at);
+        // Past the record's last line the program ends, as reading the next
+        // line would find.
+        const bool ended = planned && prog_reader_past_end(at);
+        const bool bound = planned && !ended && line_plan_read_bound(at);
         if (!bound) {
-            if (kern_next_line(1, 0)) {
+            if (ended || kern_next_line(1, 0)) {
                 if (g_break.pending) rc = 1;
                 else if (file_kind && g_frame.reader && g_frame.reader->rc) rc = g_frame.reader->rc;
                 break;
@@ -788,7 +816,8 @@ int prog_set_args(const char* text)
     const int kept = f.kept->n;
     const bool untouched = kept > 0 && nobj_kind_serial(kind) == f.kept->serial_empty;
     int rc = set_args_from(&f, text);
-    args_free_kept(f.kept);
+    // Each local made took the kept one of its number.
+    args_free_kept(f.kept, f.made);
     if (rc || lvl < 0) return rc;
     if (untouched && f.reused == kept && f.made == kept)
         nobj_kind_serial_set_back(kind, f.kept->serial_full);

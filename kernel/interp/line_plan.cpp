@@ -487,12 +487,14 @@ void put_bound_text()
 // Writes the line of p into the line buffer as expansion leaves it, with
 // value[i] (width[i] bytes) in place of its reference i, and leaves the
 // expander's state as expanding it would.
+template <bool one = false>
 [[gnu::always_inline]] inline void write_expanded(const line_plan* p, const char* const* value,
                                                 const int* width)
 {
     char* out = kern_line_buf;
     int from = 0;
-    for (int i = 0; i < p->nrefs; i++) {
+    const int nrefs = one ? 1 : p->nrefs;
+    for (int i = 0; i < nrefs; i++) {
         const plan_ref& r = p->ref[i];
         short_copy(out, p->text + from, (size_t)(r.at - from));
         out += r.at - from;
@@ -663,16 +665,21 @@ int g_expanded_len;
 
 // Expands a direct PLAN_WORD line as expansion would: false, with nothing
 // done but looking the references up, when a value would be expanded
-// further, cut, or not fit where expansion puts it.
+// further, cut, or not fit where expansion puts it. The same steps for a
+// line of one reference (one true) and of any number: the first is most
+// lines' form, and its code keeps fewer things at hand.
+template <bool one>
 [[gnu::noinline]] bool expand_direct(line_plan* p)
 {
-    const char* value[PLAN_REFS];
-    int width[PLAN_REFS];
+    enum { N = one ? 1 : PLAN_REFS };
+    const char* value[N];
+    int width[N];
     int total = p->len;
     const int room = (g_scratch.macro_limit > 0 ? g_scratch.macro_limit : mem_macro_limit()) - 1;
     // Expansion moves the line's rest through a work block it must be able to have.
     if (!g_scratch.base || g_scratch.end - g_scratch.top < g_scratch.block) return false;
-    for (int i = 0; i < p->nrefs; i++) {
+    const int nrefs = one ? 1 : p->nrefs;
+    for (int i = 0; i < nrefs; i++) {
         plan_ref& r = p->ref[i];
         const char* v = macro_local_value_kept(r.stored, r.len, &r.memo);
         if (!v) v = "";
@@ -688,7 +695,7 @@ int g_expanded_len;
         total += n - r.width;
         if (total >= kern_line_len || total + 1 > g_scratch.block) return false;
     }
-    write_expanded(p, value, width);
+    write_expanded<one>(p, value, width);
     tok_begin(&g_tok, kern_line_buf);
     g_expanded_len = total;
     return true;
@@ -801,6 +808,30 @@ void line_plan_forget_read()
     g_bound_plan = nullptr;
 }
 
+namespace {
+
+// The plan of a line that was not put in place by its index (null: the
+// general road), bound to the read noted for it.
+[[gnu::noinline]] line_plan* plan_of_read_line()
+{
+    const bound_line read = g_read;
+    g_read.rec = nullptr;
+    if (g_plans_off || kern_line_len <= PLAN_TEXT_MAX + 8 || g_set.trace || !g_macro.expand_on)
+        return nullptr;
+    line_plan* p = plan_of_line(kern_line_buf);
+    if (!p) return nullptr;
+    if (read.rec && read.next == g_frame.line_index &&
+        read.store_generation == prog_store_generation()) {
+        bound_line& b = g_bound[(unsigned)read.from % HINTS];
+        b = read;
+        b.plan = p;
+        b.plan_generation = p->generation;
+    }
+    return p;
+}
+
+}  // namespace
+
 [[gnu::hot]] int line_plan_run(int* rc)
 {
     g_pending = nullptr;
@@ -817,19 +848,8 @@ void line_plan_forget_read()
             return LINE_PLAN_GENERAL;
         }
     } else {
-        const bound_line read = g_read;
-        g_read.rec = nullptr;
-        if (g_plans_off || kern_line_len <= PLAN_TEXT_MAX + 8 || g_set.trace || !g_macro.expand_on)
-            return LINE_PLAN_GENERAL;
-        p = plan_of_line(kern_line_buf);
+        p = plan_of_read_line();
         if (!p) return LINE_PLAN_GENERAL;
-        if (read.rec && read.next == g_frame.line_index &&
-            read.store_generation == prog_store_generation()) {
-            bound_line& b = g_bound[(unsigned)read.from % HINTS];
-            b = read;
-            b.plan = p;
-            b.plan_generation = p->generation;
-        }
     }
     switch (p->kind) {
     case PLAN_PENDING:
@@ -837,7 +857,7 @@ void line_plan_forget_read()
         g_pending = p;
         return LINE_PLAN_WAITS;
     case PLAN_WORD:
-        if (p->direct && expand_direct(p)) {
+        if (p->direct && (p->nrefs == 1 ? expand_direct<true>(p) : expand_direct<false>(p))) {
             if (p->copy_mode && run_copy(p, rc)) return LINE_PLAN_RAN_MACRO;
             *rc = run_plain(p);
             return LINE_PLAN_RAN;

@@ -43,17 +43,10 @@ uint8_t prog_member_def = 0;
 
 uint64_t g_prog_generation = 1;
 
-namespace {
+static_assert(PROG_READER_KEPT == FRAME_MAX_DEPTH, "a kept record for each open frame");
+prog_reader_cache g_prog_reader = {nullptr, false, {}, 0};
 
-// The record of the running program, cached for the line reader, and the
-// records of the callers of the frames now open.
-struct prog_reader_cache {
-    void* rec;                      // the record, null when it must be looked up again
-    bool hook_set;                  // the named-object store tells us when objects are freed
-    void* kept[FRAME_MAX_DEPTH];    // the callers' records (null: look it up)
-    int nkept;                      // slots taken (may pass FRAME_MAX_DEPTH: those keep nothing)
-};
-prog_reader_cache g_reader = {nullptr, false, {}, 0};
+namespace {
 
 // The last answer of prog_find_kept, valid while the store's generation
 // (records of programs and plug-ins made or freed) stands still.
@@ -78,9 +71,9 @@ int32_t* offsets_of(void* obj)
 
 void ensure_hook()
 {
-    if (g_reader.hook_set) return;
+    if (g_prog_reader.hook_set) return;
     g_base_hooks.nobj_on_free = prog_on_free;
-    g_reader.hook_set = true;
+    g_prog_reader.hook_set = true;
 }
 
 const char* skip_blanks(const char* s)
@@ -214,15 +207,10 @@ void prog_on_free(void* obj)
     if (kind != NK_PROGRAM && kind != NK_PLUGIN) return;
     g_prog_generation++;
     if (kind == NK_PLUGIN) plugin_release(obj);
-    if (obj == g_reader.rec) g_reader.rec = nullptr;
-    for (int i = 0; i < g_reader.nkept && i < FRAME_MAX_DEPTH; i++)
-        if (g_reader.kept[i] == obj) g_reader.kept[i] = nullptr;
+    if (obj == g_prog_reader.rec) g_prog_reader.rec = nullptr;
+    for (int i = 0; i < g_prog_reader.nkept && i < FRAME_MAX_DEPTH; i++)
+        if (g_prog_reader.kept[i] == obj) g_prog_reader.kept[i] = nullptr;
     if (obj == prog_found) prog_found = nullptr;
-}
-
-prog_record* prog_rec(void* obj)
-{
-    return (prog_record*)obj;
 }
 
 int prog_line_count(void* obj)
@@ -267,15 +255,10 @@ void prog_store_changed()
 }
 
 
-void* prog_find_kept(const char* name, int mode, const char* source)
+// prog_find_kept when the last answer does not stand: looked up and kept.
+[[gnu::noinline]] static void* find_and_keep(const char* name, int mode, const char* source)
 {
     find_memo& m = g_find_memo;
-    // Names are short: byte loops settle them sooner than library calls.
-    if (m.generation == g_prog_generation && m.mode == mode && m.name[0] &&
-        nobj_same_name(m.name, name) && nobj_same_name(m.source, source ? source : "")) {
-        prog_found = m.rec;
-        return m.rec;
-    }
     void* rec = prog_find(name, mode, source);
     if (strlen(name) <= PROG_NAME_MAX && (!source || strlen(source) <= PROG_NAME_MAX)) {
         snprintf(m.name, sizeof m.name, "%s", name);
@@ -285,6 +268,18 @@ void* prog_find_kept(const char* name, int mode, const char* source)
         m.rec = rec;
     }
     return rec;
+}
+
+void* prog_find_kept(const char* name, int mode, const char* source)
+{
+    const find_memo& m = g_find_memo;
+    // Names are short: byte loops settle them sooner than library calls.
+    if (m.generation == g_prog_generation && m.mode == mode && m.name[0] &&
+        nobj_same_name(m.name, name) && nobj_same_name(m.source, source ? source : "")) {
+        prog_found = m.rec;
+        return m.rec;
+    }
+    return find_and_keep(name, mode, source);
 }
 
 void* prog_find_sub(const char* name, const char* source, int* found_global)
@@ -308,13 +303,13 @@ static void* reader_record_lookup()
                                       : prog_find(prog_cur_name, PROG_FIND_PROGRAM, prog_cur_source);
     if (!rec) return nullptr;
     ensure_hook();
-    g_reader.rec = rec;
+    g_prog_reader.rec = rec;
     return rec;
 }
 
 int prog_next_stored_line(char* buf, int cap)
 {
-    void* rec = g_reader.rec ? g_reader.rec : reader_record_lookup();
+    void* rec = g_prog_reader.rec ? g_prog_reader.rec : reader_record_lookup();
     if (!rec) return 1;
     int i = g_frame.line_index;
     if (i < 0 || i >= nobj_head(rec)->value) return 1;
@@ -340,30 +335,10 @@ struct close_memo {
 };
 static close_memo g_close_memo[2];
 
-bool prog_next_line_closes(char* buf, int cap)
+// Copies the close-brace line m holds, the line at index i, into buf and
+// moves the line index past it.
+[[gnu::always_inline]] inline bool put_close_line(char* buf, const close_memo& m, int i)
 {
-    const int i = g_frame.line_index;
-    close_memo& m = g_close_memo[i & 1];
-    void* rec = g_reader.rec;
-    if (!rec || m.rec != rec || m.index != i || m.generation != g_prog_generation || m.n > cap) {
-        if (!rec) rec = reader_record_lookup();
-        if (!rec || i < 0 || i >= nobj_head(rec)->value) return false;
-        const int32_t* off = offsets_of(rec);
-        const int n = off[i + 1] - off[i];
-        if (n < 2 || n > cap) return false;
-        // The text after the indentation byte, up to its terminating NUL.
-        const char* text = (const char*)rec + off[i];
-        int k = 1;
-        while (k < n - 1 && text[k] == ' ') k++;
-        if (k >= n - 1 || text[k] != '}') return false;
-        for (k++; k < n - 1; k++)
-            if (text[k] != ' ') return false;
-        m.rec = rec;
-        m.index = i;
-        m.generation = g_prog_generation;
-        m.n = n;
-        m.text = text;
-    }
     // A close-brace line is short: a byte loop copies it sooner than a call.
     const int n = m.n;
     for (int k = 1; k < n - 1; k++) buf[k] = m.text[k];
@@ -373,28 +348,46 @@ bool prog_next_line_closes(char* buf, int cap)
     return true;
 }
 
-void prog_reader_reset(void* rec)
+// prog_next_line_closes when the line is not the one kept: its text read
+// from the record (looked up again when the cache lost it) and kept.
+[[gnu::noinline]] static bool next_line_closes_read(char* buf, int cap)
 {
-    if (rec) ensure_hook();
-    g_reader.rec = rec;
+    const int i = g_frame.line_index;
+    close_memo& m = g_close_memo[i & 1];
+    void* rec = g_prog_reader.rec;
+    if (!rec) rec = reader_record_lookup();
+    if (!rec || i < 0 || i >= nobj_head(rec)->value) return false;
+    const int32_t* off = offsets_of(rec);
+    const int n = off[i + 1] - off[i];
+    if (n < 2 || n > cap) return false;
+    // The text after the indentation byte, up to its terminating NUL.
+    const char* text = (const char*)rec + off[i];
+    int k = 1;
+    while (k < n - 1 && text[k] == ' ') k++;
+    if (k >= n - 1 || text[k] != '}') return false;
+    for (k++; k < n - 1; k++)
+        if (text[k] != ' ') return false;
+    m.rec = rec;
+    m.index = i;
+    m.generation = g_prog_generation;
+    m.n = n;
+    m.text = text;
+    return put_close_line(buf, m, i);
 }
 
-void* prog_reader_record()
+bool prog_next_line_closes(char* buf, int cap)
 {
-    return g_reader.rec;
+    const int i = g_frame.line_index;
+    const close_memo& m = g_close_memo[i & 1];
+    const void* rec = g_prog_reader.rec;
+    if (!rec || m.rec != rec || m.index != i || m.generation != g_prog_generation || m.n > cap)
+        return next_line_closes_read(buf, cap);
+    return put_close_line(buf, m, i);
 }
 
-int prog_reader_keep()
+void prog_reader_set_hook()
 {
-    const int slot = g_reader.nkept++;
-    if (slot < FRAME_MAX_DEPTH) g_reader.kept[slot] = g_reader.rec;
-    return slot;
-}
-
-void prog_reader_give_back(int slot)
-{
-    g_reader.rec = slot >= 0 && slot < FRAME_MAX_DEPTH ? g_reader.kept[slot] : nullptr;
-    g_reader.nkept = slot >= 0 ? slot : 0;
+    ensure_hook();
 }
 
 int prog_properties(const char* name, const char** props)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "kernel/base/nobj.h"
 #include "kernel/base/prog_state.h"
 
 enum { PROG_FIND_PROGRAM = 1, PROG_FIND_PLUGIN = 2, PROG_FIND_EITHER = 3 };
@@ -83,7 +84,10 @@ void prog_drop_autoloaded();
 int prog_names_of_source(const char* cls);
 
 // Record access.
-prog_record* prog_rec(void* obj);
+inline prog_record* prog_rec(void* obj)
+{
+    return (prog_record*)obj;
+}
 int prog_line_count(void* obj);
 // Text of stored line i (0-based) and its indentation count.
 const char* prog_line_text(void* obj, int i, int* indent);
@@ -99,10 +103,36 @@ int prog_next_stored_line(char* buf, int cap);
 // blanks around it), copies it into buf as prog_next_stored_line does and
 // returns true; else leaves everything as it was and returns false.
 bool prog_next_line_closes(char* buf, int cap);
+// The record of the running program, cached for the line reader, and the
+// records of the callers of the frames now open.
+enum { PROG_READER_KEPT = 64 };  // one for each frame that can be open
+struct prog_reader_cache {
+    void* rec;                      // the record, null when it must be looked up again
+    bool hook_set;                  // the named-object store tells us when objects are freed
+    void* kept[PROG_READER_KEPT];   // the callers' records (null: look it up)
+    int nkept;                      // slots taken (may pass PROG_READER_KEPT: those keep nothing)
+};
+extern prog_reader_cache g_prog_reader;
+// Asks the named-object store to tell when records are freed.
+void prog_reader_set_hook();
 // Forgets the cached record of the running program (frames change programs).
-void prog_reader_reset(void* rec);
+inline void prog_reader_reset(void* rec)
+{
+    if (rec && !g_prog_reader.hook_set) prog_reader_set_hook();
+    g_prog_reader.rec = rec;
+}
 // The record the line reader reads, or null when it must be looked up again.
-void* prog_reader_record();
+inline void* prog_reader_record()
+{
+    return g_prog_reader.rec;
+}
+// True when the record the line reader has holds no line at index: where
+// prog_next_stored_line gives 1 without looking the record up again.
+inline bool prog_reader_past_end(int index)
+{
+    void* rec = g_prog_reader.rec;
+    return rec && (index < 0 || index >= nobj_head(rec)->value);
+}
 // A count that changes whenever a program or plug-in record is made or freed:
 // while it stands still, a record kept by its address holds the same lines.
 extern uint64_t g_prog_generation;
@@ -114,8 +144,17 @@ inline uint64_t prog_store_generation()
 // frame_close gives it back, so that the caller's lines are read from its
 // record again without looking it up, unless the record was freed meanwhile
 // (then it is looked up by name, as after any change of program).
-int prog_reader_keep();
-void prog_reader_give_back(int slot);
+inline int prog_reader_keep()
+{
+    const int slot = g_prog_reader.nkept++;
+    if (slot < PROG_READER_KEPT) g_prog_reader.kept[slot] = g_prog_reader.rec;
+    return slot;
+}
+inline void prog_reader_give_back(int slot)
+{
+    g_prog_reader.rec = slot >= 0 && slot < PROG_READER_KEPT ? g_prog_reader.kept[slot] : nullptr;
+    g_prog_reader.nkept = slot >= 0 ? slot : 0;
+}
 // Forgets a freed object the program store still points at (the base floor's
 // nobj_on_free hook).
 void prog_on_free(void* obj);

@@ -855,18 +855,6 @@ const char* macro_foreach_rest()
     return v;
 }
 
-void macro_level_enter()
-{
-    g_macro.local_kind++;
-}
-
-void macro_level_leave()
-{
-    if (g_macro.local_kind <= NK_LOCAL_BASE) return;
-    nobj_free_kind(g_macro.local_kind);
-    g_macro.local_kind--;
-}
-
 const char* macro_find(const char* name)
 {
     return (const char*)nobj_find(name, kind_of(name), nullptr);
@@ -1068,13 +1056,14 @@ int macro_value_text_n(double value, char* out, int size)
     return number_macro_form(out, size, 0);
 }
 
-const char* macro_local_value_kept(const char* stored, int len, macro_local_memo* memo)
+namespace {
+
+// macro_local_value_kept in full: the object kept while it stands, counted
+// as nobj_find counts a lookup (which moves the object up its bucket when
+// the count is due), else the object looked up and kept.
+[[gnu::noinline]] const char* local_value_looked_up(const char* stored, int kind, macro_local_memo* memo)
 {
-    (void)len;
-    const int kind = g_macro.local_kind;
     if (memo->obj && memo->kind == kind && memo->serial == nobj_kind_serial(kind)) {
-        // As nobj_find counts a lookup, and moves the object up its bucket
-        // when the count is due.
         nobj_header* h = nobj_head(memo->obj);
         if (h->hits < 10) {
             h->hits++;
@@ -1087,6 +1076,26 @@ const char* macro_local_value_kept(const char* stored, int len, macro_local_memo
     memo->kind = kind;
     memo->serial = nobj_kind_serial(kind);
     return (const char*)obj;
+}
+
+}  // namespace
+
+const char* macro_local_value_kept(const char* stored, int len, macro_local_memo* memo)
+{
+    (void)len;
+    const int kind = g_macro.local_kind;
+    void* obj = memo->obj;
+    // Its first test in line, without a call: the object kept stands and the
+    // count is not yet due.
+    if (obj && memo->kind == kind && (unsigned)kind < (unsigned)NOBJ_KINDS &&
+        memo->serial == nobj_kind_serials[kind]) {
+        nobj_header* h = nobj_head(obj);
+        if (h->hits < 10) {
+            h->hits++;
+            return (const char*)obj;
+        }
+    }
+    return local_value_looked_up(stored, kind, memo);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "kernel/base/nobj.h"
+
 enum {
     MACRO_NAME_MAX = 32,        // longest stored name (a local's underscore counts)
     MACRO_NAME_MAX_OLD = 8,     // the same under version control below 7
@@ -33,8 +35,16 @@ extern macro_state g_macro;
 void macro_reset();
 // A new level of locals (execution frames other than `include`) and its end,
 // which frees the level's locals.
-void macro_level_enter();
-void macro_level_leave();
+inline void macro_level_enter()
+{
+    g_macro.local_kind++;
+}
+inline void macro_level_leave()
+{
+    if (g_macro.local_kind <= NK_LOCAL_BASE) return;
+    nobj_free_kind(g_macro.local_kind);
+    g_macro.local_kind--;
+}
 
 // Expands the macro references of the line in buf (capacity cap, the
 // command-line length limit) in place; 0, or a return code (920 after its

@@ -639,33 +639,45 @@ static bool move_if_any(int from, int to)
     return true;
 }
 
+namespace {
+
+// What an r-class program returned at level kind L becomes r().
+[[gnu::noinline]] void level_returns_to_r(int L)
+{
+    // r() takes what the program returned (res_clear_r_force marks it).
+    res_clear_r_force();
+    bool moved = move_if_any(L + RES_LEVEL_SCALAR, NK_R_SCALAR);
+    moved = move_if_any(L + RES_LEVEL_MACRO, NK_R_MACRO) || moved;
+    if (move_if_any(L + RES_LEVEL_MATRIX, NK_R_MATRIX)) {
+        moved = true;
+        nobj_move_kind(L + RES_LEVEL_ROWS, NK_R_ROWS);
+        nobj_move_kind(L + RES_LEVEL_COLS, NK_R_COLS);
+        nobj_move_kind(L + RES_LEVEL_ROW_PARTS, NK_R_ROW_PARTS);
+        nobj_move_kind(L + RES_LEVEL_COL_PARTS, NK_R_COL_PARTS);
+    }
+    r_state_flags = moved ? RES_R_OBJECTS : 0;
+}
+
+// The objects under the temporary names a frame gave from start_counter.
+[[gnu::noinline]] void level_drops_tempobjs(int32_t start_counter)
+{
+    for (int k : {(int)NK_PODAZAZO, (int)NK_MATRIX, (int)NK_MATRIX_COLS, (int)NK_MATRIX_ROWS,
+                  (int)NK_MATRIX_COL_PARTS, (int)NK_MATRIX_ROW_PARTS, (int)NK_SCALAR,
+                  (int)NK_VALUE_LABEL})
+        res_level_drop_tempobjs(start_counter, k);
+}
+
+}  // namespace
+
 void res_level_end(int32_t start_counter, int prog_class)
 {
     int L = res_level_kind();
     nobj_free_kind(L);
-    if (prog_class == 1) {
-        // r() takes what the program returned (res_clear_r_force marks it).
-        res_clear_r_force();
-        bool moved = move_if_any(L + RES_LEVEL_SCALAR, NK_R_SCALAR);
-        moved = move_if_any(L + RES_LEVEL_MACRO, NK_R_MACRO) || moved;
-        if (move_if_any(L + RES_LEVEL_MATRIX, NK_R_MATRIX)) {
-            moved = true;
-            nobj_move_kind(L + RES_LEVEL_ROWS, NK_R_ROWS);
-            nobj_move_kind(L + RES_LEVEL_COLS, NK_R_COLS);
-            nobj_move_kind(L + RES_LEVEL_ROW_PARTS, NK_R_ROW_PARTS);
-            nobj_move_kind(L + RES_LEVEL_COL_PARTS, NK_R_COL_PARTS);
-        }
-        r_state_flags = moved ? RES_R_OBJECTS : 0;
-    }
+    if (prog_class == 1) level_returns_to_r(L);
     // Whatever the level still holds ends with it, so that no later program
     // at this level sees it.
     nobj_free_kinds_stepped(L + RES_LEVEL_SCALAR, RES_LEVEL_STEP, RES_LEVEL_KINDS);
-    if (g_tempname.name_counter != start_counter) {
-        for (int k : {(int)NK_PODAZAZO, (int)NK_MATRIX, (int)NK_MATRIX_COLS, (int)NK_MATRIX_ROWS,
-                      (int)NK_MATRIX_COL_PARTS, (int)NK_MATRIX_ROW_PARTS, (int)NK_SCALAR,
-                      (int)NK_VALUE_LABEL})
-            res_level_drop_tempobjs(start_counter, k);
-    }
+    if (g_tempname.name_counter != start_counter) level_drops_tempobjs(start_counter);
 }
 
 // ---- categories ----

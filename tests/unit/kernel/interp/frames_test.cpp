@@ -75,6 +75,12 @@ TEST_F(FramesTest, PositionalArguments)
         {"x\"y\"", "0=x\"y\"|1=x|2=y"},
         {"`\"a `\"b\"' c\"' d", "0=`\"a `\"b\"' c\"' d|1=a `\"b\"' c|2=d"},
         {"\"unclosed", "0=\"unclosed|1=unclosed"},
+        // One word without blanks or double quotes: `0' and `1' are that text.
+        {"x", "0=x|1=x"},
+        {"  12345", "0=12345|1=12345"},
+        {"a`b'c", "0=a`b'c|1=a`b'c"},
+        {"x ", "0=x |1=x"},
+        {"ab`\"c\"'", "0=ab`\"c\"'|1=ab|2=c"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(args(c.text), c.want) << c.text;
