@@ -257,7 +257,21 @@ def pref_sets_kept():
 
 
 def graph_preferences():
-    """The sheet over a graph window: Cancel, then each page changed, Apply, OK."""
+    """The sheet from a user menu, then over a graph window from its context
+    menu (Cancel) and from the main menu (each page changed, Apply, OK)."""
+    # A user menu's item running the built-in action newgprefs opens the
+    # sheet too (no graph window yet); Escape closes it.
+    s.command('window menu append item "qvUser" "Graph &Preferences" "XEQ newgprefs"')
+    s.command("window menu refresh")
+    act()
+    activate(s.main)
+    choose("alt+u", "p")
+    w = s.wait_title("^Graph Preferences$")
+    if w:
+        focused(w)
+        s.shot("graph-prefs-user-menu")
+        key("Escape")
+        s.gone("^Graph Preferences$")
     # The Graph Preferences sheet over a graph window.
     for line in ["set obs 5", "generate x = _n", "graph7 x x"]:
         s.command(line)
