@@ -13,6 +13,7 @@ import os
 import re
 import subprocess
 import sys
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, check, choose, click, failures, focused, geometry, key,  # noqa: E402
@@ -163,6 +164,27 @@ def edit_field(w, at, text):
     typed(text)
 
 
+def printed(name):
+    """Prints the graph to a file (the printer's page: a picture in a PDF):
+    the picture's width and its number of pixels that are not grey."""
+    s.command("translate @Graph %s, translator(Graph2prn) replace" % name)
+    act()
+    try:
+        with open(os.path.join(work, name), "rb") as f:
+            data = f.read()
+    except OSError:
+        return (0, 0)
+    m = re.search(rb"/Width ([0-9]+).*?stream\r?\n", data, re.S)
+    if not m:
+        return (0, 0)
+    try:
+        px = zlib.decompress(data[m.end():data.index(b"endstream", m.end())])
+    except zlib.error:
+        return (int(m.group(1)), -1)
+    red, green, blue = px[0::3], px[1::3], px[2::3]
+    return int(m.group(1)), sum(r != g or g != b for r, g, b in zip(red, green, blue))
+
+
 def clipboard_targets():
     return subprocess.run(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"], capture_output=True,
                           text=True).stdout.split()
@@ -273,11 +295,16 @@ def graph_preferences():
         key("Escape")
         s.gone("^Graph Preferences$")
     # The Graph Preferences sheet over a graph window.
-    for line in ["set obs 5", "generate x = _n", "graph7 x x"]:
+    # The printer draws in colour (a scheme with coloured pens) until the
+    # sheet's colour mapping says otherwise.
+    for line in ["translator set Graph2prn scheme whitebg", "set obs 5", "generate x = _n",
+                 "graph7 x x, connect(l) pen(2)"]:
         s.command(line)
     act()
     gwin = s.wait_title("^Graph$")
-    # Opened from the graph's context menu (Preferences...): Cancel drops a change.
+    before = printed("before.prn")
+    # Opened from the graph's context menu (Preferences...): Cancel drops a
+    # change, applied or not.
     w = None
     if gwin:
         act()
@@ -291,6 +318,7 @@ def graph_preferences():
         click(w, *TAB["Printer"])
         edit_field(w, MAG_EDIT, "150")
         s.shot("graph-prefs-printer")
+        sheet_button(w, "Apply")  # Cancel puts back what the sheet opened with, Apply or not
         sheet_button(w, "Cancel")
         s.gone("^Graph Preferences$")
         check(setting("translator query Graph2prn", r"\bmag \| ([0-9]+)") == "100",
@@ -330,15 +358,11 @@ def graph_preferences():
     check(setting("display c(printcolor)", r"^(\S+)$") == "gs1", "OK did not keep the printer colour mapping")
     face = setting("gprefs query window", r"^ +fontface \| (.*)$")
     check(face not in (None, "Arial"), "OK did not keep the graph font: %r" % face)
-    # The printed page of the graph is half as large again.
-    s.command("translate @Graph page.prn, translator(Graph2prn) replace")
-    act()
-    try:
-        with open(os.path.join(work, "page.prn"), "rb") as f:
-            widths = re.findall(rb"/Width ([0-9]+)", f.read())
-    except OSError:
-        widths = []
-    check(widths == [b"2700"], "the printed page did not use the magnification 150: %r" % widths)
+    # The printed page of the graph is half as large again, and grey.
+    after = printed("page.prn")
+    check(before[0] == 1800 and before[1] > 0, "the page printed first is not in colour at 1800 pixels: %r" %
+          (before,))
+    check(after == (2700, 0), "the printed page did not use the magnification 150 and Grayscale 1: %r" % (after,))
     # A graph copied from its window is a Windows Metafile now.
     if gwin:
         act()
