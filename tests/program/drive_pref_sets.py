@@ -418,6 +418,60 @@ def arrangements():
         s.wait_log('. display "after %s"' % name)
 
 
+def coloured(win, box=(40, 75, 300, 30)):
+    """The number of green or red pixels (a comment, a string) among the Do-file Editor's first lines."""
+    x0, y0 = origin(win)
+    crop = "%dx%d+%d+%d" % (box[2], box[3], x0 + box[0], y0 + box[1])
+    out = subprocess.run(["import", "-window", "root", "-crop", crop, "txt:-"], capture_output=True, text=True).stdout
+    n = 0
+    for r, g, b in re.findall(r"\(\s*([0-9]+),\s*([0-9]+),\s*([0-9]+)", out):
+        r, g, b = int(r), int(g), int(b)
+        n += (g > r + 50 and g > b + 50) or (r > g + 60 and r > b + 60)
+    return n
+
+
+def editor_with_lines(name):
+    """The Do-file Editor on a do-file of the work folder holding a comment and a string."""
+    with open(os.path.join(work, name), "w") as f:
+        f.write('* a star comment\ndisplay "text string"\n')
+    s.command("doedit " + name)
+    return s.wait_title("^Do-file Editor - %s$" % re.escape(name))
+
+
+def editor_settings_in_a_set():
+    """A set keeps the Do-file Editor's settings: Syntax highlighting turned
+    off (its Preferences), the set saved, the built-in arrangement's reset
+    (a second editor colours again), the set loaded: the open editors are
+    plain."""
+    ed = editor_with_lines("first.do")
+    if not ed:
+        return
+    focused(ed)
+    wait_for(lambda: coloured(ed) > 20, "the Do-file Editor does not colour a comment and a string")
+    act()
+    choose("alt+t", "Up", "Return")
+    prefs = s.wait_title("^Do-file Editor Preferences$")
+    if prefs:
+        focused(prefs)
+        click(prefs, 94, 134)  # Syntax highlighting
+        key("Return")
+        s.gone("^Do-file Editor Preferences$")
+    wait_for(lambda: coloured(ed) == 0, "Syntax highlighting off left the text coloured")
+    new_set("Plain")
+    s.gone("^Define New Preference Set$")
+    menu(*LOAD, "Return")
+    second = editor_with_lines("second.do")
+    if not second:
+        return
+    focused(second)
+    wait_for(lambda: coloured(second) > 20, "after the built-in arrangement's reset a new editor does not colour")
+    s.shot("editor-after-reset")
+    menu(*LOAD, 6, "Return")
+    activate(second)
+    wait_for(lambda: coloured(second) == 0, "loading the set did not turn the open editor's highlighting off")
+    s.shot("editor-set-loaded")
+
+
 # ORVEX_PREFS_DRIVE=graph drives the Graph Preferences, =arrangements the
 # built-in arrangements, anything else the preference sets (tests that run
 # side by side).
@@ -433,6 +487,7 @@ try:
     if s.main:
         if mode == "arrangements":
             arrangements()
+            editor_settings_in_a_set()
         elif graph:
             kept = graph_preferences()
         else:
