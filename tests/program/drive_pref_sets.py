@@ -353,6 +353,9 @@ def graph_preferences():
         s.shot("graph-prefs-clipboard")
         sheet_button(w, "OK")
         s.gone("^Graph Preferences$")
+        # The sheet belonged to the graph window, which has the keyboard now.
+        if gwin:
+            focused(gwin)
     check(setting("display c(scheme)", r"^(\S+)$") == "plain", "OK did not keep the scheme")
     check(setting("display c(autotabgraphs)", r"^(\S+)$") == "on", "OK did not keep graphs as tabs")
     check(setting("display c(printcolor)", r"^(\S+)$") == "gs1", "OK did not keep the printer colour mapping")
