@@ -1,13 +1,17 @@
 """Edit > Preferences driven as a user drives it, on a desktop with a window
-manager: a window preference set saved under a name (the Review pane closed
-and the Results colours changed first), the names the new-set dialog
-refuses, the built-in Widescreen arrangement, the set loaded back (read from
-a picture of the screen), a second set saved again from the Save menu
-and deleted (No, then Yes: gone from the Delete menu and from the
-preference file); the Graph Preferences sheet over a graph window: Cancel,
-then a setting changed on each page with Apply and OK, and a graph drawn,
-printed to a file and copied afterwards that uses them; then the program
-started anew, finding the set and the graph settings again.
+manager, in one of three drives (ORVEX_PREFS_DRIVE):
+- sets (the default): a window preference set saved under a name (the
+  Review pane closed and the Results colours changed first), the names the
+  new-set dialog refuses, the built-in Widescreen arrangement, the set
+  loaded back (read from a picture of the screen), a second set saved again
+  from the Save menu and deleted (No, then Yes: gone from the Delete menu
+  and from the preference file), and the set after a restart;
+- graph: the Graph Preferences sheet from a user menu, from a graph's
+  context menu (Apply, Cancel) and from the main menu (a setting of each
+  page, Apply, OK), the graph printed to a file, copied and drawn again
+  with them, and the settings after a restart;
+- arrangements: the six built-in arrangements of the Load menu, and a set
+  keeping the Do-file Editor's settings.
 Usage: drive_pref_sets.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import re
