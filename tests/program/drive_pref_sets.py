@@ -1,18 +1,23 @@
 """Edit > Preferences driven as a user drives it, on a desktop with a window
-manager: a window preference set saved under a name (the Review pane closed
-and the Results colours changed first), the names the new-set dialog
-refuses, the built-in Widescreen arrangement, the set loaded back (read from
-a picture of the screen), a second set saved again from the Save menu
-and deleted (No, then Yes: gone from the Delete menu and from the
-preference file); the Graph Preferences sheet over a graph window: Cancel,
-then a setting changed on each page with Apply and OK, and a graph drawn,
-printed to a file and copied afterwards that uses them; then the program
-started anew, finding the set and the graph settings again.
+manager, in one of three drives (ORVEX_PREFS_DRIVE):
+- sets (the default): a window preference set saved under a name (the
+  Review pane closed and the Results colours changed first), the names the
+  new-set dialog refuses, the built-in Widescreen arrangement, the set
+  loaded back (read from a picture of the screen), a second set saved again
+  from the Save menu and deleted (No, then Yes: gone from the Delete menu
+  and from the preference file), and the set after a restart;
+- graph: the Graph Preferences sheet from a user menu, from a graph's
+  context menu (Apply, Cancel) and from the main menu (a setting of each
+  page, Apply, OK), the graph printed to a file, copied and drawn again
+  with them, and the settings after a restart;
+- arrangements: the six built-in arrangements of the Load menu, and a set
+  keeping the Do-file Editor's settings.
 Usage: drive_pref_sets.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import re
 import subprocess
 import sys
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, check, choose, click, failures, focused, geometry, key,  # noqa: E402
@@ -163,6 +168,27 @@ def edit_field(w, at, text):
     typed(text)
 
 
+def printed(name):
+    """Prints the graph to a file (the printer's page: a picture in a PDF):
+    the picture's width and its number of pixels that are not grey."""
+    s.command("translate @Graph %s, translator(Graph2prn) replace" % name)
+    act()
+    try:
+        with open(os.path.join(work, name), "rb") as f:
+            data = f.read()
+    except OSError:
+        return (0, 0)
+    m = re.search(rb"/Width ([0-9]+).*?stream\r?\n", data, re.S)
+    if not m:
+        return (0, 0)
+    try:
+        px = zlib.decompress(data[m.end():data.index(b"endstream", m.end())])
+    except zlib.error:
+        return (int(m.group(1)), -1)
+    red, green, blue = px[0::3], px[1::3], px[2::3]
+    return int(m.group(1)), sum(r != g or g != b for r, g, b in zip(red, green, blue))
+
+
 def clipboard_targets():
     return subprocess.run(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"], capture_output=True,
                           text=True).stdout.split()
@@ -257,13 +283,32 @@ def pref_sets_kept():
 
 
 def graph_preferences():
-    """The sheet over a graph window: Cancel, then each page changed, Apply, OK."""
+    """The sheet from a user menu, then over a graph window from its context
+    menu (Cancel) and from the main menu (each page changed, Apply, OK)."""
+    # A user menu's item running the built-in action newgprefs opens the
+    # sheet too (no graph window yet); Escape closes it.
+    s.command('window menu append item "qvUser" "Graph &Preferences" "XEQ newgprefs"')
+    s.command("window menu refresh")
+    act()
+    activate(s.main)
+    choose("alt+u", "p")
+    w = s.wait_title("^Graph Preferences$")
+    if w:
+        focused(w)
+        s.shot("graph-prefs-user-menu")
+        key("Escape")
+        s.gone("^Graph Preferences$")
     # The Graph Preferences sheet over a graph window.
-    for line in ["set obs 5", "generate x = _n", "graph7 x x"]:
+    # The printer draws in colour (a scheme with coloured pens) until the
+    # sheet's colour mapping says otherwise.
+    for line in ["translator set Graph2prn scheme whitebg", "set obs 5", "generate x = _n",
+                 "graph7 x x, connect(l) pen(2)"]:
         s.command(line)
     act()
     gwin = s.wait_title("^Graph$")
-    # Opened from the graph's context menu (Preferences...): Cancel drops a change.
+    before = printed("before.prn")
+    # Opened from the graph's context menu (Preferences...): Cancel drops a
+    # change, applied or not.
     w = None
     if gwin:
         act()
@@ -277,6 +322,7 @@ def graph_preferences():
         click(w, *TAB["Printer"])
         edit_field(w, MAG_EDIT, "150")
         s.shot("graph-prefs-printer")
+        sheet_button(w, "Apply")  # Cancel puts back what the sheet opened with, Apply or not
         sheet_button(w, "Cancel")
         s.gone("^Graph Preferences$")
         check(setting("translator query Graph2prn", r"\bmag \| ([0-9]+)") == "100",
@@ -311,20 +357,19 @@ def graph_preferences():
         s.shot("graph-prefs-clipboard")
         sheet_button(w, "OK")
         s.gone("^Graph Preferences$")
+        # The sheet belonged to the graph window, which has the keyboard now.
+        if gwin:
+            focused(gwin)
     check(setting("display c(scheme)", r"^(\S+)$") == "plain", "OK did not keep the scheme")
     check(setting("display c(autotabgraphs)", r"^(\S+)$") == "on", "OK did not keep graphs as tabs")
     check(setting("display c(printcolor)", r"^(\S+)$") == "gs1", "OK did not keep the printer colour mapping")
     face = setting("gprefs query window", r"^ +fontface \| (.*)$")
     check(face not in (None, "Arial"), "OK did not keep the graph font: %r" % face)
-    # The printed page of the graph is half as large again.
-    s.command("translate @Graph page.prn, translator(Graph2prn) replace")
-    act()
-    try:
-        with open(os.path.join(work, "page.prn"), "rb") as f:
-            widths = re.findall(rb"/Width ([0-9]+)", f.read())
-    except OSError:
-        widths = []
-    check(widths == [b"2700"], "the printed page did not use the magnification 150: %r" % widths)
+    # The printed page of the graph is half as large again, and grey.
+    after = printed("page.prn")
+    check(before[0] == 1800 and before[1] > 0, "the page printed first is not in colour at 1800 pixels: %r" %
+          (before,))
+    check(after == (2700, 0), "the printed page did not use the magnification 150 and Grayscale 1: %r" % (after,))
     # A graph copied from its window is a Windows Metafile now.
     if gwin:
         act()
@@ -380,6 +425,60 @@ def arrangements():
         s.wait_log('. display "after %s"' % name)
 
 
+def coloured(win, box=(40, 75, 300, 30)):
+    """The number of green or red pixels (a comment, a string) among the Do-file Editor's first lines."""
+    x0, y0 = origin(win)
+    crop = "%dx%d+%d+%d" % (box[2], box[3], x0 + box[0], y0 + box[1])
+    out = subprocess.run(["import", "-window", "root", "-crop", crop, "txt:-"], capture_output=True, text=True).stdout
+    n = 0
+    for r, g, b in re.findall(r"\(\s*([0-9]+),\s*([0-9]+),\s*([0-9]+)", out):
+        r, g, b = int(r), int(g), int(b)
+        n += (g > r + 50 and g > b + 50) or (r > g + 60 and r > b + 60)
+    return n
+
+
+def editor_with_lines(name):
+    """The Do-file Editor on a do-file of the work folder holding a comment and a string."""
+    with open(os.path.join(work, name), "w") as f:
+        f.write('* a star comment\ndisplay "text string"\n')
+    s.command("doedit " + name)
+    return s.wait_title("^Do-file Editor - %s$" % re.escape(name))
+
+
+def editor_settings_in_a_set():
+    """A set keeps the Do-file Editor's settings: Syntax highlighting turned
+    off (its Preferences), the set saved, the built-in arrangement's reset
+    (a second editor colours again), the set loaded: the open editors are
+    plain."""
+    ed = editor_with_lines("first.do")
+    if not ed:
+        return
+    focused(ed)
+    wait_for(lambda: coloured(ed) > 20, "the Do-file Editor does not colour a comment and a string")
+    act()
+    choose("alt+t", "Up", "Return")
+    prefs = s.wait_title("^Do-file Editor Preferences$")
+    if prefs:
+        focused(prefs)
+        click(prefs, 94, 134)  # Syntax highlighting
+        key("Return")
+        s.gone("^Do-file Editor Preferences$")
+    wait_for(lambda: coloured(ed) == 0, "Syntax highlighting off left the text coloured")
+    new_set("Plain")
+    s.gone("^Define New Preference Set$")
+    menu(*LOAD, "Return")
+    second = editor_with_lines("second.do")
+    if not second:
+        return
+    focused(second)
+    wait_for(lambda: coloured(second) > 20, "after the built-in arrangement's reset a new editor does not colour")
+    s.shot("editor-after-reset")
+    menu(*LOAD, 6, "Return")
+    activate(second)
+    wait_for(lambda: coloured(second) == 0, "loading the set did not turn the open editor's highlighting off")
+    s.shot("editor-set-loaded")
+
+
 # ORVEX_PREFS_DRIVE=graph drives the Graph Preferences, =arrangements the
 # built-in arrangements, anything else the preference sets (tests that run
 # side by side).
@@ -395,6 +494,7 @@ try:
     if s.main:
         if mode == "arrangements":
             arrangements()
+            editor_settings_in_a_set()
         elif graph:
             kept = graph_preferences()
         else:

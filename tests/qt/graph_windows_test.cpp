@@ -908,6 +908,7 @@ TEST_F(GraphWindows, GraphPreferencesCancelRestoresAndOkWritesTheChoices)
     with_sheet(
         [&](qt_graph_prefs_sheet* s) {
             ASSERT_NE(s->apply_button(), nullptr);  // a graph window is open
+            EXPECT_EQ(s->parentWidget(), frame());   // and owns the sheet asked for by the main menu
             EXPECT_EQ(s->pages()->count(), 3);
             EXPECT_EQ(s->pages()->tabText(1), "Printer");
             QWidget* printer = s->pages()->widget(1);

@@ -117,6 +117,14 @@ int gui_new_set_check(const std::string& typed, const std::vector<std::string>& 
         *msg2 = "Choose a name of at most 32 characters.";
         return GUI_NEWSET_TOO_LONG;
     }
+    // A slash separates the store's section names: "Work/Home" would be kept
+    // inside the sections of a set "Work", listed as "Work", load nothing and
+    // go with Work when that is deleted.
+    if (name->find('/') != std::string::npos) {
+        *msg1 = "Name is not valid.";
+        *msg2 = "Choose a name without a slash (/).";
+        return GUI_NEWSET_BAD_NAME;
+    }
     // An existing set is never overwritten from here: the Save menu replaces sets.
     for (const std::string& e : existing)
         if (e == *name) {

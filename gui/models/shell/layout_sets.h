@@ -45,6 +45,7 @@ enum {
     GUI_NEWSET_RESERVED = 2,  // "Name is reserved." / "Choose another name."
     GUI_NEWSET_IN_USE = 3,    // "Name already in use" / "Delete existing name or choose another name."
     GUI_NEWSET_TOO_LONG = 4,  // more characters than a set name holds
+    GUI_NEWSET_BAD_NAME = 5,  // "Name is not valid." / "Choose a name without a slash (/)."
 };
 // Checks the name typed into the new-set dialog (its first 80 characters are
 // taken); every answer but OK and EMPTY shows its message and the dialog

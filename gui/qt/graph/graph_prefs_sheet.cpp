@@ -20,6 +20,7 @@
 
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/gprefs.h"
+#include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_windows.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_modal.h"
@@ -395,11 +396,20 @@ void qt_graph_prefs(QWidget* owner)
 {
     if (g_open) return;  // a second request while it is open does nothing
     g_open = true;
-    QWidget* own = owner ? owner : static_cast<QWidget*>(qt_frame());
+    // The sheet belongs to the current graph window when there is one (it
+    // edits what that window shows), else to the window that asked.
+    graph_device_context* current = gr_find_context(2);
+    QWidget* graph = current ? qt_graph_frame_of(current) : nullptr;
+    QWidget* own = graph ? graph : owner ? owner : static_cast<QWidget*>(qt_frame());
     qt_graph_prefs_sheet sheet(own, false);
     qt_modal_set(own, true, true, false);
     const int answer = sheet.exec();
     qt_modal_set(own, false, true, false);
+    // The owner comes to the top with the keyboard.
+    if (own) {
+        own->raise();
+        own->activateWindow();
+    }
     if (answer == QDialog::Accepted) {
         gph_prefs_write_choices();
         // The General page's font belongs to the screen record, which is

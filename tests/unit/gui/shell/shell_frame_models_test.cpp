@@ -348,6 +348,8 @@ TEST_F(FramePrefsTest, PreferenceSetsAreListedCheckedAndDeletedWhole)
         {"Mine", GUI_NEWSET_IN_USE, "Name already in use"},
         {std::string(33, 'a'), GUI_NEWSET_TOO_LONG, "Name is too long."},
         {std::string(32, 'a'), GUI_NEWSET_OK, ""},
+        // a slash would nest the set's sections in another name's
+        {"Work/Home", GUI_NEWSET_BAD_NAME, "Name is not valid."},
     };
     for (auto& c : cases) {
         EXPECT_EQ(gui_new_set_check(c.typed, gui_pref_set_names(), &name, &m1, &m2), c.answer) << c.typed;
