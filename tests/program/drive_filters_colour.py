@@ -328,15 +328,23 @@ def variables():
     ]
     filter_cases("Variables filter", VARS_CONFIG, VARS_EDIT, variables_rows, cases)
     config(VARS_CONFIG, *label)
+    # A new variable: the list, refreshed after the command, keeps the filter.
+    act("Variables filter", 2)
+    filter_to(VARS_EDIT, "PRICE")
+    run("generate price2 = 1")
+    run("generate weight = 1")
+    lists(variables_rows, ["price", "mpg", "price2"], "the Variables' filter after new variables")
     # Emptied: every variable, the keyboard kept.
-    emptied("Variables filter", VARS_EDIT, VARS_ROWS, variables_rows, ["price", "mpg", "Pmax"], "mp", ["mpg"])
+    emptied("Variables filter", VARS_EDIT, VARS_ROWS, variables_rows, ["price", "mpg", "Pmax", "price2", "weight"],
+            "mp", ["mpg"])
     # Hidden: all variables, and the Command window has the keyboard.
     hidden("Variables filter", VARS_EDIT, VARS_FUNNEL)
     key("Escape")
     typed("display 6*7")
     key("Return")
     s.wait_log(". display 6*7\n42")
-    lists(lambda: variables_rows(False), ["price", "mpg", "Pmax"], "the Variables with the filter bar hidden")
+    lists(lambda: variables_rows(False), ["price", "mpg", "Pmax", "price2", "weight"],
+          "the Variables with the filter bar hidden")
     s.shot("variables-hidden")
 
 
