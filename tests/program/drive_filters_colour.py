@@ -15,7 +15,8 @@ by a click on the list, Ctrl+A and Ctrl+C (an empty list from a picture).
 
 The colour control: its swatch shows the default colour; a click opens the
 colour chooser at that colour; a colour typed there and confirmed shows in
-the swatch and runs the control's onchange action; Cancel in the chooser
+the swatch and runs the control's onchange action; a colour added to the
+custom colours is offered again by the next chooser; Cancel in the chooser
 changes nothing; Copy and Submit give the command with the colour; Reset
 brings the default back; a value that is no colour (blue 256) leaves the
 swatch empty and a click on it opens no chooser.
@@ -114,7 +115,8 @@ VARS_FIRST, VARS_ROWS = (962, 132), (942, 125, 60, 130)
 SELECTED, ROW = (179, 200, 232), 18   # the panes' selected rows; the height of a row
 BAR = 31   # the filter bar's height: the lists' rows begin lower while it shows
 # Places in the colour box and the notes window.
-SWATCH, RESET, COPY, SUBMIT, CHOOSER_PREVIEW = (148, 27), (15, 143), (39, 143), (270, 143), (270, 300)
+SWATCH, RESET, COPY, SUBMIT = (148, 27), (15, 143), (39, 143), (270, 143)
+CHOOSER_PREVIEW, CUSTOM_FIRST = (270, 300), (22, 293)   # in the colour chooser
 NOTES_ADD, NOTES_DELETE, NOTES_RENUMBER, NOTES_SUBMIT, NOTES_CLOSE, NOTES_FIRST = \
     (40, 219), (135, 219), (418, 219), (321, 395), (418, 395), (70, 43)
 
@@ -371,28 +373,37 @@ def colour():
     wait_for(lambda: swatch() == (0, 128, 255), "the swatch does not show the default 0 128 255: %r" % (swatch(),), 10)
     s.shot("colour-box")
     # The chooser: a colour typed in its HTML box, then OK.
-    act("colour control", 4)
+    act("colour control", 5)
     tap(box, *SWATCH)
     chooser = s.wait_title("^Select Color$")
     if chooser:
         focused(chooser, "the colour chooser does not have the keyboard (%r has it)" % active_title())
         s.shot("chooser")
         # It opens at the control's colour: its preview shows it.
-        px = pixels(chooser, CHOOSER_PREVIEW[0], CHOOSER_PREVIEW[1], 6, 6)
-        check(px and all(p == (0, 128, 255) for p in px), "the chooser did not open at 0 128 255: %r" % px[:1])
+        wait_for(lambda: set(pixels(chooser, CHOOSER_PREVIEW[0], CHOOSER_PREVIEW[1], 6, 6)) == {(0, 128, 255)},
+                 "the chooser did not open at 0 128 255", 10)
         keys("alt+h", "ctrl+a")
         typed("#ff8000")
+        # Add to Custom Colors (its button pressed with Alt+A shows it among
+        # them) keeps it for the next chooser; Enter presses OK.
+        keys("alt+a")
+        wait_for(lambda: set(pixels(chooser, CUSTOM_FIRST[0], CUSTOM_FIRST[1], 4, 4)) == {(255, 128, 0)},
+                 "Add to Custom Colors did not show the colour among them", 10)
         key("Return")
         s.gone("^Select Color$")
     wait_for(lambda: swatch() == (255, 128, 0), "the swatch does not show the chosen 255 128 0: %r" % (swatch(),), 10)
     act("colour control")
     got = copied()
     check(got == "global drvpicked 255 128 0 none+", "Copy after a colour was chosen: %r" % got)
-    # Cancel in the chooser: nothing changes, onchange does not run.
-    act("colour control", 2)
+    # Opened again, the chooser offers the custom colour; Cancel there
+    # changes nothing, and onchange does not run.
+    act("colour control", 3)
     tap(box, *SWATCH)
-    if s.wait_title("^Select Color$"):
-        focused(window("^Select Color$"))
+    chooser = s.wait_title("^Select Color$")
+    if chooser:
+        focused(chooser)
+        wait_for(lambda: set(pixels(chooser, CUSTOM_FIRST[0], CUSTOM_FIRST[1], 4, 4)) == {(255, 128, 0)},
+                 "the custom colour added is not offered again", 10)
         key("Escape")
         s.gone("^Select Color$")
     act("colour control")
