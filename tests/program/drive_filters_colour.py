@@ -108,7 +108,7 @@ def inked(win, area):
 
 # Places in the main window's inside on a fresh desktop of 1280x1024.
 COMMAND = (600, 600)
-REVIEW_FUNNEL, REVIEW_EDIT, REVIEW_CONFIG = (166, 61), (60, 93), (188, 94)
+REVIEW_FUNNEL, REVIEW_EDIT, REVIEW_ERRORS, REVIEW_CONFIG = (166, 61), (60, 93), (133, 93), (188, 94)
 REVIEW_FIRST, REVIEW_ROWS = (89, 140), (70, 133, 150, 378)   # first row; the Command column's rows
 VARS_FUNNEL, VARS_EDIT, VARS_CONFIG = (1078, 61), (987, 89), (1100, 90)
 VARS_FIRST, VARS_ROWS = (962, 132), (942, 125, 60, 130)
@@ -154,8 +154,9 @@ def shown(first, rows, split):
     return split(clipboard())
 
 
-def review_rows():
-    return shown(REVIEW_FIRST, REVIEW_ROWS, lambda t: [x for x in t.replace("\r", "").split("\n") if x])
+def review_rows(bar=True):
+    first = REVIEW_FIRST if bar else (REVIEW_FIRST[0], REVIEW_FIRST[1] - BAR + 6)
+    return shown(first, REVIEW_ROWS, lambda t: [x for x in t.replace("\r", "").split("\n") if x])
 
 
 def variables_rows(bar=True):
@@ -228,16 +229,17 @@ def hidden(pane, edit, funnel):
 GENS = ["generate price = 1", "generate mpg = 2", "generate Pmax = 3"]
 LABEL = 'label variable mpg "Mileage PRICE"'
 DISPLAYS = ["display %d" % i for i in range(1, 21)]
+FAILS = "display nosuch1"
 
 
 def review():
     """The Review's filter bar, from its caption's button."""
-    # Enough commands that the list is longer than the pane.
+    # Enough commands that the list is longer than the pane, and one that fails.
     click(s.main, *COMMAND)
-    for line in DISPLAYS:
+    for line in DISPLAYS + [FAILS]:
         typed(line)
         keys("Return")
-    s.wait_log(". " + DISPLAYS[-1])
+    s.wait_log(". %s\nnosuch1 not found\nr(111);" % FAILS)
     act("Review filter")
     tap(s.main, *REVIEW_FUNNEL)
     # The box has the keyboard: the typed word narrows the list, letters
@@ -262,21 +264,32 @@ def review():
     filter_cases("Review filter", REVIEW_CONFIG, REVIEW_EDIT, review_rows, cases)
     config(REVIEW_CONFIG, *m_contains)
     # Emptied, the box shows every command and keeps the keyboard.
-    everything = ["log using drive.log, text", "set obs 2"] + GENS + [LABEL] + DISPLAYS
-    ones = [GENS[0]] + [d for d in DISPLAYS if "1" in d]
+    everything = ["log using drive.log, text", "set obs 2"] + GENS + [LABEL] + DISPLAYS + [FAILS]
+    ones = [GENS[0]] + [d for d in DISPLAYS if "1" in d] + [FAILS]
     emptied("Review filter", REVIEW_EDIT, REVIEW_ROWS, review_rows, everything, "1", ones)
-    # The bar hidden: every command listed, the keyboard in the Command window.
+    # Show/Hide Errors: the failed command goes from the list.
+    act("Review filter")
+    tap(s.main, *REVIEW_ERRORS)
+    lists(review_rows, ones[:-1], "the Review's filter 1 with errors hidden")
+    # The bar hidden: every command listed (the failed one too), the
+    # keyboard in the Command window.
     hidden("Review filter", REVIEW_EDIT, REVIEW_FUNNEL)
     typed("display 99")
     key("Return")
     s.wait_log(". display 99")
     followed("display 99", "after the filter bar was hidden")
-    # Shown again, the bar applies its text again; emptied, every command
-    # comes back, and the next command is followed to the bottom.
+    act("Review filter")
+    # (The list scrolled to its end: the copy begins with the row clicked.)
+    lists(lambda: sorted(review_rows(False) or []), sorted(everything + ["display 99"]),
+          "the Review with its filter bar hidden")
+    # Shown again, the bar applies its text and hides the errors again;
+    # errors shown and the box emptied, every command comes back, and the
+    # next command is followed to the bottom.
     act("Review filter")
     tap(s.main, *REVIEW_FUNNEL)
-    lists(review_rows, ones, "the Review's filter shown again")
-    act("Review filter", 2)
+    lists(review_rows, ones[:-1], "the Review's filter shown again")
+    act("Review filter", 3)
+    tap(s.main, *REVIEW_ERRORS)
     filter_to(REVIEW_EDIT, "")
     run("display 100")
     followed("display 100", "after the filter was emptied")
@@ -504,7 +517,7 @@ def notes():
 try:
     if s.main:
         for line in ["set obs 2"] + GENS + [LABEL]:
-            s.command(line)
+            run(line)
         review()
         variables()
         colour()
