@@ -220,11 +220,15 @@ def browser_docked(win, side, width=None, what=""):
     return ok
 
 
+standard_at_bottom = False
+
+
 def start_stop(g):
-    """The Standard bar's Start/Stop Graph Editor button."""
+    """The Standard bar's Start/Stop Graph Editor button (at the top of the
+    frame, or at its bottom once the bar was dragged there)."""
     act()
     activate(g)
-    click(g, 294, 34)
+    click(g, 294, geometry(g)[3] - 12 if standard_at_bottom else 34)
 
 
 def recorder(*steps):
@@ -281,7 +285,7 @@ def drag(x0, y0, x1, y1):
     for i in range(1, 21):
         xdo("mousemove", str(x0 + (x1 - x0) * i // 20), str(y0 + (y1 - y0) * i // 20))
         time.sleep(0.03)
-    for d in (1, 0, 1, 0):
+    for d in (1, 0):
         xdo("mousemove", str(x1 + d), str(y1))
         time.sleep(0.2)
     xdo("mouseup", "1")
@@ -444,18 +448,19 @@ try:
         browser_docked(g1, "none", None, "the hidden browser when the editor starts again")
         browser_item(g1, "show")
         browser_docked(g1, "right", 130, "Show Object Browser")
-        # Dragged by its title onto the left of the graph, it docks there,
-        # and is there, as wide, when the editor starts again.
+        # Dragged by its title onto the left of the graph, it docks there
+        # (and is there, as wide, when the editor starts again: whole set).
         gx, gy = origin(g1)
         act()
         drag(gx + geometry(g1)[2] - 90, gy + 57, gx + 160, gy + 300)
-        if browser_docked(g1, "left", None, "the browser dragged to the left"):
+        if browser_docked(g1, "left", None, "the browser dragged to the left") and whole:
             runs = white_runs(g1)
             s.shot("docked-left")
             again(g1, "docked at the left")
             browser_docked(g1, "left", runs[0][1], "the browser docked at the left when the editor starts again")
         # A double click on its title floats it; dragged by its title to
-        # another place, it floats there when the editor starts again.
+        # another place, it floats there when the editor starts again (in
+        # the whole set) and after the restart.
         double_click(g1, white_runs(g1)[0][0] + 40 if white_runs(g1) else 190, 57)
         b = s.wait_title("^Object Browser$")
         act()
@@ -465,9 +470,9 @@ try:
             place = geometry(b)
             check(place[:2] != (bx, by), "the floating browser did not move: %r" % (place,))
             s.shot("floating")
-            again(g1, "floating")
-            floating(place, "the floating browser when the editor starts again")
             if whole:
+                again(g1, "floating")
+                floating(place, "the floating browser when the editor starts again")
                 # Moved again and the frame closed while editing: the graph
                 # drawn anew and edited finds the browser where it was left.
                 bx, by = origin(b)
@@ -484,10 +489,24 @@ try:
                     floating(place, "the floating browser after the frame was closed while editing")
         if g1:
             start_stop(g1)
-        log = gelog()
-        check('E "%s";' % os.path.join(folder, "blue.grec") in log, "the recorder's end did not get the "
-              "recording's path: %r" % log)
-        check('P "%s";' % elsewhere in log, "the file browsed for was not played: %r" % log)
+        if whole:
+            # The paths the objects' recorder programs got, whole.
+            log = gelog()
+            check('E "%s";' % os.path.join(folder, "blue.grec") in log, "the recorder's end did not get the "
+                  "recording's path: %r" % log)
+            check('P "%s";' % elsewhere in log, "the file browsed for was not played: %r" % log)
+        if g1:
+            # The Standard bar dragged by its handle to the bottom of g1's
+            # frame, which is then closed: the frame made after the restart
+            # has it there.
+            activate(g1)
+            gx, gy = origin(g1)
+            act()
+            drag(gx + 6, gy + 34, gx + 30, gy + geometry(g1)[3] - 8)
+            s.shot("standard-bar-moved")
+            act()
+            key("alt+F4")
+            s.gone("^g1")
         # The program ends as a user ends it, keeping its preferences.
         act()
         s.command("exit, clear", wait=False)
@@ -507,8 +526,12 @@ s.shots = shots
 try:
     g1, g2 = open_graphs(s) if s.main else (None, None)
     if g1 and place:
+        # (the frame moved to the screen's corner, where all of it shows)
+        xdo("windowmove", "--sync", g1, "0", "40")
+        standard_at_bottom = True
         start_stop(g1)
-        floating(place, "the floating browser after a restart")
+        floating(place, "the floating browser after a restart (the editor started by the Standard bar's "
+                 "button at the frame's bottom)")
         s.shot("after-restart")
         play_list(g1, "Down", "Return")
         turns(g1, "crimson", "Last Recording after a restart")
