@@ -14,11 +14,15 @@ played last and goes when its file is deleted, Browse... plays a file
 from elsewhere, which the list then offers as the last recording, the
 Tool Modes bar's Play button plays the last one and its drop-down offers
 the same list. Then the object browser: docked at the right at the first
-start, hidden and shown again, docked at the left, floating, each
-arrangement found again when the editor starts again, after the frame was
-closed while editing, and after the program was started anew. What the
-user sees is read from pictures of the screen (the box's colour, the
-browser pane's white column), the windows' titles and places, the files
+start, closed by its title's button and shown again from the Tools menu,
+docked at the left, floating, each arrangement found again when the editor
+starts again, after the frame was closed while editing, and after the
+program was started anew; and the Standard bar dragged to the bottom of the
+frame, where the frame made after the restart has it. The quick set leaves
+the list's every entry, the deleted and the added recording, and some of
+the arrangements found again to the whole set (ORVEX_WINDOW_DRIVES=whole).
+What the user sees is read from pictures of the screen (the box's colour,
+the browser pane's white column), the windows' titles and places, the files
 written and the log the objects keep.
 Usage: drive_graph_editor_more.py ORVEX WORKDIR (DISPLAY set)."""
 import collections
@@ -309,9 +313,9 @@ def floating(place, what):
     return ok
 
 
-def browser_item(win, what):
-    """The browser's menu entry toggles it (Tools > Hide/Show Object Browser,
-    the menu's last item)."""
+def browser_item(win):
+    """Tools > Hide Object Browser or Show Object Browser (the menu's last
+    item)."""
     act()
     activate(win)
     choose("alt+t", "Up", "Return")
@@ -438,16 +442,23 @@ try:
         start_stop(g2)
     if g1:
         # The object browser of g1's frame: where the first editing left it
-        # (docked at the right), then hidden: it stays hidden when the editor
-        # starts again, until it is shown.
+        # (docked at the right), then closed by the close button of its
+        # title: it stays closed when the editor starts again, until Tools >
+        # Show Object Browser shows it.
         start_stop(g1)
         browser_docked(g1, "right", 130, "the browser when the editor starts again")
-        browser_item(g1, "hide")
-        browser_docked(g1, "none", None, "Hide Object Browser")
-        again(g1, "hidden")
-        browser_docked(g1, "none", None, "the hidden browser when the editor starts again")
-        browser_item(g1, "show")
+        act()
+        click(g1, geometry(g1)[2] - 9, 57)
+        browser_docked(g1, "none", None, "the browser's close button")
+        again(g1, "closed")
+        browser_docked(g1, "none", None, "the closed browser when the editor starts again")
+        browser_item(g1)
         browser_docked(g1, "right", 130, "Show Object Browser")
+        if whole:
+            browser_item(g1)
+            browser_docked(g1, "none", None, "Hide Object Browser")
+            browser_item(g1)
+            browser_docked(g1, "right", 130, "Show Object Browser after Hide")
         # Dragged by its title onto the left of the graph, it docks there
         # (and is there, as wide, when the editor starts again: whole set).
         gx, gy = origin(g1)
