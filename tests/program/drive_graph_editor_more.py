@@ -34,7 +34,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, check, choose, click, failures, focused, geometry,  # noqa: E402
-                           key, menus_open, origin, titles, typed, wait_for, window, xdo)
+                           key, origin, typed, wait_for, window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 whole = os.environ.get("ORVEX_WINDOW_DRIVES") == "whole"
@@ -174,14 +174,6 @@ def turns(win, colour, what):
     if not ok:
         s.shot(what.replace(" ", "-"))
     return ok
-
-
-def stays(win, colour, what):
-    """The box keeps its colour: nothing is played (the line would have run
-    by the time a second look at the Command window's log is done)."""
-    act()
-    time.sleep(1)
-    check(box_colour(win) == colour, "%s: the graph's box is %s, not %s" % (what, box_colour(win), colour))
 
 
 def white_runs(win):
@@ -336,7 +328,7 @@ def open_graphs(s):
     return s.wait_title("^g1"), s.wait_title("^g2")
 
 
-place = None
+place = last = None
 s = Session(orvex, work)
 try:
     g1, g2 = open_graphs(s) if s.main else (None, None)
@@ -403,8 +395,10 @@ try:
             names = listed()
             click(g2, x, y)
             turns(g2, "blue", "a click on g2")
+            # (what the button would have played runs before the next entry
+            # played, so the log tells at the end whether it played)
+            act()
             click(g2, *PLAY_BUTTON)
-            stays(g2, "blue", "the Play button after the last recording's file was deleted")
             first = [n for n in names if n != "blue.grec"][0]
             play_list(g2, "Down", "Return")
             turns(g2, colour_of(first), "the list's first entry once the last recording is gone")
@@ -506,6 +500,9 @@ try:
             check('E "%s";' % os.path.join(folder, "blue.grec") in log, "the recorder's end did not get the "
                   "recording's path: %r" % log)
             check('P "%s";' % elsewhere in log, "the file browsed for was not played: %r" % log)
+            played = log.count('P "%s";' % os.path.join(folder, last))
+            check(played == 2, "the recording whose file was deleted was played %d times, not twice (its entry "
+                  "and Last Recording; not by the Play button afterwards): %r" % (played, log))
         if g1:
             # The Standard bar dragged by its handle to the bottom of g1's
             # frame, which is then closed: the frame made after the restart
