@@ -543,6 +543,16 @@ try:
         s.shot("after-restart")
         play_list(g1, "Down", "Return")
         turns(g1, "crimson", "Last Recording after a restart")
+        if whole:
+            # Without the recordings folder the list holds Browse... alone,
+            # though a last recording is known: Down stays on it.
+            os.rename(folder, folder + "-away")
+            play_list(g1, "Down", "Return")
+            act()
+            if s.wait_title("^Play Recording$"):
+                key("Escape")
+                s.gone("^Play Recording$")
+            os.rename(folder + "-away", folder)
         b = window("^Object Browser$")
         if b:
             act()
