@@ -525,8 +525,8 @@ finally:
 
 # Started anew in the same home folder (in a log of its own): the browser
 # floats where it was left, the file played last is the list's last
-# recording; double-clicked on its title, the browser docks again, and is
-# docked when the editor starts again.
+# recording; double-clicked on its title, the browser docks again (and is
+# docked when the editor starts again: whole set).
 os.replace(s.log, os.path.join(work, "drive-first.log"))
 shots = s.shots
 s = Session(orvex, work)
@@ -558,9 +558,9 @@ try:
             act()
             double_click(b, 40, 8)
             browser_docked(g1, "right", None, "the browser docked again by a double click")
-            again(g1, "docked again")
-            browser_docked(g1, "right", None, "the browser docked again when the editor starts again")
-        start_stop(g1)
+            if whole:
+                again(g1, "docked again")
+                browser_docked(g1, "right", None, "the browser docked again when the editor starts again")
     print("actions driven:", actions)
 finally:
     s.close()
