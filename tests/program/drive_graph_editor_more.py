@@ -14,11 +14,15 @@ played last and goes when its file is deleted, Browse... plays a file
 from elsewhere, which the list then offers as the last recording, the
 Tool Modes bar's Play button plays the last one and its drop-down offers
 the same list. Then the object browser: docked at the right at the first
-start, hidden and shown again, docked at the left, floating, each
-arrangement found again when the editor starts again, after the frame was
-closed while editing, and after the program was started anew. What the
-user sees is read from pictures of the screen (the box's colour, the
-browser pane's white column), the windows' titles and places, the files
+start, closed by its title's button and shown again from the Tools menu,
+docked at the left, floating, each arrangement found again when the editor
+starts again, after the frame was closed while editing, and after the
+program was started anew; and the Standard bar dragged to the bottom of the
+frame, where the frame made after the restart has it. The quick set leaves
+the list's every entry, the deleted and the added recording, and some of
+the arrangements found again to the whole set (ORVEX_WINDOW_DRIVES=whole).
+What the user sees is read from pictures of the screen (the box's colour,
+the browser pane's white column), the windows' titles and places, the files
 written and the log the objects keep.
 Usage: drive_graph_editor_more.py ORVEX WORKDIR (DISPLAY set)."""
 import collections
@@ -30,7 +34,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, check, choose, click, failures, focused, geometry,  # noqa: E402
-                           key, menus_open, origin, titles, typed, wait_for, window, xdo)
+                           key, origin, typed, wait_for, window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 whole = os.environ.get("ORVEX_WINDOW_DRIVES") == "whole"
@@ -172,14 +176,6 @@ def turns(win, colour, what):
     return ok
 
 
-def stays(win, colour, what):
-    """The box keeps its colour: nothing is played (the line would have run
-    by the time a second look at the Command window's log is done)."""
-    act()
-    time.sleep(1)
-    check(box_colour(win) == colour, "%s: the graph's box is %s, not %s" % (what, box_colour(win), colour))
-
-
 def white_runs(win):
     """The runs of white across a row near the bottom of the window (below the
     graph, where the graph area shows grey): the object browser's list, as
@@ -220,11 +216,15 @@ def browser_docked(win, side, width=None, what=""):
     return ok
 
 
+standard_at_bottom = False
+
+
 def start_stop(g):
-    """The Standard bar's Start/Stop Graph Editor button."""
+    """The Standard bar's Start/Stop Graph Editor button (at the top of the
+    frame, or at its bottom once the bar was dragged there)."""
     act()
     activate(g)
-    click(g, 294, 34)
+    click(g, 294, geometry(g)[3] - 12 if standard_at_bottom else 34)
 
 
 def recorder(*steps):
@@ -281,7 +281,7 @@ def drag(x0, y0, x1, y1):
     for i in range(1, 21):
         xdo("mousemove", str(x0 + (x1 - x0) * i // 20), str(y0 + (y1 - y0) * i // 20))
         time.sleep(0.03)
-    for d in (1, 0, 1, 0):
+    for d in (1, 0):
         xdo("mousemove", str(x1 + d), str(y1))
         time.sleep(0.2)
     xdo("mouseup", "1")
@@ -305,9 +305,9 @@ def floating(place, what):
     return ok
 
 
-def browser_item(win, what):
-    """The browser's menu entry toggles it (Tools > Hide/Show Object Browser,
-    the menu's last item)."""
+def browser_item(win):
+    """Tools > Hide Object Browser or Show Object Browser (the menu's last
+    item)."""
     act()
     activate(win)
     choose("alt+t", "Up", "Return")
@@ -328,7 +328,7 @@ def open_graphs(s):
     return s.wait_title("^g1"), s.wait_title("^g2")
 
 
-place = None
+place = last = None
 s = Session(orvex, work)
 try:
     g1, g2 = open_graphs(s) if s.main else (None, None)
@@ -395,8 +395,10 @@ try:
             names = listed()
             click(g2, x, y)
             turns(g2, "blue", "a click on g2")
+            # (what the button would have played runs before the next entry
+            # played, so the log tells at the end whether it played)
+            act()
             click(g2, *PLAY_BUTTON)
-            stays(g2, "blue", "the Play button after the last recording's file was deleted")
             first = [n for n in names if n != "blue.grec"][0]
             play_list(g2, "Down", "Return")
             turns(g2, colour_of(first), "the list's first entry once the last recording is gone")
@@ -434,28 +436,36 @@ try:
         start_stop(g2)
     if g1:
         # The object browser of g1's frame: where the first editing left it
-        # (docked at the right), then hidden: it stays hidden when the editor
-        # starts again, until it is shown.
+        # (docked at the right), then closed by the close button of its
+        # title: it stays closed when the editor starts again, until Tools >
+        # Show Object Browser shows it.
         start_stop(g1)
         browser_docked(g1, "right", 130, "the browser when the editor starts again")
-        browser_item(g1, "hide")
-        browser_docked(g1, "none", None, "Hide Object Browser")
-        again(g1, "hidden")
-        browser_docked(g1, "none", None, "the hidden browser when the editor starts again")
-        browser_item(g1, "show")
+        act()
+        click(g1, geometry(g1)[2] - 9, 57)
+        browser_docked(g1, "none", None, "the browser's close button")
+        again(g1, "closed")
+        browser_docked(g1, "none", None, "the closed browser when the editor starts again")
+        browser_item(g1)
         browser_docked(g1, "right", 130, "Show Object Browser")
-        # Dragged by its title onto the left of the graph, it docks there,
-        # and is there, as wide, when the editor starts again.
+        if whole:
+            browser_item(g1)
+            browser_docked(g1, "none", None, "Hide Object Browser")
+            browser_item(g1)
+            browser_docked(g1, "right", 130, "Show Object Browser after Hide")
+        # Dragged by its title onto the left of the graph, it docks there
+        # (and is there, as wide, when the editor starts again: whole set).
         gx, gy = origin(g1)
         act()
         drag(gx + geometry(g1)[2] - 90, gy + 57, gx + 160, gy + 300)
-        if browser_docked(g1, "left", None, "the browser dragged to the left"):
+        if browser_docked(g1, "left", None, "the browser dragged to the left") and whole:
             runs = white_runs(g1)
             s.shot("docked-left")
             again(g1, "docked at the left")
             browser_docked(g1, "left", runs[0][1], "the browser docked at the left when the editor starts again")
         # A double click on its title floats it; dragged by its title to
-        # another place, it floats there when the editor starts again.
+        # another place, it floats there when the editor starts again (in
+        # the whole set) and after the restart.
         double_click(g1, white_runs(g1)[0][0] + 40 if white_runs(g1) else 190, 57)
         b = s.wait_title("^Object Browser$")
         act()
@@ -465,9 +475,9 @@ try:
             place = geometry(b)
             check(place[:2] != (bx, by), "the floating browser did not move: %r" % (place,))
             s.shot("floating")
-            again(g1, "floating")
-            floating(place, "the floating browser when the editor starts again")
             if whole:
+                again(g1, "floating")
+                floating(place, "the floating browser when the editor starts again")
                 # Moved again and the frame closed while editing: the graph
                 # drawn anew and edited finds the browser where it was left.
                 bx, by = origin(b)
@@ -484,10 +494,27 @@ try:
                     floating(place, "the floating browser after the frame was closed while editing")
         if g1:
             start_stop(g1)
-        log = gelog()
-        check('E "%s";' % os.path.join(folder, "blue.grec") in log, "the recorder's end did not get the "
-              "recording's path: %r" % log)
-        check('P "%s";' % elsewhere in log, "the file browsed for was not played: %r" % log)
+        if whole:
+            # The paths the objects' recorder programs got, whole.
+            log = gelog()
+            check('E "%s";' % os.path.join(folder, "blue.grec") in log, "the recorder's end did not get the "
+                  "recording's path: %r" % log)
+            check('P "%s";' % elsewhere in log, "the file browsed for was not played: %r" % log)
+            played = log.count('P "%s";' % os.path.join(folder, last))
+            check(played == 2, "the recording whose file was deleted was played %d times, not twice (its entry "
+                  "and Last Recording; not by the Play button afterwards): %r" % (played, log))
+        if g1:
+            # The Standard bar dragged by its handle to the bottom of g1's
+            # frame, which is then closed: the frame made after the restart
+            # has it there.
+            activate(g1)
+            gx, gy = origin(g1)
+            act()
+            drag(gx + 6, gy + 34, gx + 30, gy + geometry(g1)[3] - 8)
+            s.shot("standard-bar-moved")
+            act()
+            key("alt+F4")
+            s.gone("^g1")
         # The program ends as a user ends it, keeping its preferences.
         act()
         s.command("exit, clear", wait=False)
@@ -498,8 +525,8 @@ finally:
 
 # Started anew in the same home folder (in a log of its own): the browser
 # floats where it was left, the file played last is the list's last
-# recording; double-clicked on its title, the browser docks again, and is
-# docked when the editor starts again.
+# recording; double-clicked on its title, the browser docks again (and is
+# docked when the editor starts again: whole set).
 os.replace(s.log, os.path.join(work, "drive-first.log"))
 shots = s.shots
 s = Session(orvex, work)
@@ -507,19 +534,33 @@ s.shots = shots
 try:
     g1, g2 = open_graphs(s) if s.main else (None, None)
     if g1 and place:
+        # (the frame moved to the screen's corner, where all of it shows)
+        xdo("windowmove", "--sync", g1, "0", "40")
+        standard_at_bottom = True
         start_stop(g1)
-        floating(place, "the floating browser after a restart")
+        floating(place, "the floating browser after a restart (the editor started by the Standard bar's "
+                 "button at the frame's bottom)")
         s.shot("after-restart")
         play_list(g1, "Down", "Return")
         turns(g1, "crimson", "Last Recording after a restart")
+        if whole:
+            # Without the recordings folder the list holds Browse... alone,
+            # though a last recording is known: Down stays on it.
+            os.rename(folder, folder + "-away")
+            play_list(g1, "Down", "Return")
+            act()
+            if s.wait_title("^Play Recording$"):
+                key("Escape")
+                s.gone("^Play Recording$")
+            os.rename(folder + "-away", folder)
         b = window("^Object Browser$")
         if b:
             act()
             double_click(b, 40, 8)
             browser_docked(g1, "right", None, "the browser docked again by a double click")
-            again(g1, "docked again")
-            browser_docked(g1, "right", None, "the browser docked again when the editor starts again")
-        start_stop(g1)
+            if whole:
+                again(g1, "docked again")
+                browser_docked(g1, "right", None, "the browser docked again when the editor starts again")
     print("actions driven:", actions)
 finally:
     s.close()

@@ -3,9 +3,12 @@
 // preference store's section "_GraphEditorLayouts" under "NormalLayoutEdit",
 // and the empty arrangement outside edit mode ("NormalLayout"). The first
 // entry into edit mode docks the browser at the right, 130 pixels wide.
+// Beside them, the frame's command bars (which side each stands at, and
+// whether it is hidden) kept under "GraphEditor" "CommandBars".
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum {
     GEL_RIGHT = 1,  // docked sides
@@ -38,3 +41,18 @@ gel_layout gel_parse(const std::string& text);
 gel_layout gel_load(bool edit);
 // Stores the layout of a mode.
 void gel_save(bool edit, const gel_layout& l);
+
+// One command bar of the frame: its name, the side it stands at (the
+// toolkit's number of the side) and whether the user hid it.
+struct gel_bar {
+    std::string name;
+    int area = 0;
+    bool hidden = false;
+};
+// The bars in the store's text ("area hidden name" each, joined by ";"),
+// and back; pieces that do not read as a bar are passed over.
+std::string gel_bars_format(const std::vector<gel_bar>& bars);
+std::vector<gel_bar> gel_bars_parse(const std::string& text);
+// The bars kept by the frame closed last (none when nothing is stored).
+std::vector<gel_bar> gel_bars_load();
+void gel_bars_save(const std::vector<gel_bar>& bars);

@@ -32,6 +32,7 @@
 #include "kernel/interp/kernel.h"
 #include "kernel/output/translator.h"
 #include "gui/models/graph/graph_doc.h"
+#include "gui/models/graph/editor_layouts.h"
 #include "gui/models/graph/graph_pacing.h"
 #include "gui/models/graph/recorder_model.h"
 #include "gui/qt/graph/graph_frame.h"
@@ -103,6 +104,7 @@ qt_graph_frame::qt_graph_frame(QWidget* parent) : QMainWindow(parent)
     area_->setDocumentMode(true);
     setCentralWidget(area_);
     build_bars();
+    restore_bars();
     connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
         if (qt_graph_view* v = view_in(s)) {
             if (v->graph() && qt_graph_alive(v->graph())) gr_window_activate(v->graph());
@@ -159,6 +161,30 @@ void qt_graph_frame::build_bars()
         connect(a, &QAction::triggered, this, [this, id]() { on_command(id); });
         addAction(a);
     }
+}
+
+// The bars stand where the frame closed last left them; the Standard bar
+// is hidden when the user hid it (the edit-mode bars show while editing).
+void qt_graph_frame::restore_bars()
+{
+    for (const gel_bar& b : gel_bars_load()) {
+        QToolBar* tb = findChild<QToolBar*>(QString::fromStdString(b.name), Qt::FindDirectChildrenOnly);
+        // the number is compared before it becomes a side: a number that
+        // names no side is no value of the type
+        if (!tb || (b.area != Qt::TopToolBarArea && b.area != Qt::BottomToolBarArea &&
+                    b.area != Qt::LeftToolBarArea && b.area != Qt::RightToolBarArea))
+            continue;
+        addToolBar((Qt::ToolBarArea)b.area, tb);
+        if (tb == standard_) tb->setVisible(!b.hidden);
+    }
+}
+
+void qt_graph_frame::save_bars() const
+{
+    std::vector<gel_bar> bars;
+    for (QToolBar* tb : {standard_, tool_modes_, properties_})
+        bars.push_back({tb->objectName().toStdString(), (int)toolBarArea(tb), tb->isHidden()});
+    gel_bars_save(bars);
 }
 
 void qt_graph_frame::on_command(int id)
@@ -417,6 +443,7 @@ void qt_graph_frame::closeEvent(QCloseEvent* e)
     // the placement of the mode the frame closes in, and the last recording
     const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
     gedi_save_editor_placement(r.x(), r.y(), r.width(), r.height(), editing_ ? 1 : 0);
+    save_bars();
     if (editing_) {
         if (g_ge.debug == 0) qt_modal_set(this, false, true, true);
         apply_edit_mode(false);

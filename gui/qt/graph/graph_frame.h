@@ -172,6 +172,10 @@ protected:
 
 private:
     void build_bars();
+    // The bars' sides and the Standard bar's hiding, kept when the frame
+    // closes and put back when a frame is made.
+    void restore_bars();
+    void save_bars() const;
     void on_command(int id);
 
     QMdiArea* area_ = nullptr;

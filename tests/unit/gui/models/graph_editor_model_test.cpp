@@ -925,6 +925,28 @@ TEST_F(EditorLayouts, FirstEditShowsTheBrowserRightAndEachModeKeepsItsOwn)
         EXPECT_FALSE(gel_parse(bad).stored) << bad;
 }
 
+// The command bars kept by a closed frame come back as they were (names
+// with blanks, the hidden flag); broken pieces are passed over.
+TEST_F(EditorLayouts, CommandBarsKeptAndReadBack)
+{
+    EXPECT_TRUE(gel_bars_load().empty());
+    gel_bars_save({{"Standard", 8, true}, {"Tool Modes", 1, false}, {"bad;name", 4, false}});
+    const std::vector<gel_bar> back = gel_bars_load();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].name, "Standard");
+    EXPECT_EQ(back[0].area, 8);
+    EXPECT_TRUE(back[0].hidden);
+    EXPECT_EQ(back[1].name, "Tool Modes");
+    EXPECT_EQ(back[1].area, 1);
+    EXPECT_FALSE(back[1].hidden);
+    const struct {
+        const char* text;
+        size_t bars;
+    } cases[] = {{"", 0}, {"4 0", 0}, {"x 0 Standard", 0}, {"4 2 Standard", 0}, {";;4 0 Standard;", 1},
+                 {"4 0 Object properties;junk;2 1 Standard", 2}};
+    for (const auto& c : cases) EXPECT_EQ(gel_bars_parse(c.text).size(), c.bars) << c.text;
+}
+
 }  // namespace
 
 #include "gui/models/shell/placement.h"
