@@ -9,11 +9,6 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/system/settings/settings.h"
 
-struct poll_state {
-    int32_t step;  // steps counted since the last poll
-};
-extern poll_state g_poll;
-
 // One step of an ordinary loop; the pending Break code.
 inline int poll_step()
 {

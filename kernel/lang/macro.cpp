@@ -1100,28 +1100,16 @@ const char* macro_local_value_kept(const char* stored, int len, macro_local_memo
 
 namespace {
 
-// macro_set_local_kept in the local kind given.
-[[gnu::always_inline]] inline int set_kept(const char* stored, const char* text, int len, int kind,
-                                           macro_local_memo* memo)
+// set_kept when the object kept is not reused in place: its block reused
+// through the store, else the value set and its object kept.
+[[gnu::noinline]] int set_kept_found(const char* stored, const char* text, int len, int kind,
+                                     macro_local_memo* memo)
 {
     void* old = memo->obj;
     if (len > 0 && old && memo->kind == kind && memo->serial == nobj_kind_serial(kind)) {
-        // The text is not the old value's (set_in_kind copies such a text first).
         const nobj_header* h = nobj_head(old);
         const char* lo = (const char*)old;
         if (!(text >= lo && text < lo + h->capacity)) {
-            // A block under 128 bytes that holds the text and is already first
-            // in its bucket and its kind's list is kept where it is, as
-            // nobj_reuse_found keeps it, its old content announced freed.
-            if (h->capacity < 128 && len < h->capacity && !h->hprev && !h->kprev) {
-                if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(old);
-                nobj_header* w = nobj_head(old);
-                w->hits = 0;
-                w->value = w->size = len + 1;
-                w->tag1 = w->tag2 = -1;
-                short_copy((char*)old, text, (size_t)len + 1);
-                return 0;
-            }
             void* obj = nobj_reuse_found(old, stored, kind, len + 1, len + 1, -1, -1);
             if (!obj) {
                 memo->obj = nullptr;
@@ -1138,6 +1126,31 @@ namespace {
     memo->kind = kind;
     memo->serial = nobj_kind_serial(kind);
     return rc;
+}
+
+// macro_set_local_kept in the local kind given.
+[[gnu::always_inline]] inline int set_kept(const char* stored, const char* text, int len, int kind,
+                                           macro_local_memo* memo)
+{
+    void* old = memo->obj;
+    if (len > 0 && old && memo->kind == kind && memo->serial == nobj_kind_serial(kind)) {
+        // The text is not the old value's (set_in_kind copies such a text first).
+        nobj_header* h = nobj_head(old);
+        const char* lo = (const char*)old;
+        // A block under 128 bytes that holds the text and is already first
+        // in its bucket and its kind's list is kept where it is, as
+        // nobj_reuse_found keeps it, its old content announced freed.
+        if (!(text >= lo && text < lo + h->capacity) && h->capacity < 128 && len < h->capacity &&
+            !h->hprev && !h->kprev) {
+            if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(old);
+            h->hits = 0;
+            h->value = h->size = len + 1;
+            h->tag1 = h->tag2 = -1;
+            short_copy((char*)old, text, (size_t)len + 1);
+            return 0;
+        }
+    }
+    return set_kept_found(stored, text, len, kind, memo);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "kernel/base/frontend/frontend.h"
+#include "kernel/base/frontend/gui_poll.h"
 
 extern uint8_t gui_input_ended;    // set when the input has ended
 extern int gui_batch_mode;         // 1 in batch mode
@@ -19,10 +20,8 @@ extern int gui_batch_mode;         // 1 in batch mode
 // The Results sink of the installed front end; without one, lines are
 // dropped and the pager continues.
 int32_t gui_results_sink(void* data, const line_record* rec, int event);
-// The poll routine (poll.cpp): resets the step counter and lets the front end
-// handle waiting events at most once per polltime; the second pumps at once
-// when input waits.
-void gui_poll();
+// The poll routine is gui_poll (gui_poll.h); this one pumps at once when
+// input waits, else polls.
 void gui_poll_if_input();
 // Pumps at once when input waits, and does nothing else: a loop that counts
 // its passes with poll_step() leaves the timed poll to that count.

@@ -75,21 +75,8 @@ static void pump_all()
     gui_timers_check();
 }
 
-// Whether a pump would do anything: a front end without a message pump,
-// idle processing or busy display (the console) and no watched descriptor
-// leaves nothing to pump, so the clock need not be read.
-static bool pump_has_work(const gui_frontend* fe)
+void gui_poll_pump()
 {
-    return fe->pump || fe->idle || fe->show_busy || input_watched();
-}
-
-void gui_poll()
-{
-    if (g_gui_poll.modal_lock) return;
-    g_poll.step = 0;
-    if (!pump_has_work(gui_frontend_current())) return;
-    // Every executed command passes here: the cheap clock decides whether a
-    // pump is due.
     long long now = plat_ticks_ms_coarse();
     if (now - g_gui_poll.last_pump_ms < (long long)g_set.polltime_ms) return;
     g_gui_poll.last_pump_ms = now;

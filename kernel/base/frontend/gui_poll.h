@@ -1,9 +1,17 @@
-// The poll routine's own state: when it last let the front end pump, how
-// often idle processing runs, and the switches that hold polling back. The
-// step counter that every loop shares is g_poll (kernel/base/poll.h).
+// The poll routine and its own state: when it last let the front end pump,
+// how often idle processing runs, and the switches that hold polling back;
+// and g_poll, the step counter that every loop shares (kernel/base/poll.h
+// counts the steps).
 #pragma once
 
 #include <cstdint>
+
+#include "kernel/base/frontend/frontend.h"
+
+struct poll_state {
+    int32_t step;  // steps counted since the last poll
+};
+extern poll_state g_poll;
 
 struct gui_poll_state {
     int64_t last_pump_ms;  // monotonic time of the last pump of gui_poll
@@ -14,6 +22,25 @@ struct gui_poll_state {
     int64_t idle_due_ms;   // when the idle state is shown, 0 when not armed
 };
 extern gui_poll_state g_gui_poll;
+
+// The poll routine past its first tests: the cheap clock decides whether a
+// pump is due, and a due pump handles every waiting event.
+void gui_poll_pump();
+// The poll routine (every executed command passes here, so its first tests
+// are read in line): resets the step counter and lets the front end handle
+// waiting events at most once per polltime. A front end without a message
+// pump, idle processing or busy display (the console) and no watched
+// descriptor leaves nothing to pump, so the clock need not be read.
+inline void gui_poll()
+{
+    if (g_gui_poll.modal_lock) return;
+    g_poll.step = 0;
+    const gui_frontend* fe = gui_frontend_current();
+    if (!fe->pump && !fe->idle && !fe->show_busy && !g_gui_input_watch.poll &&
+        !(g_gui_input_watch.fd >= 0 && g_gui_input_watch.serve))
+        return;
+    gui_poll_pump();
+}
 
 enum {
     GUI_PUMPS_PER_IDLE = 50,  // idle processing runs on every 51st pump
