@@ -455,6 +455,35 @@ TEST_F(DoEditor, CtrlDExecutesInsteadOfDuplicating)
     EXPECT_EQ(read_file(queued_path(take_ring())), "display 3\n");
 }
 
+TEST_F(DoEditor, TypingReachesTheDocumentWhenTheWindowComesBackWithoutAFocusedWidget)
+{
+    // A box of the editor disables its widgets while it is up; when the
+    // window is then activated with none of them focused, the keyboard must
+    // go to the document, not to the tabs above it.
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    f->new_document();
+    qt_doedit_view* v = f->active_view();
+    QApplication::setActiveWindow(f);
+    v->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QWidget box;
+    box.show();
+    QApplication::setActiveWindow(&box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    v->setEnabled(false);
+    v->setEnabled(true);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QApplication::processEvents();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClicks(keys, "abc");
+    EXPECT_EQ(v->bytes().toStdString(), "abc") << "the keyboard is on a " << keys->metaObject()->className()
+                                               << (keys == f->views().front() ? " (the other document)" : "");
+    EXPECT_TRUE(v->is_modified());
+    EXPECT_EQ(f->active_view(), v) << "the other document's tab came forward";
+}
+
 TEST_F(DoEditor, CancelOnTheSecondModifiedDocumentKeepsTheWindow)
 {
     const std::string p1 = write("one.do", "a\n"), p2 = write("two.do", "b\n");

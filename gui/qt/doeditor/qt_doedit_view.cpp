@@ -393,6 +393,18 @@ void qt_doedit_view::keyPressEvent(QKeyEvent* e)
     qt_time_note_after_paint(viewport(), "doedit keystroke", t0);
 }
 
+void qt_doedit_view::changeEvent(QEvent* e)
+{
+    QsciScintilla::changeEvent(e);
+    // A box's modal state disables the window's widgets, which takes the
+    // keyboard from the view; the window activated afterwards would give it
+    // to its first document (bringing that tab forward) or to nothing. The
+    // active document, enabled again, is the widget the keyboard goes back to.
+    if (e->type() != QEvent::EnabledChange || !isEnabled() || !frame_ || frame_->active_view() != this) return;
+    QWidget* keys = window()->focusWidget();
+    if (!keys || (keys != this && qobject_cast<qt_doedit_view*>(keys))) setFocus(Qt::OtherFocusReason);
+}
+
 void qt_doedit_view::select_line()
 {
     const long line = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS));

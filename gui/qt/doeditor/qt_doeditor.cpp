@@ -122,6 +122,11 @@ qt_doedit_frame::qt_doedit_frame()
     mdi_->setTabsClosable(true);
     mdi_->setTabsMovable(true);
     mdi_->setDocumentMode(true);
+    // The tabs never take the keyboard: a click on one activates its
+    // document, whose view has it. A window activated with no widget focused
+    // (a box disabled them while it was up) then gives it to a view, where
+    // typing lands, rather than to the tabs, which would drop it.
+    if (QTabBar* tabs = mdi_->findChild<QTabBar*>()) tabs->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(mdi_);
     position_ = new QLabel("Ln 0, Col 0", this);
     overwrite_ = new QLabel(this);
