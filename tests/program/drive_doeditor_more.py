@@ -3,16 +3,18 @@ user drives them, on a desktop with a window manager: File > Print Setup
 (landscape), File > Print of the whole text and of a selected line (to the
 PDF file the Print dialog offers where no print system is installed), File >
 Print Preview, Edit > Find with F3's Find Next, Edit > Undo and Redo, Edit >
-Replace (one, then Replace All), Edit > Cut and Paste. Each effect is read
-from the PDF printed (pdfinfo, pdftotext), the file the editor saves, the
-clipboard and the windows' titles.
+Replace (one, then Replace All), Edit > Cut and Paste, and the Preferences
+sheet's Save before do/run with Ctrl+D. Each effect is read from the PDF
+printed (pdfinfo, pdftotext), the file the editor saves, the log of what
+ran, the clipboard and the windows' titles.
 Usage: drive_doeditor_more.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import Session, check, choose, failures, focused, key, same, typed, wait_for, xdo  # noqa: E402
+from drive_session import (Session, check, choose, click, failures, focused, key, same, titles, typed,  # noqa: E402
+                           wait_for, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 more_do = os.path.join(work, "more.do")
@@ -189,6 +191,23 @@ try:
         key("ctrl+End")
         act("alt+e", "p")
         saved(every[1:] + every[:1], "Edit > Paste")
+        # Tools > Preferences, Editor page: Save before do/run on, OK; Ctrl+D
+        # of the changed text then saves the file and runs it, not a copy.
+        typed("display 5")
+        prefs = dialog("^Do-file Editor Preferences$", "alt+t", "Up", "Return")
+        if prefs:
+            click(prefs, 94, 186)
+            s.shot("save-before-run")
+            key("Return")
+            s.gone("^Do-file Editor Preferences$")
+        focused(ed)
+        act("ctrl+d")
+        s.wait_log('. do "%s"' % more_do)
+        ran = every[1:] + every[:1] + ["display 5"]
+        check(wait_for(lambda: text_of(more_do) == "\n".join(ran) + "\n", "more.do holds %r" % text_of(more_do), 10),
+              "Save before do/run did not save the file before Ctrl+D ran it")
+        s.wait_log("\n5\n")
+        check(s.wait_title("^Do-file Editor - more\\.do$"), "the run left the document marked changed: %r" % titles())
     print("actions driven:", actions)
 finally:
     s.close()
