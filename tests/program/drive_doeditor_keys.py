@@ -14,12 +14,12 @@ and the windows' titles.
 Usage: drive_doeditor_keys.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import re
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, activate, active_title, check, choose, click, failures, focused,  # noqa: E402
+from drive_session import (Session, activate, active_title, check, click, failures, focused,  # noqa: E402
                            key, menus_open, titles, typed, wait_for)
+from doedit_drive import Actions, clipboard, text_of  # noqa: E402
 
 orvex, work = sys.argv[1], sys.argv[2]
 keys_do, other_do, ins_txt = (os.path.join(work, n) for n in ("keys.do", "other.do", "ins.txt"))
@@ -28,24 +28,7 @@ with open(other_do, "w") as f:
 with open(ins_txt, "w") as f:
     f.write("display 888\n")
 s = Session(orvex, work)
-actions = 0
-
-
-def act(opener, *steps):
-    global actions
-    actions += 1
-    if steps:
-        choose(opener, *steps)
-    else:
-        key(opener)
-
-
-def text_of(path):
-    try:
-        with open(path, newline="") as f:
-            return f.read().replace("\r\n", "\n")
-    except OSError:
-        return None
+act = Actions()
 
 
 def saved(path, want, what):
@@ -54,10 +37,6 @@ def saved(path, want, what):
     ok = wait_for(lambda: text_of(path) == want, "%s: %s holds %r, not %r" % (what, os.path.basename(path),
                                                                           text_of(path), want), 10)
     check(ok, what)
-
-
-def clipboard():
-    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True).stdout
 
 
 def file_dialog(title, path):
@@ -80,7 +59,7 @@ try:
     ed = None
     if s.main:
         s.command("doedit")
-        actions += 1
+        act.count += 1
         ed = s.wait_title("^Do-file Editor - Untitled[0-9]*\\.do$")
     if ed:
         focused(ed, "the new Do-file Editor did not take the keyboard")
@@ -249,7 +228,7 @@ try:
             s.command("display 4321")
         # The toolbar's Execute (do) button runs the saved file.
         activate(ed)
-        actions += 1
+        act.count += 1
         click(ed, 45, 32)
         run_line = '. do "%s"' % os.path.join(work, closing)
         s.wait_log(run_line)
@@ -274,7 +253,7 @@ try:
         check(wait_for(lambda: (text_of(os.path.join(work, closing)) or "").startswith("* last\n"),
                        "Yes did not save %s: %r" % (closing, text_of(os.path.join(work, closing)))),
               "File > Exit, Yes did not save the document")
-    print("actions driven:", actions)
+    print("actions driven:", act.count)
 finally:
     s.close()
 sys.exit(1 if failures else 0)

@@ -13,8 +13,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, check, choose, click, failures, focused, key, same, titles, typed,  # noqa: E402
+from drive_session import (Session, check, click, failures, focused, key, same, titles, typed,  # noqa: E402
                            wait_for, xdo)
+from doedit_drive import Actions, clipboard, text_of  # noqa: E402
 
 orvex, work = sys.argv[1], sys.argv[2]
 more_do = os.path.join(work, "more.do")
@@ -24,24 +25,7 @@ lines = ['display "alpha"', 'display "beta"', 'display "alpha beta"', 'display "
 with open(more_do, "w") as f:
     f.write("\n".join(lines) + "\n")
 s = Session(orvex, work)
-actions = 0
-
-
-def act(opener, *steps):
-    global actions
-    actions += 1
-    if steps:
-        choose(opener, *steps)
-    else:
-        key(opener)
-
-
-def text_of(path):
-    try:
-        with open(path, newline="") as f:
-            return f.read().replace("\r\n", "\n")
-    except OSError:
-        return None
+act = Actions()
 
 
 def saved(want, what):
@@ -50,10 +34,6 @@ def saved(want, what):
     body = "\n".join(want) + "\n"
     check(wait_for(lambda: text_of(more_do) == body, "%s: more.do holds %r, not %r" % (what, text_of(more_do), body),
                    10), what)
-
-
-def clipboard():
-    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True).stdout
 
 
 def pdf_info(path):
@@ -108,7 +88,7 @@ try:
     ed = None
     if s.main:
         s.command('doedit "%s"' % more_do)
-        actions += 1
+        act.count += 1
         ed = s.wait_title("^Do-file Editor - more\\.do$")
     if ed:
         focused(ed, "the Do-file Editor did not take the keyboard")
@@ -208,7 +188,7 @@ try:
               "Save before do/run did not save the file before Ctrl+D ran it")
         s.wait_log("\n5\n")
         check(s.wait_title("^Do-file Editor - more\\.do$"), "the run left the document marked changed: %r" % titles())
-    print("actions driven:", actions)
+    print("actions driven:", act.count)
 finally:
     s.close()
 sys.exit(1 if failures else 0)
