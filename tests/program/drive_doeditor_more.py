@@ -138,6 +138,11 @@ try:
         saved(lines, "Edit > Undo")
         act("alt+e", "r")
         saved(found, "Edit > Redo")
+        # The keys: Ctrl+Z, then Ctrl+Y.
+        act("ctrl+z")
+        saved(lines, "Ctrl+Z")
+        act("ctrl+y")
+        saved(found, "Ctrl+Y (Redo)")
         # Edit > Replace of "alpha" with "omega": Replace finds the first one,
         # Replace again changes it and finds the next; Replace All the rest.
         key("ctrl+Home")

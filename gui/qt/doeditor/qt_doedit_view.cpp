@@ -55,7 +55,7 @@ const int kEditorKeys[] = {
     Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_E,
     Qt::CTRL | Qt::SHIFT | Qt::Key_8, Qt::CTRL | Qt::SHIFT | Qt::Key_9, Qt::CTRL | Qt::Key_F2,
     Qt::Key_F2, Qt::SHIFT | Qt::Key_F2, Qt::CTRL | Qt::Key_F, Qt::CTRL | Qt::Key_H, Qt::Key_F3,
-    Qt::CTRL | Qt::Key_P,
+    Qt::CTRL | Qt::Key_P, Qt::CTRL | Qt::Key_Y,
 };
 
 bool is_brace(int c) { return c && std::strchr("()[]{}", c) != nullptr; }

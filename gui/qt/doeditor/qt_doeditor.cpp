@@ -687,7 +687,9 @@ void qt_doedit_frame::build_menus()
 
     QMenu* edit = menuBar()->addMenu("&Edit");
     add(edit, "&Undo", QKeySequence::Undo, view_cmd(&QsciScintilla::undo));
-    add(edit, "&Redo", QKeySequence::Redo, view_cmd(&QsciScintilla::redo));
+    // Ctrl+Y, not the desktop's Redo key: on X that is Ctrl+Shift+Z, one of
+    // the keys that do nothing here, and a key of two commands does neither.
+    add(edit, "&Redo", QKeySequence("Ctrl+Y"), view_cmd(&QsciScintilla::redo));
     edit->addSeparator();
     add(edit, "Cu&t", QKeySequence(), view_cmd(&QsciScintilla::cut));
     add(edit, "&Copy", QKeySequence(), view_cmd(&QsciScintilla::copy));
