@@ -3,10 +3,10 @@ user drives them, on a desktop with a window manager: File > Print Setup
 (landscape), File > Print of the whole text and of a selected line (to the
 PDF file the Print dialog offers where no print system is installed), File >
 Print Preview, Edit > Find with F3's Find Next, Edit > Undo and Redo, Edit >
-Replace (one, then Replace All), Edit > Cut and Paste, and the Preferences
-sheet's Save before do/run with Ctrl+D. Each effect is read from the PDF
-printed (pdfinfo, pdftotext), the file the editor saves, the log of what
-ran, the clipboard and the windows' titles.
+Replace (one, then Replace All), Edit > Cut and Paste, the Preferences
+sheet's Save before do/run with Ctrl+D, and typing while a do-file runs.
+Each effect is read from the PDF printed (pdfinfo, pdftotext), the file the
+editor saves, the log of what ran, the clipboard and the windows' titles.
 Usage: drive_doeditor_more.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import subprocess
@@ -193,6 +193,28 @@ try:
               "Save before do/run did not save the file before Ctrl+D ran it")
         s.wait_log("\n5\n")
         check(s.wait_title("^Do-file Editor - more\\.do$"), "the run left the document marked changed: %r" % titles())
+        # Typing while a do-file runs: the run waits until the drive makes
+        # the file go, so that the keys are typed while it is going.
+        wait_do, go = os.path.join(work, "wait.do"), os.path.join(work, "go")
+        body = ["capture confirm file go", "while _rc {", "    sleep 100", "    capture confirm file go", "}",
+                'display "run over"']
+        with open(wait_do, "w") as f:
+            f.write("\n".join(body) + "\n")
+        s.command('doedit "%s"' % wait_do)
+        waiting = s.wait_title("^Do-file Editor - wait\\.do$")
+        if waiting:
+            focused(waiting)
+            act("ctrl+d")
+            s.wait_log('. do "%s"' % wait_do)
+            key("ctrl+End")
+            typed("* typed while it ran")
+            check(s.wait_title("^Do-file Editor - wait\\.do\\*$", 10) and "run over" not in s.log_text(),
+                  "the keys typed during the run did not reach the editor: %r" % titles())
+            open(go, "w").close()
+            s.wait_log("\nrun over\n")
+            key("ctrl+s")
+            check(wait_for(lambda: text_of(wait_do) == "\n".join(body + ["* typed while it ran"]) + "\n",
+                           "wait.do holds %r" % text_of(wait_do), 10), "the lines typed during the run were not saved")
     print("actions driven:", act.count)
 finally:
     s.close()
