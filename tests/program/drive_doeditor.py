@@ -12,21 +12,13 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, above, activate, active_title, check, choose, failures, focused,  # noqa: E402
+from drive_session import (Session, above, activate, active_title, check, failures, focused,  # noqa: E402
                            frame_top, geometry, origin, click, key, titles, typed, wait_for, window)
+from doedit_drive import Actions  # noqa: E402
 
 orvex, work = sys.argv[1], sys.argv[2]
 s = Session(orvex, work)
-actions = 0
-
-
-def act(opener, *steps):
-    global actions
-    actions += 1
-    if steps:
-        choose(opener, *steps)
-    else:
-        key(opener)
+act = Actions()
 
 
 def opens(title, close="Escape"):
@@ -42,7 +34,7 @@ try:
     ed = None
     if s.main:
         s.command("doedit")
-        actions += 1
+        act.count += 1
         ed = s.wait_title("^Do-file Editor - Untitled[0-9]*\\.do$")
     if ed:
         focused(ed, "the new Do-file Editor did not take the keyboard")
@@ -97,7 +89,7 @@ try:
         typed("display 1")
         # A second window opens off the first.
         s.command("doedit")
-        actions += 1
+        act.count += 1
         second = wait_for(lambda: [w for w in [window("^Do-file Editor - Untitled[0-9]*\\.do$")] if w and w != ed],
                           "the second editor did not open")
         if second:
@@ -135,7 +127,7 @@ try:
         if again:
             focused(again)
             check(geometry(again)[:2] == place, "reopened at %r, closed at %r" % (geometry(again)[:2], place))
-    print("actions driven:", actions)
+    print("actions driven:", act.count)
 finally:
     s.close()
 sys.exit(1 if failures else 0)

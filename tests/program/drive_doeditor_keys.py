@@ -8,17 +8,18 @@ menu's toggles, File > Open (a file already open activated, not opened
 twice), Tools > Insert File, File > Save All, File > Close and the Recent
 popup, Save As onto an existing file (the question, No, then Cancel),
 Tools > Show File in Viewer, the toolbar's Execute button, and File > Exit
-with Yes to the save question. Each effect is read from the files the
-editor saves, the log of what ran, the clipboard and the windows' titles.
+of the lines typed after its run, with Yes to the save question. Each effect
+is read from the files the editor saves, the log of what ran, the clipboard
+and the windows' titles.
 Usage: drive_doeditor_keys.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import re
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, activate, active_title, check, choose, click, failures, focused,  # noqa: E402
+from drive_session import (Session, activate, active_title, check, click, failures, focused,  # noqa: E402
                            key, menus_open, titles, typed, wait_for)
+from doedit_drive import Actions, clipboard, text_of  # noqa: E402
 
 orvex, work = sys.argv[1], sys.argv[2]
 keys_do, other_do, ins_txt = (os.path.join(work, n) for n in ("keys.do", "other.do", "ins.txt"))
@@ -27,24 +28,7 @@ with open(other_do, "w") as f:
 with open(ins_txt, "w") as f:
     f.write("display 888\n")
 s = Session(orvex, work)
-actions = 0
-
-
-def act(opener, *steps):
-    global actions
-    actions += 1
-    if steps:
-        choose(opener, *steps)
-    else:
-        key(opener)
-
-
-def text_of(path):
-    try:
-        with open(path, newline="") as f:
-            return f.read().replace("\r\n", "\n")
-    except OSError:
-        return None
+act = Actions()
 
 
 def saved(path, want, what):
@@ -53,10 +37,6 @@ def saved(path, want, what):
     ok = wait_for(lambda: text_of(path) == want, "%s: %s holds %r, not %r" % (what, os.path.basename(path),
                                                                           text_of(path), want), 10)
     check(ok, what)
-
-
-def clipboard():
-    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True).stdout
 
 
 def file_dialog(title, path):
@@ -79,7 +59,7 @@ try:
     ed = None
     if s.main:
         s.command("doedit")
-        actions += 1
+        act.count += 1
         ed = s.wait_title("^Do-file Editor - Untitled[0-9]*\\.do$")
     if ed:
         focused(ed, "the new Do-file Editor did not take the keyboard")
@@ -236,31 +216,35 @@ try:
         check(viewer, "Show File in Viewer opened no Viewer: %r" % titles())
         s.shot("viewer")
         # The Viewer is closed again (Ctrl+W), so that it cannot take the
-        # keyboard from the editor later on a busy machine.
+        # keyboard from the editor later on a busy machine. When the active
+        # tool window closes the program gives the main window the keyboard,
+        # after the close has been handled: a line typed there and echoed in
+        # the log shows that this has happened, so that the editor activated
+        # next keeps the keyboard.
         if viewer:
             activate(viewer)
             key("ctrl+w")
             s.gone(viewer_title)
+            s.command("display 4321")
         # The toolbar's Execute (do) button runs the saved file.
         activate(ed)
-        actions += 1
+        act.count += 1
         click(ed, 45, 32)
         run_line = '. do "%s"' % os.path.join(work, closing)
         s.wait_log(run_line)
-        # The editor takes typing again once the run has ended.
+        # The run ends.
         wait_for(lambda: "end of do-file" in s.log_text().rpartition(run_line)[2],
                  "the Execute button's run did not end: %r" % s.log_text()[-300:])
         # File > Exit of a changed document: Yes saves it, then the window
-        # closes. Only in the whole set for now: on the busy CI runs the
-        # editor closed without its question and the typed lines were not in
-        # the file (three runs of three), which is not traced yet.
-        if os.environ.get("ORVEX_WINDOW_DRIVES") != "whole":
-            print("actions driven:", actions)
-            sys.exit(1 if failures else 0)
+        # closes. The typed lines must have reached the editor first: its
+        # title shows the change.
         focused(ed)
         key("ctrl+Home")
         typed("* last")
         key("Return")
+        check(s.wait_title("^Do-file Editor - %s\\*$" % re.escape(closing), 10),
+              "the typed lines did not reach the editor: %r has the keyboard, the log ends %r" %
+              (active_title(), s.log_text()[-200:]))
         act("alt+f", "x")
         if s.wait_title("^Orvex$"):
             s.shot("exit-question")
@@ -269,7 +253,7 @@ try:
         check(wait_for(lambda: (text_of(os.path.join(work, closing)) or "").startswith("* last\n"),
                        "Yes did not save %s: %r" % (closing, text_of(os.path.join(work, closing)))),
               "File > Exit, Yes did not save the document")
-    print("actions driven:", actions)
+    print("actions driven:", act.count)
 finally:
     s.close()
 sys.exit(1 if failures else 0)

@@ -12,6 +12,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenuBar>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -451,6 +455,35 @@ TEST_F(DoEditor, CtrlDExecutesInsteadOfDuplicating)
     EXPECT_EQ(read_file(queued_path(take_ring())), "display 3\n");
 }
 
+TEST_F(DoEditor, TypingReachesTheDocumentWhenTheWindowComesBackWithoutAFocusedWidget)
+{
+    // A box of the editor disables its widgets while it is up; when the
+    // window is then activated with none of them focused, the keyboard must
+    // go to the document, not to the tabs above it.
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    f->new_document();
+    qt_doedit_view* v = f->active_view();
+    QApplication::setActiveWindow(f);
+    v->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QWidget box;
+    box.show();
+    QApplication::setActiveWindow(&box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    v->setEnabled(false);
+    v->setEnabled(true);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QApplication::processEvents();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClicks(keys, "abc");
+    EXPECT_EQ(v->bytes().toStdString(), "abc") << "the keyboard is on a " << keys->metaObject()->className()
+                                               << (keys == f->views().front() ? " (the other document)" : "");
+    EXPECT_TRUE(v->is_modified());
+    EXPECT_EQ(f->active_view(), v) << "the other document's tab came forward";
+}
+
 TEST_F(DoEditor, CancelOnTheSecondModifiedDocumentKeepsTheWindow)
 {
     const std::string p1 = write("one.do", "a\n"), p2 = write("two.do", "b\n");
@@ -566,6 +599,37 @@ TEST_F(DoEditor, AFileOpenElsewhereIsBroughtForward)
     // The same file by another name of its path.
     EXPECT_EQ(b->open_path(QString::fromStdString(dir_ + "/./open.do")), v);
     EXPECT_EQ(qt_doedit_views().size(), views);
+}
+
+TEST_F(DoEditor, DroppedFilesOpenAsTextAndAnOpenOneIsNotOpenedTwice)
+{
+    const std::string a = write("dropped.do", "display 1\n");
+    const std::string b = write("notes.txt", "any text\n");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)), QUrl::fromLocalFile(QString::fromStdString(b)),
+                  QUrl("http://example.invalid/remote.do"), QUrl::fromLocalFile(QString::fromStdString(a))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &drop);
+    // The two files in the order dropped (the first in place of the empty
+    // untitled document); the remote address opens nothing.
+    const std::vector<qt_doedit_view*> views = f->views();
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0]->title(), "dropped.do");
+    EXPECT_EQ(views[1]->title(), "notes.txt");
+    EXPECT_EQ(QString(views[1]->bytes()).toStdString(), "any text\n");
+    // The file dropped again was brought forward, not opened twice.
+    EXPECT_EQ(f->active_view(), views[0]);
+    // Text that is not a list of files is refused.
+    QMimeData words;
+    words.setText("display 2");
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+    refused.ignore();
+    QApplication::sendEvent(f, &refused);
+    EXPECT_FALSE(refused.isAccepted());
 }
 
 TEST_F(DoEditor, SecondWindowCascades)
@@ -878,6 +942,51 @@ TEST_F(DoEditor, PrintingALongDocumentWritesAPdfOfSeveralPages)
             EXPECT_FALSE(a->isEnabled());
         }
     EXPECT_TRUE(found);
+}
+
+// The text pdftotext reads from a PDF file.
+std::string pdf_words(const std::string& file)
+{
+    std::string out;
+    if (FILE* p = popen(("pdftotext -layout '" + file + "' - 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST_F(DoEditor, ASelectionPrintsTheLinesItTouchesAndNoOthers)
+{
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    qt_doedit_view* v = qt_doedit_new_frame()->active_view();
+    set_text(v, "display 1\ndisplay 2\ndisplay 3\ndisplay 4\n");
+    const long end2 = v->SendScintilla(sci::SCI_GETLINEENDPOSITION, 1);
+    struct row {
+        const char* what;
+        long from, to;          // the selection
+        const char* lines;      // the numbers of the lines printed
+    } rows[] = {
+        {"the second line without its line end", line_start(v, 1), end2, "2"},
+        {"part of the second line", line_start(v, 1) + 2, line_start(v, 1) + 5, "2"},
+        {"lines 2 and 3 up to the start of line 4", line_start(v, 1), line_start(v, 3), "23"},
+        {"the last line", line_start(v, 3), line_start(v, 3) + 4, "4"},
+        {"the first line", 0, 3, "1"},
+    };
+    int k = 0;
+    for (const row& r : rows) {
+        v->SendScintilla(sci::SCI_SETSEL, r.from, r.to);
+        QsciPrinter p(QPrinter::HighResolution);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        const std::string file = dir_ + "/sel" + std::to_string(k++) + ".pdf";
+        p.setOutputFileName(QString::fromStdString(file));
+        ASSERT_TRUE(v->print_to(&p, true)) << r.what;
+        std::string got;
+        const std::string text = pdf_words(file);
+        for (char c = '1'; c <= '4'; c++)
+            if (text.find(std::string("display ") + c) != std::string::npos) got += c;
+        EXPECT_EQ(got, r.lines) << r.what << ": " << text;
+    }
 }
 
 TEST_F(DoEditor, ShowFileInViewerSavesAndViewsTheFile)

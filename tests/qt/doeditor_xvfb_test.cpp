@@ -1,6 +1,7 @@
 // The Do-file Editor on a real X display (run by ctest under xvfb-run with the
 // xcb platform; skipped elsewhere): a coloured and folded do-file compared
-// with the committed picture.
+// with the committed picture, and the keys of its commands as the X
+// desktop's key bindings give them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <map>
 
 #include "gui/models/doeditor/doedit_settings.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
@@ -61,6 +63,38 @@ TEST(DoEditorXvfb, ColouredDoFileMatchesTheCommittedPicture)
     v->setModified(false);
     f->close();
     QApplication::processEvents();
+}
+
+TEST(DoEditorXvfb, NoTwoCommandsShareAKeyAndRedoRedoesOnTheKeyItShows)
+{
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    // Two actions of one window on the same key make the key ambiguous: it
+    // then does neither. The X desktop's Redo key is Ctrl+Shift+Z, one of the
+    // keys that do nothing in the editor.
+    auto* f = new qt_doedit_frame();
+    qt_doedit_view* v = f->new_document();
+    std::map<QString, QString> owner;
+    for (QAction* a : f->actions())
+        for (const QKeySequence& k : a->shortcuts()) {
+            const QString name = a->text().isEmpty() ? QString("(nothing)") : a->text();
+            auto [it, fresh] = owner.emplace(k.toString(), name);
+            EXPECT_TRUE(fresh) << k.toString().toStdString() << ": " << it->second.toStdString() << " and "
+                               << name.toStdString();
+        }
+    f->show();
+    f->activateWindow();
+    v->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTest::keyClicks(v, "abc");
+    QTest::keyClick(v, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(v->bytes().toStdString(), "");
+    QAction* redo = nullptr;
+    for (QAction* a : f->actions())
+        if (a->text() == "&Redo") redo = a;
+    ASSERT_TRUE(redo && !redo->shortcut().isEmpty());
+    QTest::keySequence(v, redo->shortcut());
+    EXPECT_EQ(v->bytes().toStdString(), "abc") << "Redo's key " << redo->shortcut().toString().toStdString();
+    delete f;
 }
 
 }  // namespace

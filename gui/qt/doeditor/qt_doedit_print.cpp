@@ -1,9 +1,12 @@
 // Printing Do-file Editor documents through the component's printer: Print,
 // Print Preview and Page Setup, and Show File in Viewer.
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <Qsci/qsciprinter.h>
+
+#include <algorithm>
 
 #include "gui/models/shell/modal_state.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
@@ -26,19 +29,46 @@ const int kViewParseFile = -2;
 
 bool qt_doedit_view::print_to(QsciPrinter* printer, bool selection)
 {
-    int from = -1, to = -1;
-    if (selection && hasSelectedText()) {
-        // The selection prints as the whole lines it touches; a selection
-        // ending at the start of a line leaves that line out.
-        const long a = SendScintilla(SCI_GETSELECTIONSTART), b = SendScintilla(SCI_GETSELECTIONEND);
-        from = (int)SendScintilla(SCI_LINEFROMPOSITION, a);
-        to = (int)SendScintilla(SCI_LINEFROMPOSITION, b);
-        if (to > from && SendScintilla(SCI_POSITIONFROMLINE, to) == b) to--;
-    }
     // The page shows the text as the editor colours it, on white paper.
     printer->setWrapMode(QsciScintilla::WrapWord);
     SendScintilla(SCI_SETPRINTCOLOURMODE, SC_PRINT_COLOURONWHITE);
-    return printer->printRange(this, from, to) != 0;
+    if (!selection || !hasSelectedText()) return printer->printRange(this) != 0;
+    // The selection prints as the whole lines it touches; a selection
+    // ending at the start of a line leaves that line out.
+    const long a = SendScintilla(SCI_GETSELECTIONSTART), b = SendScintilla(SCI_GETSELECTIONEND);
+    const long first = SendScintilla(SCI_LINEFROMPOSITION, a);
+    long last = SendScintilla(SCI_LINEFROMPOSITION, b);
+    if (last > first && SendScintilla(SCI_POSITIONFROMLINE, last) == b) last--;
+    // The component's range printing of lines F to L stops at the start of
+    // line L+1 and so prints that line too; the pages are formatted here up
+    // to the end of line L instead (the last position the component prints
+    // is on the line of the range's end).
+    const long from = SendScintilla(SCI_POSITIONFROMLINE, first);
+    const long to = SendScintilla(SCI_GETLINEENDPOSITION, last);
+    QPainter painter(printer);
+    if (!painter.isActive()) return false;
+    SendScintilla(SCI_SETPRINTMAGNIFICATION, printer->magnification());
+    SendScintilla(SCI_SETPRINTWRAPMODE, printer->wrapMode());
+    const QRect page(0, 0, painter.device()->width(), painter.device()->height());
+    const int page_from = printer->fromPage(), page_to = printer->toPage();
+    // A printer that cannot make copies itself gets each copy's pages in turn.
+    const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
+    bool new_page = false;
+    for (int copy = 0; copy < copies; copy++) {
+        long pos = from;
+        for (int n = 1; n == 1 || pos < to; n++) {
+            if (page_to > 0 && page_to < n) break;
+            const bool render = page_from == 0 || page_from <= n;
+            if (render && new_page && !printer->newPage()) return false;
+            new_page = new_page || render;
+            QRect area = page;
+            printer->formatPage(painter, render, area, n);
+            const long next = SendScintilla(SCI_FORMATRANGE, render, &painter, area, pos, to);
+            if (next <= pos) break;
+            pos = next;
+        }
+    }
+    return true;
 }
 
 QsciPrinter* qt_doedit_frame::printer()

@@ -55,7 +55,7 @@ const int kEditorKeys[] = {
     Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_E,
     Qt::CTRL | Qt::SHIFT | Qt::Key_8, Qt::CTRL | Qt::SHIFT | Qt::Key_9, Qt::CTRL | Qt::Key_F2,
     Qt::Key_F2, Qt::SHIFT | Qt::Key_F2, Qt::CTRL | Qt::Key_F, Qt::CTRL | Qt::Key_H, Qt::Key_F3,
-    Qt::CTRL | Qt::Key_P,
+    Qt::CTRL | Qt::Key_P, Qt::CTRL | Qt::Key_Y,
 };
 
 bool is_brace(int c) { return c && std::strchr("()[]{}", c) != nullptr; }
@@ -391,6 +391,18 @@ void qt_doedit_view::keyPressEvent(QKeyEvent* e)
     const qt_note_clock::time_point t0 = qt_note_clock::now();
     QsciScintilla::keyPressEvent(e);
     qt_time_note_after_paint(viewport(), "doedit keystroke", t0);
+}
+
+void qt_doedit_view::changeEvent(QEvent* e)
+{
+    QsciScintilla::changeEvent(e);
+    // A box's modal state disables the window's widgets, which takes the
+    // keyboard from the view; the window activated afterwards would give it
+    // to its first document (bringing that tab forward) or to nothing. The
+    // active document, enabled again, is the widget the keyboard goes back to.
+    if (e->type() != QEvent::EnabledChange || !isEnabled() || !frame_ || frame_->active_view() != this) return;
+    QWidget* keys = window()->focusWidget();
+    if (!keys || (keys != this && qobject_cast<qt_doedit_view*>(keys))) setFocus(Qt::OtherFocusReason);
 }
 
 void qt_doedit_view::select_line()

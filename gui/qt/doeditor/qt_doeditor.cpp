@@ -122,6 +122,11 @@ qt_doedit_frame::qt_doedit_frame()
     mdi_->setTabsClosable(true);
     mdi_->setTabsMovable(true);
     mdi_->setDocumentMode(true);
+    // The tabs never take the keyboard: a click on one activates its
+    // document, whose view has it. A window activated with no widget focused
+    // (a box disabled them while it was up) then gives it to a view, where
+    // typing lands, rather than to the tabs, which would drop it.
+    if (QTabBar* tabs = mdi_->findChild<QTabBar*>()) tabs->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(mdi_);
     position_ = new QLabel("Ln 0, Col 0", this);
     overwrite_ = new QLabel(this);
@@ -682,7 +687,9 @@ void qt_doedit_frame::build_menus()
 
     QMenu* edit = menuBar()->addMenu("&Edit");
     add(edit, "&Undo", QKeySequence::Undo, view_cmd(&QsciScintilla::undo));
-    add(edit, "&Redo", QKeySequence::Redo, view_cmd(&QsciScintilla::redo));
+    // Ctrl+Y, not the desktop's Redo key: on X that is Ctrl+Shift+Z, one of
+    // the keys that do nothing here, and a key of two commands does neither.
+    add(edit, "&Redo", QKeySequence("Ctrl+Y"), view_cmd(&QsciScintilla::redo));
     edit->addSeparator();
     add(edit, "Cu&t", QKeySequence(), view_cmd(&QsciScintilla::cut));
     add(edit, "&Copy", QKeySequence(), view_cmd(&QsciScintilla::copy));
