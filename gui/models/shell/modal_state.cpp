@@ -65,6 +65,11 @@ void modal_begin(modal_state* st, uint64_t modal, bool frame_too, bool viewers, 
         st->dockable_saved_once = true;
         st->saved_dockable = *dockable;
     }
+    // Whether the window took input before its state: asked before the window
+    // below is disabled: a dialog that window owns (the label editor over the
+    // value-label manager) is disabled with it by the toolkit.
+    const bool alive = !ops->alive || ops->alive(ops->user, modal);
+    const bool was_enabled = !alive || ops->is_enabled(ops->user, modal);
     if (!st->stack.empty()) {
         // Nested: only the modal window below loses the input.
         uint64_t below = st->stack.back();
@@ -78,9 +83,8 @@ void modal_begin(modal_state* st, uint64_t modal, bool frame_too, bool viewers, 
         }
         st->active = true;
     }
-    const bool alive = !ops->alive || ops->alive(ops->user, modal);
     st->stack.push_back(modal);
-    st->was_enabled.push_back(!alive || ops->is_enabled(ops->user, modal));
+    st->was_enabled.push_back(was_enabled);
     if (alive) ops->set_enabled(ops->user, modal, true);
 }
 

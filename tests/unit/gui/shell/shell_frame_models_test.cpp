@@ -47,6 +47,9 @@ protected:
 struct modal_fake_windows {
     std::map<uint64_t, bool> enabled;
     std::map<uint64_t, bool> destroyed;
+    // A dialog's owner: the dialog takes input only while its owner does, as
+    // the toolkit disables a window's dialogs with it.
+    std::map<uint64_t, uint64_t> owner;
     int touched_destroyed = 0;
     bool idle = true;
 };
@@ -56,7 +59,15 @@ modal_ops modal_fake_ops(modal_fake_windows* w)
     modal_ops ops{};
     ops.user = w;
     ops.alive = [](void* u, uint64_t id) { return !static_cast<modal_fake_windows*>(u)->destroyed[id]; };
-    ops.is_enabled = [](void* u, uint64_t id) { return static_cast<modal_fake_windows*>(u)->enabled[id]; };
+    ops.is_enabled = [](void* u, uint64_t id) {
+        auto* f = static_cast<modal_fake_windows*>(u);
+        for (;;) {
+            if (!f->enabled[id]) return false;
+            auto o = f->owner.find(id);
+            if (o == f->owner.end()) return true;
+            id = o->second;
+        }
+    };
     ops.set_enabled = [](void* u, uint64_t id, bool on) {
         auto* f = static_cast<modal_fake_windows*>(u);
         if (f->destroyed[id]) f->touched_destroyed++;
@@ -66,7 +77,7 @@ modal_ops modal_fake_ops(modal_fake_windows* w)
     return ops;
 }
 
-enum { W_FRAME = 1, W_REVIEW = 2, W_VIEWER = 3, W_GRAPH = 4, W_DATAED = 5, W_DIALOG = 10, W_BOX = 11 };
+enum { W_FRAME = 1, W_REVIEW = 2, W_VIEWER = 3, W_GRAPH = 4, W_DATAED = 5, W_DIALOG = 10, W_BOX = 11, W_EDITOR = 12 };
 
 }  // namespace
 
@@ -115,6 +126,28 @@ TEST(ModalState, NestedModalWindowsRestoreExactlyAndSkipDestroyedWindows)
     EXPECT_EQ(dockable, 1);
     EXPECT_FALSE(st.active);
     EXPECT_EQ(w.touched_destroyed, 0);
+}
+
+TEST(ModalState, ABoxOverADialogOwnedByTheModalWindowBelowLeavesItEnabled)
+{
+    // The value-label manager (modal) owns the label editor; an error box of
+    // the editor's disables the manager, and so the editor, for a moment.
+    modal_fake_windows w;
+    for (uint64_t id : {W_FRAME, W_DIALOG, W_EDITOR}) w.enabled[id] = true;
+    w.owner[W_EDITOR] = W_DIALOG;
+    modal_ops ops = modal_fake_ops(&w);
+    modal_state st;
+    modal_reset(&st);
+    modal_rebuild(&st, {{W_FRAME, MODAL_KIND_MAIN_FRAME, false, 0}}, &ops);
+    int dockable = 1;
+    modal_begin(&st, W_DIALOG, true, false, false, &dockable, &ops);
+    modal_begin(&st, W_EDITOR, true, false, false, &dockable, &ops);
+    EXPECT_FALSE(ops.is_enabled(ops.user, W_DIALOG));
+    modal_end(&st, W_EDITOR, true, false, false, &dockable, &ops);
+    EXPECT_TRUE(ops.is_enabled(ops.user, W_DIALOG));
+    EXPECT_TRUE(ops.is_enabled(ops.user, W_EDITOR)) << "the editor is left disabled after the box";
+    modal_end(&st, W_DIALOG, true, false, false, &dockable, &ops);
+    EXPECT_TRUE(w.enabled[W_FRAME]);
 }
 
 TEST(ModalState, PaneModalStateDisablesPanesAndKeepsTheFrame)
