@@ -479,6 +479,7 @@ bool qt_vlabel_values_dialog::apply_entry()
     const std::string text = vl_text(text_->toPlainText(), VMV_TEXT_MAX);
     if (!vmv_value_valid(value)) {
         vl_error(this, kInvalidValue, "Invalid value");
+        value_->setFocus();
         value_->selectAll();
         return false;
     }
