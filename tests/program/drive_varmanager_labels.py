@@ -22,6 +22,7 @@ Usage: drive_varmanager_labels.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, active_title, check, choose, click, failures, focused,  # noqa: E402
@@ -98,6 +99,7 @@ try:
             (720, 298), (729, 346)
         vlabel_arrow, create_b, vlabel_b = (793, 298), (851, 250), (851, 298)
         prev_b, next_b, reset_b, apply_b = (666, 374), (700, 374), (765, 374), (851, 374)
+        header_type = (305, 75)
         # The manager: rows of its tree, its buttons.
         tree_row = [(60, 36 + 14 * i) for i in range(8)]
         create_l, edit_l, add_v, edit_v, remove_v, close_m = (461, 21), (461, 49), (461, 105), (461, 133), \
@@ -115,6 +117,9 @@ try:
             act(lm, *create_l)
             cl = dialog("^Create Label$")
             if cl:
+                at, over = geometry(cl)[:2], geometry(lm)[:2]
+                check(at == (over[0] + 30, over[1] + 30), "the label editor at %r is not cascaded over the manager at %r" %
+                      (at, over))
                 act(cl, *ed_ok)
                 answered("^Missing name$", "Return")
                 focused(cl)
@@ -313,6 +318,19 @@ try:
             s.wait_log("%9,2g")
             check("%-20s" in s.log_text(), "describe does not show make's new format")
 
+            # A column dragged in front of the others (Type before Variable): the copied rows follow.
+            activate(vm)
+            actions += 1
+            xdo("mousemove", "--window", vm, str(header_type[0]), str(header_type[1]))
+            xdo("mousedown", "1")
+            for x in range(header_type[0] - 15, 20, -30):
+                time.sleep(0.05)  # the pointer moves as a hand moves it, not in one jump
+                xdo("mousemove", "--window", vm, str(x), str(header_type[1]))
+            xdo("mouseup", "1")
+            click(vm, *rows["price"])
+            key("ctrl+shift+c")
+            check(wait_for(lambda: clipboard().startswith("float\tprice"), "the dragged column: %r" % clipboard()),
+                  "the Type column dragged in front did not come first")
             # Closing with an unapplied label: Cancel keeps the window, No closes it.
             activate(vm)
             replace_in(vm, label_f, "Weight")
@@ -350,6 +368,21 @@ try:
             s.command("window manage prefs default")
             size_is(default, "resetting the preferences did not give the open window its default size")
             s.shot("prefs-default")
+            if os.environ.get("ORVEX_WINDOW_DRIVES") == "whole":
+                # The column order as it was at the close (kept by the reset,
+                # which leaves the columns as they are); Restore Column
+                # Defaults puts Variable first again.
+                activate(vm)
+                click(vm, *rows["price"])
+                key("ctrl+shift+c")
+                check(wait_for(lambda: clipboard().startswith("float\tprice"), "reopened: %r" % clipboard()),
+                      "the column order was not kept when the window was opened again")
+                actions += 1
+                choose(lambda: click(vm, header_type[0], header_type[1], 3), 1, "Return")
+                click(vm, *rows["price"])
+                key("ctrl+shift+c")
+                check(wait_for(lambda: clipboard().startswith("price\t"), "restored: %r" % clipboard()),
+                      "Restore Column Defaults did not put Variable first")
     print("actions driven:", actions)
 finally:
     s.close()
