@@ -6,7 +6,8 @@ Manage Value Labels: Create Label refusing a missing name, a name with a
 blank, a value of letters and answering Yes to a value typed twice, then
 defining the label; Edit Label deleting a pair; Add Value refusing a word and
 a value the label has (No), then adding .a; Expand All; Edit Value changing a
-text; Remove Value; Collapse All and a double click opening the label editor.
+text; Remove Value; Collapse All and a double click opening the label editor;
+the label editor cascaded over the manager.
 The window's size saved in a preference set, loaded back and reset to its
 default while the window is open. In the whole set (ORVEX_WINDOW_DRIVES=whole)
 also the panel: Manage... with an unapplied label (Yes applies it first),
@@ -14,7 +15,9 @@ Enter applying, Reset, "<" and ">", the value label chosen from its list and
 cleared, the note count, a refused type and a recast that loses precision
 (Yes adds force), a refused format; Create...: a daily date with a sample, a
 left-justified string of 20, and a number with European decimals after
-`set dp comma` (opened again on it, the dialog keeps it); closing with an
+`set dp comma` (opened again on it, the dialog keeps it); a column dragged
+in front, kept when the window opens again, and Restore Column Defaults;
+varmanage bringing the open window forward with its filter; closing with an
 unapplied edit: Cancel keeps the window, No closes it. Each effect is read
 from the log of what ran (the commands echoed, `label list` and `describe`),
 the fields' texts (copied) and the windows' titles and sizes.
@@ -25,8 +28,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, activate, active_title, check, choose, click, failures, focused,  # noqa: E402
-                           geometry, key, typed, wait_for, xdo)
+from drive_session import (Session, activate, active, active_title, check, choose, click, failures, focused,  # noqa: E402
+                           geometry, key, same, typed, wait_for, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 s = Session(orvex, work)
@@ -331,6 +334,23 @@ try:
             key("ctrl+shift+c")
             check(wait_for(lambda: clipboard().startswith("float\tprice"), "the dragged column: %r" % clipboard()),
                   "the Type column dragged in front did not come first")
+            # varmanage while the window is open brings it forward with its filter as typed.
+            filter_box = (102, 33)
+            click(vm, *filter_box)
+            typed("ra")
+            actions += 1
+            s.command("varmanage")
+            check(wait_for(lambda: same(active(), vm), "the active window is %r" % active_title()),
+                  "varmanage did not bring the open Variables Manager forward")
+            field_is(vm, filter_box, "ra", "varmanage did not keep the filter box's text")
+            key("BackSpace")
+
+            def chosen(row):
+                click(vm, *rows[row])
+                key("ctrl+c")
+                return clipboard().strip() == row
+
+            wait_for(lambda: chosen("weight"), "the emptied filter box did not show weight again: %r" % clipboard())
             # Closing with an unapplied label: Cancel keeps the window, No closes it.
             activate(vm)
             replace_in(vm, label_f, "Weight")
