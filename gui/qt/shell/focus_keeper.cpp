@@ -100,8 +100,10 @@ public:
 
     // A box or dialog owned by the dialog d has closed: d comes to the front
     // when no window took the input, and its widget that last had the
-    // keyboard gets it back.
-    void settle_dialog(QWidget* d)
+    // keyboard gets it back; unless d gave the keyboard to a widget of its
+    // own after the box (a refused name's field, selected for typing again),
+    // which keeps it. at_close: d's focus widget when the box closed.
+    void settle_dialog(QWidget* d, QWidget* at_close)
     {
         if (!d || !d->isVisible() || !d->isEnabled() || d->isMinimized()) return;
         if (QWidget* m = QApplication::activeModalWidget(); m && m != d) return;
@@ -110,6 +112,7 @@ public:
         QWidget* target = nullptr;
         for (auto& n : in_dialogs_)
             if (n.first == d && usable(n.second) && n.second->window() == d) target = n.second;
+        if (QWidget* chosen = d->focusWidget(); chosen && chosen != at_close && usable(chosen)) target = chosen;
         if (!active) d->activateWindow();
         if (!target || QApplication::focusWidget() == target) return;
         target->setFocus(Qt::OtherFocusReason);
@@ -133,8 +136,8 @@ protected:
             // A box or dialog owned by a dialog gives the keyboard back to that dialog.
             QWidget* owner = closed && w->parentWidget() ? w->parentWidget()->window() : nullptr;
             if (owner && is_dialog(owner)) {
-                QPointer<QWidget> d = owner;
-                QTimer::singleShot(0, this, [this, d] { settle_dialog(d); });
+                QPointer<QWidget> d = owner, at_close = owner->focusWidget();
+                QTimer::singleShot(0, this, [this, d, at_close] { settle_dialog(d, at_close); });
                 return QObject::eventFilter(obj, e);
             }
             // After the event has done its work (the window manager's

@@ -24,6 +24,7 @@
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
 #include "gui/models/sem/sem_prefs.h"
+#include "gui/models/varmanager/ve_prefs.h"
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/menus/qt_menus.h"
@@ -324,6 +325,8 @@ void qt_frame_load_parts_prefs()
         else c->set_default_font();
     }
     gui_sem_pref_manager()->LoadPrefs();
+    // The Variables Manager's placement and layout (applied at once when it is open).
+    gui_ve_pref_manager()->LoadPrefs();
 }
 
 void qt_frame_reset_parts_prefs()
@@ -336,6 +339,7 @@ void qt_frame_reset_parts_prefs()
     qt_frame_font_preset(0);
     gui_sem_pref_manager()->ResetPrefs();
     gui_import_haver_pref_manager()->ResetPrefs();
+    gui_ve_pref_manager()->ResetPrefs();
 }
 
 void qt_frame_font_preset(int preset)
@@ -352,4 +356,5 @@ void qt_frame_save_parts_prefs()
     if (qt_command_window* c = qt_cmdwin()) gui_font_save("Command", record_of(c->font()));
     qt_results_save_prefs();
     gui_sem_pref_manager()->SavePrefs();
+    gui_ve_pref_manager()->SavePrefs();
 }

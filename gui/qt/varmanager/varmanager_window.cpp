@@ -761,7 +761,11 @@ void qt_varmanager_window::closeEvent(QCloseEvent* e)
     // from now on there is none to find, and the next varmanage makes a new one.
     if (g_vm_window == this) {
         g_vm_window = nullptr;
+        // The screen's work area stays known: the preference sets save and
+        // load the placement while the window is closed too.
+        const auto work_area = g_ve_window.work_area;
         g_ve_window = ve_window_ops{};
+        g_ve_window.work_area = work_area;
     }
     e->accept();
 }
@@ -904,5 +908,6 @@ void qt_varmanager_install()
         return 0;
     };
     g_gui_tools.varmanage_open = [] { gui_varmanage_open(); };
+    g_ve_window.work_area = vm_work_area;
     if (!g_main_dialogs_changes.subscription) vm_refresh_watch(&g_main_dialogs_changes, vm_main_dialogs_wake, nullptr);
 }

@@ -361,6 +361,8 @@ qt_vlabel_values_dialog::qt_vlabel_values_dialog(bool edit, const std::string& n
     b->addWidget(cancel);
     g->addLayout(b, 7, 0, 1, 3);
     resize(560, 420);
+    // Cascaded over its owner: 30 pixels right of and below the owner's corner.
+    if (owner) move(owner->window()->pos() + QPoint(30, 30));
 
     connect(new_, &QPushButton::clicked, this, &qt_vlabel_values_dialog::on_new);
     connect(delete_, &QPushButton::clicked, this, &qt_vlabel_values_dialog::on_delete);
@@ -479,6 +481,7 @@ bool qt_vlabel_values_dialog::apply_entry()
     const std::string text = vl_text(text_->toPlainText(), VMV_TEXT_MAX);
     if (!vmv_value_valid(value)) {
         vl_error(this, kInvalidValue, "Invalid value");
+        value_->setFocus();
         value_->selectAll();
         return false;
     }
