@@ -28,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "gui/models/dataeditor/de_prefs.h"
 #include "gui/models/menus/menu_dispatch.h"
+#include "gui/models/viewer/viewer_prefs.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
@@ -134,6 +136,50 @@ protected:
     std::string dir_;
     settings saved_set_;
 };
+
+TEST_F(MainFrameWindows, ASetKeepsTheDataEditorAndViewerPreferencesAndTheResetClearsThem)
+{
+    CDePrefManager* de = gui_de_pref_manager();
+    CViewerPrefManager* viewer = gui_viewer_pref_manager();
+    static gui_window_placement shown{};
+    const auto saved_hook = viewer->current_placement;
+    viewer->current_placement = [](gui_window_placement* out) {
+        *out = shown;
+        return true;
+    };
+    auto place = [](int left, int top) {
+        shown = gui_window_placement{};
+        shown.length = (int32_t)sizeof shown;
+        shown.show_cmd = 1;
+        shown.left = left;
+        shown.top = top;
+        shown.right = left + 500;
+        shown.bottom = top + 400;
+    };
+    de->string_colour = 0x123456;
+    de->copy_names = 0;
+    place(70, 90);
+    frame_->save_window_pref_set("Grid");
+    // Other values in the base preferences, then the set loaded as
+    // `window manage prefs load` does.
+    de->string_colour = 0x654321;
+    de->copy_names = 1;
+    place(10, 20);
+    frame_->save_window_prefs();
+    ASSERT_EQ(window_manage(GUI_WM_PREFS_LOAD, GUI_WK_NONE, "Grid"), 0);
+    EXPECT_EQ(de->string_colour, 0x123456u);
+    EXPECT_EQ(de->copy_names, 0);
+    EXPECT_EQ(viewer->next_placement(0).left, 70);
+    EXPECT_EQ(viewer->next_placement(0).top, 90);
+    // The reset of every window's preferences takes both back to their defaults.
+    frame_->reset_window_prefs();
+    EXPECT_EQ(de->string_colour, (uint32_t)DE_STRING_COLOUR);
+    EXPECT_EQ(de->copy_names, 1);
+    gui_window_placement def;
+    viewer->GetDefaultPlacement(&def);
+    EXPECT_EQ(viewer->next_placement(0).left, def.left);
+    viewer->current_placement = saved_hook;
+}
 
 TEST_F(MainFrameWindows, ASetKeepsTheResultsAndCommandFontsAndTheArrangementsSetTheirPresets)
 {

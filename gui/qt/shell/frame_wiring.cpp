@@ -25,6 +25,9 @@
 #include "gui/models/shell/pref_manager.h"
 #include "gui/models/sem/sem_prefs.h"
 #include "gui/models/varmanager/ve_prefs.h"
+#include "gui/models/dataeditor/de_prefs.h"
+#include "gui/models/viewer/viewer_prefs.h"
+#include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/menus/qt_menus.h"
@@ -327,6 +330,11 @@ void qt_frame_load_parts_prefs()
     gui_sem_pref_manager()->LoadPrefs();
     // The Variables Manager's placement and layout (applied at once when it is open).
     gui_ve_pref_manager()->LoadPrefs();
+    // The Data Editor's font, colours and copy options (an open editor is
+    // painted with them at once) and the next Viewer's placement.
+    gui_de_pref_manager()->LoadPrefs();
+    if (g_gui_tools.data_editor_repaint) g_gui_tools.data_editor_repaint();
+    gui_viewer_pref_manager()->LoadPrefs();
 }
 
 void qt_frame_reset_parts_prefs()
@@ -340,6 +348,9 @@ void qt_frame_reset_parts_prefs()
     gui_sem_pref_manager()->ResetPrefs();
     gui_import_haver_pref_manager()->ResetPrefs();
     gui_ve_pref_manager()->ResetPrefs();
+    gui_de_pref_manager()->ResetPrefs();
+    if (g_gui_tools.data_editor_repaint) g_gui_tools.data_editor_repaint();
+    gui_viewer_pref_manager()->ResetPrefs();
 }
 
 void qt_frame_font_preset(int preset)
@@ -357,4 +368,6 @@ void qt_frame_save_parts_prefs()
     qt_results_save_prefs();
     gui_sem_pref_manager()->SavePrefs();
     gui_ve_pref_manager()->SavePrefs();
+    gui_de_pref_manager()->SavePrefs();
+    gui_viewer_pref_manager()->SavePrefs();
 }
