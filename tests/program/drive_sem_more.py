@@ -19,8 +19,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, activate, check, choose, failures, focused, key, origin, titles,  # noqa: E402
-                           typed, wait_for, xdo)
+from drive_session import (Session, activate, active, check, choose, failures, focused, geometry, key, origin,  # noqa: E402,E501
+                           same, titles, typed, wait_for, window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 here = os.path.dirname(os.path.abspath(__file__))
@@ -93,8 +93,9 @@ def picture(win, box=None):
     """The window's inside (or a box of it: x, y, width, height) from a
     picture of the screen, the window brought to the front first: (width,
     height, rows of RGB bytes)."""
-    activate(win)
-    time.sleep(0.3)
+    if not same(active(), win):
+        activate(win)
+        time.sleep(0.3)
     x0, y0 = origin(win)
     if box is None:
         g = xdo("getwindowgeometry", "--shell", win)
@@ -242,7 +243,7 @@ def bar_boxes(win, top):
                 while pixel(pic, x1, y) == (255, 255, 255):
                     x1 += 1
                 if x1 - x >= 30:
-                    runs.append(((x + x1) // 2, y))
+                    runs.append(((x + x1) // 2, y, x1))
                 x = x1
             x += 1
         if runs:
@@ -252,13 +253,23 @@ def bar_boxes(win, top):
 
 def type_in_box(win, box, text):
     """A click into a Context Bar box, its text replaced by the typed one, and Return."""
-    click_at(win, *box)
+    click_at(win, box[0], box[1])
     key("ctrl+a")
     if text:
         typed(text)
     else:
         key("BackSpace")
     key("Return")
+
+
+def appears(pattern, seconds):
+    """Whether a window so titled comes within the time (none coming is no fault)."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if window(pattern):
+            return True
+        time.sleep(0.2)
+    return False
 
 
 def title_of_frame():
@@ -462,6 +473,190 @@ try:
         expect("File > Exit, No", lambda: close_answer("alt+n"), r"^m1\|Exit\|\|$")
         s.gone("^SEM Builder - ")
         check(len(saved(target + ".QVSEM")) == len(lines), "No saved the diagram")
+    if frame and c and whole:
+        # The whole set: the saved diagram opened again (the model reads the
+        # file and draws it in a window of its own).
+        s.command('sembuilder "%s.QVSEM"' % target)
+        actions += 1
+        frame = s.wait_title("^SEM Builder - m2$")
+    if frame and c and whole:
+        focused(frame)
+        c = canvas_rect(frame, (R - 3, B - 3)) or c
+        L, T, R, B = c
+        scale = X_EXTENT / (R - L - 1)
+        pic = picture(frame)
+        o2 = [ln for ln in lines if ln.startswith("node 1 ")][0].split()
+        px = L + int(float(o2[2]) / scale + 0.5)
+        py = B - int(float(o2[3]) / scale + 0.5)
+        check(dark_near(pic, px + 10, py) and dark_near(pic, px, py - 10),
+              "the opened diagram does not show the observed variable at %r" % ((px, py),))
+        s.shot("opened")
+        # The wheel: zoomed in twice, a notch down scrolls the canvas up by the
+        # grid's minor spacing, a notch up back; Control with the wheel zooms.
+        def first_inch_line(x):
+            p2 = picture(frame)
+            ys = [y for y in range(p2[1]) if pixel(p2, x, y) == (191, 191, 255)]
+            return ys[0] if ys else -1
+        activate(frame)
+        key("ctrl+plus", "ctrl+plus")
+        time.sleep(0.8)
+        col = L + 3
+        y0 = first_inch_line(col)
+        minor = inch_spacing(frame, B - 3) / 8
+        at(frame, (L + R) // 2, (T + B) // 2)
+        for button, sign in [("5", -1), ("4", 1)]:
+            actions += 1
+            xdo("click", button)
+            time.sleep(0.6)
+            y1 = first_inch_line(col)
+            check(abs(y1 - (y0 + sign * minor)) <= 1.5 or abs(y1 - y0 - sign * minor - inch_spacing(frame, B - 3)) <= 1.5,
+                  "a wheel notch (button %s) moved the inch line from %d to %d, not by %.1f" % (button, y0, y1, sign * minor))
+            y0 = y1
+        big = inch_spacing(frame, B - 3)
+        for button, grows in [("5", False), ("4", True)]:
+            actions += 1
+            xdo("keydown", "ctrl")
+            xdo("click", button)
+            xdo("keyup", "ctrl")
+            time.sleep(0.8)
+            now = inch_spacing(frame, B - 3)
+            check(now > big if grows else now < big, "Control with the wheel (button %s): inch lines %d apart, "
+                  "%d before" % (button, now, big))
+            big = now
+        s.shot("wheel")
+        activate(frame)
+        key("ctrl+0")
+        time.sleep(0.8)
+        # The observed variable's Variable box: a name typed, then one chosen from its list.
+        expect("a click on the observed variable", lambda: click_at(frame, px + 5, py - 5), r"^m2\|Selected\|0\|")
+        boxes = bar_boxes(frame, c[1])
+        check(boxes, "the observed variable's Context Bar shows no box")
+        if boxes:
+            expect("the Variable box, price typed", lambda: type_in_box(frame, boxes[0], "price"),
+                   r"^m2\|SetVariable\|price\|set observed variable$")
+            # Down in the box chooses the list's next entry (after price: weight).
+            expect("the Variable box, Down", lambda: (click_at(frame, boxes[0][0], boxes[0][1]), key("Down")),
+                   r"^m2\|SetVariable\|weight\|set observed variable$")
+        # The property pane: the Position category collapsed stays collapsed
+        # when the model fills the pane again; its rows take no typing.
+        def pane_lines():
+            g = geometry(frame)
+            p2 = picture(frame, (g[2] - 240, c[1] + 20, 230, 200))
+            rows = [any(pixel(p2, x, y) != (255, 255, 255) for x in range(p2[0])) for y in range(p2[1])]
+            return sum(1 for y in range(1, len(rows)) if rows[y] and not rows[y - 1]), p2
+        n_open, pane = pane_lines()
+        check(n_open == 6, "the property pane shows %d lines for the observed variable, not 6" % n_open)
+        # the second category's line, chosen, and Left to collapse it
+        line_tops = [y for y in range(1, pane[1]) if any(pixel(pane, x, y) != (255, 255, 255) for x in range(pane[0]))
+                     and not any(pixel(pane, x, y - 1) != (255, 255, 255) for x in range(pane[0]))]
+        if len(line_tops) >= 4:
+            g = geometry(frame)
+            actions += 1
+            click_at(frame, g[2] - 240 + 60, c[1] + 20 + line_tops[3] + 4)
+            key("Left")
+            time.sleep(0.5)
+            n_closed, _ = pane_lines()
+            check(n_closed < n_open, "the Position category collapsed leaves %d lines of %d" % (n_closed, n_open))
+            s.shot("collapsed")
+            expect("a click on the empty canvas, then on the observed variable",
+                   lambda: (click_at(frame, R - 5, B - 5), click_at(frame, px + 5, py - 5)),
+                   r"^m2\|Selected\|\|", r"^m2\|Selected\|0\|")
+            time.sleep(0.5)
+            n_again, pane2 = pane_lines()
+            check(n_again == 4, "the pane filled again shows %d lines, not the 4 of the collapsed category" % n_again)
+            value = (g[2] - 240 + 150, c[1] + 20 + line_tops[1] + 4)
+            click_at(frame, *value)
+            time.sleep(0.3)
+            chosen = pane_lines()[1]
+            nothing_sent("a double click on a value of the pane, zz typed",
+                         lambda: (at(frame, *value), xdo("click", "--repeat", "2", "1"), typed("zz"), key("Return")))
+            time.sleep(0.3)
+            check(pane_lines()[1] == chosen, "typing into the property pane changed it")
+        # The path's Constrain parameter box.
+        o_n = [ln for ln in lines if ln.startswith("node 1 ")][0].split()
+        l_n = [ln for ln in lines if ln.startswith("node 2 ")][0].split()
+        def centre(n):
+            return (L + (float(n[2]) + float(n[4]) / 2) / scale, B - (float(n[3]) + float(n[5]) / 2) / scale)
+        (ax, ay), (bx, by) = centre(o_n), centre(l_n)
+        pic = picture(frame)
+        on_path = [(int(ax + (bx - ax) * f), int(ay + (by - ay) * f)) for f in (0.45, 0.5, 0.55)]
+        on_path = [min(((x + dx, y + dy) for dx in range(-3, 4) for dy in range(-3, 4)),
+                       key=lambda p: sum(pixel(pic, *p))) for x, y in on_path]
+        expect("a click on the path", lambda: click_at(frame, *on_path[1]), r"^m2\|Selected\|2\|")
+        boxes = bar_boxes(frame, c[1])
+        check(boxes, "the path's Context Bar shows no box")
+        if boxes:
+            expect("the Constrain parameter box, 0.5 typed", lambda: type_in_box(frame, boxes[0], "0.5"),
+                   r'^m2\|SetSelected\|cns "0.5"\|set constraint$', r"^m2\|Draw\|\|$")
+        # The text block changed through Object > Properties...: the Modify text dialog with its text.
+        tline = [ln for ln in lines if ln.startswith("text ")][0].split()
+        tx2, ty2 = L + int(float(tline[1]) / scale), B - int(float(tline[2]) / scale)
+        pic = picture(frame)
+        glyph = min(((i, j) for j in range(ty2 - 5, ty2 + 55) for i in range(tx2 - 5, tx2 + 155)),
+                    key=lambda p: sum(pixel(pic, *p)) if pixel(pic, *p)[0] >= 0 else 999)
+        expect("a click on the text block", lambda: click_at(frame, *glyph), r"^m2\|Selected\|3\|")
+        def modify():
+            choose("alt+o", "Return")
+            if s.wait_title("^Modify text$"):
+                s.shot("modify-text")
+                key("ctrl+End")
+                typed("2")
+                key("Tab", "Return")
+                s.gone("^Modify text$")
+        expect("Object > Properties..., 2 added to the text, OK", modify, r"^m2\|SelectionsDlg\|\|",
+               r"^m2\|SetTextSelected\|Hello2\|modify text$", r"^m2\|UpdateDlg\|text\|$")
+        # File > Save As: the file written; File > Open of it: a window of its own.
+        second = os.path.join(work, "model2.qvsem")
+        def save_as():
+            key("ctrl+shift+s")
+            if s.wait_title("^Save SEM Path Diagram$"):
+                key("ctrl+a")
+                typed(second)
+                key("Return")
+                s.gone("^Save SEM Path Diagram$")
+        expect("Ctrl+Shift+S, a name typed", save_as, r"^m2\|Save\|%s\|$" % re.escape(second))
+        lines2 = saved(second)
+        check(any(re.match(r'node 1 .* "weight" ""$', ln) for ln in lines2) and
+              any(re.match(r'conn 0 1 1 "0.5"$', ln) for ln in lines2) and
+              any(re.match(r'text .* "Hello2"$', ln) for ln in lines2), "the diagram saved as is %r" % lines2)
+        def open_file():
+            key("ctrl+o")
+            if s.wait_title("^Open"):
+                key("ctrl+a")
+                typed(second)
+                key("Return")
+        expect("Ctrl+O, the file typed", open_file, r"^\|Open\|%s\|$" % re.escape(second))
+        third = s.wait_title("^SEM Builder - m3$")
+        # The frame's placement kept after a restart: the frame moved, closed,
+        # the program ended and started again; a new diagram's frame comes 30
+        # pixels right and down of where the frame was left.
+        if third:
+            for w, question in [(third, "^Save changes to \\(m3\\)\\?$"), (frame, "^Save changes to \\(m2\\)\\?$")]:
+                activate(w)
+                if w == frame:
+                    actions += 1
+                    xdo("windowmove", "--sync", w, "300", "200")
+                    time.sleep(1.5)
+                    moved = origin(w)
+                choose("alt+f", "x")
+                if appears(question, 3):
+                    key("alt+n")
+                s.gone(question)
+            s.gone("^SEM Builder - ")
+            s.command("exit, clear", wait=False)
+            wait_for(lambda: s.p.poll() is not None, "the program did not end", 20)
+            s.close()
+            os.remove(os.path.join(work, "drive.log"))
+            s = Session(orvex, work)
+            actions += 1
+            if s.main:
+                s.command("do semmore.do")
+                again = s.wait_title("^SEM Builder - m1$")
+                if again:
+                    where = origin(again)
+                    check(where == (moved[0] + 30, moved[1] + 30),
+                          "after the restart the new frame is at %r; the frame was left at %r" % (where, moved))
+                    s.shot("restarted")
     print("actions driven:", actions, titles())
 finally:
     s.close()
