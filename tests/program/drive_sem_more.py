@@ -605,6 +605,29 @@ try:
                 s.gone("^Modify text$")
         expect("Object > Properties..., 2 added to the text, OK", modify, r"^m2\|SelectionsDlg\|\|",
                r"^m2\|SetTextSelected\|Hello2\|modify text$", r"^m2\|UpdateDlg\|text\|$")
+        # The latent variable's buttons: Rotate error left and right, and Properties.
+        lx, ly = centre(l_n)
+        expect("a click in the latent variable", lambda: click_at(frame, int(lx), int(ly) - 15), r"^m2\|Selected\|1\|")
+        boxes = bar_boxes(frame, c[1])
+        groups = []
+        if len(boxes) >= 2:
+            pic = picture(frame)
+            y = boxes[1][1] - 3
+            inked = [x for x in range(boxes[1][2] + 4, pic[0])
+                     if any(sum(pixel(pic, x, yy)) < 400 for yy in range(y - 6, y + 3))]
+            for x in inked:
+                if groups and x - groups[-1][-1] <= 5:
+                    groups[-1].append(x)
+                else:
+                    groups.append([x])
+        check(len(groups) == 4, "right of the latent variable's boxes the bar shows %d things, not Error:, two "
+              "buttons and Properties..." % len(groups))
+        if len(groups) == 4:
+            for g_x, what, pattern in [(groups[1], "Rotate error left", r"^m2\|RotateError\|left\|rotate error$"),
+                                       (groups[2], "Rotate error right", r"^m2\|RotateError\|right\|rotate error$"),
+                                       (groups[3], "Properties...", r"^m2\|SelectionsDlg\|\|$")]:
+                expect("the Context Bar's " + what, lambda: click_at(frame, (g_x[0] + g_x[-1]) // 2, boxes[1][1] - 3),
+                       pattern)
         # File > Save As: the file written; File > Open of it: a window of its own.
         second = os.path.join(work, "model2.qvsem")
         def save_as():
