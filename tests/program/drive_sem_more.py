@@ -680,6 +680,32 @@ try:
                     check(where == (moved[0] + 30, moved[1] + 30),
                           "after the restart the new frame is at %r; the frame was left at %r" % (where, moved))
                     s.shot("restarted")
+                    # Yes to the question about a diagram never saved: the Save
+                    # dialog; cancelled, the frame stays; a name typed, the
+                    # diagram is saved and closed.
+                    frame = again
+                    expect("O, a click", lambda: (key("o"), click_at(frame, L + 200, T + 200)),
+                           r"^m1\|ModeChange\|ObservedVariable\|", r"^m1\|AddObserved\|")
+                    third_file = os.path.join(work, "model3")
+                    def close_yes(name):
+                        choose("alt+f", "x")
+                        if s.wait_title(r"^Save changes to \(m1\)\?$"):
+                            key("alt+y")
+                            if s.wait_title("^Save SEM Path Diagram$"):
+                                if name:
+                                    key("ctrl+a")
+                                    typed(name)
+                                    key("Return")
+                                else:
+                                    key("Escape")
+                                s.gone("^Save SEM Path Diagram$")
+                    nothing_sent("File > Exit, Yes, the Save dialog cancelled", lambda: close_yes(None))
+                    check(title_of_frame() == ["SEM Builder - m1*"], "after the cancelled save the windows are %r"
+                          % titles())
+                    expect("File > Exit, Yes, a name typed", lambda: close_yes(third_file),
+                           r"^m1\|Save\|%s\.QVSEM\|$" % re.escape(third_file), r"^m1\|Exit\|\|$")
+                    s.gone("^SEM Builder - ")
+                    check(len(saved(third_file + ".QVSEM")) == 1, "the diagram of one variable was not saved")
     print("actions driven:", actions, titles())
 finally:
     s.close()
