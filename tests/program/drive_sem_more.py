@@ -605,6 +605,20 @@ try:
                 s.gone("^Modify text$")
         expect("Object > Properties..., 2 added to the text, OK", modify, r"^m2\|SelectionsDlg\|\|",
                r"^m2\|SetTextSelected\|Hello2\|modify text$", r"^m2\|UpdateDlg\|text\|$")
+        # A rubber band around the two variables selects them and the path
+        # between; a Shift-click on the selected path starts a move of
+        # nothing; a click on the empty canvas selects nothing.
+        def corners(n):
+            return (L + float(n[2]) / scale, B - (float(n[3]) + float(n[5])) / scale,
+                    L + (float(n[2]) + float(n[4])) / scale, B - float(n[3]) / scale)
+        (a0, a1, a2, a3), (b0, b1, b2, b3) = corners(o_n), corners(l_n)
+        band = (int(min(a0, b0)) - 8, int(min(a1, b1)) - 8, int(max(a2, b2)) + 8, int(max(a3, b3)) + 8)
+        expect("a rubber band around the variables", lambda: drag(frame, *band),
+               r"?^m2\|Selected\|\|", r"^m2\|Selected\|0 1 2\|select objects$")
+        expect("Shift and a click on the path", lambda: (xdo("keydown", "shift"), click_at(frame, *on_path[0]),
+                                                          xdo("keyup", "shift")),
+               r"^m2\|MovedBy\|0\.000000 0\.000000\|move selection$")
+        expect("a click on the empty canvas", lambda: click_at(frame, R - 5, B - 5), r"^m2\|Selected\|\|")
         # The latent variable's buttons: Rotate error left and right, and Properties.
         lx, ly = centre(l_n)
         expect("a click in the latent variable", lambda: click_at(frame, int(lx), int(ly) - 15), r"^m2\|Selected\|1\|")
