@@ -642,6 +642,41 @@ try:
                                        (groups[3], "Properties...", r"^m2\|SelectionsDlg\|\|$")]:
                 expect("the Context Bar's " + what, lambda: click_at(frame, (g_x[0] + g_x[-1]) // 2, boxes[1][1] - 3),
                        pattern)
+        # A covariance drawn over the path, selected, and the Context Bar's Mirror.
+        expect("C, a drag from one variable to the other",
+               lambda: (key("c"), drag(frame, int(ax), int(ay), int(bx), int(by) + 8)),
+               r"^m2\|ModeChange\|Covariance\|", r"?^m2\|Selected\|\|", r"^m2\|AddCov\|[0-9. ]+ 0 1\|Add covariance$")
+        expect("S, a click on the covariance", lambda: (key("s"), click_at(frame, *on_path[2])),
+               r"^m2\|ModeChange\|Pointer\|", r"^m2\|Selected\|3\|")
+        boxes = bar_boxes(frame, c[1])
+        groups = []
+        if boxes:
+            pic = picture(frame)
+            y = boxes[0][1] - 3
+            for x in range(boxes[0][2] + 4, pic[0]):
+                if any(sum(pixel(pic, x, yy)) < 400 for yy in range(y - 6, y + 3)):
+                    if groups and x - groups[-1][-1] <= 5:
+                        groups[-1].append(x)
+                    else:
+                        groups.append([x])
+        check(len(groups) == 2, "right of the covariance's box the bar shows %d things, not Mirror and Properties..."
+              % len(groups))
+        if len(groups) == 2:
+            expect("the Context Bar's Mirror", lambda: click_at(frame, (groups[0][0] + groups[0][-1]) // 2,
+                                                                boxes[0][1] - 3),
+                   r"^m2\|MirrorCov\|\|mirror covariance$")
+        # The text dialog's Escape sends nothing.
+        activate(frame)
+        key("t")
+        def escaped():
+            click_at(frame, R - 40, B - 40)
+            if s.wait_title("^Add text$"):
+                typed("gone")
+                key("Escape")
+                s.gone("^Add text$")
+        nothing_sent("T, a click, Escape in the text dialog", escaped)
+        activate(frame)
+        key("s")
         # File > Save As: the file written; File > Open of it: a window of its own.
         second = os.path.join(work, "model2.qvsem")
         def save_as():
