@@ -272,6 +272,31 @@ def appears(pattern, seconds):
     return False
 
 
+def pane_title_ink(win):
+    """The dark pixels where the property pane's title is drawn (at the top
+    of the pane, beside the canvas's top)."""
+    g = geometry(win)
+    pic = picture(win, (g[2] - 235, c[1] + 3, 80, 10))
+    return sum(1 for y in range(pic[1]) for x in range(pic[0]) if 0 <= sum(pixel(pic, x, y)) < 250)
+
+
+def close_pane(win):
+    """A click on the close button at the right end of the property pane's
+    title (at the frame's default width the pane's title runs beside the
+    canvas's top, its close button 9 pixels from the frame's right edge)."""
+    g = geometry(win)
+    click_at(win, g[2] - 9, c[1] + 10)
+
+
+def busy_shown(win):
+    """Whether the frame's status bar shows the busy animation (the blue of a
+    running progress bar in its bottom 24 pixels)."""
+    g = geometry(win)
+    pic = picture(win, (0, g[3] - 24, g[2], 24))
+    return sum(1 for y in range(pic[1]) for x in range(pic[0])
+               if (lambda p: p[2] > p[0] + 80 and p[2] > 150)(pixel(pic, x, y))) > 30
+
+
 def title_of_frame():
     return [t for t in titles() if t.startswith("SEM Builder - ")]
 
@@ -423,6 +448,9 @@ try:
             check(large > small * 2, "the text is not drawn larger at size 24 (%d, then %d dark pixels)"
                   % (small, large))
         s.shot("edited")
+        # The lines the setters queued have run: the window shows ready, not busy.
+        check(wait_for(lambda: not busy_shown(frame), "the window shows busy", 5),
+              "the SEM Builder still shows busy after the setters' lines have run")
         # The zoom keys: the grid's inch lines move apart and together by the zoom levels.
         fitted = inch_spacing(frame, B - 3)
         spacings = []
@@ -706,7 +734,14 @@ try:
             for w, question in [(third, "^Save changes to \\(m3\\)\\?$"), (frame, "^Save changes to \\(m2\\)\\?$")]:
                 activate(w)
                 if w == frame:
-                    actions += 1
+                    actions += 2
+                    check(pane_title_ink(frame) > 25, "the property pane's title is not on the screen")
+                    check(wait_for(lambda: not busy_shown(frame), "the window shows busy", 5),
+                          "the SEM Builder still shows busy after Save As and Open")
+                    close_pane(frame)
+                    s.shot("pane-closed")
+                    check(wait_for(lambda: pane_title_ink(frame) < 15, "the pane is still shown", 10),
+                          "the property pane's close button left it on the screen")
                     xdo("windowmove", "--sync", w, "300", "200")
                     time.sleep(1.5)
                     moved = origin(w)
@@ -728,6 +763,13 @@ try:
                     where = origin(again)
                     check(where == (moved[0] + 30, moved[1] + 30),
                           "after the restart the new frame is at %r; the frame was left at %r" % (where, moved))
+                    check(pane_title_ink(again) < 15, "after the restart the property pane is shown again")
+                    # View > Show Property Sheet shows it again.
+                    actions += 1
+                    activate(again)
+                    choose("alt+v", "p")
+                    check(wait_for(lambda: pane_title_ink(again) > 25, "the pane is not shown", 10),
+                          "View > Show Property Sheet did not show the property pane")
                     s.shot("restarted")
                     # Yes to the question about a diagram never saved: the Save
                     # dialog; cancelled, the frame stays; a name typed, the
