@@ -7,10 +7,14 @@ handle, the text dialog of the Text tool, the Context Bar's boxes (a value
 typed, the diagram drawn again, a refused name's message), the zoom keys,
 File > Save into a file the drive reads back and the question about a
 changed diagram at close. The whole set (ORVEX_WINDOW_DRIVES=whole) goes on
-with the wheel and the scroll bars, the remaining Context Bar boxes, the
-property pane, File > Save As and Open, and the frame's placement kept
-after a restart. Each action is checked by the signal the model received,
-and by the picture of the screen or the file written where that shows it.
+with the saved file opened again, the wheel and Control with the wheel, the
+Variable and Constrain parameter boxes, the property pane (a collapsed
+category kept, rows that take no typing), Modify text, a rubber band, a
+covariance and the Context Bar's buttons, File > Save As and Open, the
+property pane closed and the frame's placement kept after a restart, and
+Yes to the question about a diagram never saved. Each action is checked by
+the signal the model received, and by the picture of the screen or the file
+written where that shows it.
 Usage: drive_sem_more.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import re
