@@ -697,6 +697,15 @@ try:
             expect("the Context Bar's Mirror", lambda: click_at(frame, (groups[0][0] + groups[0][-1]) // 2,
                                                                 boxes[0][1] - 3),
                    r"^m2\|MirrorCov\|\|mirror covariance$")
+        # Path with Shift held: the line made horizontal or vertical.
+        got = expect("P, Shift and a drag from one variable to the other",
+                     lambda: (key("p"), drag(frame, int(ax), int(ay), int(bx), int(by) + 6, mods=("shift",))),
+                     r"^m2\|ModeChange\|Path\|", r"?^m2\|Selected\|\|", r"^m2\|AddPath\|[0-9. ]+ 0 1\|Add path$")
+        if len(got) >= 2:
+            v = reals(got[-1])
+            check(v[1] == v[3] or v[0] == v[2], "the path drawn with Shift runs from %r to %r" % (v[2:4], v[0:2]))
+        activate(frame)
+        key("s")
         # The text dialog's Escape sends nothing.
         activate(frame)
         key("t")
