@@ -292,6 +292,28 @@ def close_pane(win):
     click_at(win, g[2] - 9, c[1] + 10)
 
 
+def bar_things(win, box):
+    """The middles of the things drawn on the Context Bar right of a box
+    (labels and buttons: runs of ink with gaps of more than 5 pixels)."""
+    pic = picture(win)
+    y = box[1] - 3
+    groups = []
+    for x in range(box[2] + 4, pic[0]):
+        if any(sum(pixel(pic, x, yy)) < 400 for yy in range(y - 6, y + 3)):
+            if groups and x - groups[-1][-1] <= 5:
+                groups[-1].append(x)
+            else:
+                groups.append([x])
+    return [((g[0] + g[-1]) // 2, y) for g in groups]
+
+
+def darkest(pic, box):
+    """The darkest pixel of a box of the picture (a glyph's stroke, to click on)."""
+    x, y, w, h = box
+    return min(((i, j) for j in range(y, y + h) for i in range(x, x + w)),
+               key=lambda p: sum(pixel(pic, *p)) if pixel(pic, *p)[0] >= 0 else 999)
+
+
 def busy_shown(win):
     """Whether the frame's status bar shows the busy animation (the blue of a
     running progress bar in its bottom 24 pixels)."""
@@ -438,8 +460,7 @@ try:
         small = ink_count(pic, text_box)
         check(small > 10, "the text block is not drawn (%d dark pixels)" % small)
         # The text block's Size box: 24 typed, the text drawn larger.
-        glyph = min(((i, j) for j in range(ty - 5, ty + 55) for i in range(tx - 5, tx + 155)),
-                    key=lambda p: sum(pixel(pic, *p)) if pixel(pic, *p)[0] >= 0 else 999)
+        glyph = darkest(pic, (tx - 5, ty - 5, 160, 60))
         expect("a click on the text block", lambda: click_at(frame, *glyph), r"^m1\|Selected\|3\|")
         boxes = bar_boxes(frame, c[1])
         s.shot("text-selected")
@@ -624,8 +645,7 @@ try:
         tline = [ln for ln in lines if ln.startswith("text ")][0].split()
         tx2, ty2 = L + int(float(tline[1]) / scale), B - int(float(tline[2]) / scale)
         pic = picture(frame)
-        glyph = min(((i, j) for j in range(ty2 - 5, ty2 + 55) for i in range(tx2 - 5, tx2 + 155)),
-                    key=lambda p: sum(pixel(pic, *p)) if pixel(pic, *p)[0] >= 0 else 999)
+        glyph = darkest(pic, (tx2 - 5, ty2 - 5, 160, 60))
         expect("a click on the text block", lambda: click_at(frame, *glyph), r"^m2\|Selected\|3\|")
         def modify():
             choose("alt+o", "Return")
@@ -655,25 +675,14 @@ try:
         lx, ly = centre(l_n)
         expect("a click in the latent variable", lambda: click_at(frame, int(lx), int(ly) - 15), r"^m2\|Selected\|1\|")
         boxes = bar_boxes(frame, c[1])
-        groups = []
-        if len(boxes) >= 2:
-            pic = picture(frame)
-            y = boxes[1][1] - 3
-            inked = [x for x in range(boxes[1][2] + 4, pic[0])
-                     if any(sum(pixel(pic, x, yy)) < 400 for yy in range(y - 6, y + 3))]
-            for x in inked:
-                if groups and x - groups[-1][-1] <= 5:
-                    groups[-1].append(x)
-                else:
-                    groups.append([x])
+        groups = bar_things(frame, boxes[1]) if len(boxes) >= 2 else []
         check(len(groups) == 4, "right of the latent variable's boxes the bar shows %d things, not Error:, two "
               "buttons and Properties..." % len(groups))
         if len(groups) == 4:
             for g_x, what, pattern in [(groups[1], "Rotate error left", r"^m2\|RotateError\|left\|rotate error$"),
                                        (groups[2], "Rotate error right", r"^m2\|RotateError\|right\|rotate error$"),
                                        (groups[3], "Properties...", r"^m2\|SelectionsDlg\|\|$")]:
-                expect("the Context Bar's " + what, lambda: click_at(frame, (g_x[0] + g_x[-1]) // 2, boxes[1][1] - 3),
-                       pattern)
+                expect("the Context Bar's " + what, lambda: click_at(frame, *g_x), pattern)
         # A covariance drawn over the path, selected, and the Context Bar's Mirror.
         expect("C, a drag from one variable to the other",
                lambda: (key("c"), drag(frame, int(ax), int(ay), int(bx), int(by) + 8)),
@@ -681,21 +690,11 @@ try:
         expect("S, a click on the covariance", lambda: (key("s"), click_at(frame, *on_path[2])),
                r"^m2\|ModeChange\|Pointer\|", r"^m2\|Selected\|3\|")
         boxes = bar_boxes(frame, c[1])
-        groups = []
-        if boxes:
-            pic = picture(frame)
-            y = boxes[0][1] - 3
-            for x in range(boxes[0][2] + 4, pic[0]):
-                if any(sum(pixel(pic, x, yy)) < 400 for yy in range(y - 6, y + 3)):
-                    if groups and x - groups[-1][-1] <= 5:
-                        groups[-1].append(x)
-                    else:
-                        groups.append([x])
+        groups = bar_things(frame, boxes[0]) if boxes else []
         check(len(groups) == 2, "right of the covariance's box the bar shows %d things, not Mirror and Properties..."
               % len(groups))
         if len(groups) == 2:
-            expect("the Context Bar's Mirror", lambda: click_at(frame, (groups[0][0] + groups[0][-1]) // 2,
-                                                                boxes[0][1] - 3),
+            expect("the Context Bar's Mirror", lambda: click_at(frame, *groups[0]),
                    r"^m2\|MirrorCov\|\|mirror covariance$")
         # Path with Shift held: the line made horizontal or vertical.
         got = expect("P, Shift and a drag from one variable to the other",
