@@ -13,9 +13,12 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSizePolicy>
+#include <QVariant>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "gui/models/sem/sem_context_bar.h"
 #include "gui/qt/sem/sem_doc.h"
@@ -40,6 +43,26 @@ void sembar_arrow(QPainter& p, QPointF from, QPointF to)
     b.setAngle(l.angle() - 30);
     p.drawLine(a);
     p.drawLine(b);
+}
+
+// The height of the bar holding its tallest controls (an editable combo box
+// and a button with its icon), measured once per bar: every layout keeps
+// it, so that the diagram below does not move when the selection changes
+// the layout under the user's pointer.
+int sembar_row_height(QToolBar* bar)
+{
+    const QVariant known = bar->property("sembar_row_height");
+    if (known.isValid()) return known.toInt();
+    auto* combo = new QComboBox(bar);
+    combo->setEditable(true);
+    bar->addWidget(combo);
+    auto* button = new QToolButton(bar);
+    button->setIcon(QIcon(QPixmap(16, 16)));
+    bar->addWidget(button);
+    const int h = bar->sizeHint().height();
+    bar->clear();
+    bar->setProperty("sembar_row_height", h);
+    return h;
 }
 
 }  // namespace
@@ -127,6 +150,7 @@ void gui_sem_build_context_bar(qt_sem_frame* frame, QToolBar* bar)
 {
     if (!frame || !bar) return;
     bar->clear();
+    bar->setMinimumHeight(sembar_row_height(bar));
     graph_device_context* r = frame->record();
     const std::vector<sembar_control> controls = sembar_layout(r ? r->sem_toolbar_code : 0);
     const double scale = sembar_scale(bar);

@@ -25,6 +25,9 @@ void gui_sem_text_dialog(graph_device_context* rec, bool modify, int x, int y, Q
     dlg.resize(SEM_TEXT_DLG_W, SEM_TEXT_DLG_H);
     auto* edit = new QPlainTextEdit(&dlg);
     edit->setObjectName("sem_text_edit");
+    // Enter is a line break; Tab goes on to the buttons, so that the
+    // keyboard reaches OK and no tab character gets into the text.
+    edit->setTabChangesFocus(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     auto* layout = new QVBoxLayout(&dlg);

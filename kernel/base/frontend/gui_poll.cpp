@@ -10,11 +10,11 @@
 #include "platform/terminal.h"
 
 poll_state g_poll = {0};
-gui_poll_state g_gui_poll = {0, 0, 0, 0, 0, 0};
+gui_poll_state g_gui_poll = {0, 0, 0, 0, 0, 0, 0};
 
 void gui_poll_reset()
 {
-    g_gui_poll = {0, 0, 0, 0, 0, 0};
+    g_gui_poll = {0, 0, 0, 0, 0, 0, 0};
     g_poll.step = 0;
 }
 
@@ -27,9 +27,11 @@ void gui_arm_busy_timer()
 void gui_arm_idle_timer()
 {
     // A command that ended before its busy state showed never left idle.
-    bool was_busy = g_gui_poll.busy_due_ms == 0;
+    // Whether busy shows is its own flag: a line queued behind a slow one
+    // arms the busy timer again, and ending before that timer fires must
+    // not leave the busy state of the slow line on the screen.
     g_gui_poll.busy_due_ms = 0;
-    if (was_busy && !g_gui_poll.idle_due_ms)
+    if (g_gui_poll.busy_shown && !g_gui_poll.idle_due_ms)
         g_gui_poll.idle_due_ms = plat_ticks_ms() + GUI_IDLE_DELAY_MS;
 }
 
@@ -40,10 +42,12 @@ void gui_timers_check()
     const gui_frontend* fe = gui_frontend_current();
     if (g_gui_poll.busy_due_ms && now >= g_gui_poll.busy_due_ms) {
         g_gui_poll.busy_due_ms = 0;
+        g_gui_poll.busy_shown = 1;
         if (fe->show_busy) fe->show_busy(1);
     }
     if (g_gui_poll.idle_due_ms && now >= g_gui_poll.idle_due_ms) {
         g_gui_poll.idle_due_ms = 0;
+        g_gui_poll.busy_shown = 0;
         if (fe->show_busy) fe->show_busy(0);
     }
 }

@@ -20,6 +20,7 @@ struct gui_poll_state {
     uint8_t polling_off;   // set while a command runs at once: gui_poll_if_input does nothing
     int64_t busy_due_ms;   // when the busy state is shown, 0 when not armed
     int64_t idle_due_ms;   // when the idle state is shown, 0 when not armed
+    uint8_t busy_shown;    // the front end shows the busy state now
 };
 extern gui_poll_state g_gui_poll;
 

@@ -403,6 +403,34 @@ TEST_F(ShellCore, CommandsClearAStaleBreakButNotAParkedOne)
     console_set_quiet(false);
 }
 
+// The busy state shown during one line ends after the lines queued behind it
+// have run, even when the last of them ends before its own busy delay: the
+// windows must not keep showing busy while the interpreter waits for input.
+TEST_F(ShellCore, BusyShownEndsAfterAQuickLastLine)
+{
+    static std::vector<int> s_shown;
+    s_shown.clear();
+    fe_.show_busy = [](int busy) { s_shown.push_back(busy); };
+    gui_poll_reset();
+    gui_arm_busy_timer();  // a line read; it runs past its busy delay
+    g_gui_poll.busy_due_ms = 1;
+    gui_timers_check();
+    EXPECT_EQ(s_shown, std::vector<int>{1});
+    gui_arm_busy_timer();  // the next queued line read at once, ending quickly
+    gui_arm_idle_timer();  // the reader waits for input
+    ASSERT_NE(g_gui_poll.idle_due_ms, 0);
+    g_gui_poll.idle_due_ms = 1;
+    gui_timers_check();
+    EXPECT_EQ(s_shown, (std::vector<int>{1, 0}));
+    // A line that ended before its busy state showed leaves nothing to undo.
+    s_shown.clear();
+    gui_arm_busy_timer();
+    gui_arm_idle_timer();
+    EXPECT_EQ(g_gui_poll.idle_due_ms, 0);
+    EXPECT_TRUE(s_shown.empty());
+    gui_poll_reset();
+}
+
 TEST_F(ShellCore, ModalLockHoldsThePollRoutineBack)
 {
     int pumps = 0;
