@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, check, choose, click, failures, focused, key, origin,  # noqa: E402
-                           titles, typed, wait_for, window)
+                           typed, wait_for, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 whole = os.environ.get("ORVEX_WINDOW_DRIVES") == "whole"
@@ -56,7 +56,7 @@ subprocess.run([orvex, "-q", "-b", "do", "book.do"], cwd=work, stdin=subprocess.
 # Places inside the editor's window at its default size: the grid's cells
 # (column 1, 2, 3 and the first empty one), its header row and header
 # column, the value box and the status bar's filter pane.
-COLUMN = [None, 67, 145, 221, 290]
+COLUMN = [None, 67, 145, 221, 290, 358, 426]
 HEADER_Y, ROW_HEADER_X = 96, 17
 VALUE_BOX = (680, 69)
 FILTER_PANE = (1016, 739)
@@ -191,11 +191,311 @@ def excel_import():
           s.log_text()[-300:])
 
 
+def grid_keys():
+    """The grid's keys and clicks, each read back by Ctrl+C (the names line,
+    then the copied cells)."""
+    activate(de)
+    click(de, *cell(1, 1))
+    # (keys, the cell copied then, what; True: in the quick set too)
+    steps = [
+        (["Tab"], [["s"], ["a1"]], "Tab", True),
+        (["Tab", "Tab"], [["x"], ["2"]], "Tab at the last variable (to the next row)", True),
+        (["shift+Tab"], [["extra"], ["101"]], "Shift+Tab at the first variable (to the previous row's last)", True),
+        (["ctrl+Down"], [["extra"], ["106"]], "Ctrl+Down", True),
+        (["Home"], [["x"], ["6"]], "Home", True),
+        (["ctrl+End"], [["extra"], ["106"]], "Ctrl+End", False),
+        (["ctrl+Home"], [["x"], ["1"]], "Ctrl+Home", True),
+        (["End", "Left"], [["s"], ["a1"]], "End and Left", False),
+        (["Page_Down", "Page_Up", "Down"], [["s"], ["a2"]], "Page Down, Page Up and Down", False),
+        (["shift+Down", "shift+Right"], [["s", "extra"], ["a2", "102"], ["a3", "103"]],
+         "Shift+Down and Shift+Right (a block)", False)]
+    for keys, want, what, quick in steps:
+        if quick or whole:
+            key(*keys)
+            expect_copy(want, what)
+    # A click on a column header selects the variable, on a row header the
+    # observation, on the corner box everything.
+    everything = [["x", "s", "extra"]] + [[str(i), "a%d" % i, str(100 + i)] for i in range(1, 7)]
+    for place, want, what in [((COLUMN[2], HEADER_Y), [["s"]] + [["a%d" % i] for i in range(1, 7)], "s's header"),
+                              ((ROW_HEADER_X, cell(1, 3)[1]), [everything[0], everything[3]], "row 3's header"),
+                              ((ROW_HEADER_X, HEADER_Y), everything, "the corner box")]:
+        click(de, *place)
+        expect_copy(want, "a click on " + what)
+
+
+def cell_editing():
+    """Values typed into cells, and the boxes that refuse them."""
+    global actions
+    activate(de)
+    # F2 keeps the cell's text and puts the caret after it.
+    actions += 1
+    click(de, *cell(1, 1))
+    key("F2")
+    typed("0")
+    key("Return")
+    log_has(". replace x = 10 in 1")
+    # A typed value dropped by Escape queues nothing.
+    actions += 1
+    click(de, *cell(1, 2))
+    typed("55")
+    key("Escape")
+    expect_copy([["x"], ["2"]], "a value typed and dropped by Escape")
+    # Delete empties the cell: missing.
+    actions += 1
+    key("Delete", "Return")
+    log_has(". replace x = . in 2")
+    # A text into the string variable, and into the first empty column.
+    actions += 1
+    click(de, *cell(2, 1))
+    typed("zz")
+    key("Return")
+    log_has('. replace s = "zz" in 1')
+    actions += 1
+    click(de, *cell(4, 1))
+    typed("5")
+    key("Return")
+    log_has(". generate var4 = 5 in 1")
+    # A text into a numeric variable that holds numbers: refused.
+    actions += 1
+    click(de, *cell(1, 3))
+    typed("abc")
+    key("Return")
+    box("^Orvex$")
+    check("abc" not in s.log_text(), "the refused text went into a command")
+    # The value box above the grid: its text goes into the current cell.
+    actions += 1
+    activate(de)
+    click(de, *cell(3, 2))
+    click(de, *VALUE_BOX)
+    key("ctrl+a")
+    typed("42")
+    key("Return")
+    log_has(". replace extra = 42 in 2")
+
+
+def filter_and_show_all():
+    """The status bar's filter pane opens the Filter dialog; with a filter on,
+    Tools > Show Entire Dataset shows every observation again."""
+    global actions
+    actions += 1
+    activate(de)
+    click(de, *FILTER_PANE)
+    dlg = s.wait_title("^Filter Observations$")
+    if not dlg:
+        return
+    focused(dlg)
+    key("ctrl+a")
+    typed("extra>104")
+    key("Return")
+    key("Escape")
+    s.gone("^Filter Observations$")
+    activate(de)
+    key("ctrl+a")
+    expect_copy([["x", "s", "extra", "var4"], ["5", "a5", "105", ""], ["6", "a6", "106", ""]], "the filter extra>104")
+    s.shot("filtered")
+    actions += 1
+    choose("alt+t", "Up", "Return")  # the last item of Tools
+    activate(de)
+    key("ctrl+a")
+    got = copied()
+    check([row[0] for row in got] == ["x", "10", "", "3", "4", "5", "6"],
+          "Show Entire Dataset left the grid showing %r" % got)
+    s.shot("entire-dataset")
+
+
+def keep_and_drop():
+    """The context menu's Drop Selected Data on a selected observation, and
+    Keep Only Selected Data on selected variables, each after its question."""
+    global actions
+    actions += 1
+    activate(de)
+    click(de, ROW_HEADER_X, cell(1, 2)[1])
+    # Copy, Select All, Add Variable, Value Labels, Keep, Drop (the others are off).
+    rclick_menu((ROW_HEADER_X, cell(1, 2)[1]), 6)
+    box("^Orvex$")
+    log_has(". drop in 2")
+    actions += 1
+    click(de, COLUMN[1], HEADER_Y)
+    xdo_shift_click(COLUMN[3], HEADER_Y)
+    # Copy, Select All, Add Variable, Replace is off, Sort, Value Labels, Keep.
+    rclick_menu(cell(2, 3), 6)
+    box("^Orvex$")
+    log_has(". keep x s extra")
+
+
+def xdo_shift_click(x, y):
+    xdo("keydown", "shift")
+    click(de, x, y)
+    xdo("keyup", "shift")
+
+
+def pasting():
+    """Ctrl+V of a block of numbers into the empty columns, and Paste
+    Special's OK with comma-separated text whose first row names the columns."""
+    global actions
+    actions += 1
+    activate(de)
+    set_clipboard("7\t8\n9\t10\n")
+    click(de, *cell(4, 1))
+    key("ctrl+v")
+    # Numbers can be no names: the question whether the first row names the
+    # columns (its first button, the default, takes it as data).
+    box("^Paste Clipboard Data$")
+    log_has("(2 variables, 2 observations pasted into data editor)")
+    s.command('display "pasted:" var4[1] " " var5[1] " " var4[2] " " var5[2]')
+    check(re.search(r"^pasted:7 8 9 10$", s.log_text(), re.M), "Ctrl+V pasted %r" % s.log_text()[-200:])
+    actions += 1
+    set_clipboard("p,q\n1,2\n3,4\n")
+    activate(de)
+    click(de, *cell(6, 1))
+    choose("alt+e", "s")
+    box("^Orvex$")  # the notice that the clipboard is held while the dialog is up
+    dlg = s.wait_title("^Paste Special$")
+    if not dlg:
+        return
+    focused(dlg)
+    s.shot("paste-special")
+    key("Return")
+    s.gone("^Paste Special$")
+    log_has("(2 variables, 3 observations pasted into data editor)")
+
+
+def value_labels():
+    """Value labels: shown in their colour until Tools > Value Labels > Hide
+    All Value Labels; the context menu's Attach and Assign submenus."""
+    global actions
+    s.command("label define yn 3 three 4 four")
+    actions += 1
+    activate(de)
+    # Attach Value Label to Variable > yn, on x's cell: Copy, Paste, Paste
+    # Special (text is on the clipboard), Select All, Add Variable, Replace,
+    # Sort, Value Labels; in it Attach (Assign is off: x has no label yet),
+    # whose items are <None> and yn. (A submenu opens on its first item.)
+    click(de, *cell(1, 3))
+    choose(lambda: click(de, *cell(1, 3), 3), 8, "Right", "Right", 1, "Return")
+    log_has(". label values x yn")
+    wait_for(lambda: blue_text(de, 1, 3), "the labelled value x[3] is not in the value-label colour")
+    actions += 1
+    choose("alt+t", 2, "Right", 1, "Return")  # Tools > Value Labels > Hide All Value Labels
+    wait_for(lambda: not blue_text(de, 1, 3), "Hide All Value Labels left x[3] in the value-label colour")
+    s.shot("labels-hidden")
+    choose("alt+t", 2, "Right", 1, "Return")
+    wait_for(lambda: blue_text(de, 1, 3), "Hide All Value Labels again did not show the label")
+    # Assign Value from Value Label > four (4), on x[2].
+    actions += 1
+    click(de, *cell(1, 2))
+    choose(lambda: click(de, *cell(1, 2), 3), 8, "Right", "Right", 1, "Return")
+    log_has(". replace x = 4 in 2")
+
+
+def mouse_and_boxes():
+    """A block dragged with the mouse; a paste into a selection refused; a
+    paste while a filter is on asked about; a failing command from the
+    editor's dialog reported by the Data Editor Error box."""
+    global actions
+    actions += 1
+    activate(de)
+    x0, y0 = cell(1, 1)
+    x1, y1 = cell(2, 2)
+    ox, oy = origin(de)
+    xdo("mousemove", str(ox + x0), str(oy + y0))
+    time.sleep(0.2)
+    xdo("mousedown", "1")
+    time.sleep(0.2)
+    for k in range(1, 6):
+        xdo("mousemove", str(ox + x0 + (x1 - x0) * k // 5), str(oy + y0 + (y1 - y0) * k // 5))
+        time.sleep(0.1)
+    xdo("mouseup", "1")
+    expect_copy([["x", "s"], ["10", "zz"], ["four", "a3"]], "a block dragged from x[1] to s[2]")
+    actions += 1
+    set_clipboard("1\t2\n")
+    pastes = s.log_text().count("pasted into data editor")
+    key("ctrl+v")
+    box("^Orvex$")
+    check(s.log_text().count("pasted into data editor") == pastes, "a paste into a selection went ahead")
+    # A paste while observations are filtered: the question, answered No.
+    actions += 1
+    s.command("browse if x > 3", wait=False)
+    box("^Request to Change Mode$", "Escape")  # No: the editor stays in edit mode
+    activate(de)
+    click(de, *cell(3, 1))
+    key("ctrl+v")
+    box("^Orvex$", "Escape")
+    choose("alt+t", "Up", "Return")  # Show Entire Dataset
+
+
+def error_box():
+    """Tools > Replace Contents of Variable... with an expression that fails:
+    the command runs, fails, and the Data Editor Error box says so."""
+    global actions
+    actions += 1
+    activate(de)
+    click(de, *cell(3, 1))
+    choose("alt+t", 4, "Return")
+    d = s.wait_title("^replace - Replace contents of variable$")
+    if d:
+        focused(d)
+        click(d, 100, 98)
+        key("ctrl+a")
+        typed("nosuchvar")
+        key("Return")
+        log_has(". replace extra = nosuchvar")
+        box("^Data Editor Error$")
+
+
+def file_menu():
+    """File > Save over the dataset's own file asks first; File > New asks
+    about the changed data and clears it; File > Open uses a dataset; the
+    window manager's close ends the editor."""
+    global actions
+    actions += 1
+    s.command("save more.dta")
+    activate(de)
+    key("ctrl+s")
+    box("^Orvex$")
+    log_has('. save "%s", replace' % os.path.join(work, "more.dta"))
+    s.command("replace x = 0 in 1")
+    actions += 1
+    activate(de)
+    choose("alt+f", "n")
+    box("^Warning$")
+    log_has(". clear")
+    actions += 1
+    activate(de)
+    key("ctrl+o")
+    d = s.wait_title("^Open$")
+    if d:
+        focused(d)
+        typed(os.path.join(work, "more.dta"))
+        key("Return")
+        log_has('. use "%s", clear' % os.path.join(work, "more.dta"))
+    actions += 1
+    activate(de)
+    key("alt+F4")
+    s.gone("^Data Editor")
+
+
 s = Session(orvex, work)
 de = None
 try:
     if s.main:
         excel_import()
+        s.command("edit")
+        de = s.wait_title("^Data Editor \\(Edit\\)$")
+    if de:
+        focused(de, "the new editor did not take the keyboard")
+        s.shot("editor")
+        grid_keys()
+        cell_editing()
+        filter_and_show_all()
+        pasting()
+        error_box()
+        if whole:
+            keep_and_drop()
+            value_labels()
+            mouse_and_boxes()
+            file_menu()
+        s.shot("done")
     print("actions driven:", actions)
 finally:
     s.close()

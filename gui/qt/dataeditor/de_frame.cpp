@@ -905,15 +905,20 @@ void qt_data_editor::set_busy(bool busy)
     message_->setText(tr("Ready"));
     spinner_->stop();
     if (!qt_modal_active()) setEnabled(true);
-    // A failing command that the editor queued is reported once.
-    if (g_.command_pending) {
-        g_.command_pending = 0;
-        if (kern_last_rc != 0) {
-            if (qt_main_frame* main = qt_frame()) main->raise();
-            gui_message_box_ask(k_error_text, "Data Editor Error", GUI_BTN_OK, GUI_ICON_ERROR);
-        }
-    }
+    command_done(kern_last_rc);
     update_status();
+}
+
+// A failing command that the editor queued is reported once, after it ran:
+// from the line reader, when the next line is read, or when the busy state
+// of a long command ends.
+void qt_data_editor::command_done(int rc)
+{
+    if (!g_.command_pending) return;
+    g_.command_pending = 0;
+    if (rc == 0) return;
+    if (qt_main_frame* main = qt_frame()) main->raise();
+    gui_message_box_ask(k_error_text, "Data Editor Error", GUI_BTN_OK, GUI_ICON_ERROR);
 }
 
 void qt_data_editor::repaint_grid()
@@ -1058,6 +1063,9 @@ void qt_data_editor_install()
     g_gui_tools.data_editor_open = gui_data_editor_button;
     g_gui_tools.data_editor_show = gui_data_editor_show;
     g_gui_tools.data_editor_repaint = gui_data_editor_repaint;
+    g_gui_tools.data_editor_line_done = [](int rc) {
+        if (qt_data_editor* w = g_editor.data()) w->command_done(rc);
+    };
     // A dialog launched without an owner while the editor is in front opens over it.
     g_dlgw_hooks.foreground_owner = [] {
         qt_data_editor* w = g_editor.data();
