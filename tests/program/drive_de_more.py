@@ -475,6 +475,67 @@ def file_menu():
     s.gone("^Data Editor")
 
 
+# The fake Haver client library the tests build beside the program, and a
+# database of two series for it in a folder of the work folder.
+FAKE_HAVER = os.path.join(os.path.dirname(os.path.abspath(orvex)), "tests", "fakehaver", "libdlxapi32.so")
+HAVER_DB = ("series MONA 40 9001 9012 631152000 0 2 1 1 0\n"
+            "text LEVEL|ABCDEFG|USECON|111|222|Monthly series A|SRC|Source text\n"
+            "values 1 2 3 4 5 6 7 8 9 10 11 12\n"
+            "series QTRB 30 902 904 0 3 1 0 2 0\n"
+            "text INDEX|Q|X|1||Quarterly|SRC|\n"
+            "values 10 20 30\n")
+
+
+def haver_import():
+    """Import Haver over the fake client library: the folder's database
+    checked and loaded, the series list filtered, one series checked, OK
+    (after the question about the data in memory); the import it queues
+    puts the series in memory."""
+    global actions
+    if not os.path.exists(FAKE_HAVER):
+        print("no fake Haver library beside the program: Import Haver not driven")
+        return
+    folder = os.path.join(work, "haver")
+    os.makedirs(folder, exist_ok=True)
+    # The dialog lists the folder's .DAT files and names each database by
+    # its name alone; the fake library opens the path it is given as it is,
+    # so the database is also there under its bare name.
+    for name in ["usecon.DAT", "usecon"]:
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(HAVER_DB)
+    s.command('set haverdll "%s"' % FAKE_HAVER)
+    s.command('set haverdir "%s"' % folder)
+    actions += 1
+    s.command("view dialog import_haver_dlg", wait=False)
+    d = s.wait_title("^Import Haver$")
+    if not d:
+        return
+    focused(d)
+    # Places inside the dialog: the database's check box, Load, the filter
+    # box, Apply, the first series row's check box, OK.
+    series = (12, 262, 600, 40)
+    actions += 1
+    click(d, 21, 105)
+    click(d, 618, 178)
+    both = wait_for(lambda: dark(d, *series) > 50 and dark(d, *series), "Load listed no series")
+    s.shot("haver-loaded")
+    actions += 1
+    click(d, 310, 226)
+    typed("Quarterly")
+    click(d, 618, 226)
+    wait_for(lambda: 0 < dark(d, *series) < (both or 0) * 2 // 3, "Apply did not filter the series list")
+    actions += 1
+    click(d, 24, 271)
+    s.shot("haver-checked")
+    click(d, 532, 427)
+    box("^Warning$")  # the data in memory have changed
+    s.gone("^Import Haver$")
+    log_has(". import haver (QTRB)@usecon, clear")
+    s.command('display "haver:" qtrb[1] " " qtrb[3] " " _N')
+    check(re.search(r"^haver:10 30 3$", s.log_text(), re.M), "Import Haver left in memory: %r" %
+          s.log_text()[-300:])
+
+
 s = Session(orvex, work)
 de = None
 try:
@@ -495,6 +556,7 @@ try:
             value_labels()
             mouse_and_boxes()
             file_menu()
+            haver_import()
         s.shot("done")
     print("actions driven:", actions)
 finally:
