@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, check, choose, click, failures, focused, key, origin,  # noqa: E402
-                           typed, wait_for, xdo)
+                           typed, wait_for, window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 whole = os.environ.get("ORVEX_WINDOW_DRIVES") == "whole"
@@ -58,7 +58,7 @@ subprocess.run([orvex, "-q", "-b", "do", "book.do"], cwd=work, stdin=subprocess.
 # column, the value box and the status bar's filter pane.
 COLUMN = [None, 67, 145, 221, 290, 358, 426]
 HEADER_Y, ROW_HEADER_X = 96, 17
-VALUE_BOX = (680, 69)
+VALUE_BOX, LOCATION_BOX = (680, 69), (130, 69)
 FILTER_PANE = (1016, 739)
 
 
@@ -475,6 +475,121 @@ def file_menu():
     s.gone("^Data Editor")
 
 
+def all_copied():
+    """Every shown cell, as Ctrl+A and Ctrl+C copy them (the grid given the
+    keyboard by a click on its first cell)."""
+    activate(de)
+    click(de, *cell(1, 1))
+    key("ctrl+a")
+    return copied()
+
+
+def location():
+    """The location box's text (the current cell), copied out of it."""
+    activate(de)
+    click(de, *LOCATION_BOX)
+    key("ctrl+a")
+    got = copied()
+    return got[0][0] if got and got[0] else ""
+
+
+def filter_by_observation():
+    """The Filter dialog's "By observation #" with From 3 and To 2 (To below
+    From becomes From), applied by its button; Remove Filter; Close."""
+    global actions
+    activate(de)
+    choose("alt+t", 6, "Return")
+    d = s.wait_title("^Filter Observations$")
+    if not d:
+        return
+    focused(d)
+    # Places inside the dialog: the radio button, From, To, Apply Filter,
+    # Remove Filter, Close.
+    actions += 1
+    key("ctrl+a", "BackSpace")  # no expression
+    click(d, 29, 151)
+    for place, value in [((126, 179), "3"), ((126, 208), "2")]:
+        click(d, *place)
+        key("ctrl+a")
+        typed(value)
+    click(d, 254, 21)
+    got = all_copied()
+    check(len(got) == 2 and got[1][1] == "a4", "By observation # from 3 to 2 shows %r, not observation 3" % got)
+    actions += 1
+    activate(d)
+    click(d, 254, 49)
+    got = all_copied()
+    check(len(got) == 6, "Remove Filter left the grid showing %r" % got)
+    actions += 1
+    activate(d)
+    click(d, 254, 77)
+    s.gone("^Filter Observations$")
+
+
+def variables_pane():
+    """The editor's Variables pane: a row's context menu hides its variable
+    and shows them all again, a row's check box hides one, Move Cursor to
+    Variable makes its column current."""
+    global actions
+    # Places inside the editor: the pane's rows (x, s, extra) and a check box.
+    row = {"x": (964, 132), "s": (964, 149), "extra": (964, 168)}
+    box_of = {"extra": (904, 168)}
+    # (A left click on a hidden variable's row shows it again: the second
+    # menu is opened by the right click alone.)
+    for items, want, what in [(2, ["x", "extra"], "Hide Selected Variables"),
+                              (4, ["x", "s", "extra"], "Show All Variables")]:
+        actions += 1
+        activate(de)
+        if items == 2:
+            click(de, *row["s"])
+        choose(lambda: click(de, *row["s"], 3), items, "Return")
+        got = all_copied()
+        check(got[:1] == [want], "%s on s left the columns %r" % (what, got[:1]))
+    actions += 1
+    activate(de)
+    click(de, *box_of["extra"])
+    got = all_copied()
+    check(got[:1] == [["x", "s"]], "unchecking extra left the columns %r" % got[:1])
+    click(de, *box_of["extra"])
+    actions += 1
+    activate(de)
+    click(de, *row["extra"])
+    choose(lambda: click(de, *row["extra"], 3), 1, "Return")
+    got = location()
+    check(got.startswith("extra["), "Move Cursor to Variable on extra left the current cell at %r" % got)
+
+
+def preferences():
+    """Edit > Preferences..., its Data Editor page: without variable names on
+    copy Ctrl+C copies the cells alone; without the prompt the Edit Mode
+    button leaves browse mode at once."""
+    global actions
+    actions += 1
+    activate(de)
+    choose("alt+e", "f")
+    p = s.wait_title("^General Preferences$")
+    if not p:
+        return
+    focused(p)
+    # Places inside the sheet's Data Editor page: the first check box, the
+    # last check box, OK.
+    click(p, 28, 55)
+    click(p, 28, 159)
+    s.shot("preferences")
+    click(p, 195, 323)
+    s.gone("^General Preferences$")
+    activate(de)
+    click(de, *cell(1, 1))
+    expect_copy([["10"]], "Ctrl+C without variable names")
+    actions += 1
+    browse_btn, edit_btn = (208, 38), (175, 38)
+    click(de, *browse_btn)
+    s.wait_title("^Data Editor \\(Browse\\)$")
+    click(de, *edit_btn)
+    s.wait_title("^Data Editor \\(Edit\\)$")
+    check(not window("^Orvex$"), "the Edit Mode button still asked before leaving browse mode")
+
+
 # The fake Haver client library the tests build beside the program, and a
 # database of two series for it in a folder of the work folder.
 FAKE_HAVER = os.path.join(os.path.dirname(os.path.abspath(orvex)), "tests", "fakehaver", "libdlxapi32.so")
@@ -553,8 +668,11 @@ try:
         error_box()
         if whole:
             keep_and_drop()
+            variables_pane()
+            filter_by_observation()
             value_labels()
             mouse_and_boxes()
+            preferences()
             file_menu()
             haver_import()
         s.shot("done")
