@@ -590,6 +590,71 @@ def preferences():
     check(not window("^Orvex$"), "the Edit Mode button still asked before leaving browse mode")
 
 
+def paste_special_names():
+    """Ctrl+Shift+V opens Paste Special; its first-row box names the new
+    variables; "User Specified:" with no character is refused at OK."""
+    global actions
+    actions += 1
+    set_clipboard("p,q\n1,2\n")
+    activate(de)
+    click(de, *cell(4, 1))
+    key("ctrl+shift+v")
+    box("^Orvex$")  # the notice that the clipboard is held
+    d = s.wait_title("^Paste Special$")
+    if not d:
+        return
+    focused(d)
+    # Places inside the dialog: the first-row box, the "User Specified:" radio.
+    click(d, 209, 21)
+    s.shot("paste-special-names")
+    key("Return")
+    s.gone("^Paste Special$")
+    log_has("(2 variables, 1 observation pasted into data editor)")
+    s.command('display "named:" p[1] " " q[1]')
+    check(re.search(r"^named:1 2$", s.log_text(), re.M), "the first row did not name p and q: %r" %
+          s.log_text()[-200:])
+    actions += 1
+    activate(de)
+    click(de, *cell(6, 1))
+    key("ctrl+shift+v")
+    box("^Orvex$")
+    d = s.wait_title("^Paste Special$")
+    if not d:
+        return
+    focused(d)
+    click(d, 29, 155)
+    key("Return")
+    box("^Missing delimiter$")
+    activate(d)
+    key("Escape")
+    s.gone("^Paste Special$")
+    s.command("drop p q")
+
+
+def font_and_headers():
+    """The grid's context menu's Font... (its last item) opens the font
+    chooser, whose OK without a change leaves the cells painted as they
+    were; a double click on the header of an empty column opens the dialog
+    that adds a variable."""
+    global actions
+    actions += 1
+    activate(de)
+    x, y = cell(1, 1)
+    click(de, x, y)
+    painted = pixels(de, x - 35, y - 9, 70, 18)
+    choose(lambda: click(de, x, y, 3), "Up", "Return")
+    box("^Font$")
+    check(wait_for(lambda: pixels(de, x - 35, y - 9, 70, 18) == painted, "the grid's font changed", 5),
+          "OK in the font chooser without a change repainted the cells in another font")
+    actions += 1
+    activate(de)
+    ox, oy = origin(de)
+    xdo("mousemove", str(ox + COLUMN[5]), str(oy + HEADER_Y))
+    time.sleep(0.2)
+    xdo("click", "--repeat", "2", "--delay", "80", "1")
+    box("^generate - Create a new variable$", "Escape")
+
+
 # The fake Haver client library the tests build beside the program, and a
 # database of two series for it in a folder of the work folder.
 FAKE_HAVER = os.path.join(os.path.dirname(os.path.abspath(orvex)), "tests", "fakehaver", "libdlxapi32.so")
@@ -670,6 +735,8 @@ try:
             keep_and_drop()
             variables_pane()
             filter_by_observation()
+            paste_special_names()
+            font_and_headers()
             value_labels()
             mouse_and_boxes()
             preferences()

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -363,12 +364,21 @@ void qt_data_editor::route(int id)
     case DE_ID_FONT: {
         // Fixed-pitch fonts only; the choice goes into the preferences'
         // font record.
+        // The chooser opens on the font the cells are painted in, named by
+        // the family and style it resolved to and sized in points, so that
+        // OK without a change keeps it (the widget's own font, or a style
+        // name the chooser does not list, selected another face and size).
+        QFont current = view_->grid_font();
+        const QFontInfo resolved(current);
+        current.setFamily(resolved.family());
+        current.setStyleName(resolved.styleName());
+        current.setPointSizeF(resolved.pointSizeF());
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, view_->font(), this, tr("Font"),
-                                             QFontDialog::MonospacedFonts);
+        const QFont f = QFontDialog::getFont(&ok, current, this, tr("Font"), QFontDialog::MonospacedFonts);
         if (!ok) break;
         uint8_t* rec = gui_de_pref_manager()->font;
-        const int32_t height = -(f.pixelSize() > 0 ? f.pixelSize() : (int)std::lround(f.pointSizeF() * 96 / 72));
+        // The height in pixels that the chosen size comes to on this screen.
+        const int32_t height = -QFontInfo(f).pixelSize();
         const int32_t weight = f.bold() ? 700 : 400;
         memcpy(rec, &height, 4);
         memcpy(rec + 16, &weight, 4);
