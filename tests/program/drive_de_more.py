@@ -655,6 +655,31 @@ def font_and_headers():
     box("^generate - Create a new variable$", "Escape")
 
 
+def excel_strings_upper():
+    """Import Excel again over data in memory: the first-row box, "Import all
+    data as strings" and the Variable case list set to upper; OK asks before
+    the data in memory go."""
+    global actions
+    actions += 1
+    s.command("view dialog import_excel_dlg", wait=False)
+    dlg = s.wait_title("^Import Excel$")
+    if not dlg:
+        return
+    focused(dlg)
+    typed("book.xlsx")
+    # Browse, Worksheet, Cell range, "...", the first-row box (checked), the
+    # all-strings box (checked), the case list (its last entry, upper).
+    key("Tab", "Tab", "Tab", "Tab", "Tab", "space", "Tab", "space", "Tab", "End")
+    s.shot("excel-strings-upper")
+    key("Return")
+    box("^Warning$")  # the data in memory
+    s.gone("^Import Excel$")
+    log_has('. import excel "book.xlsx", sheet("Data") firstrow case(upper) allstring clear')
+    s.command('capture confirm string variable X EXTRA')
+    s.command('display "strings:" _rc " " X[6] " " EXTRA[6]')
+    check(re.search(r"^strings:0 6 106$", s.log_text(), re.M), "the strings import left %r" % s.log_text()[-300:])
+
+
 # The fake Haver client library the tests build beside the program, and a
 # database of two series for it in a folder of the work folder.
 FAKE_HAVER = os.path.join(os.path.dirname(os.path.abspath(orvex)), "tests", "fakehaver", "libdlxapi32.so")
@@ -742,6 +767,7 @@ try:
             preferences()
             file_menu()
             haver_import()
+            excel_strings_upper()
         s.shot("done")
     print("actions driven:", actions)
 finally:
