@@ -693,9 +693,10 @@ HAVER_DB = ("series MONA 40 9001 9012 631152000 0 2 1 1 0\n"
 
 def haver_import():
     """Import Haver over the fake client library: the folder's database
-    checked and loaded, the series list filtered, one series checked, OK
-    (after the question about the data in memory); the import it queues
-    puts the series in memory."""
+    checked and loaded, the series list filtered, one series checked, a date
+    range set in its Options dialog (a bad date refused first), OK (after
+    the question about the data in memory); the import it queues puts the
+    series' observations of that range in memory."""
     global actions
     if not os.path.exists(FAKE_HAVER):
         print("no fake Haver library beside the program: Import Haver not driven")
@@ -732,12 +733,30 @@ def haver_import():
     actions += 1
     click(d, 24, 271)
     s.shot("haver-checked")
+    # Options... (a second window titled Import Haver): a start date that is
+    # no date is refused; a quarterly range is taken.
+    actions += 1
+    click(d, 49, 427)
+    wait_for(lambda: len(xdo("search", "--onlyvisible", "--name", "^Import Haver$").split()) == 2,
+             "Options... opened no options dialog")
+    typed("1990x")
+    key("Return")
+    box("^Orvex$")
+    key("ctrl+a")
+    typed("1990q2")
+    key("Tab", "ctrl+a")
+    typed("1990q3")
+    s.shot("haver-options")
+    key("Return")
+    wait_for(lambda: len(xdo("search", "--onlyvisible", "--name", "^Import Haver$").split()) == 1,
+             "OK did not close the options dialog")
+    activate(d)
     click(d, 532, 427)
     box("^Warning$")  # the data in memory have changed
     s.gone("^Import Haver$")
-    log_has(". import haver (QTRB)@usecon, clear")
-    s.command('display "haver:" qtrb[1] " " qtrb[3] " " _N')
-    check(re.search(r"^haver:10 30 3$", s.log_text(), re.M), "Import Haver left in memory: %r" %
+    log_has(". import haver (QTRB)@usecon, clear fin(1990q2,1990q3)")
+    s.command('display "haver:" qtrb[1] " " qtrb[_N] " " _N')
+    check(re.search(r"^haver:10 20 2$", s.log_text(), re.M), "Import Haver left in memory: %r" %
           s.log_text()[-300:])
 
 
