@@ -10,11 +10,17 @@ column header, a row header and the corner box, each read back by Ctrl+C; a
 value typed after F2, one dropped by Escape, Delete, a text typed into a
 string variable and into an empty column, the "Type mismatch" box; the
 value box; the status bar's filter pane and Tools > Show Entire Dataset
-while a filter is on; the context menu's Drop Selected Data and Keep Only
-Selected Data with their questions; Ctrl+V of a block and Paste Special's OK
-with a comma-separated clipboard; Tools > Value Labels > Hide All Value
-Labels, seen in the cell's colour. With ORVEX_WINDOW_DRIVES=whole also the
-rest listed in the whole set below.
+while a filter is on; Ctrl+V of a block and Paste Special's OK
+with a comma-separated clipboard; a failing command from the editor's
+Replace dialog and the Data Editor Error box. With ORVEX_WINDOW_DRIVES=whole
+also: keep and drop from the context menu, the Variables pane, the Filter
+dialog's By observation # and Remove Filter, Paste Special's first-row
+names and its missing delimiter, the font chooser, a double click on an
+empty column's header, the value-label submenus and Hide All Value Labels
+(seen in the cell's colour), a dragged block, the paste refusals, the
+Preferences page, File > Save, New, Open and the window's close, Import
+Haver over the fake client library with its Options dialog, and Import
+Excel's all-strings and case choices.
 Usage: drive_de_more.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import re
