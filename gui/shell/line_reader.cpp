@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/dlg_table.h"
+#include "gui/models/menus/tool_windows.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/gui_poll.h"
@@ -356,6 +357,7 @@ static int read_command_line(line_target* t)
     if (g_reader.recorded) {
         g_reader.recorded = 0;
         gui_review_rc(kern_last_rc);
+        if (g_gui_tools.data_editor_line_done) g_gui_tools.data_editor_line_done(kern_last_rc);
     }
     if (!gui_batch_mode && gui_queue_count() <= 1) gui_arm_idle_timer();
     while (true) {

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QStatusBar>
@@ -618,6 +620,31 @@ TEST_F(DataEditor, TheGridsErrorBoxBelongsToTheEditor)
 }  // namespace
 
 namespace {
+
+// The grid's Font... chooser, answered OK without a change, keeps the font
+// the cells are painted in: its face, size, weight and slant.
+TEST_F(DataEditor, FontChooserOkWithoutAChangeKeepsTheGridsFont)
+{
+    data({"set obs 2", "generate a = 1"});
+    qt_data_editor* w = open_editor();
+    ASSERT_NE(w, nullptr);
+    const QFont before = w->view()->grid_font();
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFontDialog*>(top); d && d->isVisible()) {
+                seen = true;
+                d->accept();
+            }
+    });
+    w->route(DE_ID_FONT);
+    ASSERT_TRUE(seen);
+    const QFont after = w->view()->grid_font();
+    EXPECT_EQ(QFontInfo(after).family(), QFontInfo(before).family());
+    EXPECT_EQ(QFontInfo(after).pixelSize(), QFontInfo(before).pixelSize());
+    EXPECT_EQ(after.italic(), before.italic());
+    EXPECT_EQ(after.bold(), before.bold());
+}
 
 // A double click on a variable's column header shows its properties instead
 // of editing a cell in place; a double click on a data cell edits in place.

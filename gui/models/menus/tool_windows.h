@@ -52,6 +52,9 @@ struct gui_tool_windows {
     void (*data_editor_open)(int browse);
     // The Data Editor raised as it is, or opened in edit mode when none is.
     void (*data_editor_show)();
+    // A command line has run (rc its return code): when the Data Editor (or
+    // a dialog it owns) queued it, a failure is reported once.
+    void (*data_editor_line_done)(int rc);
     // General and Graph Preferences sheets.
     void (*prefs_general)();
     void (*prefs_graph)();

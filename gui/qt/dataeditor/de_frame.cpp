@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -363,12 +364,21 @@ void qt_data_editor::route(int id)
     case DE_ID_FONT: {
         // Fixed-pitch fonts only; the choice goes into the preferences'
         // font record.
+        // The chooser opens on the font the cells are painted in, named by
+        // the family and style it resolved to and sized in points, so that
+        // OK without a change keeps it (the widget's own font, or a style
+        // name the chooser does not list, selected another face and size).
+        QFont current = view_->grid_font();
+        const QFontInfo resolved(current);
+        current.setFamily(resolved.family());
+        current.setStyleName(resolved.styleName());
+        current.setPointSizeF(resolved.pointSizeF());
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, view_->font(), this, tr("Font"),
-                                             QFontDialog::MonospacedFonts);
+        const QFont f = QFontDialog::getFont(&ok, current, this, tr("Font"), QFontDialog::MonospacedFonts);
         if (!ok) break;
         uint8_t* rec = gui_de_pref_manager()->font;
-        const int32_t height = -(f.pixelSize() > 0 ? f.pixelSize() : (int)std::lround(f.pointSizeF() * 96 / 72));
+        // The height in pixels that the chosen size comes to on this screen.
+        const int32_t height = -QFontInfo(f).pixelSize();
         const int32_t weight = f.bold() ? 700 : 400;
         memcpy(rec, &height, 4);
         memcpy(rec + 16, &weight, 4);
@@ -905,15 +915,20 @@ void qt_data_editor::set_busy(bool busy)
     message_->setText(tr("Ready"));
     spinner_->stop();
     if (!qt_modal_active()) setEnabled(true);
-    // A failing command that the editor queued is reported once.
-    if (g_.command_pending) {
-        g_.command_pending = 0;
-        if (kern_last_rc != 0) {
-            if (qt_main_frame* main = qt_frame()) main->raise();
-            gui_message_box_ask(k_error_text, "Data Editor Error", GUI_BTN_OK, GUI_ICON_ERROR);
-        }
-    }
+    command_done(kern_last_rc);
     update_status();
+}
+
+// A failing command that the editor queued is reported once, after it ran:
+// from the line reader, when the next line is read, or when the busy state
+// of a long command ends.
+void qt_data_editor::command_done(int rc)
+{
+    if (!g_.command_pending) return;
+    g_.command_pending = 0;
+    if (rc == 0) return;
+    if (qt_main_frame* main = qt_frame()) main->raise();
+    gui_message_box_ask(k_error_text, "Data Editor Error", GUI_BTN_OK, GUI_ICON_ERROR);
 }
 
 void qt_data_editor::repaint_grid()
@@ -1058,6 +1073,9 @@ void qt_data_editor_install()
     g_gui_tools.data_editor_open = gui_data_editor_button;
     g_gui_tools.data_editor_show = gui_data_editor_show;
     g_gui_tools.data_editor_repaint = gui_data_editor_repaint;
+    g_gui_tools.data_editor_line_done = [](int rc) {
+        if (qt_data_editor* w = g_editor.data()) w->command_done(rc);
+    };
     // A dialog launched without an owner while the editor is in front opens over it.
     g_dlgw_hooks.foreground_owner = [] {
         qt_data_editor* w = g_editor.data();

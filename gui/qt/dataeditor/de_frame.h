@@ -77,6 +77,7 @@ public:
     void follow_changes();
     // Busy ("Busy [Editor Not Accessible]", the spinner, disabled) or ready.
     void set_busy(bool busy);
+    void command_done(int rc);
     bool busy() const { return busy_; }
     // Repaints the grid after the preferences changed.
     void repaint_grid();

@@ -24,6 +24,8 @@ public:
     // Recreates the font from the preferences' font record, measures it and
     // lays the grid out again.
     void apply_font();
+    // The font the cells are painted in.
+    const QFont& grid_font() const { return font_; }
     // Repaints everything (the preferences' colours may have changed).
     void repaint_all();
     // Repaints the block of cells an order of the grid's refresh rule names.
