@@ -414,7 +414,7 @@ TEST_F(GraphEditorWindow, EndingARecordingAsksForItsName)
     // the play list offers it (once its file is there) and plays it quoted
     std::ofstream(path) << "x";
     QMenu menu;
-    qt_ge_fill_play_menu(&menu, [] { return qt_ge_frame_editor::first()->active(); });
+    qt_ge_fill_play_menu(&menu, [editor = fe] { return editor->active(); });
     QStringList texts;
     for (QAction* a : menu.actions())
         if (!a->isSeparator()) texts << a->text();

@@ -138,8 +138,6 @@ qt_ge_frame_editor* qt_ge_frame_editor::of(const QMainWindow* frame)
     return nullptr;
 }
 
-qt_ge_frame_editor* qt_ge_frame_editor::first() { return frames().isEmpty() ? nullptr : frames().first(); }
-
 QAction* qt_ge_frame_editor::add(int id, const QString& text, QMenu* menu, bool on_bar, bool checkable)
 {
     QAction* a = new QAction(text, this);

@@ -29,9 +29,8 @@ public:
     qt_ge_frame_editor(QMainWindow* frame, QToolBar* tools_bar);
     ~qt_ge_frame_editor() override;
 
-    // The frame editor of a frame, null when it has none; the first one.
+    // The frame editor of a frame, null when it has none.
     static qt_ge_frame_editor* of(const QMainWindow* frame);
-    static qt_ge_frame_editor* first();
 
     // The record of the active graph (null: none).
     std::function<graph_device_context*()> active;
