@@ -15,7 +15,10 @@ Enter applying, Reset, "<" and ">", the value label chosen from its list and
 cleared, the note count, a refused type and a recast that loses precision
 (Yes adds force), a refused format; Create...: a daily date with a sample, a
 left-justified string of 20, and a number with European decimals after
-`set dp comma` (opened again on it, the dialog keeps it); a column dragged
+`set dp comma` (opened again on it, the dialog keeps it); a left-justified
+clock with leap seconds and a business date on the calendar found in the
+working folder, each opened again on what it built and moved one sample;
+an exponential from a general format with commas checked; a column dragged
 in front, kept when the window opens again, and Restore Column Defaults;
 varmanage bringing the open window forward with its filter; closing with an
 unapplied edit: Cancel keeps the window, No closes it. Each effect is read
@@ -32,6 +35,9 @@ from drive_session import (Session, activate, active, active_title, check, choos
                            geometry, key, same, typed, wait_for, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
+# A business calendar in the working folder, for the format builder's Calendar list.
+with open(os.path.join(work, "workweek.qvbcal"), "w") as f:
+    f.write('purpose "Weekdays of 2010"\nrange 01jan2010 31dec2010\ncenterdate 04jan2010\nomit dayofweek (sa su)\n')
 s = Session(orvex, work)
 actions = 0
 
@@ -300,7 +306,7 @@ try:
             s.command("set dp comma")
             activate(vm)
             click(vm, *rows["weight"])
-            european, decimals = (197, 353), (295, 326)
+            european, decimals, commas, exponential = (197, 353), (295, 326), (197, 380), (330, 179)
             act(vm, *create_b)
             fd = dialog("^Create Format$")
             if fd:
@@ -320,6 +326,52 @@ try:
             s.command("describe weight make")
             s.wait_log("%9,2g")
             check("%-20s" in s.log_text(), "describe does not show make's new format")
+
+            def create_format(shot, steps, applied):
+                """Create... for the chosen variable: STEPS done in the dialog, a
+                picture, OK, then Apply; APPLIED is the command that must run."""
+                global actions
+                act(vm, *create_b)
+                fd = dialog("^Create Format$")
+                if fd:
+                    actions += 1
+                    steps(fd)
+                    s.shot(shot)
+                    key("Return")
+                    s.gone("^Create Format$")
+                    act(vm, *apply_b)
+                    s.wait_log(applied)
+
+            # Clock: the sample "Apr 7, 2009 13:46", Left-justified, leap seconds.
+            activate(vm)
+            click(vm, *rows["price"])
+            create_format("format-clock", lambda fd: key("Up", "Tab", "Down", "Down", "Down", "Tab", "Up", "Tab", "space"),
+                          ". format %-tCMon_dd,_CCYY_HH:MM price")
+            # Opened again on it, the dialog starts on that sample, so the next
+            # one down keeps the justification and the leap seconds.
+            create_format("format-clock-again", lambda fd: key("Tab", "Down"),
+                          ". format %-tCMonth_dd,_CCYY_HH:MM:SS price")
+            # Business date: the sample "2009-04-30", the calendar found in the working folder.
+            click(vm, *rows["weight"])
+
+            def business(fd):
+                key("End", "Tab", "End", "Tab")
+                choose("alt+Down", "Return")
+
+            create_format("format-business", business, ". format %tbworkweek:CCYY-NN-DD weight")
+            # Opened again on it, the dialog takes the calendar from the format
+            # and starts on that sample: the one above it keeps the calendar.
+            create_format("format-business-again", lambda fd: key("Tab", "Up"),
+                          ". format %tbworkweek:DD/NN/CCYY weight")
+            # Exponential from the General numeric of 9,2 with commas checked:
+            # the commas box goes with the choice and adds nothing.
+            s.command("format weight %9,2g")
+            activate(vm)
+            click(vm, *rows["weight"])
+            create_format("format-exponential", lambda fd: (act(fd, *commas), act(fd, *exponential)),
+                          ". format %9,2e weight")
+            s.command("describe price weight")
+            s.wait_log("%9,2e")
 
             # A column dragged in front of the others (Type before Variable): the copied rows follow.
             activate(vm)

@@ -52,6 +52,7 @@
 #include "kernel/interp/wintitle.h"
 #include "platform/prefs.h"
 #include "tests/qt/menus_fixture.h"
+#include "tests/unit/support/capture.h"
 #include "classes/cls_access.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
@@ -211,6 +212,26 @@ TEST_F(FrameWiring, PreferenceSetPopupsListTheSetsAndLoadThem)
     req.action = GUI_WM_PREFS_LOAD;
     req.name = "NoSuchSet";
     EXPECT_EQ(wmgr_execute(&req), 111);
+}
+
+// window manage prefs save and load refuse a name the New Preference Set
+// dialog refuses: a set "Mine/Home" would be listed as Mine and go with it.
+TEST_F(FrameWiring, PrefsSaveAndLoadRefuseANameWithASlash)
+{
+    frame_->save_window_pref_set("Mine");
+    for (int action : {GUI_WM_PREFS_SAVE, GUI_WM_PREFS_LOAD}) {
+        gui_window_request req{};
+        req.action = action;
+        req.name = "Mine/Home";
+        capture_output out;
+        EXPECT_EQ(wmgr_execute(&req), 198) << action;
+        EXPECT_EQ(out.text(), "Name is not valid. Choose a name without a slash (/).\n") << action;
+    }
+    std::vector<std::string> sections;
+    for (const std::string& s : pref_sections())
+        if (s.find("Mine/Home") != std::string::npos) sections.push_back(s);
+    EXPECT_EQ(sections, std::vector<std::string>{});
+    EXPECT_EQ(gui_pref_set_names(), std::vector<std::string>{"Mine"});
 }
 
 TEST_F(FrameWiring, RecentDatasetsPopupShowsTheInterpretersListAndOpensAnEntry)

@@ -13,12 +13,14 @@
 #include "gui/models/menus/script_dialog.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/menus/user_menu.h"
+#include "gui/models/shell/layout_sets.h"
 #include "gui/models/viewer/viewer_model.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_poll.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/base/frontend/utilities.h"
+#include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
 #include "kernel/lang/macro.h"
 #include "kernel/system/files/paths.h"
@@ -422,8 +424,20 @@ int wmgr_execute(const gui_window_request* req)
         else gui_set_main_title(req->text);
         return 0;
     case GUI_WM_UPDATE_VARIABLES: call(t.update_variables); return 0;
-    case GUI_WM_PREFS_LOAD: return t.prefs_load_set ? t.prefs_load_set(name) : 0;
-    case GUI_WM_PREFS_SAVE: return t.prefs_save_set ? t.prefs_save_set(name) : 0;
+    case GUI_WM_PREFS_LOAD: case GUI_WM_PREFS_SAVE: {
+        // A name the New Preference Set dialog refuses is refused here too,
+        // before anything is read or written.
+        std::string why1, why2;
+        if (!gui_pref_set_name_valid(name ? name : "", &why1, &why2)) {
+            out_msg_class = OUT_ERROR;
+            out_print_text((why1 + " " + why2).c_str());
+            out_newline();
+            out_msg_class = OUT_RESULT;
+            return RC_SYNTAX;
+        }
+        if (req->action == GUI_WM_PREFS_LOAD) return t.prefs_load_set ? t.prefs_load_set(name) : 0;
+        return t.prefs_save_set ? t.prefs_save_set(name) : 0;
+    }
     case GUI_WM_LAYOUT: return t.layout_command ? t.layout_command(req->layout) : 0;
     case GUI_WM_PRINT: case GUI_WM_PRINTGR:
         if (req->kind == GUI_WK_GRAPH && w.graph_print) w.graph_print(name);

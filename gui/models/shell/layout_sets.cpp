@@ -96,6 +96,14 @@ std::vector<std::string> gui_pref_set_names()
     return names;
 }
 
+bool gui_pref_set_name_valid(const std::string& name, std::string* msg1, std::string* msg2)
+{
+    if (name.find('/') == std::string::npos) return true;
+    if (msg1) *msg1 = "Name is not valid.";
+    if (msg2) *msg2 = "Choose a name without a slash (/).";
+    return false;
+}
+
 int gui_new_set_check(const std::string& typed, const std::vector<std::string>& existing,
                       std::string* name, std::string* msg1, std::string* msg2)
 {
@@ -117,14 +125,7 @@ int gui_new_set_check(const std::string& typed, const std::vector<std::string>& 
         *msg2 = "Choose a name of at most 32 characters.";
         return GUI_NEWSET_TOO_LONG;
     }
-    // A slash separates the store's section names: "Work/Home" would be kept
-    // inside the sections of a set "Work", listed as "Work", load nothing and
-    // go with Work when that is deleted.
-    if (name->find('/') != std::string::npos) {
-        *msg1 = "Name is not valid.";
-        *msg2 = "Choose a name without a slash (/).";
-        return GUI_NEWSET_BAD_NAME;
-    }
+    if (!gui_pref_set_name_valid(*name, msg1, msg2)) return GUI_NEWSET_BAD_NAME;
     // An existing set is never overwritten from here: the Save menu replaces sets.
     for (const std::string& e : existing)
         if (e == *name) {

@@ -47,6 +47,12 @@ enum {
     GUI_NEWSET_TOO_LONG = 4,  // more characters than a set name holds
     GUI_NEWSET_BAD_NAME = 5,  // "Name is not valid." / "Choose a name without a slash (/)."
 };
+// Whether a set name can be kept: a slash separates the store's section names,
+// so "Work/Home" would be kept inside the sections of a set "Work", listed as
+// "Work", load nothing and go with Work when that is deleted. When it cannot,
+// msg1 and msg2 (when given) get the two lines that say why.
+bool gui_pref_set_name_valid(const std::string& name, std::string* msg1 = nullptr, std::string* msg2 = nullptr);
+
 // Checks the name typed into the new-set dialog (its first 80 characters are
 // taken); every answer but OK and EMPTY shows its message and the dialog
 // again. msg1 and msg2 get the two lines of the message.
