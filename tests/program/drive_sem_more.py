@@ -608,8 +608,8 @@ try:
         s.shot("wheel")
         # The scroll bars themselves, zoomed in further (so that a page either
         # way stays inside the range): a click on an arrow moves the canvas by
-        # the grid's minor spacing, a click in the trough below or above the
-        # thumb by a page (the client's height); read from the inch lines.
+        # the grid's minor spacing, a click in the trough beside the thumb by
+        # a page (the client's height or width); read from the inch lines.
         activate(frame)
         key("ctrl+plus", "ctrl+plus", "ctrl+plus")
         time.sleep(0.8)
@@ -639,7 +639,11 @@ try:
                      -(vb - vt)),
                     ("the vertical bar's trough below the top arrow", (vr + 7, vt + 22), first_inch_line, vb - vt),
                     ("the horizontal bar's right arrow", (vr - 6, vb + 7), lambda _: first_inch_column(row), -minor),
-                    ("the horizontal bar's left arrow", (vl + 6, vb + 7), lambda _: first_inch_column(row), minor)]:
+                    ("the horizontal bar's left arrow", (vl + 6, vb + 7), lambda _: first_inch_column(row), minor),
+                    ("the horizontal bar's trough left of the right arrow", (vr - 22, vb + 7),
+                     lambda _: first_inch_column(row), -(vr - vl)),
+                    ("the horizontal bar's trough right of the left arrow", (vl + 22, vb + 7),
+                     lambda _: first_inch_column(row), vr - vl)]:
                 actions += 1
                 before = first(col)
                 click_at(frame, *where)
