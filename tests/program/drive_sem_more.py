@@ -7,8 +7,10 @@ handle, the text dialog of the Text tool, the Context Bar's boxes (a value
 typed, the diagram drawn again, a refused name's message), the zoom keys,
 File > Save into a file the drive reads back and the question about a
 changed diagram at close. The whole set (ORVEX_WINDOW_DRIVES=whole) goes on
-with the saved file opened again, the wheel and Control with the wheel, the
-Variable and Constrain parameter boxes, the property pane (a collapsed
+with the saved file opened again, the wheel and Control with the wheel, clicks
+on the scroll bars' arrows and troughs, the Variable, Constrain mean and
+variance and Constrain parameter boxes, an error's Label and Constrain
+variance boxes, the property pane (a collapsed
 category kept, rows that take no typing), Modify text, a rubber band, a
 covariance and the Context Bar's buttons, File > Save As and Open, the
 property pane closed and the frame's placement kept after a restart, and
@@ -323,6 +325,33 @@ def busy_shown(win):
                if (lambda p: p[2] > p[0] + 80 and p[2] > 150)(pixel(pic, x, y))) > 30
 
 
+def client_of_view(win):
+    """The diagram view's client area (left, top, right, bottom, in window
+    pixels) when it is zoomed past the window: the area left of the
+    vertical scroll bar and above the horizontal one, found as the edge
+    that most rows (and columns) of the canvas and its drawing end at."""
+    pic = picture(win)
+    w, h, _ = pic
+    grid = [(x, y) for y in range(60, h - 30, 5) for x in range(0, w, 5) if pixel(pic, x, y) in
+            {(230, 230, 255), (191, 191, 255)}]
+    if not grid:
+        return None
+    def inside(p):
+        return p in CANVAS or (p[0] >= 0 and sum(p) < 200) or p == BLUE
+    def end(x, y, dx, dy):
+        while inside(pixel(pic, x + dx, y + dy)):
+            x, y = x + dx, y + dy
+        return x if dx else y
+    def most(values):
+        return max(set(values), key=values.count) if values else None
+    x0, y0 = grid[len(grid) // 2]
+    rows = [y for y in range(y0 - 60, y0 + 61, 4) if pixel(pic, x0, y) in CANVAS]
+    cols = [x for x in range(x0 - 60, x0 + 61, 4) if pixel(pic, x, y0) in CANVAS]
+    box = (most([end(x0, y, -1, 0) for y in rows]), most([end(x, y0, 0, -1) for x in cols]),
+           most([end(x0, y, 1, 0) + 1 for y in rows]), most([end(x, y0, 0, 1) + 1 for x in cols]))
+    return box if None not in box else None
+
+
 def title_of_frame():
     return [t for t in titles() if t.startswith("SEM Builder - ")]
 
@@ -577,6 +606,53 @@ try:
                   "%d before" % (button, now, big))
             big = now
         s.shot("wheel")
+        # The scroll bars themselves, zoomed in further (so that a page either
+        # way stays inside the range): a click on an arrow moves the canvas by
+        # the grid's minor spacing, a click in the trough beside the thumb by
+        # a page (the client's height or width); read from the inch lines.
+        activate(frame)
+        key("ctrl+plus", "ctrl+plus", "ctrl+plus")
+        time.sleep(0.8)
+        view = client_of_view(frame)
+        check(view is not None, "no scroll bars beside the zoomed diagram")
+        if view:
+            vl, vt, vr, vb = view
+            s.shot("scroll-bars")
+            p2 = picture(frame)
+            xs = [x for x in range(vl, vr) if pixel(p2, x, vb - 3) in {(230, 230, 255), (191, 191, 255)}]
+            steps = [b - a for a, b in zip(xs, xs[1:]) if b - a > 2]
+            minor = max(set(steps), key=steps.count) if steps else 0
+            inch = 8 * minor
+            row = vb - 3
+            def first_inch_column(y):
+                p2 = picture(frame)
+                xs = [x for x in range(vl, vr) if pixel(p2, x, y) == (191, 191, 255)]
+                return xs[0] if xs else -1
+            def moved_by(before, after, want):
+                """Whether a grid line moved by want (less a whole number of inches)."""
+                d = after - before - want
+                return min(abs(d - k * inch) for k in range(-12, 13)) <= 1.5
+            for what, where, first, step in [
+                    ("the vertical bar's down arrow", (vr + 7, vb - 6), first_inch_line, -minor),
+                    ("the vertical bar's up arrow", (vr + 7, vt + 6), first_inch_line, minor),
+                    ("the vertical bar's trough above the bottom arrow", (vr + 7, vb - 22), first_inch_line,
+                     -(vb - vt)),
+                    ("the vertical bar's trough below the top arrow", (vr + 7, vt + 22), first_inch_line, vb - vt),
+                    ("the horizontal bar's right arrow", (vr - 6, vb + 7), lambda _: first_inch_column(row), -minor),
+                    ("the horizontal bar's left arrow", (vl + 6, vb + 7), lambda _: first_inch_column(row), minor),
+                    ("the horizontal bar's trough left of the right arrow", (vr - 22, vb + 7),
+                     lambda _: first_inch_column(row), -(vr - vl)),
+                    ("the horizontal bar's trough right of the left arrow", (vl + 22, vb + 7),
+                     lambda _: first_inch_column(row), vr - vl)]:
+                actions += 1
+                before = first(col)
+                click_at(frame, *where)
+                time.sleep(0.6)
+                after = first(col)
+                check(before >= 0 and after >= 0 and moved_by(before, after, step),
+                      "a click on %s at %r moved the inch line from %d to %d, not by %.1f"
+                      % (what, where, before, after, step))
+            s.shot("scrolled")
         activate(frame)
         key("ctrl+0")
         time.sleep(0.8)
@@ -590,6 +666,17 @@ try:
             # Down in the box chooses the list's next entry (after price: weight).
             expect("the Variable box, Down", lambda: (click_at(frame, boxes[0][0], boxes[0][1]), key("Down")),
                    r"^m2\|SetVariable\|weight\|set observed variable$")
+        # No path leads to the observed variable: its bar has the Constrain
+        # mean and Constrain variance boxes in place of the intercept's.
+        boxes = bar_boxes(frame, c[1])
+        check(len(boxes) == 3, "the exogenous variable's Context Bar shows %d boxes, not the Variable, mean and "
+              "variance boxes" % len(boxes))
+        if len(boxes) == 3:
+            expect("the Constrain mean box, 0 typed", lambda: type_in_box(frame, boxes[1], "0"),
+                   r'^m2\|SetSelected\|cns_mean "0"\|set constraint$', r"^m2\|Draw\|\|$")
+            expect("the Constrain variance box, 1 typed", lambda: type_in_box(frame, boxes[2], "1"),
+                   r'^m2\|SetSelected\|cns_var "1"\|set constraint$', r"^m2\|Draw\|\|$")
+            s.shot("exogenous-boxes")
         # The property pane: the Position category collapsed stays collapsed
         # when the model fills the pane again; its rows take no typing.
         def pane_lines():
@@ -641,6 +728,25 @@ try:
         if boxes:
             expect("the Constrain parameter box, 0.5 typed", lambda: type_in_box(frame, boxes[0], "0.5"),
                    r'^m2\|SetSelected\|cns "0.5"\|set constraint$', r"^m2\|Draw\|\|$")
+        # The latent variable's error (a circle above its right end): its
+        # Label box draws the label typed in the circle, its Constrain
+        # variance box sends the typed value.
+        ex = int(L + (float(l_n[2]) + float(l_n[4]) - 700) / scale)
+        ey = int(B - (float(l_n[3]) + float(l_n[5]) + 800) / scale)
+        expect("a click on the latent variable's error", lambda: click_at(frame, ex, ey), r"^m2\|Selected\|4\|")
+        boxes = bar_boxes(frame, c[1])
+        s.shot("error-selected")
+        check(len(boxes) == 2, "the error's Context Bar shows %d boxes, not the Label and variance boxes" % len(boxes))
+        if len(boxes) == 2:
+            circle = (ex - 20, ey - 15, 50, 30)
+            before_label = ink_count(picture(frame), circle)
+            expect("the error's Label box, e1 typed", lambda: type_in_box(frame, boxes[0], "e1"),
+                   r'^m2\|SetSelected\|errlabel "e1"\|set error variable label$', r"^m2\|Draw\|\|$")
+            check(wait_for(lambda: ink_count(picture(frame), circle) > before_label + 10, "the label", 5),
+                  "the label e1 is not drawn in the error's circle (%d dark pixels before)" % before_label)
+            expect("the error's Constrain variance box, 2 typed", lambda: type_in_box(frame, boxes[1], "2"),
+                   r'^m2\|SetSelected\|cns_var "2"\|set constraint$', r"^m2\|Draw\|\|$")
+            s.shot("error-label")
         # The text block changed through Object > Properties...: the Modify text dialog with its text.
         tline = [ln for ln in lines if ln.startswith("text ")][0].split()
         tx2, ty2 = L + int(float(tline[1]) / scale), B - int(float(tline[2]) / scale)
@@ -657,8 +763,8 @@ try:
                 s.gone("^Modify text$")
         expect("Object > Properties..., 2 added to the text, OK", modify, r"^m2\|SelectionsDlg\|\|",
                r"^m2\|SetTextSelected\|Hello2\|modify text$", r"^m2\|UpdateDlg\|text\|$")
-        # A rubber band around the two variables selects them and the path
-        # between; a Shift-click on the selected path starts a move of
+        # A rubber band around the two variables selects them, the path
+        # between and the latent variable's error; a Shift-click on the selected path starts a move of
         # nothing; a click on the empty canvas selects nothing.
         def corners(n):
             return (L + float(n[2]) / scale, B - (float(n[3]) + float(n[5])) / scale,
@@ -666,7 +772,7 @@ try:
         (a0, a1, a2, a3), (b0, b1, b2, b3) = corners(o_n), corners(l_n)
         band = (int(min(a0, b0)) - 8, int(min(a1, b1)) - 8, int(max(a2, b2)) + 8, int(max(a3, b3)) + 8)
         expect("a rubber band around the variables", lambda: drag(frame, *band),
-               r"?^m2\|Selected\|\|", r"^m2\|Selected\|0 1 2\|select objects$")
+               r"?^m2\|Selected\|\|", r"^m2\|Selected\|0 1 2 4\|select objects$")
         expect("Shift and a click on the path", lambda: (xdo("keydown", "shift"), click_at(frame, *on_path[0]),
                                                           xdo("keyup", "shift")),
                r"^m2\|MovedBy\|0\.000000 0\.000000\|move selection$")

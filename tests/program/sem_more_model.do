@@ -4,7 +4,10 @@
 * variables, paths, covariances and text blocks, and draws it through gdi
 * (device units: 5333 to the inch of the 6 x 4 inch page; one object per
 * objectbgn ... objectend: the variables first, then the connections, then
-* the text blocks, which is the numbering the "Selected" signal uses). A
+* the text blocks, then the error of each variable that a path leads to,
+* which is the numbering the "Selected" signal uses). A variable no path
+* leads to is exogenous (its Context Bar has the mean and variance boxes,
+* the others the intercept box). A
 * selection of one object sets the Context Bar's layout and values and fills
 * the property pane (Object > Properties... of a text block opens the
 * Modify text dialog); "Save" writes the diagram as text lines ("node KIND
@@ -21,6 +24,8 @@ class sem_more_g { sem_more_dbs dbsettings }
 .__SEMG.dbsettings.Declare string isexog = "0"
 .__SEMG.dbsettings.Declare string cns = ""
 .__SEMG.dbsettings.Declare string cns_cons = ""
+.__SEMG.dbsettings.Declare string cns_mean = ""
+.__SEMG.dbsettings.Declare string cns_var = ""
 .__SEMG.dbsettings.Declare string errlabel = ""
 .__SEMG.dbsettings.Declare string text = ""
 .__SEMG.dbsettings.Declare string textstyle_size = ""
@@ -35,7 +40,7 @@ class sg_more {
     real scalar n, ndiag
     string scalar id
     real matrix N
-    string colvector nm, ncns
+    string colvector nm, ncns, nmean, nvar, elab, evar
     real matrix E
     string colvector ecns
     real matrix T
@@ -50,23 +55,40 @@ class sg_more {
     void save()
     void open()
     real scalar kind_of()
+    real colvector endogenous()
     string scalar q()
     real matrix num()
 }
 void sg_more::new() { n = 0; ndiag = 0; id = ""; empty(); }
 void sg_more::empty() {
     N = J(0, 5, .); nm = J(0, 1, ""); ncns = J(0, 1, "")
+    nmean = J(0, 1, ""); nvar = J(0, 1, ""); elab = J(0, 1, ""); evar = J(0, 1, "")
     E = J(0, 3, .); ecns = J(0, 1, "")
     T = J(0, 3, .); tx = J(0, 1, "")
     sel = J(1, 0, .)
 }
 string scalar sg_more::q(string scalar s) { return(char(34) + s + char(34)); }
 real matrix sg_more::num(string matrix s) { real matrix r; real scalar bad; bad = _strtoreal(s, r); return(r); }
-// 1 variable, 2 connection, 3 text block, 0 no object; i is set to its row.
+// The rows of the variables that a path leads to, in order: each has an error.
+real colvector sg_more::endogenous() {
+    real colvector r
+    real scalar i, j
+    r = J(0, 1, .)
+    for (i = 1; i <= rows(N); i++) {
+        for (j = 1; j <= rows(E); j++) if (E[j, 3] == 1 & E[j, 2] == i - 1) break
+        if (j <= rows(E)) r = r \ i
+    }
+    return(r)
+}
+// 1 variable, 2 connection, 3 text block, 4 a variable's error, 0 no
+// object; i is set to its row (for an error, its variable's row).
 real scalar sg_more::kind_of(real scalar k, real scalar i) {
+    real colvector en
     if (k < rows(N)) { i = k + 1; return(1); }
     if (k < rows(N) + rows(E)) { i = k - rows(N) + 1; return(2); }
     if (k < rows(N) + rows(E) + rows(T)) { i = k - rows(N) - rows(E) + 1; return(3); }
+    en = endogenous()
+    if (k < rows(N) + rows(E) + rows(T) + rows(en)) { i = en[k - rows(N) - rows(E) - rows(T) + 1]; return(4); }
     return(0)
 }
 void sg_more::changed() { orvex("_sedi dirty " + id + " 1"); draw(); }
@@ -109,6 +131,7 @@ void sg_more::signal(string scalar did, string scalar name, string scalar args, 
         if (p[4] < p[2]) p[2] = p[4]
         N = N \ (k, p[1], p[2], w, h)
         nm = nm \ ""; ncns = ncns \ ""
+        nmean = nmean \ ""; nvar = nvar \ ""; elab = elab \ ""; evar = evar \ ""
         changed()
     }
     else if (name == "AddPath" | name == "AddCov") {
@@ -134,7 +157,11 @@ void sg_more::signal(string scalar did, string scalar name, string scalar args, 
                 N[i, 4] = N[i, 4] * num(a[4]); N[i, 5] = N[i, 5] * num(a[5])
             }
             if ((name == "SetVariable" | name == "SetName") & k == 1) nm[i] = args
-            if (name == "SetSelected" & k == 1) ncns[i] = a[2]
+            if (name == "SetSelected" & k == 1 & a[1] == "cns_cons") ncns[i] = a[2]
+            if (name == "SetSelected" & k == 1 & a[1] == "cns_mean") nmean[i] = a[2]
+            if (name == "SetSelected" & k == 1 & a[1] == "cns_var") nvar[i] = a[2]
+            if (name == "SetSelected" & k == 4 & a[1] == "errlabel") elab[i] = a[2]
+            if (name == "SetSelected" & k == 4 & a[1] == "cns_var") evar[i] = a[2]
             if (name == "SetSelected" & k == 2) ecns[i] = a[2]
             if (name == "SetStyleSelected" & k == 3) T[i, 3] = num(a[2])
             if (name == "SetTextSelected" & k == 3) tx[i] = args
@@ -144,7 +171,8 @@ void sg_more::signal(string scalar did, string scalar name, string scalar args, 
     }
 }
 void sg_more::draw() {
-    real scalar i, a, b
+    real scalar i, j, a, b
+    real colvector en
     orvex("gdi init 6 4 255 255 255, sem name(" + id + ")")
     orvex("gdi linergb = 0 0 0"); orvex("gdi penchange")
     orvex("gdi textrgb = 0 0 0"); orvex("gdi textsize = 10"); orvex("gdi textchange")
@@ -167,6 +195,16 @@ void sg_more::draw() {
         orvex("gdi text " + strofreal(T[i, 1], "%9.0f") + " " + strofreal(T[i, 2], "%9.0f") + " " + subinstr(tx[i], char(26), " "))
         orvex("gdi objectend")
     }
+    // each error: a small circle above its variable's right end, its label in it
+    orvex("gdi textsize = 10"); orvex("gdi textchange")
+    en = endogenous()
+    for (j = 1; j <= rows(en); j++) {
+        i = en[j]
+        orvex("gdi objectbgn oval")
+        orvex("gdi oval " + strofreal(N[i, 2] + N[i, 4] - 1200, "%9.0f") + " " + strofreal(N[i, 3] + N[i, 5] + 300, "%9.0f") + " " + strofreal(N[i, 2] + N[i, 4] - 200, "%9.0f") + " " + strofreal(N[i, 3] + N[i, 5] + 1300, "%9.0f"))
+        if (elab[i] != "") orvex("gdi text " + strofreal(N[i, 2] + N[i, 4] - 1000, "%9.0f") + " " + strofreal(N[i, 3] + N[i, 5] + 800, "%9.0f") + " " + elab[i])
+        orvex("gdi objectend")
+    }
     orvex("gdi end")
 }
 void sg_more::selected(real rowvector s) {
@@ -181,6 +219,8 @@ void sg_more::selected(real rowvector s) {
         bar = N[i, 1] == 1 ? "sg__obsvar" : "sg__latvar"
         orvex(".__SEMG.dbsettings.varname = " + q(nm[i])); orvex(".__SEMG.dbsettings.lname = " + q(nm[i]))
         orvex(".__SEMG.dbsettings.cns_cons = " + q(ncns[i]))
+        orvex(".__SEMG.dbsettings.cns_mean = " + q(nmean[i])); orvex(".__SEMG.dbsettings.cns_var = " + q(nvar[i]))
+        orvex(".__SEMG.dbsettings.isexog = " + q(anyof(endogenous(), i) ? "0" : "1"))
         orvex("_sedi propsheet_add " + id + " Variable Kind " + kind + " " + q("observed or latent"))
         orvex("_sedi propsheet_add " + id + " Variable Name " + q(nm[i]) + " " + q("the variable's name"))
         orvex("_sedi propsheet_add " + id + " Position X " + strofreal(N[i, 2], "%9.0f") + " " + q(""))
@@ -196,6 +236,11 @@ void sg_more::selected(real rowvector s) {
         orvex(".__SEMG.dbsettings.text = " + q(tx[i]))
         orvex(".__SEMG.dbsettings.textstyle_size = " + q(strofreal(T[i, 3])))
         orvex("_sedi propsheet_add " + id + " Text Size " + strofreal(T[i, 3]) + " " + q(""))
+    }
+    else if (k == 4) {
+        bar = "sg__errvar"
+        orvex(".__SEMG.dbsettings.errlabel = " + q(elab[i])); orvex(".__SEMG.dbsettings.cns_var = " + q(evar[i]))
+        orvex("_sedi propsheet_add " + id + " Error Label " + q(elab[i]) + " " + q(""))
     }
     else bar = "none"
     orvex("_sedi toolbar " + id + " " + bar)
@@ -217,7 +262,10 @@ void sg_more::open(string scalar path) {
     f = fopen(path, "r")
     while ((line = fget(f)) != J(0, 0, "")) {
         a = tokens(line)
-        if (a[1] == "node") { N = N \ num(a[2..6]); nm = nm \ a[7]; ncns = ncns \ a[8]; }
+        if (a[1] == "node") {
+            N = N \ num(a[2..6]); nm = nm \ a[7]; ncns = ncns \ a[8]
+            nmean = nmean \ ""; nvar = nvar \ ""; elab = elab \ ""; evar = evar \ ""
+        }
         if (a[1] == "conn") { E = E \ num(a[2..4]); ecns = ecns \ a[5]; }
         if (a[1] == "text") { T = T \ num(a[2..4]); tx = tx \ a[5]; }
     }

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QDropEvent>
+#include <QImage>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -41,6 +42,7 @@
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/interp/interp_hooks.h"
 #include "gui/models/sem/sem_signal.h"
+#include "gui/qt/sem/sem_context_bar.h"
 #include "gui/qt/sem/sem_doc.h"
 #include "gui/qt/sem/sem_props.h"
 #include "tests/qt/panes_fixture.h"
@@ -218,6 +220,25 @@ TEST_F(SemFrames, ContextBarShowsTheControlsOfTheLayoutAndSendsWhatIsTyped)
     EXPECT_TRUE(f->action(SEMCMD_SAVE) != nullptr);
     emit groups->activated(1);
     EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "GroupID", "1", "group selected")}));
+}
+
+// The four constraint boxes' icons show their text whole: no stroke runs
+// into the icon's first or last column, where a wider text is cut off.
+TEST_F(SemFrames, ConstraintIconsShowTheirTextWhole)
+{
+    for (int id : {328, 329, 330, 331}) {
+        const QImage img = qt_sem_icon(id, 24, 16).pixmap(24, 16).toImage();
+        ASSERT_EQ(img.width(), 24) << id;
+        int ink = 0, at_edges = 0;
+        for (int y = 0; y < img.height(); y++)
+            for (int x = 0; x < img.width(); x++) {
+                if (qAlpha(img.pixel(x, y)) < 60) continue;
+                ink++;
+                if (x == 0 || x == img.width() - 1) at_edges++;
+            }
+        EXPECT_GT(ink, 10) << id << ": the icon is empty";
+        EXPECT_EQ(at_edges, 0) << id << ": the text is cut off at the icon's sides";
+    }
 }
 
 TEST_F(SemFrames, DroppedDiagramFilesQueueSembuilder)

@@ -65,6 +65,19 @@ int sembar_row_height(QToolBar* bar)
     return h;
 }
 
+// A constraint icon's text, centred, its font made smaller until the whole
+// text fits inside the icon with a pixel to spare on each side (at the
+// icon's own size "_cons" is wider than the 24 pixels the bar gives it).
+void sembar_icon_text(QPainter& p, const QRect& r, const char* text)
+{
+    const QString t = QString::fromUtf8(text);
+    QFont f = p.font();
+    while (f.pixelSize() > 6 && QFontMetrics(f).boundingRect(t).width() > r.width() - 2)
+        f.setPixelSize(f.pixelSize() - 1);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, t);
+}
+
 }  // namespace
 
 QIcon qt_sem_icon(int id, int w, int h)
@@ -130,10 +143,10 @@ QIcon qt_sem_icon(int id, int w, int h)
         p.drawEllipse(tip, 2, 2);
         break;
     }
-    case 328: p.drawText(pm.rect(), Qt::AlignCenter, "_cons"); break;
-    case 329: p.drawText(pm.rect(), Qt::AlignCenter, "\xCE\xB2"); break;
-    case 330: p.drawText(pm.rect(), Qt::AlignCenter, "\xCE\xBC"); break;
-    case 331: p.drawText(pm.rect(), Qt::AlignCenter, "\xCF\x83\xC2\xB2"); break;
+    case 328: sembar_icon_text(p, pm.rect(), "_cons"); break;
+    case 329: sembar_icon_text(p, pm.rect(), "\xCE\xB2"); break;
+    case 330: sembar_icon_text(p, pm.rect(), "\xCE\xBC"); break;
+    case 331: sembar_icon_text(p, pm.rect(), "\xCF\x83\xC2\xB2"); break;
     case 319: {  // the stale-estimates indicator
         p.setBrush(QColor(240, 190, 0));
         QPolygonF t({QPointF(w / 2.0, 1), QPointF(w - 1.0, h - 1.0), QPointF(1, h - 1.0)});
