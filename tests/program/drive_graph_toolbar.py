@@ -1,16 +1,18 @@
 """The Graph Editor's "Object properties" bar driven as a user drives it, on
 a desktop with a window manager. One graph whose object is a small class of
-the drive's own: a click on the left, middle or right third of the graph
-selects a text box, a bar plot or an axis (the object announces it with
-_gedi toolbar, as the graph classes do); its style lists and members are
-set up by the drive. For each object the bar's controls are walked from
+the drive's own: a click on one of four parts of the graph, left to
+right, selects a text box, a bar plot, an axis or the graph itself (the
+object announces it with _gedi toolbar, as the graph classes do); its
+style lists and members are set up by the drive. For each object the bar's controls are walked from
 the left with the keyboard (Tab from control to control): a drop-down moved
 one row down and back sends the keyword of the row after the shown one and
 then the shown one's; an edit field's text is copied out to the clipboard;
 a button is pressed with Space. The command lines the controls send are
 logged by the drive's own _gm_dlg_edits and gr_ed_db programs, so their
 order tells which controls the bar holds, in order, and what each showed.
-Then a value is changed in a drop-down, an edit field and a check button.
+Then values are changed in edit fields and a check button, the graph's
+scale refused out of range (the error box, the value shown again), and at
+the editor's debug level 3 the lines are echoed, More...'s excepted.
 Usage: drive_graph_toolbar.py ORVEX WORKDIR (DISPLAY set)."""
 import collections
 import os
@@ -20,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, check, click, failures, frame_top, geometry, key, origin,  # noqa: E402
-                           typed, wait_for, xdo)
+                           titles, typed, wait_for, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 edits = os.path.join(work, "edits.txt")
@@ -31,6 +33,7 @@ edits = os.path.join(work, "edits.txt")
 with open(os.path.join(work, "drvt.class"), "w") as f:
     f.write("""class drvt {
     string me = ""
+    double gmetric_mult = 1.5
 }
 program Draw
     ._Gr_Global.current_graph = "`.me'"
@@ -46,9 +49,9 @@ end
 program LeftClick
     ._Gr_Global.current_graph = "`.me'"
     args x y w h
-    local third = floor(3 * `x' / `w')
-    local what = word("textbox bar axis", `third' + 1)
-    local obj = word("tb gb ax", `third' + 1)
+    local part = floor(4 * `x' / `w')
+    local what = word("textbox bar axis graph", `part' + 1)
+    local obj = word("tb gb ax g", `part' + 1)
     drvt_log select `what' `obj'
     _gedi toolbar `what' `obj'
 end
@@ -136,7 +139,9 @@ with open(os.path.join(work, "graph.do"), "w") as f:
         member("ax", "style.majorstyle.tickstyle.textstyle.size", 2) +
         member("ax", "style.majorstyle.tickangle", 2) +
         [".ax.style.Declare draw_major_grid = .null.new", ".ax.style.draw_major_grid.Declare istrue = 1",
-         ".g = .drvt.new", '.g.me = "g"', ".g.Draw", ""]))
+         ".g = .drvt.new", '.g.me = "g"', ".g.Declare title = .null.new", '.g.title.Declare array text = {"Sales"}'] +
+        member("g", "style.boxstyle.shadestyle.color", 1) +
+        [".g.style.Declare aspect_ratio = .null.new", ".g.style.aspect_ratio.Declare val = 0.75", ".g.Draw", ""]))
 
 
 def logged():
@@ -165,29 +170,6 @@ def new_lines(before, n, what, seconds=10):
 def clipboard():
     r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True)
     return r.stdout
-
-
-def row(win, y):
-    """The colours of one row of the window's inside, left to right."""
-    x0, y0 = origin(win)
-    w = geometry(win)[2]
-    r = subprocess.run(["import", "-window", "root", "-crop", "%dx1+%d+%d" % (w, x0, y0 + y), "-depth", "8",
-                        "rgb:-"], capture_output=True)
-    px = r.stdout
-    return [tuple(px[i:i + 3]) for i in range(0, len(px) - 2, 3)]
-
-
-def runs(pixels, colour, least):
-    """The runs of a colour along a row of pixels at least `least` long, as (left, width)."""
-    out, start = [], None
-    for x, p in enumerate(pixels + [None]):
-        if p == colour and start is None:
-            start = x
-        elif p != colour and start is not None:
-            if x - start >= least:
-                out.append((start, x - start))
-            start = None
-    return out
 
 
 def band(win, top, height):
@@ -237,7 +219,9 @@ def walk(win, what, steps):
     """From the bar's first drop-down or edit field, each step one control to
     the right (Tab): ("combo", line after Down, line after Up back),
     ("edit", the text it shows, a new text or None, the line it sends),
-    ("button", line sent by Space). The lines are checked in order."""
+    ("button", line sent by Space), ("refused", a text refused, the error
+    box's title, the text shown again, a text taken, its line). The lines are
+    checked in order."""
     bar = controls(win)
     if not bar:
         check(False, "%s: no drop-down or edit field on the bar" % what)
@@ -268,10 +252,34 @@ def walk(win, what, steps):
             want = []
             if st[2] is not None:
                 act(2)
-                key("ctrl+a")
+                key("ctrl+a", "BackSpace")
                 typed(st[2])
                 key("Return")
                 want = [st[3]]
+        elif st[0] == "refused":
+            # an out-of-range text: the error box, nothing sent, the field
+            # shows the value again
+            act(3)
+            key("ctrl+a")
+            typed(st[1])
+            shown = titles()
+            key("Return")
+            box = wait_for(lambda: [x for x in titles() if x not in shown], "%s control %d: no error box for %r" %
+                           (what, n + 1, st[1]), 10)
+            if box:
+                s.shot("scale-refused")
+                check(box == [st[2]], "the error box is titled %r" % box)
+                key("Return")
+                wait_for(lambda: not [x for x in titles() if x not in shown], "the error box stayed", 10)
+            activate(win)
+            key("ctrl+a", "ctrl+c")
+            check(wait_for(lambda: clipboard() == st[3], "", 5), "%s control %d shows %r after the refusal, not %r"
+                  % (what, n + 1, clipboard(), st[3]))
+            # then a text in range, sent as typed
+            key("ctrl+a")
+            typed(st[4])
+            key("Return")
+            want = [st[5]]
         else:
             act()
             key("space")
@@ -306,6 +314,14 @@ AXIS = [("combo", [OBJ % "ax" + "style(majorstyle(tickstyle(textstyle(size(large
         ("button", OBJ % "ax" + "style(draw_major_grid(no))"),
         ("button", "gr_ed_db ax")]
 
+# (the scale refused out of range, then taken as typed)
+GRAPH = [("combo", [OBJ % "g" + "style(boxstyle(shadestyle(color(red))))"],
+          [OBJ % "g" + "style(boxstyle(shadestyle(color(black))))"]),
+         ("refused", "100", "Orvex", "1.5", "0.25", OBJ % "g" + "set(gmetric_mult 0.25)"),
+         ("edit", "0.75", "", OBJ % "g" + "cmd(_gm_edit .g.SetAspectRatio )"),
+         ("edit", "Sales", "Sales 2026", "_gm_dlg_edits, object(g.title) setstrarray(text Sales 2026)"),
+         ("button", "gr_ed_db g")]
+
 s = Session(orvex, work)
 try:
     if s.main:
@@ -326,16 +342,16 @@ try:
         w, h = geometry(g)[2], geometry(g)[3]
         # the graph's page (its yellowish background) across the view
         page = []
-        wait_for(lambda: page.extend(x for x, p in enumerate(row(g, h // 3)) if p == (240, 240, 200)) or page,
+        wait_for(lambda: page.extend(x for x, p in enumerate((band(g, h // 3, 1) or [[]])[0]) if p == (240, 240, 200)) or page,
                  "the graph's page does not show", 10)
         s.shot("editing")
         left, width = (page[0], page[-1] - page[0]) if page else (0, w)
-        for i, (what, steps) in enumerate([("textbox", TEXTBOX), ("bar", BAR), ("axis", AXIS)]):
+        for i, (what, steps) in enumerate([("textbox", TEXTBOX), ("bar", BAR), ("axis", AXIS), ("graph", GRAPH)]):
             before = len(logged())
             act()
-            click(g, left + width * (2 * i + 1) // 6, h // 3)
+            click(g, left + width * (2 * i + 1) // 8, h // 3)
             got = new_lines(before, 1, "a click on the " + what)
-            check(got[:1] == ["select %s %s" % (what, ("tb", "gb", "ax")[i])], "the click selected %r" % got)
+            check(got[:1] == ["select %s %s" % (what, ("tb", "gb", "ax", "g")[i])], "the click selected %r" % got)
             wait_for(lambda: len(controls(g)) == sum(st[0] != "button" for st in steps),
                      "the %s's bar shows %r" % (what, controls(g)), 10)
             s.shot(what)
@@ -347,8 +363,30 @@ try:
                     check(bar[3][1] - bar[2][2] < 80, "the bar's Width field is %d pixels right of the drop-down "
                           "before its caption" % (bar[3][1] - bar[2][2]))
             walk(g, what, steps)
-        # at the Graph Editor's debug level 0 the lines run without echo
+        # at the Graph Editor's debug level 0 the lines run without echo;
+        # at level 3 they are echoed as typed commands, but for More...'s
         check("_gm_dlg_edits" not in s.log_text(), "a line of the bar was echoed at debug level 0")
+        act()
+        click(g, 294, 34)
+        s.command("_gedi debug 3")
+        activate(g)
+        act()
+        click(g, 294, 34)
+        before = len(logged())
+        act()
+        click(g, left + width // 8, h // 3)
+        new_lines(before, 1, "a click on the text box at debug level 3")
+        wait_for(lambda: len(controls(g)) == 4, "the text box's bar shows %r" % (controls(g),), 10)
+        walk(g, "textbox at debug level 3", TEXTBOX[:1])
+        act(5)
+        for k in ("Tab", "Tab", "Tab", "Tab", "space"):
+            key(k)
+        new_lines(before + 3, 1, "More... at debug level 3")
+        s.command("display 1")
+        for line in (TEXTBOX[0][1][0], TEXTBOX[0][2][0]):
+            check("\n. " + line + "\n" in s.log_text(), "%r was not echoed at debug level 3" % line)
+        check(". gr_ed_db" not in s.log_text(), "More...'s line was echoed")
+        s.shot("debug-3")
 finally:
     s.close()
 print("%d actions" % actions)
