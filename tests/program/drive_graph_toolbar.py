@@ -21,8 +21,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, activate, check, click, failures, frame_top, geometry, key, origin,  # noqa: E402
-                           titles, typed, wait_for, xdo)
+from drive_session import (Session, activate, check, choose, click, failures, frame_top, geometry,  # noqa: E402
+                           key, origin, titles, typed, wait_for, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 edits = os.path.join(work, "edits.txt")
@@ -229,10 +229,11 @@ def walk(win, what, steps):
         return
     _, left, right, y = bar[0]
     act()
-    click(win, (left + right) // 2, y)
     if steps[0][0] == "combo":
         # the list opens on the row shown: picking it again sends nothing
-        key("Return")
+        choose(lambda: click(win, (left + right) // 2, y), "Return")
+    else:
+        click(win, (left + right) // 2, y)
     for n, st in enumerate(steps):
         before = len(logged())
         if n:
@@ -342,8 +343,12 @@ try:
         w, h = geometry(g)[2], geometry(g)[3]
         # the graph's page (its yellowish background) across the view
         page = []
-        wait_for(lambda: page.extend(x for x, p in enumerate((band(g, h // 3, 1) or [[]])[0]) if p == (240, 240, 200)) or page,
-                 "the graph's page does not show", 10)
+
+        def page_shows():
+            for y in band(g, h // 3, 1):
+                page.extend(x for x, p in enumerate(y) if p == (240, 240, 200))
+            return page
+        wait_for(page_shows, "the graph's page does not show", 10)
         s.shot("editing")
         left, width = (page[0], page[-1] - page[0]) if page else (0, w)
         for i, (what, steps) in enumerate([("textbox", TEXTBOX), ("bar", BAR), ("axis", AXIS), ("graph", GRAPH)]):
