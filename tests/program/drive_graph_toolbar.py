@@ -1,7 +1,8 @@
 """The Graph Editor's "Object properties" bar driven as a user drives it, on
 a desktop with a window manager. One graph whose object is a small class of
-the drive's own: a click on one of four parts of the graph, left to
-right, selects a text box, a bar plot, an axis or the graph itself (the
+the drive's own: a click on one of five parts of the graph, left to
+right, selects a text box, a bar plot, an axis, the graph itself or a
+second bar plot whose fill and outline colours differ (the
 object announces it with _gedi toolbar, as the graph classes do); its
 style lists and members are set up by the drive. For each object the bar's controls are walked from
 the left with the keyboard (Tab from control to control): a drop-down moved
@@ -49,9 +50,9 @@ end
 program LeftClick
     ._Gr_Global.current_graph = "`.me'"
     args x y w h
-    local part = floor(4 * `x' / `w')
-    local what = word("textbox bar axis graph", `part' + 1)
-    local obj = word("tb gb ax g", `part' + 1)
+    local part = floor(5 * `x' / `w')
+    local what = word("textbox bar axis graph bar", `part' + 1)
+    local obj = word("tb gb ax g gb2", `part' + 1)
     drvt_log select `what' `obj'
     _gedi toolbar `what' `obj'
 end
@@ -138,6 +139,10 @@ with open(os.path.join(work, "graph.do"), "w") as f:
         [".ax = .null.new", '.ax.Declare dlg_major = "major"'] +
         member("ax", "style.majorstyle.tickstyle.textstyle.size", 2) +
         member("ax", "style.majorstyle.tickangle", 2) +
+        # a second bar plot, of blue bars outlined in red
+        [".gb2 = .null.new", ".gb2.Declare type = .drvbartype.new", ".gb2.Declare bar_size = 0.8"] +
+        member("gb2", "style.area.shadestyle.color", 3) + member("gb2", "style.area.linestyle.color", 2) +
+        member("gb2", "style.area.linestyle.width", 1) +
         [".ax.style.Declare draw_major_grid = .null.new", ".ax.style.draw_major_grid.Declare istrue = 1",
          ".g = .drvt.new", '.g.me = "g"', ".g.Declare title = .null.new", '.g.title.Declare array text = {"Sales"}'] +
         member("g", "style.boxstyle.shadestyle.color", 1) +
@@ -323,6 +328,10 @@ GRAPH = [("combo", [OBJ % "g" + "style(boxstyle(shadestyle(color(red))))"],
          ("edit", "Sales", "Sales 2026", "_gm_dlg_edits, object(g.title) setstrarray(text Sales 2026)"),
          ("button", "gr_ed_db g")]
 
+# (its colour drop-down shows no row: Down picks the first, Up then nothing)
+BAR2 = [BAR[0][:1] + ([x.replace("gb", "gb2") for x in BAR[0][1]],) + ([x.replace("gb", "gb2") for x in BAR[0][2]],),
+        ("combo", [OBJ % "gb2" + "style(area(shadestyle(color(black)))) style(area(linestyle(color(black))))"], [])]
+
 s = Session(orvex, work)
 try:
     if s.main:
@@ -351,16 +360,18 @@ try:
         wait_for(page_shows, "the graph's page does not show", 10)
         s.shot("editing")
         left, width = (page[0], page[-1] - page[0]) if page else (0, w)
-        for i, (what, steps) in enumerate([("textbox", TEXTBOX), ("bar", BAR), ("axis", AXIS), ("graph", GRAPH)]):
+        for i, (what, steps) in enumerate([("textbox", TEXTBOX), ("bar", BAR), ("axis", AXIS), ("graph", GRAPH),
+                                           ("bar", BAR2)]):
             before = len(logged())
             act()
-            click(g, left + width * (2 * i + 1) // 8, h // 3)
+            click(g, left + width * (2 * i + 1) // 10, h // 3)
             got = new_lines(before, 1, "a click on the " + what)
-            check(got[:1] == ["select %s %s" % (what, ("tb", "gb", "ax", "g")[i])], "the click selected %r" % got)
-            wait_for(lambda: len(controls(g)) == sum(st[0] != "button" for st in steps),
+            obj = ("tb", "gb", "ax", "g", "gb2")[i]
+            check(got[:1] == ["select %s %s" % (what, obj)], "the click selected %r" % got)
+            wait_for(lambda: len(controls(g)) == (4 if what == "bar" else sum(st[0] != "button" for st in steps)),
                      "the %s's bar shows %r" % (what, controls(g)), 10)
             s.shot(what)
-            if what == "bar":
+            if what == "bar" and i == 1:
                 # the bar-width field sits beside its caption "  Width:",
                 # just after the outline-width drop-down
                 bar = controls(g)
@@ -379,7 +390,7 @@ try:
         click(g, 294, 34)
         before = len(logged())
         act()
-        click(g, left + width // 8, h // 3)
+        click(g, left + width // 10, h // 3)
         new_lines(before, 1, "a click on the text box at debug level 3")
         wait_for(lambda: len(controls(g)) == 4, "the text box's bar shows %r" % (controls(g),), 10)
         walk(g, "textbox at debug level 3", TEXTBOX[:1])
