@@ -159,6 +159,9 @@ void qt_ctxbar::add(const ctx_control& c)
             placed->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         } else {
             edit->setFixedWidth(width > 10 ? width : 10);
+            // the holder keeps to its caption and field: otherwise the bar
+            // gives it its spare room and parts the field from its caption
+            placed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         }
         break;
     }
