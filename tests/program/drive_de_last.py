@@ -16,8 +16,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, activate, check, choose, click, failures, focused, key, menus_open, origin,  # noqa: E402
-                           typed, wait_for, window, xdo)
+from drive_session import (Session, activate, check, choose, click, failures, focused, geometry,  # noqa: E402
+                           key, menus_open, origin, typed, wait_for, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 whole = os.environ.get("ORVEX_WINDOW_DRIVES") == "whole"
@@ -29,6 +29,7 @@ COLUMN = [None, 67, 145, 221, 290, 358, 426]
 LOCATION_BOX = (130, 69)
 MASK_LIST = (1095, 69)
 MASK_TEXT = (1065, 60, 50, 18)  # the list's text, where a user reads its entry
+VALUE_TEXT = (245, 60, 60, 18)  # the value box's text
 SCROLL_DOWN, SCROLL_UP = (880, 706), (880, 95)
 
 
@@ -162,13 +163,22 @@ def backspace_and_edit_menu():
     choose(lambda: click(de, *cell(1, 20), 3), "Up", "Return")
     s.shot("edit-menu")
     actions += 1
+    value_text = dark(de, *VALUE_TEXT)
     n = len(menus_open())
     click(de, *cell(1, 20), 3)
-    wait_for(lambda: len(menus_open()) > n, "the edit box's menu did not open", 10)
+    popup = wait_for(lambda: len(menus_open()) > n and menus_open()[-1], "the edit box's menu did not open", 10)
     s.shot("edit-menu-open")
+    # The menu stands above the pointer, its bottom edge at the pointer.
+    if popup:
+        top, height = geometry(popup)[1], geometry(popup)[3]
+        pointer = origin(de)[1] + cell(1, 20)[1]
+        check(abs(top + height - pointer) <= 3, "the edit box's menu spans y=%d to %d, not ending at the pointer's"
+              " y=%d" % (top, top + height, pointer))
     key("Down", "Return")
     check(wait_for(lambda: clipboard() == "20", "the edit box's Cut put %r on the clipboard" % clipboard(), 5),
           "Cut in the edit box's menu did not copy its selected text")
+    check(wait_for(lambda: dark(de, *VALUE_TEXT) < value_text // 3, "the value box kept the cut text", 5),
+          "after Cut the value box still shows the cell's old text")
     actions += 1
     typed("1")
     # Paste (Cut, Copy and Clear are off without a selection).
