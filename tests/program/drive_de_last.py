@@ -323,6 +323,49 @@ def recent_datasets():
     check(value_of("_N") == "60", "the recent dataset's entry left %r observations" % value_of("_N"))
 
 
+# Places inside the Paste Special dialog: the delimiter radio buttons, the
+# user's delimiter box and the check boxes.
+PS = {"comma": (29, 78), "whitespace": (29, 131), "user": (29, 157), "user box": (164, 157),
+      "sequential": (209, 49), "bind": (209, 75), "strip": (209, 101)}
+
+
+def paste_special_kinds():
+    """Paste Special's other delimiters and boxes, each read back from the
+    pasted variables: a user's ";" with runs of it as one, whitespace, and
+    commas inside double quotes that bind and are stripped."""
+    global actions
+    # (clipboard, clicks in the dialog, text typed after them (into the
+    # user box), the pasted cells as the program displays them)
+    cases = [("1;;2\n3;;4\n", ["user", "sequential", "user box"], ";", "1|2|3|4"),
+             ("5 6\n7\t8\n", ["whitespace"], "", "5|6|7|8"),
+             ('a,"b,c"\nd,e\n', ["comma", "bind", "strip"], "", "a|b,c|d|e")]
+    for clip, clicks, typed_text, want in cases:
+        actions += 1
+        set_clipboard(clip)
+        activate(de)
+        click(de, *cell(4, 1))
+        key("ctrl+shift+v")
+        box("^Orvex$")  # the notice that the clipboard is held
+        d = s.wait_title("^Paste Special$")
+        if not d:
+            return
+        focused(d)
+        for place in clicks:
+            click(d, *PS[place])
+        if typed_text:
+            typed(typed_text)
+        s.shot("paste-special-" + clicks[0])
+        pasted = "(2 variables, 2 observations pasted into data editor)"
+        before = s.log_text().count(pasted)
+        key("Return")
+        s.gone("^Paste Special$")
+        wait_for(lambda: s.log_text().count(pasted) > before, "Paste Special with %s pasted no 2 by 2 table: %r" %
+                 (", ".join(clicks), s.log_text()[-200:]))
+        got = value_of('var4[1] "|" var5[1] "|" var4[2] "|" var5[2]')
+        check(got == want, "Paste Special with %s pasted %r, not %r" % (", ".join(clicks), got, want))
+        s.command("drop var4 var5")
+
+
 s = Session(orvex, work)
 de = None
 try:
@@ -341,6 +384,7 @@ try:
             wheel_and_scroll_bars()
             variables_pane_menu()
             recent_datasets()
+            paste_special_kinds()
             view_menu()
         s.shot("done")
     print("actions driven:", actions)
