@@ -235,7 +235,8 @@ void qt_de_cell_editor::contextMenuEvent(QContextMenuEvent* e)
     }
     const QMimeData* clip = QApplication::clipboard()->mimeData();
     const bool can_paste = g_->editable && !isReadOnly() && clip && clip->hasText();
-    switch (qt_de_popup(de_edit_box_menu(hasSelectedText(), can_paste), e->globalPos(), this, nullptr)) {
+    // The edit box's own menu stands above the pointer, its bottom edge there.
+    switch (qt_de_popup(de_edit_box_menu(hasSelectedText(), can_paste), e->globalPos(), this, nullptr, true)) {
     case DE_ID_SELECT_ALL: selectAll(); break;
     case DE_ID_CLEAR: del(); break;
     case DE_ID_COPY: copy(); break;

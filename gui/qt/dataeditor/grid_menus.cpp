@@ -39,11 +39,12 @@ void qt_de_fill_menu(QMenu* menu, const std::vector<de_menu_item>& items)
 
 int qt_de_action_id(const QAction* action) { return action ? action->data().toInt() : 0; }
 
-int qt_de_popup(const std::vector<de_menu_item>& items, const QPoint& global, QWidget* parent, std::string* text)
+int qt_de_popup(const std::vector<de_menu_item>& items, const QPoint& global, QWidget* parent, std::string* text,
+                bool above)
 {
     QMenu menu(parent);
     qt_de_fill_menu(&menu, items);
-    QAction* chosen = menu.exec(global);
+    QAction* chosen = menu.exec(above ? global - QPoint(0, menu.sizeHint().height()) : global);
     if (text) *text = chosen ? chosen->text().toStdString() : "";
     return qt_de_action_id(chosen);
 }

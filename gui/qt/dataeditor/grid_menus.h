@@ -21,9 +21,11 @@ struct grid_state;
 void qt_de_fill_menu(QMenu* menu, const std::vector<de_menu_item>& items);
 // The identifier of an action of such a menu (0 for none).
 int qt_de_action_id(const class QAction* action);
-// Shows the items as a popup at a global point: the chosen identifier (0
-// when the menu was closed) and, in *text, the chosen item's text.
-int qt_de_popup(const std::vector<de_menu_item>& items, const QPoint& global, QWidget* parent, std::string* text);
+// Shows the items as a popup at a global point (its top-left corner there,
+// or with above set its bottom-left corner): the chosen identifier (0 when
+// the menu was closed) and, in *text, the chosen item's text.
+int qt_de_popup(const std::vector<de_menu_item>& items, const QPoint& global, QWidget* parent, std::string* text,
+                bool above = false);
 
 // The grid's context menu for a right click at a point of the grid's
 // viewport: a click outside the selection first acts as a left click; the
