@@ -18,6 +18,8 @@ ORVEX_PACKAGES=(g++ cmake ninja-build pkg-config ccache mold libedit-dev libgtes
 # virtual X server, window tools, the clipboard and pictures.
 ORVEX_PACKAGES+=(qt6-base-dev xvfb xauth xdotool x11-utils xclip imagemagick
                  fonts-dejavu-core fonts-liberation2 poppler-utils)
+# The X client library's header: a window's place is asked of the X server.
+ORVEX_PACKAGES+=(libxcb1-dev)
 # A window manager on the virtual display, for the focus checks (a new window
 # taking the keyboard shows only with one).
 ORVEX_PACKAGES+=(openbox)

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -386,6 +387,36 @@ TEST_F(GraphEditorWindow, BrowserClosedInEditModeStaysClosedNextTime)
     ge_frame_of(w)->editing = 1;
     fe->set_editing(true);
     EXPECT_FALSE(fe->browser()->isVisible());
+}
+
+// A double click on the browser's title floats it when the button is
+// released, not at the press (the window made anew under the held button lost
+// the release); one on the list below the title floats nothing. (Docking again
+// by the floating title is driven on the X desktop: offscreen windows have no
+// title of Qt's own.)
+TEST_F(GraphEditorWindow, DoubleClickOnTheBrowserTitleFloatsItAtTheRelease)
+{
+    start_editing();
+    qt_ge_browser* b = fe->browser();
+    ASSERT_TRUE(b->isVisible());
+    ASSERT_FALSE(b->isFloating());
+    auto double_click = [b](QPoint at) {
+        QTest::mousePress(b, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(b, Qt::LeftButton, {}, at);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), QPointF(b->mapToGlobal(at)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &dbl);
+    };
+    const QPoint list(30, b->widget()->geometry().top() + 20);
+    double_click(list);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, list);
+    EXPECT_FALSE(b->isFloating());
+    const QPoint title(30, b->widget()->geometry().top() / 2);
+    double_click(title);
+    EXPECT_FALSE(b->isFloating()) << "floated at the press";
+    QTest::mouseRelease(b, Qt::LeftButton, {}, title);
+    EXPECT_TRUE(b->isFloating());
+    EXPECT_TRUE(b->isVisible());
 }
 
 TEST_F(GraphEditorWindow, EndingARecordingAsksForItsName)

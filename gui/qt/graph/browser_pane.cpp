@@ -1,6 +1,7 @@
 // The Graph Editor's object browser over the frame model's items.
 #include "gui/qt/graph/browser_pane.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include "graphics/editor/ge_frame.h"
 #include "gui/models/graph/editor_calls.h"
 #include "gui/models/graph/editor_commands.h"
+#include "gui/qt/shell/x_place.h"
 
 namespace {
 
@@ -119,6 +121,46 @@ void qt_ge_browser::select_from_program()
         --suppress_;
         return;
     }
+}
+
+bool qt_ge_browser::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Move:
+        // The window manager's first notice of a window it frames can give
+        // the frame's corner as the window's place: after a notice of the
+        // window system, Qt's idea is made the server's again (not while a
+        // button is held: Qt's own drag moves the window ahead of the server).
+        if (e->spontaneous() && isFloating() && QGuiApplication::mouseButtons() == Qt::NoButton)
+            qt_x_sync_place(this);
+        break;
+    case QEvent::MouseButtonPress:
+        // A drag by the floating browser's title is started from where Qt
+        // thinks the window is: that place is made the server's first.
+        if (isFloating()) qt_x_sync_place(this);
+        break;
+    case QEvent::MouseButtonDblClick:
+        // A double click on the title floats or docks the browser when its
+        // button is released: done at the press, the window is made anew
+        // under the held button, its release goes astray, and on a busy
+        // display the next drag by the title no longer moves the window.
+        if (widget() && static_cast<QMouseEvent*>(e)->position().y() < widget()->geometry().top()) {
+            toggle_pending_ = true;
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (toggle_pending_) {
+            toggle_pending_ = false;
+            const bool done = QDockWidget::event(e);
+            setFloating(!isFloating());
+            return done;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDockWidget::event(e);
 }
 
 void qt_ge_browser::reopen()

@@ -38,6 +38,9 @@ public:
     void show_object_menu();
     bool menu_pending() const { return menu_pending_; }
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     void on_selection();
     void on_double(QTreeWidgetItem* item);
@@ -46,5 +49,6 @@ private:
     QTreeWidget* tree_;
     int suppress_ = 0;
     bool menu_pending_ = false;
+    bool toggle_pending_ = false;  // a double click on the title, floated or docked at its release
     QPoint menu_point_;
 };

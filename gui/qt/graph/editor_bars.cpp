@@ -24,6 +24,7 @@
 #include "gui/qt/graph/editor_view.h"
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/recorder_ui.h"
+#include "gui/qt/shell/x_place.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/utilities.h"
 
@@ -337,7 +338,10 @@ gel_layout qt_ge_frame_editor::current_layout() const
     l.shown = browser_->isVisible();
     l.floating = browser_->isFloating();
     l.side = side_of(frame_->dockWidgetArea(browser_));
-    l.x = browser_->x(), l.y = browser_->y();
+    // A floating browser's place is the server's (Qt's own can be stale).
+    QPoint at = browser_->geometry().topLeft();
+    if (l.floating) qt_x_window_origin(browser_, &at);
+    l.x = at.x(), l.y = at.y();
     l.width = std::max(1, browser_->width());
     l.height = std::max(1, browser_->height());
     return l;
