@@ -34,7 +34,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, check, choose, click, failures, focused, geometry,  # noqa: E402
-                           key, origin, typed, wait_for, window, xdo)
+                           key, origin, stacking, typed, wait_for, window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 whole = os.environ.get("ORVEX_WINDOW_DRIVES") == "whole"
@@ -297,12 +297,38 @@ def double_click(win, x, y):
 def floating(place, what):
     """The browser floats in a window of its own at place (x, y, width, height)."""
     act()
-    ok = wait_for(lambda: window("^Object Browser$") and geometry(window("^Object Browser$")) == place,
-                  "%s: the object browser does not float at %r: %r" %
-                  (what, place, window("^Object Browser$") and geometry(window("^Object Browser$"))), 10)
+    seen = [None]
+
+    def there():
+        b = window("^Object Browser$")
+        seen[0] = b and geometry(b)
+        return seen[0] == place
+    end = time.time() + 10
+    while not there() and time.time() < end:
+        time.sleep(0.1)
+    ok = seen[0] == place
+    check(ok, "%s: the object browser does not float at %r: %r" % (what, place, seen[0]))
     if not ok:
         s.shot(what.replace(" ", "-"))
     return ok
+
+
+def settled(win, moved_from=None, seconds=10):
+    """The window's geometry once the window manager has it as a window of its
+    own and it has stopped changing (and, given moved_from, once its place is
+    another): a busy program floats a pane, or moves a window after the
+    pointer that moved it was released, some time later."""
+    end = time.time() + seconds
+    while int(win) not in stacking() and time.time() < end:
+        time.sleep(0.1)
+    last = geometry(win)
+    while time.time() < end:
+        time.sleep(0.3)
+        now = geometry(win)
+        if now == last and (moved_from is None or now[:2] != moved_from):
+            return now
+        last = now
+    return last
 
 
 def browser_item(win):
@@ -470,19 +496,23 @@ try:
         b = s.wait_title("^Object Browser$")
         act()
         if b:
+            settled(b)
             bx, by = origin(b)
+            start = geometry(b)[:2]
             drag(bx + 40, by + 8, 140, 608)
-            place = geometry(b)
-            check(place[:2] != (bx, by), "the floating browser did not move: %r" % (place,))
+            place = settled(b, start)
+            check(place[:2] != start, "the floating browser did not move: %r" % (place,))
             s.shot("floating")
             if whole:
                 again(g1, "floating")
                 floating(place, "the floating browser when the editor starts again")
                 # Moved again and the frame closed while editing: the graph
                 # drawn anew and edited finds the browser where it was left.
+                settled(b)
                 bx, by = origin(b)
+                start = geometry(b)[:2]
                 drag(bx + 40, by + 8, 340, 658)
-                place = geometry(b)
+                place = settled(b, start)
                 act()
                 activate(g1)
                 key("alt+F4")
