@@ -30,6 +30,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, active, active_title, check, click, failures, focused,  # noqa: E402
@@ -129,7 +130,8 @@ def run(line):
     keys("Escape")
     typed(line)
     keys("Return")
-    s.wait_log(". " + line)
+    # (the echo ends its line: a longer line echoed before is not this one)
+    s.wait_log(". " + line + "\n")
 
 
 def command_text():
@@ -487,10 +489,16 @@ def notes():
     s.gone("^Notes for mpg$")
     # The notes in the data: the second note, numbered 1.
     run("notes mpg")
-    text = s.log_text()
-    listed = text[text.rfind(". notes mpg\n"):]
-    check(re.search(r"mpg:\n +1\.  second [0-9]+ [A-Z][a-z]+ [0-9]{4} [0-9:]+ note\n", listed) and
-          "first note" not in listed, "the notes of mpg after the window: %r" % listed)
+
+    def listed():
+        text = s.log_text()
+        return text[text.rfind(". notes mpg\n"):]
+    end = time.time() + 10
+    while not re.search(r"mpg:\n +1\.  second [0-9]+ [A-Z][a-z]+ [0-9]{4} [0-9:]+ note\n", listed()) and \
+            time.time() < end:
+        time.sleep(0.1)
+    check(re.search(r"mpg:\n +1\.  second [0-9]+ [A-Z][a-z]+ [0-9]{4} [0-9:]+ note\n", listed()) and
+          "first note" not in listed(), "the notes of mpg after the window: %r" % listed())
     # The notes of the data.
     act("notes_dlg")
     run("notes_dlg")
@@ -506,7 +514,7 @@ def notes():
         key("Escape")
         s.gone("^Notes for Data$")
         run("notes _dta")
-        check("_dta:\n   1.  data note" in s.log_text(), "the notes of the data: %r" % s.log_text()[-200:])
+        s.wait_log("_dta:\n   1.  data note", 10)
     # Two names: refused, no window.
     act("notes_dlg")
     run("notes_dlg price mpg")
