@@ -30,7 +30,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, active, active_title, check, click, failures, focused,  # noqa: E402
@@ -493,12 +492,8 @@ def notes():
     def listed():
         text = s.log_text()
         return text[text.rfind(". notes mpg\n"):]
-    end = time.time() + 10
-    while not re.search(r"mpg:\n +1\.  second [0-9]+ [A-Z][a-z]+ [0-9]{4} [0-9:]+ note\n", listed()) and \
-            time.time() < end:
-        time.sleep(0.1)
-    check(re.search(r"mpg:\n +1\.  second [0-9]+ [A-Z][a-z]+ [0-9]{4} [0-9:]+ note\n", listed()) and
-          "first note" not in listed(), "the notes of mpg after the window: %r" % listed())
+    wait_for(lambda: re.search(r"mpg:\n +1\.  second [0-9]+ [A-Z][a-z]+ [0-9]{4} [0-9:]+ note\n", listed()) and
+             "first note" not in listed(), lambda: "the notes of mpg after the window: %r" % listed(), 10)
     # The notes of the data.
     act("notes_dlg")
     run("notes_dlg")

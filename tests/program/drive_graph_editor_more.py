@@ -297,17 +297,11 @@ def double_click(win, x, y):
 def floating(place, what):
     """The browser floats in a window of its own at place (x, y, width, height)."""
     act()
-    seen = [None]
-
-    def there():
+    def seen():
         b = window("^Object Browser$")
-        seen[0] = b and geometry(b)
-        return seen[0] == place
-    end = time.time() + 10
-    while not there() and time.time() < end:
-        time.sleep(0.1)
-    ok = seen[0] == place
-    check(ok, "%s: the object browser does not float at %r: %r" % (what, place, seen[0]))
+        return b and geometry(b)
+    ok = wait_for(lambda: seen() == place, lambda: "%s: the object browser does not float at %r: %r" %
+                  (what, place, seen()), 10)
     if not ok:
         s.shot(what.replace(" ", "-"))
     return ok

@@ -20,13 +20,15 @@ def check(cond, what):
 
 
 def wait_for(pred, what, seconds=30):
+    """pred's first true value within the seconds; else a failure told by
+    what (a text, or a function giving it as things stand at the end)."""
     end = time.time() + seconds
     while time.time() < end:
         got = pred()
         if got:
             return got
         time.sleep(0.1)
-    check(False, what)
+    check(False, what() if callable(what) else what)
     return None
 
 
