@@ -229,6 +229,9 @@ int cmd_type(int arg)
     } else if (ext_is(ext, ".qvhlp", ".QVHLP") || ext_is(ext, ".hlp", ".HLP")) {
         if (out_threshold < OUT_LEVEL_QUIET) out_print_qmrk("{q6hlp}\n");
         rc = type_render_file(name);
+        // The old help mode ends with the file, so that what is printed
+        // next is QMRK again.
+        if (out_threshold < OUT_LEVEL_QUIET) out_ensure_qmrk();
     } else {
         rc = type_list_file(name, list_mode);
     }
