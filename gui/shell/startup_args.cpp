@@ -52,11 +52,17 @@ void gui_parse_cmdline(int argc, char** argv, gui_cmdline* out)
             continue;
         }
         std::string t = a;
+        // A name given in its own double quotes ("a.do") is quoted by the
+        // text inside them: the quotes are not part of the name, and the
+        // name keeps its quotes and its extension at the end.
+        const bool quoted = t.size() >= 2 && t.front() == '"' && t.back() == '"' &&
+                            t.find('"', 1) == t.size() - 1;
+        std::string inner = quoted ? t.substr(1, t.size() - 2) : t;
         // A name no quoting can carry is kept as written: one holding a line
         // break is then refused whole by the start-up, never split.
-        if (!out->no_auto_quote && gui_quote_check(t) == GUI_QUOTE_OK) {
-            if (needs_compound(t)) t = gui_quote_file_name(t);
-            else if (t.find(' ') != std::string::npos) t = "\"" + t + "\"";
+        if (!out->no_auto_quote && gui_quote_check(inner) == GUI_QUOTE_OK) {
+            if (needs_compound(inner)) t = gui_quote_file_name(inner);
+            else if (quoted || inner.find(' ') != std::string::npos) t = "\"" + inner + "\"";
         }
         out->args.push_back(t);
     }

@@ -328,9 +328,25 @@ int scan_segment(parser& P, const std::string& seg, opspec& spec)
     return 0;
 }
 
+// The counts of one time-series operator's list (the 1/3 of L(1/3)), read
+// as every varlist reads them: 1 to 100 whole numbers, else the operator's
+// text and "numlist in operator invalid" (198).
+int ts_counts(const std::string& op, std::vector<int>& nums)
+{
+    tok_state tok{};
+    tsop_group g;
+    const int rc = tsop_element_ops(op.c_str(), op.c_str() + op.size(), &tok, &g);
+    if (rc) {
+        g_printed_rc = rc;
+        return rc;
+    }
+    nums.assign(g.nums, g.nums + g.count);
+    return 0;
+}
+
 // Expands the time-series letters (with groups such as L(1/3)) into the
-// individual operator texts.
-bool expand_ts(const std::string& ts, std::vector<std::string>& out)
+// individual operator texts. 0 or a return code after its message.
+int expand_ts(const std::string& ts, std::vector<std::string>& out)
 {
     out.assign(1, "");
     size_t i = 0;
@@ -341,17 +357,17 @@ bool expand_ts(const std::string& ts, std::vector<std::string>& out)
             break;
         }
         const size_t close = ts.find(')', open);
-        if (close == std::string::npos) return false;
+        if (close == std::string::npos) return rc_operator_invalid(ts.c_str());
         const std::string head = ts.substr(i, open - i);
         std::vector<int> nums;
-        if (!int_numlist(ts.substr(open + 1, close - open - 1), nums)) return false;
+        if (int rc = ts_counts(ts.substr(i, close + 1 - i), nums)) return rc;
         std::vector<std::string> next;
         for (const std::string& s : out)
             for (int n : nums) next.push_back(s + head + std::to_string(n));
         out.swap(next);
         i = close + 1;
     }
-    return true;
+    return 0;
 }
 
 // ---- names ----
@@ -480,7 +496,7 @@ int simple_element(parser& P, const pstate& st, const std::vector<std::string>& 
         }
     }
     std::vector<std::string> ts_sets;
-    if (!expand_ts(spec.ts, ts_sets)) return rc_operator_invalid(spec.ts.c_str());
+    if (int rc = expand_ts(spec.ts, ts_sets)) return rc;
     std::vector<tsop_rec> recs;
     for (const std::string& t : ts_sets) {
         tsop_rec r{};
@@ -540,8 +556,9 @@ int simple_element(parser& P, const pstate& st, const std::vector<std::string>& 
 }
 
 // The operator segments of a group prefix with every time-series range
-// (L(1/2), D(1 2)) replaced by each of its single operators in turn.
-bool prefix_variants(const std::vector<std::string>& segs, std::vector<std::vector<std::string>>& out)
+// (L(1/2), D(1 2)) replaced by each of its single operators in turn. 0 or a
+// return code after its message.
+int prefix_variants(const std::vector<std::string>& segs, std::vector<std::vector<std::string>>& out)
 {
     out.assign(1, {});
     for (const std::string& seg : segs) {
@@ -552,9 +569,9 @@ bool prefix_variants(const std::vector<std::string>& segs, std::vector<std::vect
             const bool ts = c == 'L' || c == 'F' || c == 'D' || c == 'S';
             if (ts && i + 1 < seg.size() && seg[i + 1] == '(') {
                 const size_t close = seg.find(')', i + 1);
-                if (close == std::string::npos) return false;
+                if (close == std::string::npos) return rc_operator_invalid(seg.c_str());
                 std::vector<int> nums;
-                if (!int_numlist(seg.substr(i + 2, close - i - 2), nums)) return false;
+                if (int rc = ts_counts(seg.substr(i, close + 1 - i), nums)) return rc;
                 std::vector<std::string> next;
                 for (const std::string& f : forms)
                     for (int n : nums) next.push_back(f + seg[i] + std::to_string(n));
@@ -579,7 +596,7 @@ bool prefix_variants(const std::vector<std::string>& segs, std::vector<std::vect
             }
         out.swap(next);
     }
-    return true;
+    return 0;
 }
 
 // Reads one name-or-group element at P.p (operator segments, then a name or
@@ -594,7 +611,13 @@ int word_element(parser& P, const pstate& st, std::vector<pterm>& out)
             if (*P.p == '(') {
                 if (seg.empty()) break;
                 const char* close = match_paren(P.p);
-                if (!close) return fail("parentheses unbalanced", 132);
+                // An operator's list of counts or levels (L(1/3.x) left open
+                // is an invalid varlist; an unclosed group of variables
+                // (L(x y) is unbalanced.
+                if (!close)
+                    return (std::isdigit((unsigned char)P.p[1]) || P.p[1] == '-')
+                               ? fail("invalid varlist", RC_SYNTAX)
+                               : fail("parentheses unbalanced", 132);
                 seg.append(P.p, close + 1);
                 P.p = close + 1;
             } else if (*P.p == '"') {
@@ -614,7 +637,7 @@ int word_element(parser& P, const pstate& st, std::vector<pterm>& out)
                 // inside. A prefix with time-series ranges (L(1/2).) re-creates
                 // every inner term once per operator set, term by term.
                 std::vector<std::vector<std::string>> variants;
-                if (!prefix_variants(segs, variants)) return rc_operator_invalid(seg.c_str());
+                if (int rc = prefix_variants(segs, variants)) return rc;
                 ++P.p;
                 const char* inner_start = P.p;
                 std::vector<std::vector<pterm>> per_set;

@@ -172,7 +172,6 @@ int type_render_file(const char* name)
         file_close(fd);
         return g_break.pending;
     }
-    out_ensure_qmrk();
     char block[TYPE_BLOCK];
     uint8_t cr = 0;
     for (;;) {
@@ -223,10 +222,16 @@ int cmd_type(int arg)
     if (asis) {
         rc = type_list_file(name, list_mode);
     } else if (qmrk || ext_is(ext, ".qmrk", ".QMRK")) {
+        // A QMRK file renders in QMRK mode whatever mode the last output
+        // left; an old help file keeps the mode its marker sets.
+        out_ensure_qmrk();
         rc = type_render_file(name);
     } else if (ext_is(ext, ".qvhlp", ".QVHLP") || ext_is(ext, ".hlp", ".HLP")) {
         if (out_threshold < OUT_LEVEL_QUIET) out_print_qmrk("{q6hlp}\n");
         rc = type_render_file(name);
+        // The old help mode ends with the file, so that what is printed
+        // next is QMRK again.
+        if (out_threshold < OUT_LEVEL_QUIET) out_ensure_qmrk();
     } else {
         rc = type_list_file(name, list_mode);
     }

@@ -255,20 +255,24 @@ bool best_fit(double x, int w, bool separators, int justification, char* out)
     const int e = v.e;
     if (e > n) return false;
 
+    // Widths above 21 take more digits than the 19 held: the rest are zeros
+    // (1e20 has 21 integer digits).
+    char digits[NUM_TEXT];
+    memcpy(digits, v.d, FMT_DIGITS);
+    memset(digits + FMT_DIGITS, '0', sizeof digits - FMT_DIGITS);
     const int int_digits = std::max(0, e);
     char int_part[64];
     int int_len = int_digits;
-    memcpy(int_part, v.d, (size_t)int_digits);
+    memcpy(int_part, digits, (size_t)int_digits);
     int_part[int_digits] = '\0';
     if (separators && e > 3) {
         char grouped[64];
-        int g = group_thousands(v.d, int_digits, grouped, ',');
+        int g = group_thousands(digits, int_digits, grouped, ',');
         if (g <= w - 1) {
             memcpy(int_part, grouped, (size_t)g + 1);
             int_len = g;
         }
     }
-    // Widths above 21 ask for more digits than the 19 held; the rest are zeros.
     int frac_end = std::min(n, (int)FMT_DIGITS);
     while (frac_end > int_digits && v.d[frac_end - 1] == '0') frac_end--;
     const int frac_len = std::max(0, frac_end - int_digits);

@@ -14,6 +14,20 @@ expect_in out.txt "$(printf '. display 6*7\n42')"
 expect_in out.txt "42"
 expect_not_in out.txt "Notes:"
 
+# A name given in its own double quotes is the name inside them, at the
+# prompt and in batch mode (whose log is named after the job).
+printf 'display "own quotes ran"\n' >quoted.do
+"$orvex" -q '"quoted.do"' </dev/null >out.txt 2>err.txt
+expect_in out.txt '. do "quoted.do"'
+expect_in out.txt 'own quotes ran'
+expect_not_in out.txt 'r(199);'
+expect_status 0 "$orvex" -q -b '"quoted.do"'
+expect_in quoted.log "own quotes ran"
+"$orvex" -q '"my file.do"' </dev/null >out.txt 2>err.txt
+expect_in out.txt "spaced ran"
+"$orvex" -q -NoAutoQuote '"my file.do"' </dev/null >out.txt 2>err.txt
+expect_in out.txt "spaced ran"
+
 # Names that macro expansion would change run as they are.
 printf 'display "odd ran"\n' >'cost$x.do'
 printf 'display "tick ran"\n' >'a`b.do'

@@ -88,6 +88,7 @@ def best_fit(x, w, seps, left):
     d, e = round_n(d, e, n)
     if e > n:
         return None
+    d += '0' * max(0, e - 19)  # integer digits beyond the 19 held are zeros
     ip = d[:max(0, e)]
     if seps and e > 3 and len(group3(ip)) <= w - 1:
         ip = group3(ip)
@@ -312,7 +313,14 @@ CASES = [
     ('%-12.4e', [3.14159, -3.14159]),
     # widths above 26
     ('%30.0g', [1 / 3, -1 / 3, 1e300]),
-    ('%-30.0g', [1 / 3]),
+    ('%-30.0g', [1 / 3, 1e22]),
+    # integer parts of 20 digits and more (beyond the 19 held)
+    ('%24.17g', [1e19, 1e20, 1.2345e20, -3e19, 5.5e19, 1.24e23]),
+    ('%-24.17g', [1e20]),
+    ('%30.0g', [1e22, 1.24e23, -9.87654321e21, 1e19]),
+    ('%26.0g', [1e24, -1e23]),
+    ('%40.0gc', [1e20]),
+    ('%30.5g', [1e21]),
     ('%30.2f', [3.14159, 12345678901234567890.0]),
     ('%40.0gc', [1234567.0]),
     ('%26.0g', [0.1, 1 / 3, 1234567.0, -2.5e-5]),
