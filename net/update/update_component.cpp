@@ -271,7 +271,7 @@ int download(const upd_component_job& job, double inst_day, const std::string& a
         // fetched one by one, without a message. One that was copied must
         // verify and extract.
         if (file_copy_url(src.c_str(), copy.c_str(), fo_quiet | fo_nochecksum) == 0) {
-            rc = url ? net_verify_code(copy, src) : 0;
+            rc = url ? net_verify_download(copy, src) : 0;
             if (!rc) rc = extract(copy, xdir, nullptr, job.detail);
             file_erase(copy.c_str());
             if (rc) {
@@ -428,7 +428,7 @@ int upd_fetch_verified(const std::string& src, const std::string& dst, bool quie
         return file_copy_url_checked(src.c_str(), dst.c_str(), quiet ? fo_quiet : 0);
     int rc = file_copy_url(src.c_str(), dst.c_str(), fo_nochecksum | (quiet ? fo_quiet : 0));
     if (rc) return rc;
-    rc = net_verify_code(dst, src);
+    rc = net_verify_download(dst, src);
     if (rc) file_erase(dst.c_str());
     return rc;
 }
