@@ -326,9 +326,16 @@ int net_remote_help(const char* word)
     uint8_t saved = out_msg_class;
     out_msg_class = OUT_TEXT;
     out_print_qmrk("{.-}\n{hilite:display remote help file}\n{.-}\n");
-    std::string name = std::string(word).substr(0, SITE_NAME_MAX);
+    // The word may come in double quotes; the package display's links give
+    // the file's whole location, a name relative to the current site works too.
+    std::string name = trim(word);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    name = name.substr(0, SITE_NAME_MAX);
+    auto location = [](const std::string& n) {
+        return path_is_url(n.c_str()) || n[0] == '/' ? n : net_join(g_net.site, n);
+    };
     std::string bytes;
-    int rc = net_fetch_text(net_join(g_net.site, name), &bytes, 0);
+    int rc = name.empty() ? rc_message(RC_SYNTAX) : net_fetch_text(location(name), &bytes, 0);
     if (rc) {
         out_msg_class = saved;
         return rc;
@@ -341,7 +348,7 @@ int net_remote_help(const char* word)
         std::string dir = cut == std::string::npos ? "" : name.substr(0, cut + 1);
         out_print_text((name + " redirects to " + dir + target + "\n\n\n").c_str());
         name = dir + target;
-        rc = net_fetch_text(net_join(g_net.site, name), &bytes, 0);
+        rc = net_fetch_text(location(name), &bytes, 0);
         if (rc) {
             out_msg_class = saved;
             return rc;
