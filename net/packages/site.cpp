@@ -373,15 +373,16 @@ int view_file(const char* request)
     if (!name.empty() && name.front() == '"' && name.back() == '"' && name.size() >= 2)
         name = name.substr(1, name.size() - 2);
     bool asis = false, qmrk = false, help = false, adopath = false;
+    int rc = 0;
     if (req.find(',') != std::string::npos) {
         std::string opts = req.substr(req.find(',') + 1);
         std::string w, rest;
-        while (first_word(opts, &w, &rest), !w.empty()) {
+        while (!rc && (first_word(opts, &w, &rest), !w.empty())) {
             if (w == "asis") asis = true;
             else if (w == "qmrk") qmrk = true;
             else if (w == "help") help = true;
             else if (w == "adopath") adopath = true;
-            else return rc_message(198);
+            else rc = RC_SYNTAX;
             opts = rest;
         }
     }
@@ -395,8 +396,7 @@ int view_file(const char* request)
         else asis = true;
     }
     std::string path = name;
-    int rc = 0;
-    if (adopath) {
+    if (!rc && adopath) {
         char found[FILE_NAME_BYTES];
         size_t dot = name.find_last_of('.');
         std::string base = dot == std::string::npos ? name : name.substr(0, dot);
