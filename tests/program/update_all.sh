@@ -110,6 +110,14 @@ expect_in o11/single.log "update ado has been deprecated. Use update all instead
 expect_in o11/single.log "ado files successfully installed."
 expect_in o11/single.log "documentation files successfully installed."
 expect_in o11/single.log "The update has completed.  You should restart Orvex now."
+# Its detailed messages: the zipped manual is taken out of its archive after
+# every documentation file was fetched.
+sed -n '/^downloading documentation files to temporary area/,/^documentation files successfully downloaded/p' \
+    o11/single.log | tr -d '\r' | grep -v 'inflating' >docs.steps
+printf '%s\n' "downloading documentation files to temporary area" "    downloading guide.txt" \
+    "    downloading manual.pdf" "    extracting files" "    examining files" \
+    "documentation files successfully downloaded" | diff - docs.steps >docs.diff ||
+    fail "update documentation's detailed messages differ: $(cat docs.diff)"
 cmp -s "$s/ado/newcmd.ado" o11/myado/newcmd.ado || fail "update ado, into() did not install newcmd.ado unlettered"
 cmp -s level.txt o11/myado/update || fail "update ado, into() wrote no level file"
 cmp -s "$s/docs/guide.txt" o11/docs/guide.txt || fail "update documentation did not install guide.txt"
