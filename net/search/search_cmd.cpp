@@ -73,10 +73,11 @@ int index_files(const char* using_name, std::vector<std::string>* files)
     return 0;
 }
 
-int search_files(key_request* r, const char* using_name)
+int search_files(key_request* r, const char* using_name, size_t* found = nullptr)
 {
     std::vector<std::string> files;
     int rc = index_files(using_name, &files);
+    if (found) *found = files.size();
     if (rc) return rc;
     for (const std::string& f : files)
         if ((rc = key_search_file(r, f.c_str())) != 0) return rc;
@@ -197,22 +198,27 @@ int search_viewer_request(const char* text)
             else if (w.size() >= 3 && std::string("net").compare(0, w.size(), w) == 0) net = true;
         }
     }
-    const bool local = all || !net, web = all || net;
+    const bool local = all || !net;
+    bool web = all || net;
     uint8_t saved = out_msg_class;
     out_msg_class = OUT_TEXT;
     out_print_qmrk("{hline}\n");
     out_qmrkf("search for {hi:%s}{right:(manual:  {hi:[R] search})}\n", keywords.c_str());
     out_print_qmrk("{hline}\n\n");
     search_heading(keywords, local, web);
+    // The Viewer reads 0 as nothing found and -601 as no index file.
     int result = 0;
     if (local && !keywords.empty()) {
         key_request r;
         r.words = key_prepare(keywords, true);
         path_site_address("faq", &r.faq);
-        result = search_files(&r, "");
+        size_t files = 0;
+        const int rc = search_files(&r, "", &files);
         out_newline();
+        result = rc ? rc : files == 0 && !web ? -601 : r.matches;
+        if (rc) web = false;
     }
-    if (web && result == 0) {
+    if (web) {
         int n = net_viewer_request(("search " + keywords).c_str(), 1, nullptr);
         result = n > 0 ? n : 1;
     }
