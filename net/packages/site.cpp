@@ -163,7 +163,7 @@ int net_load_site(const std::string& site, bool show)
 // A link of the site display in the index's format.
 static std::string link(int version, const char* command, const std::string& arg, const std::string& text)
 {
-    if (version == 1) return "@" + std::string(command) + " " + arg + ":" + text + "!" + text + "@";
+    if (version == 1) return "@net:" + std::string(command) + " " + arg + "!" + text + "@";
     return "{net " + std::string(command) + " " + arg + ":" + text + "}";
 }
 
