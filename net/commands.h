@@ -29,8 +29,7 @@ int ado_viewer_request(const char* request, int kind, int permission);
 int upd_viewer_request(const char* request);
 // A search link of the Viewer: keywords, optionally ", all" or ", net".
 // The web part's result (at least 1); without it the number of entries
-// found (0: nothing found), -601 when there is no index file, or the code
-// of a failed search.
+// found (0: nothing found) or the code of a failed search.
 int search_viewer_request(const char* text);
 
 struct text_pane;

@@ -73,11 +73,10 @@ int index_files(const char* using_name, std::vector<std::string>* files)
     return 0;
 }
 
-int search_files(key_request* r, const char* using_name, size_t* found = nullptr)
+int search_files(key_request* r, const char* using_name)
 {
     std::vector<std::string> files;
     int rc = index_files(using_name, &files);
-    if (found) *found = files.size();
     if (rc) return rc;
     for (const std::string& f : files)
         if ((rc = key_search_file(r, f.c_str())) != 0) return rc;
@@ -206,16 +205,15 @@ int search_viewer_request(const char* text)
     out_qmrkf("search for {hi:%s}{right:(manual:  {hi:[R] search})}\n", keywords.c_str());
     out_print_qmrk("{hline}\n\n");
     search_heading(keywords, local, web);
-    // The Viewer reads 0 as nothing found and -601 as no index file.
+    // The Viewer reads 0 as nothing found.
     int result = 0;
     if (local && !keywords.empty()) {
         key_request r;
         r.words = key_prepare(keywords, true);
         path_site_address("faq", &r.faq);
-        size_t files = 0;
-        const int rc = search_files(&r, "", &files);
+        const int rc = search_files(&r, "");
         out_newline();
-        result = rc ? rc : files == 0 && !web ? -601 : r.matches;
+        result = rc ? rc : r.matches;
         if (rc) web = false;
     }
     if (web) {
