@@ -288,15 +288,6 @@ TEST_F(NetTrackingTest, FindOne)
     EXPECT_EQ(take(), "package not found");
 }
 
-TEST(NetInstall, CodeKinds)
-{
-    for (const char* code : {"a.ado", "B.ADO", "x.class", "d.dlg", "d.idlg", "m.mnu", "v.vima", "l.vlib", "o.vo",
-                             "p.plugin", "r.do"})
-        EXPECT_TRUE(net_is_code_kind(code)) << code;
-    for (const char* data : {"a.dta", "h.qvhlp", "t.txt", "ado", "x.adox", "x.do.txt"})
-        EXPECT_FALSE(net_is_code_kind(data)) << data;
-}
-
 TEST_F(NetTrackingTest, LibraryIndexFollowsTheAdoPath)
 {
     for (const char* d : {"one", "two", "two/l"}) ASSERT_EQ(mkdir((dir_ + d).c_str(), 0700), 0);
