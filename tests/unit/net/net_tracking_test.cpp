@@ -226,12 +226,12 @@ TEST_F(NetTrackingTest, AFailedWriteKeepsTheTrackingFile)
 // when it succeeds the files go.
 TEST_F(NetTrackingTest, AFailedUninstallKeepsTheFilesItStillLists)
 {
-    net_package a = package("a.pkg", "http://h/s", {"a/a.ado", "a/a.sthlp"});
+    net_package a = package("a.pkg", "http://h/s", {"a/a.ado", "a/a.qvhlp"});
     net_package b = package("b.pkg", "http://h/s", {"b/b.ado"});
     ASSERT_EQ(net_track_add(&a, dir_), 0);
     ASSERT_EQ(net_track_add(&b, dir_), 0);
     for (const char* f : {"a", "b"}) ASSERT_EQ(mkdir((dir_ + f).c_str(), 0700), 0);
-    for (const char* f : {"a/a.ado", "a/a.sthlp", "b/b.ado"}) write(f, "x\n");
+    for (const char* f : {"a/a.ado", "a/a.qvhlp", "b/b.ado"}) write(f, "x\n");
     const std::string trk = read("orvex.trk");
     track_file t;
     ASSERT_EQ(net_track_read(dir_, &t), 0);
@@ -246,11 +246,11 @@ TEST_F(NetTrackingTest, AFailedUninstallKeepsTheFilesItStillLists)
         EXPECT_NE(rc, 0);
         EXPECT_EQ(read("orvex.trk"), trk);
         EXPECT_TRUE(exists("a/a.ado"));
-        EXPECT_TRUE(exists("a/a.sthlp"));
+        EXPECT_TRUE(exists("a/a.qvhlp"));
     }
     ASSERT_EQ(net_track_remove(t.entries[0], dir_), 0);
     EXPECT_FALSE(exists("a/a.ado"));
-    EXPECT_FALSE(exists("a/a.sthlp"));
+    EXPECT_FALSE(exists("a/a.qvhlp"));
     EXPECT_TRUE(exists("b/b.ado"));
     ASSERT_EQ(net_track_read(dir_, &t), 0);
     ASSERT_EQ(t.entries.size(), 1u);
