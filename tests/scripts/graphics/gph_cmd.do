@@ -89,6 +89,9 @@ program define vcases
     assert r(N) == 2
     gph vseg y0 x0 y1 x1 in 1/5
     assert r(N) == 0
+    * the range of observations walked, beside the count
+    assert r(parinfo.nobs1) == 1 & r(parinfo.nobs2) == 5
+    assert _result(1) == 1 & _result(2) == 5 & _result(3) == 0
     gph vline y0 x0
     assert r(N) == 7
     gph vline y1 x1
