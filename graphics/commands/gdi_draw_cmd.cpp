@@ -80,10 +80,12 @@ void text_arg(char* out)
 
 bool ext_text() { return g_set.graphexttext != 0; }
 
+// The text record of `gdi text`: plain text, never read for markup, so that
+// the old-graph callers draw their braces as they are.
 void draw_text_at(double x, double y, const char* text)
 {
     if (!text[0]) return;
-    gr_text(ctx(), dev_x(x), dev_y(y), text, ext_text());
+    gr_text(ctx(), dev_x(x), dev_y(y), text, false);
 }
 
 int read_ints(int* v, int n);
