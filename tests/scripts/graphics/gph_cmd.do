@@ -178,22 +178,23 @@ capture gph open
 assert _rc == 199
 
 * gph text is plain text: the recording holds a text record (150) whose
-* braces stay as they are, never an extended text record (155)
+* character entities are converted and whose other braces stay as they are,
+* never an extended text record (155)
 version 7
 program define textrec
     gph open, saving(t1, replace)
-    gph text 1000 1000 0 -1 {it}x
+    gph text 1000 1000 0 -1 {c -}{it}x
     gph close
 end
 textrec
-* the file's last 15 bytes: the text record (opcode, a point, the length 6
+* the file's last 16 bytes: the text record (opcode, a point, the length 7
 * with the NUL, the text), the update record 54 and the end record 15
 local win ""
 quietly file open f using t1.gph, read binary
 file read f %1bu b
 while r(eof) == 0 {
     local win = trim("`win' `=b'")
-    if `: word count `win'' > 15 {
+    if `: word count `win'' > 16 {
         gettoken drop win : win
         local win = trim("`win'")
     }
@@ -205,5 +206,5 @@ forvalues i = 1/4 {
     gettoken drop win : win
 }
 assert `op' == 150
-assert trim("`win'") == "6 0 123 105 116 125 120 0 54 15"
+assert trim("`win'") == "7 0 45 123 105 116 125 120 0 54 15"
 version 12
