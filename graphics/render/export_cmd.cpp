@@ -68,16 +68,14 @@ int export_picture(const tr_run* run, const char* kind, int (*write)(int fd, con
     if (!run->output[0]) return error_line("must specify output file", RC_SYNTAX);
     // One side given: the other keeps the graph's proportions, measured in
     // whole hundredths of an inch and rounded half up.
+    // A side that comes out 0 pixels long is refused below rather than the
+    // window's size taken in its place.
+    const bool sized = width > 0 || height > 0;
     const int64_t gw = (int64_t)(c->st.width * 100), gh = (int64_t)(c->st.height * 100);
-    if (height > 0 && width <= 0 && gh > 0) width = (int)((1 + 2 * (int64_t)height * gw / gh) / 2);
-    else if (width > 0 && height <= 0 && gw > 0) height = (int)((1 + 2 * (int64_t)width * gh / gw) / 2);
-    int w = c->place_w, h = c->place_h;
-    bool fill = false;
-    if (width > 0 && height > 0) {
-        w = width;
-        h = height;
-        fill = true;
-    }
+    if (height > 0 && width <= 0) width = gh > 0 ? (int)((1 + 2 * (int64_t)height * gw / gh) / 2) : 0;
+    else if (width > 0 && height <= 0) height = gw > 0 ? (int)((1 + 2 * (int64_t)width * gh / gw) / 2) : 0;
+    const int w = sized ? width : c->place_w, h = sized ? height : c->place_h;
+    const bool fill = sized;
     if (w <= 0 || h <= 0 || w > PIXELS_MAX || h > PIXELS_MAX) {
         out_msg_class = OUT_ERROR;
         out_printf("could not create %s file: %s\n", kind, run->output);
