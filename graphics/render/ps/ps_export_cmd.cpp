@@ -68,7 +68,8 @@ int opt_face(const char* name, int min, char* dest, const char* dflt, int cap)
     char w[TOK_ARG_BYTES];
     if (int rc = tr_opt_word(name, min, w)) return rc;
     if (!parse_opt_last) return 0;
-    std::snprintf(dest, (size_t)cap, "%s", std::strcmp(w, "default") == 0 ? dflt : w);
+    // A longer text is cut to the setting's width.
+    std::snprintf(dest, (size_t)cap, "%.*s", cap - 1, std::strcmp(w, "default") == 0 ? dflt : w);
     return 0;
 }
 
