@@ -2,7 +2,6 @@
 // kinds through their own exports.
 #include "graphics/render/export_cmd.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,28 +59,23 @@ graph_device_context* graph_of(const tr_run* run, int* rc)
 // height() options ask (the window's size without them), written by write.
 int export_picture(const tr_run* run, const char* kind, int (*write)(int fd, const gr_raster* r))
 {
-    int width = parse_opt_int(&g_tok, &g_parse, "width", 5, -1);
-    int height = parse_opt_int(&g_tok, &g_parse, "height", 6, -1);
-    if (const int rc = parse_opts_unused(&g_tok, &g_parse)) return rc;
-    if (!run->output[0]) return error_line("must specify output file", RC_SYNTAX);
+    // Options these two do not take are ignored, not refused.
+    int width = parse_opt_int(&g_tok, &g_parse, "width", 3, -1);
+    int height = parse_opt_int(&g_tok, &g_parse, "height", 3, -1);
     int rc = 0;
     graph_device_context* c = graph_of(run, &rc);
     if (!c) return rc;
-    int w = c->place_w, h = c->place_h;
-    bool fill = false;
-    if (width > 0 && height > 0) {
-        w = width;
-        h = height;
-        fill = true;
-    } else if (width > 0) {
-        h = (int)std::floor((double)width * h / (w ? w : 1) + 0.5);
-        w = width;
-        fill = true;
-    } else if (height > 0) {
-        w = (int)std::floor((double)height * w / (h ? h : 1) + 0.5);
-        h = height;
-        fill = true;
-    }
+    if (!run->output[0]) return error_line("must specify output file", RC_SYNTAX);
+    // One side given: the other keeps the graph's proportions, measured in
+    // whole hundredths of an inch and rounded half up.
+    // A side that comes out 0 pixels long is refused below rather than the
+    // window's size taken in its place.
+    const bool sized = width > 0 || height > 0;
+    const int64_t gw = (int64_t)(c->st.width * 100), gh = (int64_t)(c->st.height * 100);
+    if (height > 0 && width <= 0) width = gh > 0 ? (int)((1 + 2 * (int64_t)height * gw / gh) / 2) : 0;
+    else if (width > 0 && height <= 0) height = gw > 0 ? (int)((1 + 2 * (int64_t)width * gh / gw) / 2) : 0;
+    const int w = sized ? width : c->place_w, h = sized ? height : c->place_h;
+    const bool fill = sized;
     if (w <= 0 || h <= 0 || w > PIXELS_MAX || h > PIXELS_MAX) {
         out_msg_class = OUT_ERROR;
         out_printf("could not create %s file: %s\n", kind, run->output);

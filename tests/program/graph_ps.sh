@@ -45,8 +45,9 @@ capture translate @Graph x.eps, orientation(sideways)
 assert _rc == 198
 capture translate @Graph x.eps, cmyk(maybe)
 assert _rc == 100
+* a colour needs all three of its values
 capture translate @Graph x.eps, pen3_color(255 0)
-assert _rc == 0
+assert _rc == 198
 capture translate @Graph x2.eps, pen3_color(255 0 x)
 assert _rc == 198
 capture translate @Graph g.eps
