@@ -207,7 +207,6 @@ int fit(parse_ctx* ctx, regress_opts* o, robust_req* req, int user_weight)
         return rc_message(RC_IWEIGHT_ROBUST);
     if (ctx->fv && (rc = fv_check_depvar(1, ctx->fv, nullptr, 1))) return rc;
     if (req->robust && !req->score_var && (rc = robust_score_workvar(req, 1))) return rc;
-    if ((rc = fv_varlist_revar(ctx))) return rc;
 
     if (ctx->ngroups > 0 && ctx->group_end[0] >= 1) {
         if (o->absorb_var) return rc_not_allowed("option absorb()");
@@ -221,11 +220,16 @@ int fit(parse_ctx* ctx, regress_opts* o, robust_req* req, int user_weight)
             ctx->group_end[0] = held->bound_end[0];
             ctx->fv = nullptr;
         }
-        rc = iv_run(ctx, o, req);
+        // The plain list keeps every listed entry, so an instrument that
+        // repeats a regressor stays in its place; its operators are made
+        // readable entry by entry.
+        rc = fv_varlist_revar(ctx);
+        if (!rc) rc = iv_run(ctx, o, req);
         if (held && g_parse_run.by_state == PARSE_BY_NONE) fv_varlist_free(held, 1);
         if (rc) return rc;
         return post_common(ctx, o, req, user_weight);
     }
+    if ((rc = fv_varlist_revar(ctx))) return rc;
     rc = ols_run(ctx, o, req);
     if (rc) {
         // A failed fit leaves no results behind, whatever step it failed in.
