@@ -256,11 +256,18 @@ int display(parse_ctx* ctx, const display_req* d)
     if (!d->table) return 0;
     // The table runs as a command of its own through the line buffer, which
     // still holds this command's line: the options that later by-groups
-    // replay point into it. Keep the line, and run the table outside the by-group.
+    // replay point into it, and their compiled if and weight expressions read
+    // this command's literal pools, which the table's commands empty. Keep
+    // the line and the pools, and run the table outside the by-group.
     const size_t len = (size_t)kern_line_len;
     char* line = (char*)mem_alloc(len);
-    if (!line) return rc_message(RC_OS_MEMORY);
+    expr_pool_copy* pools = line ? (expr_pool_copy*)mem_alloc(sizeof(expr_pool_copy)) : nullptr;
+    if (!pools) {
+        mem_free(line);
+        return rc_message(RC_OS_MEMORY);
+    }
     std::memcpy(line, kern_line_buf, len);
+    expr_pools_save(pools);
     const parse_state saved = g_parse_run;
     const uint8_t saved_running = g_expr_pos.by_running;
     g_parse_run.by_state = PARSE_BY_NONE;
@@ -269,6 +276,8 @@ int display(parse_ctx* ctx, const display_req* d)
     g_parse_run = saved;
     g_expr_pos.by_running = saved_running;
     std::memcpy(kern_line_buf, line, len);
+    expr_pools_restore(pools);
+    mem_free(pools);
     mem_free(line);
     return rc;
 }
