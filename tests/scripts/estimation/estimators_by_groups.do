@@ -1,4 +1,4 @@
-* The user names of the built-in estimators run under by, each group as the
+* The user names of the built-in estimators (and qreg) run under by, each group as the
 * same command restricted to that group would fit it; a group without
 * observations continues the loop. The if-condition and the weights of the
 * line hold for every group (the regression table that each group prints runs
@@ -15,7 +15,7 @@ generate d = mod(_n * _n, 5) > 1
 replace y = . if g == 2
 sort g
 * each by-group against the fit on that group alone
-foreach c in regress logit probit tobit cnreg {
+foreach c in regress logit probit tobit cnreg qreg {
 	local vars y x
 	local opts
 	if "`c'" == "logit" | "`c'" == "probit" local vars d x
