@@ -53,15 +53,16 @@ void tab_row(const char* label, int a, int b)
     result(buf);
 }
 
+// The weighted counts in the display format %10.0g (all the digits that fit).
 void tab_wrow(double a, double b)
 {
-    char buf[128];
     text("   (wgt) | ");
-    std::snprintf(buf, sizeof buf, "%10.0g  %10.0g", a, b);
-    result(buf);
+    coef_number("%10.0g", a);
+    result("  ");
+    coef_number("%10.0g", b);
     text(" {c |} ");
-    std::snprintf(buf, sizeof buf, "%10.0g\n", a + b);
-    result(buf);
+    coef_number("%10.0g", a + b);
+    text("\n");
 }
 
 void tab_rule()

@@ -295,6 +295,10 @@ int binml_fit(ml_opts* opts, robust_req* req, double* b, double* g, double* H)
         const double t1 = npos == 0 ? 0 : npos * a;
         const double t0 = nneg == 0 ? 0 : nneg * c;
         opts->ll_0 = is_missing(a) || is_missing(c) ? MISSING_DOT : t1 + t0;
+        // With the constant alone the model is the constant-only model: its
+        // log likelihood is ll itself, not the same sum rounded another way
+        // (which would give a chi2 of -1e-14).
+        if (n == 1 && !is_missing(opts->ll_0)) opts->ll_0 = opts->ll;
     }
     if (n > 0) {
         if ((rc = store_internal("_b", MAT_FULL, b, stride, 1, n))) return rc;
