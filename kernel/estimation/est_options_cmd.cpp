@@ -9,6 +9,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/base/version.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/lang/cmdline.h"
@@ -186,8 +187,9 @@ int robust_score_opt(parse_ctx* ctx, const char* name, int min)
     return score_var_named(buf);
 }
 
-int est_fit_line_parse(int weights, bool ts, bool* have_list)
+int est_fit_line_parse(int weights, bool ts, bool* have_list, bool fv)
 {
+    const int VERSION_FV = 1100;  // factor-variable varlists from here on
     parse_ctx* ctx = &g_parse;
     *have_list = false;
     res_clear_r();
@@ -196,7 +198,7 @@ int est_fit_line_parse(int weights, bool ts, bool* have_list)
     if (rc) return rc;
     ctx->varlist_elem = ELEM_OPTIONAL;
     ctx->existing_vars = 1;
-    ctx->fv_elem = 3;
+    ctx->fv_elem = fv && kern_version >= VERSION_FV ? 1 : 3;
     ctx->ts_elem = ts ? ELEM_OPTIONAL : ELEM_REFUSED;
     ctx->exp_elem = ELEM_REFUSED;
     ctx->using_elem = ELEM_REFUSED;
