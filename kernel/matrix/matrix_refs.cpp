@@ -47,15 +47,17 @@ bool est_cols_have_eqs()
     return false;
 }
 
-// Label i of an estimation matrix's side as (equation, term).
-void est_label(const char* internal, int side, int i, int rows, std::string* eq, std::string* term)
+// Label i of an estimation matrix's side as (equation, term); no_eqs: the
+// coefficient labels read without their equation names.
+void est_label(const char* internal, int side, int i, bool no_eqs, std::string* eq,
+               std::string* term)
 {
     char e[MAT_LABEL_MAX + 1] = "", t[MAT_LABEL_MAX + 1] = "";
     bool cns = strcmp(internal, "Cns") == 0;
     bool b = strcmp(internal, "_b") == 0;
     if (side == MAT_ROWS && (b || cns)) {
         *eq = "";
-        *term = b ? "y1" : "r" + std::to_string(i + 1);
+        *term = (b ? "y" : "r") + std::to_string(i + 1);
         return;
     }
     int k = est_col_count();
@@ -64,7 +66,6 @@ void est_label(const char* internal, int side, int i, int rows, std::string* eq,
         *term = "_r";
         return;
     }
-    (void)rows;
     if (k < 0) {
         *eq = "";
         *term = (side == MAT_ROWS ? "r" : "c") + std::to_string(i + 1);
@@ -72,7 +73,7 @@ void est_label(const char* internal, int side, int i, int rows, std::string* eq,
     }
     char op[MAT_LABEL_MAX + 1];
     mat_names_get("colnames", NK_EST_RESULT, MAT_COLS, i, e, op, t);
-    *eq = e;
+    *eq = no_eqs ? "" : e;
     *term = op[0] ? std::string(op) + "." + t : std::string(t);
 }
 
@@ -204,13 +205,18 @@ int mat_stripe_labels(const char* q, int cols, int mode, int quoted, char* out, 
         return mat_not_found_qualified(q);
     }
     const int side = cols ? MAT_COLS : MAT_ROWS;
-    const int n = cols ? h.cols : h.rows;
+    // e(b) has the shape it reads back in: the rows of a multinomial "_b"
+    // are one row of every coefficient.
+    int rows = h.rows, ncols = h.cols;
+    bool no_eqs = false;
+    if (internal && strcmp(internal, "_b") == 0) no_eqs = est_b_readback(h.rows, h.cols, &rows, &ncols);
+    const int n = cols ? ncols : rows;
     const int vkind = mat_kind_of_letter(q[0]);
     std::string text;
     for (int i = 0; i < n; i++) {
         std::string eq, term;
         if (internal) {
-            est_label(internal, side, i, h.rows, &eq, &term);
+            est_label(internal, side, i, no_eqs, &eq, &term);
         } else {
             char e[MAT_LABEL_MAX + 1] = "", op[MAT_LABEL_MAX + 1] = "", nm[MAT_LABEL_MAX + 1] = "";
             if (mat_names_get(q + 1, vkind, side, i, e, op, nm)) {
