@@ -31,6 +31,9 @@ const char kSepRef[] = " \\\"'`~:;,<>/?!@|#$%^&*-+=[]{}";
 
 const char kMat1[] = "<mat1>";
 
+// A label's term text (an interaction's may pass the label limit).
+enum { TERM_TEXT_BYTES = 4096 };
+
 // The labels of the current estimates' coefficients (the "colnames" names).
 int est_col_count()
 {
@@ -52,7 +55,7 @@ bool est_cols_have_eqs()
 void est_label(const char* internal, int side, int i, bool no_eqs, std::string* eq,
                std::string* term)
 {
-    char e[MAT_LABEL_MAX + 1] = "", t[MAT_LABEL_MAX + 1] = "";
+    char e[MAT_LABEL_MAX + 1] = "", t[TERM_TEXT_BYTES] = "";
     bool cns = strcmp(internal, "Cns") == 0;
     bool b = strcmp(internal, "_b") == 0;
     if (side == MAT_ROWS && (b || cns)) {
@@ -71,10 +74,10 @@ void est_label(const char* internal, int side, int i, bool no_eqs, std::string* 
         *term = (side == MAT_ROWS ? "r" : "c") + std::to_string(i + 1);
         return;
     }
-    char op[MAT_LABEL_MAX + 1];
-    mat_names_get("colnames", NK_EST_RESULT, MAT_COLS, i, e, op, t);
+    mat_names_get("colnames", NK_EST_RESULT, MAT_COLS, i, e, nullptr, nullptr);
+    mat_names_term_listed("colnames", NK_EST_RESULT, MAT_COLS, i, t, sizeof t);
     *eq = no_eqs ? "" : e;
-    *term = op[0] ? std::string(op) + "." + t : std::string(t);
+    *term = t;
 }
 
 // Parses a reference text on a private tokenizer.
@@ -218,10 +221,11 @@ int mat_stripe_labels(const char* q, int cols, int mode, int quoted, char* out, 
         if (internal) {
             est_label(internal, side, i, no_eqs, &eq, &term);
         } else {
-            char e[MAT_LABEL_MAX + 1] = "", op[MAT_LABEL_MAX + 1] = "", nm[MAT_LABEL_MAX + 1] = "";
-            if (mat_names_get(q + 1, vkind, side, i, e, op, nm)) {
+            char e[MAT_LABEL_MAX + 1] = "", t[TERM_TEXT_BYTES] = "";
+            if (mat_names_get(q + 1, vkind, side, i, e, nullptr, nullptr) &&
+                mat_names_term_listed(q + 1, vkind, side, i, t, sizeof t)) {
                 eq = e;
-                term = op[0] ? std::string(op) + "." + nm : std::string(nm);
+                term = t;
             } else {
                 term = (cols ? "c" : "r") + std::to_string(i + 1);
             }

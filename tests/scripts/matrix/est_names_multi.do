@@ -32,3 +32,16 @@ version 5: local oldr : rownames e(b)
 assert "`oldr'" == "y1 y2"
 version 5: matrix o = e(b)
 assert rowsof(o) == 2 & colsof(o) == 2
+
+* The first level of a factor without a base is listed with its bn mark, in
+* e(b) and in a copy, and the names read back into the same stripe.
+quietly regress y ibn.a, noconstant
+local full : colfullnames e(b)
+assert "`full'" == "1bn.a 2.a 3.a"
+matrix c = e(b)
+local cn : colnames c
+assert "`cn'" == "1bn.a 2.a 3.a"
+matrix d = (1, 2, 3)
+matrix colnames d = `cn'
+local dn : colnames d
+assert "`dn'" == "`cn'"
