@@ -240,8 +240,17 @@ int scan_prefix(parser& P, const std::string& text, fv_op_info* info, char* ts)
         g_printed_rc = rc;
         return rc;
     }
-    if (t.pos != line.c_str() + text.size())
+    if (t.pos != line.c_str() + text.size()) {
+        // e. marks empty cells in matrix stripes only; other leftovers are
+        // operators the scanner does not know.
+        int depth = 0;
+        for (char c : text) {
+            if (c == '(') ++depth;
+            else if (c == ')' && depth > 0) --depth;
+            else if (!depth && (c == 'e' || c == 'E')) return fail("operator 'e' not allowed", RC_SYNTAX);
+        }
         return rc_operator_invalid(text.substr(0, text.size() - 1).c_str());
+    }
     return 0;
 }
 

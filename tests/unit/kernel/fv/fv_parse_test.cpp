@@ -177,7 +177,7 @@ TEST_F(FvParseTest, ErrorsAndTheirCodes)
         {"ic.g", 198, "invalid varlist"},
         {"b.g", 198, "invalid varlist"},
         {"i(-1).g", 198, "i(-1) numlist in operator invalid"},
-        {"e.g", 198, "e: operator invalid"},
+        {"e.g", 198, "operator 'e' not allowed"},
         {"a#D.x", 198, "invalid interaction specification; the 'D' operator is not allowed with factor variables"},
         {"nosuch", 111, "variable nosuch not found"},
         {"i.nosuch*", 111, "variable nosuch* not found"},
