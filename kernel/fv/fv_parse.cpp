@@ -652,8 +652,16 @@ int combine(const pterm& l, const pterm& r, char op, pterm& out)
     for (const pcomp& c : r.comps) {
         if (c.factor) {
             bool dup = false;
-            for (const pcomp& x : fl)
-                if (same_comp(x, c)) dup = true;
+            for (const pcomp& x : fl) {
+                if (!same_comp(x, c)) continue;
+                dup = true;
+                // Each o() list of a component names cells of the
+                // interaction; two on one variable cannot both hold.
+                if (!x.spec.omits.empty() && !c.spec.omits.empty())
+                    return fail_inter("multiple 'o' operators attached to a single variable"
+                                      " are not allowed within an interaction specification",
+                                      RC_SYNTAX);
+            }
             if (!dup) fr.push_back(c);
         } else {
             cr.push_back(c);

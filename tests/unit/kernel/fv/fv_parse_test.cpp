@@ -195,6 +195,9 @@ TEST_F(FvParseTest, ErrorsAndTheirCodes)
         {"a#b#c#g#a#b#c#g", 0, ""},  // repeated components are kept once
         {"io(1 2).a#io(1).b", 198,
          "invalid interaction specification; incorrect number of levels specified within an 'o' operator"},
+        {"io(1).a#io(2).a", 198,
+         "invalid interaction specification; multiple 'o' operators attached to a single variable are "
+         "not allowed within an > interaction specification"},  // the line wraps at 80
         {"(a)(b)(c)(g)(x)", 198, "invalid syntax"},
     };
     for (const row& r : rows) {
