@@ -337,8 +337,11 @@ int fv_cmd_msdebug(int)
     out_msg_class = OUT_TEXT;
     for (int k : kinds) {
         if (!k) continue;
-        int rc = stripe_debug(name, k);
-        if (rc) return rc;
+        // The object dump, then the header lines and the element dump; a
+        // stripe that does not exist is said so by both and is no failure.
+        int rc = stripe_memdebug(k, name);
+        if (rc && rc != RC_NOT_FOUND) return rc;
+        if ((rc = stripe_debug(name, k))) return rc;
         out_newline();
     }
     return g_break.pending;
