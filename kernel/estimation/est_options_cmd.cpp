@@ -25,6 +25,7 @@ namespace {
 
 enum {
     FORMAT_MAX = FV_LABEL_FMT_BYTES - 1,  // longest cformat(), sformat(), pformat()
+    FORMAT_READ_BYTES = 1024,             // a format option's text as read, before that check
     CRITTYPE_READ = 512,                  // a longer crittype() argument is refused by the reader
     SCORE_NAME_MAX = 32                   // longest name of a score option
 };
@@ -97,9 +98,12 @@ int est_display_opts_parse(est_display_opts* o, parse_ctx* ctx, int explicit_def
         const fmt_opt fmts[] = {{"cformat", o->cformat}, {"sformat", o->sformat},
                                 {"pformat", o->pformat}};
         for (const fmt_opt& f : fmts) {
-            parse_opt_text_short(2, f.name, &g_tok, ctx, f.text, FV_LABEL_FMT_BYTES);
-            // One token only: a text with blanks is refused like a long one.
-            if (std::strchr(f.text, ' ') || (int)std::strlen(f.text) > FORMAT_MAX) f.text[0] = '\0';
+            // Read whole, so that a format longer than the field is taken and
+            // left empty rather than refused; a text with blanks is no token.
+            char text[FORMAT_READ_BYTES];
+            parse_opt_text_short(2, f.name, &g_tok, ctx, text, (int)sizeof text);
+            if (std::strchr(text, ' ') || (int)std::strlen(text) > FORMAT_MAX) text[0] = '\0';
+            std::snprintf(f.text, FV_LABEL_FMT_BYTES, "%s", text);
         }
     }
     return 0;
