@@ -69,6 +69,7 @@ struct cls_state {
     cls_node* copy_source;     // source of the copy in progress (oncopy_src)
     cls_node* last_container;  // container of the element reached last by a path
     int32_t last_index;        // its index, -1 when the last step was no array element
+    uint8_t last_is_element;   // that place was reached as an array element, not as a member
     int32_t offhash;           // while above zero, named nodes are made off-hash
     cls_node* log_array;       // log array found last by command logging
     cls_node* ctx_class;       // current context class
