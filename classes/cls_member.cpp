@@ -375,7 +375,7 @@ struct quiet_macro_mode {
     uint8_t threshold = out_threshold;
     quiet_macro_mode()
     {
-        if (out_threshold < OUT_LEVEL_QUIET) out_threshold = OUT_LEVEL_QUIET;
+        if (out_threshold < CLS_OUT_QUIET) out_threshold = CLS_OUT_QUIET;
         g_mem.macro_mode++;
     }
     ~quiet_macro_mode()

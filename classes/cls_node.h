@@ -19,6 +19,7 @@ constexpr int CLS_NAME_MAX = 32;                 // names are compared and copie
 constexpr int CLS_SIZE_MAX = 33554431;           // largest value size (25-bit field)
 constexpr int CLS_HASH_BUCKETS = 7919;           // buckets of the name hash
 constexpr int CLS_FANOUT = 10;                   // slots of one array node
+constexpr uint8_t CLS_OUT_QUIET = 4;             // output level while class files load and references expand: errors too are dropped
 constexpr uint32_t CLS_HDR_SIZE_MASK = 0x01FFFFFF;  // header bits 0-24: value size
 constexpr int CLS_HDR_TYPE_SHIFT = 25;           // header bits 25-28: type code
 constexpr uint32_t CLS_HDR_HANDLE = 1u << 29;    // registered as a handle

@@ -44,3 +44,5 @@ assert "`.r.list[2]'" == "" & `.r.list.arrnels' == 25
 assert `.r.list.arrnels' == 3 & `.r.list[3]' == 3
 capture noisily .r.list[2].nosuch
 assert _rc == 4023
+* A reference in a macro that fails expands to nothing, without a message.
+display "[`.nosuch'][`.r.nosuch'][`.r.list[0]'][`.r.d[1]'][`.r.list[2].q']"
