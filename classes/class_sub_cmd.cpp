@@ -17,6 +17,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/name_report.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
@@ -259,10 +260,10 @@ std::string report_value(cls_node* n)
     n = cls_follow(n);
     if (!n) return "";
     if (cls_type(n) == CLS_T_DOUBLE) {
-        char b[40];
-        snprintf(b, sizeof b, "%14.0g", cls_get_double(n));
-        const char* s = skipb(b);
-        return s;
+        // The system's display format: "." for the missing value.
+        char b[FMT_RESULT_BYTES];
+        fmt_number_to_buffer("%14.0g", cls_get_double(n), b);
+        return skipb(b);
     }
     if (cls_type(n) == CLS_T_STRING) {
         std::string s = cls_get_string(n);
@@ -508,7 +509,8 @@ int cls_run_subcommand(const char* text)
         std::string name = take_word(&p);
         const char* nm = name.c_str();
         while (*nm == '.') nm++;
-        if (*p || name_check(nm, 1)) return rc_message(RC_SYNTAX);
+        if (*p) return rc_message(RC_SYNTAX);
+        if (int rc = name_check(nm, 1)) return rc;
         return g_cls_cmd_hooks.pgmdir ? g_cls_cmd_hooks.pgmdir(nm) : cmd_not_built("class pgmdir");
     }
     out_error_text("not a class definition or subcommand\n");
