@@ -16,6 +16,8 @@
 #include "kernel/base/scratch.h"
 #include "kernel/expr/expr.h"
 #include "kernel/lang/cmdline.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
@@ -130,16 +132,21 @@ int sub_nameof(const char* p, bool local)
 
 int sub_toplevel(const char* p)
 {
+    // The options go through the standard syntax parser.
+    parse_ctx ctx;
+    int rc = parse_ctx_init(&ctx);
+    if (rc) return rc;
+    std::string text = p;
+    tok_state ts;
+    rc = parse_options_only(&ctx, &ts, text.c_str());
     bool classtypes = true, dots = false;
-    p = skipb(p);
-    if (*p == ',') p++;
-    for (std::string w = take_word(&p); !w.empty(); w = take_word(&p)) {
-        if (name_abbrev_match(w.c_str(), "classtype", 6)) classtypes = true;
-        else if (w.size() > 2 && w.compare(0, 2, "no") == 0 && name_abbrev_match(w.c_str() + 2, "classtype", 6))
-            classtypes = false;
-        else if (name_abbrev_match(w.c_str(), "dots", 3)) dots = true;
-        else return rc_not_allowed(("option " + w).c_str());
+    if (!rc) {
+        classtypes = parse_opt_flag(&ts, &ctx, "classtype", 6, 1) != 0;
+        dots = parse_opt_flag(&ts, &ctx, "dots", 3, 0) != 0;
+        rc = parse_opts_unused(&ts, &ctx);
     }
+    parse_ctx_free(&ctx);
+    if (rc) return rc;
     res_clear_r();
     std::string list;
     size_t max = (size_t)kern_line_len;

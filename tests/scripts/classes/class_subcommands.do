@@ -17,6 +17,10 @@ class toplevel, noclasstype dots
 assert "`r(list)'" == ".c .g"
 class toplevel
 assert "`r(list)'" == "c g gc"
+class toplevel, noclasst dot
+assert "`r(list)'" == ".c .g"
+capture class toplevel, foo
+assert _rc == 198
 class nameof .g instancemv[2]
 assert "`r(name)'" == "b"
 class nameof .g classmv[1]
