@@ -18,6 +18,8 @@
 #include "kernel/base/rc.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -175,26 +177,24 @@ int read_block(const std::string& first, cls_node* ct, std::string* after)
     }
 }
 
-// The options after "}": nothing, or ", inherit(names)". names receives the names.
+// The options after "}", read by the standard syntax parser: nothing, or
+// ", inherit(names)"; anything else fails as that parser reports it.
 int parse_inherit(const std::string& text, std::vector<std::string>* names)
 {
-    const char* p = skipb(text.c_str());
-    if (!*p) return 0;
-    if (*p != ',') return rc_message(RC_SYNTAX);
-    p = skipb(p + 1);
-    while (*p) {
-        std::string opt = take_word(&p, "(");
-        if (opt != "inherit" || *p != '(') {
-            if (opt.empty()) break;
-            return rc_not_allowed(("option " + opt).c_str());
-        }
-        const char* close = strchr(p, ')');
-        if (!close) return rc_message(RC_SYNTAX);
-        std::string inside(p + 1, (size_t)(close - p - 1));
-        const char* q = inside.c_str();
-        for (std::string w = take_word(&q, ""); !w.empty(); w = take_word(&q, "")) names->push_back(w);
-        p = skipb(close + 1);
+    parse_ctx ctx;
+    int rc = parse_ctx_init(&ctx);
+    if (rc) return rc;
+    tok_state ts;
+    rc = parse_options_only(&ctx, &ts, text.c_str());
+    std::vector<char> buf(kBlockLineMax);
+    if (!rc) {
+        parse_opt_text(7, "inherit", &ts, &ctx, buf.data(), (int)buf.size(), kBlockLineMax);
+        rc = parse_opts_unused(&ts, &ctx);
     }
+    parse_ctx_free(&ctx);
+    if (rc) return rc;
+    const char* q = buf.data();
+    for (std::string w = take_word(&q, ""); !w.empty(); w = take_word(&q, "")) names->push_back(w);
     return 0;
 }
 

@@ -16,7 +16,10 @@
 #include "kernel/base/scratch.h"
 #include "kernel/expr/expr.h"
 #include "kernel/lang/cmdline.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
 #include "kernel/output/name_report.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
@@ -129,16 +132,21 @@ int sub_nameof(const char* p, bool local)
 
 int sub_toplevel(const char* p)
 {
+    // The options go through the standard syntax parser.
+    parse_ctx ctx;
+    int rc = parse_ctx_init(&ctx);
+    if (rc) return rc;
+    std::string text = p;
+    tok_state ts;
+    rc = parse_options_only(&ctx, &ts, text.c_str());
     bool classtypes = true, dots = false;
-    p = skipb(p);
-    if (*p == ',') p++;
-    for (std::string w = take_word(&p); !w.empty(); w = take_word(&p)) {
-        if (name_abbrev_match(w.c_str(), "classtype", 6)) classtypes = true;
-        else if (w.size() > 2 && w.compare(0, 2, "no") == 0 && name_abbrev_match(w.c_str() + 2, "classtype", 6))
-            classtypes = false;
-        else if (name_abbrev_match(w.c_str(), "dots", 3)) dots = true;
-        else return rc_not_allowed(("option " + w).c_str());
+    if (!rc) {
+        classtypes = parse_opt_flag(&ts, &ctx, "classtype", 6, 1) != 0;
+        dots = parse_opt_flag(&ts, &ctx, "dots", 3, 0) != 0;
+        rc = parse_opts_unused(&ts, &ctx);
     }
+    parse_ctx_free(&ctx);
+    if (rc) return rc;
     res_clear_r();
     std::string list;
     size_t max = (size_t)kern_line_len;
@@ -259,10 +267,10 @@ std::string report_value(cls_node* n)
     n = cls_follow(n);
     if (!n) return "";
     if (cls_type(n) == CLS_T_DOUBLE) {
-        char b[40];
-        snprintf(b, sizeof b, "%14.0g", cls_get_double(n));
-        const char* s = skipb(b);
-        return s;
+        // The system's display format: "." for the missing value.
+        char b[FMT_RESULT_BYTES];
+        fmt_number_to_buffer("%14.0g", cls_get_double(n), b);
+        return skipb(b);
     }
     if (cls_type(n) == CLS_T_STRING) {
         std::string s = cls_get_string(n);
@@ -508,7 +516,8 @@ int cls_run_subcommand(const char* text)
         std::string name = take_word(&p);
         const char* nm = name.c_str();
         while (*nm == '.') nm++;
-        if (*p || name_check(nm, 1)) return rc_message(RC_SYNTAX);
+        if (*p) return rc_message(RC_SYNTAX);
+        if (int rc = name_check(nm, 1)) return rc;
         return g_cls_cmd_hooks.pgmdir ? g_cls_cmd_hooks.pgmdir(nm) : cmd_not_built("class pgmdir");
     }
     out_error_text("not a class definition or subcommand\n");

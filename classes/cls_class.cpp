@@ -43,7 +43,7 @@ int cls_load_class_file(const char* name)
     if (!g_cls_hooks.load_file) return RC_UNRECOGNIZED;
     g_loading.push_back(name);
     uint8_t threshold = out_threshold;
-    if (out_threshold < 4) out_threshold = 4;
+    if (out_threshold < CLS_OUT_QUIET) out_threshold = CLS_OUT_QUIET;
     int saved = g_cls.offhash;
     g_cls.offhash = 0;
     int rc = g_cls_hooks.load_file(name);

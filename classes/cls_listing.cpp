@@ -5,6 +5,7 @@
 #include "classes/cls_access.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/poll.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 
@@ -22,7 +23,8 @@ void value_text(cls_node* n, char* buf, size_t size)
         snprintf(fmt, sizeof fmt, "%%%d.0g", kValueWidth);
         double x;
         memcpy(&x, cls_value(n), sizeof x);
-        snprintf(buf, size, fmt, x);
+        char text[FMT_RESULT_BYTES];
+        snprintf(buf, size, "%s", fmt_number_to_buffer(fmt, x, text));
         break;
     }
     case CLS_T_STRING:

@@ -156,6 +156,13 @@ std::string member_token(const char* rest)
     return std::string(p, (size_t)(e - p));
 }
 
+// A path that stopped at an empty array element and goes on to Arrdropel:
+// the element reached is dropped even though it holds nothing.
+bool drops_empty_element(const cls_ref& r)
+{
+    return !r.node && !r.rc && *skipb(r.rest) && member_token(r.rest) == "Arrdropel";
+}
+
 // Runs member (builtin, creator, program) on node; -1 when nothing fits.
 int run_member(const std::string& member, cls_node* node, const char* args, cls_result* res)
 {
@@ -306,6 +313,7 @@ int cls_lookup_global_local(const char* text, cls_result* res)
             res->is_member = true;
             return 0;
         }
+        if (drops_empty_element(r)) return run_member("Arrdropel", nullptr, args, res);
         int rc = r.node ? run_member(member_token(r.rest), r.node, args, res) : -1;
         if (rc != -1) return rc;
         if (local_only) return rc_message_prefixed(p, RC_CLS_NO_MEMBER_FN, 1);
@@ -316,6 +324,7 @@ int cls_lookup_global_local(const char* text, cls_result* res)
     }
     cls_lookup_path(op, &r);
     if (r.rc) return rc_message(r.rc);
+    if (drops_empty_element(r)) return run_member("Arrdropel", nullptr, args, res);
     if (!r.node) {
         const char* e = op;
         while (*e && *e != '.' && *e != '[') e++;
@@ -366,7 +375,7 @@ struct quiet_macro_mode {
     uint8_t threshold = out_threshold;
     quiet_macro_mode()
     {
-        if (out_threshold < OUT_LEVEL_QUIET) out_threshold = OUT_LEVEL_QUIET;
+        if (out_threshold < CLS_OUT_QUIET) out_threshold = CLS_OUT_QUIET;
         g_mem.macro_mode++;
     }
     ~quiet_macro_mode()

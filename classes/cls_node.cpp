@@ -179,6 +179,7 @@ void cls_node_free(cls_node* node)
     if (g_cls.last_container == node) {
         g_cls.last_container = nullptr;
         g_cls.last_index = -1;
+        g_cls.last_is_element = 0;
     }
     if (g_cls.assign_array == node) g_cls.assign_array = nullptr;
     if (g_cls.log_array == node) g_cls.log_array = nullptr;
@@ -297,6 +298,7 @@ void* cls_hash_find(int* type, const char* name, int* size, cls_node** out)
         if (cls_type(n) == CLS_T_KEY) {
             g_cls.last_container = n;
             g_cls.last_index = -1;
+            g_cls.last_is_element = 0;
         }
         *out = n;
         return cls_value(n);
@@ -417,6 +419,7 @@ void cls_clear_all()
     g_cls.last_node = g_cls.copy_source = g_cls.last_container = keep_null;
     g_cls.log_array = g_cls.ctx_class = g_cls.ctx_object = g_cls.assign_array = keep_null;
     g_cls.last_index = -1;
+    g_cls.last_is_element = 0;
     g_cls.offhash = 0;
     g_cls.temp_objects = 0;
     // The destructors run above look for their programs and may take holds:

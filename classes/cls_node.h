@@ -19,6 +19,7 @@ constexpr int CLS_NAME_MAX = 32;                 // names are compared and copie
 constexpr int CLS_SIZE_MAX = 33554431;           // largest value size (25-bit field)
 constexpr int CLS_HASH_BUCKETS = 7919;           // buckets of the name hash
 constexpr int CLS_FANOUT = 10;                   // slots of one array node
+constexpr uint8_t CLS_OUT_QUIET = 4;             // output level while class files load and references expand: errors too are dropped
 constexpr uint32_t CLS_HDR_SIZE_MASK = 0x01FFFFFF;  // header bits 0-24: value size
 constexpr int CLS_HDR_TYPE_SHIFT = 25;           // header bits 25-28: type code
 constexpr uint32_t CLS_HDR_HANDLE = 1u << 29;    // registered as a handle
@@ -69,6 +70,7 @@ struct cls_state {
     cls_node* copy_source;     // source of the copy in progress (oncopy_src)
     cls_node* last_container;  // container of the element reached last by a path
     int32_t last_index;        // its index, -1 when the last step was no array element
+    uint8_t last_is_element;   // that place was reached as an array element, not as a member
     int32_t offhash;           // while above zero, named nodes are made off-hash
     cls_node* log_array;       // log array found last by command logging
     cls_node* ctx_class;       // current context class

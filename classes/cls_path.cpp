@@ -221,11 +221,14 @@ void cls_walk_path(cls_node* start, const char* path, cls_ref* out)
             }
             g_cls.last_container = cur;
             g_cls.last_index = index;
+            g_cls.last_is_element = 1;
             cls_node* el = *cls_array_slot(index, (cls_array*)cls_value(cur));
             p = close + 1;
             if (!el) {
+                // An empty slot ends the walk; what follows it stays as the rest,
+                // so that a member such as Arrdropel still reaches the element.
                 if (at_end(p)) g_cls.assign_array = cur;
-                set_result(out, nullptr, p + strlen(p));
+                set_result(out, nullptr, at_end(p) ? p + strlen(p) : p);
                 return;
             }
             cur = cls_follow(el);
@@ -252,6 +255,7 @@ void cls_walk_path(cls_node* start, const char* path, cls_ref* out)
             g_cls.last_container = container;
             g_cls.last_index = index;
         }
+        g_cls.last_is_element = 0;  // a member, even one held in the instance-member array
         cur = cls_follow(found);
     }
     set_result(out, cur, cur ? p + strlen(p) : p + strlen(p));

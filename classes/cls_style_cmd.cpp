@@ -114,6 +114,7 @@ int copy_attribute(cls_node* obj, cls_node* src, const std::string& attr)
         // The object's own slot is made to hold the style's node.
         g_cls.last_container = nullptr;
         g_cls.last_index = -1;
+        g_cls.last_is_element = 0;
         cls_ref r;
         cls_walk_path(obj, attr.c_str(), &r);
         cls_node* container = g_cls.last_container;

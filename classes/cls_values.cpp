@@ -258,8 +258,11 @@ void cls_array_pop(cls_node* array)
 
 int cls_array_drop_last_element()
 {
+    // Only an element reached by a subscript is dropped; a member that the path
+    // reached (held in its instance's member array or not) is no array element.
     cls_array* a = array_of(g_cls.last_container);
-    if (!g_cls.last_container || cls_type(g_cls.last_container) != CLS_T_ARRAY || !a) return RC_CLS_NOT_ARRAY;
+    if (!g_cls.last_is_element || !g_cls.last_container || cls_type(g_cls.last_container) != CLS_T_ARRAY || !a)
+        return RC_CLS_NOT_ARRAY;
     int i = g_cls.last_index;
     if (i < 0 || i > a->maxdex) return 0;
     cls_node** slot = cls_array_slot(i, a);
@@ -302,6 +305,7 @@ cls_node** cls_array_find_name(int count, cls_node* array, int* index, const cha
             *index = i;
             g_cls.last_container = arr;
             g_cls.last_index = i;
+            g_cls.last_is_element = 1;
             return s;
         }
     }

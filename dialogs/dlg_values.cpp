@@ -10,6 +10,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/data/chars.h"
 #include "kernel/lang/macro.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/results_lookup.h"
 
@@ -18,10 +19,11 @@ namespace {
 // Path words keep dots and brackets.
 const char k_sep_path[] = " \\\"'`:;,={}";
 
+// A number by the display format %18.0g ("." for missing), blanks dropped.
 std::string number_text(double v)
 {
-    char buf[64];
-    snprintf(buf, sizeof buf, "%18.0g", v);
+    char buf[FMT_RESULT_BYTES];
+    fmt_number_to_buffer("%18.0g", v, buf);
     const char* p = buf;
     while (*p == ' ') ++p;
     return p;

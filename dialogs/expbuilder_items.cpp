@@ -21,6 +21,7 @@
 #include "kernel/matrix/matrix.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/numfmt.h"
+#include "kernel/system/cvalue.h"
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
 
@@ -396,10 +397,15 @@ std::string expb_describe(int category, int index)
     // "c(name)": its current value, then the help text.
     std::string name(e->insert);
     name = name.substr(2, name.size() - 3);
-    std::string value = dlg_result_text('c', name.c_str());
-    if (value.size() > EXPB_VALUE_MAX) value.resize(EXPB_VALUE_MAX);
     std::string out = std::string(e->insert) + " = ";
-    if (!value.empty()) out += value + k_line_end;
+    // A value that exists ends its line, an empty text too; an undefined one shows nothing.
+    double number = 0;
+    const char* text = nullptr;
+    if (cret_lookup(name.c_str(), &number, &text)) {
+        std::string value = dlg_result_text('c', name.c_str());
+        if (value.size() > EXPB_VALUE_MAX) value.resize(EXPB_VALUE_MAX);
+        out += value + k_line_end;
+    }
     return out + e->help;
 }
 

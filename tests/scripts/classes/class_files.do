@@ -31,3 +31,17 @@ if 0 {
 }
 capture noisily .k = .skipped.new
 assert _rc == 4018
+
+* What follows the block is read by the standard syntax parser: inherit()
+* and nothing else; a refused definition leaves no class behind.
+capture noisily class opts1 { double a } , foo(x)
+assert _rc == 198
+capture noisily class opts2 { double a } extra
+assert _rc == 101
+capture noisily class opts3 { double a } , inherit
+assert _rc == 198
+capture noisily .o = .opts1.new
+assert _rc == 4018
+class opts4 { double a } , inherit(square local1)
+.o = .opts4.new
+assert `.o.x' == 2 & "`.o.s'" == "cw"

@@ -17,6 +17,10 @@ class toplevel, noclasstype dots
 assert "`r(list)'" == ".c .g"
 class toplevel
 assert "`r(list)'" == "c g gc"
+class toplevel, noclasst dot
+assert "`r(list)'" == ".c .g"
+capture class toplevel, foo
+assert _rc == 198
 class nameof .g instancemv[2]
 assert "`r(name)'" == "b"
 class nameof .g classmv[1]
@@ -64,3 +68,30 @@ assert _rc == 198
 class free _all
 class toplevel
 assert "`r(list)'" == ""
+
+* The inspection report and the node listing show doubles in the display
+* format ("." for missing), and a refused pgmdir name gives one message.
+class gd {
+    double a = 1234.5
+}
+.g = .gd.new
+.m = .
+set linesize 255
+quietly log using insp.txt, text replace
+class inspect class .g
+debug class, type(1)
+capture noisily class pgmdir a-b
+quietly log close
+set linesize 79
+file open f using insp.txt, read text
+local values 0
+local messages 0
+file read f line
+while r(eof) == 0 {
+    if regexm(`"`line'"', "^ +a [0-9a-f]+ +[0-9a-f]+ +double +1234.5$") local ++values
+    if regexm(`"`line'"', " double [0-9a-f]+ +(1234.5|\.)$") local ++values
+    if `"`line'"' == "a-b invalid name" | `"`line'"' == "invalid syntax" local ++messages
+    file read f line
+}
+file close f
+assert `values' == 4 & `messages' == 1

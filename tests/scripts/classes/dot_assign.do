@@ -26,3 +26,23 @@ capture noisily .double x
 assert _rc == 4031
 capture noisily .e =
 assert _rc == 198
+* Arrdropel drops only an element a subscript reached: a member is kept,
+* an empty slot says there is nothing to do, the last element takes the
+* empty slots before it along.
+.r = .rec.new
+capture noisily .r.d.Arrdropel
+assert _rc == 4020
+capture noisily .r.list.Arrdropel
+assert _rc == 4020
+assert `.r.d' == 5 & `.r.list.arrnels' == 3
+.r.list[25] = 7
+assert `.r.list.arrnels' == 25
+.r.list[2].Arrdropel
+.r.list[2].Arrdropel
+assert "`.r.list[2]'" == "" & `.r.list.arrnels' == 25
+.r.list[25].Arrdropel
+assert `.r.list.arrnels' == 3 & `.r.list[3]' == 3
+capture noisily .r.list[2].nosuch
+assert _rc == 4023
+* A reference in a macro that fails expands to nothing, without a message.
+display "[`.nosuch'][`.r.nosuch'][`.r.list[0]'][`.r.d[1]'][`.r.list[2].q']"

@@ -1,6 +1,7 @@
 * _dialog create, show, run and discard as a user types them, and the
 * program's own dialog commands in batch mode.
-quietly set obs 1
+quietly set obs 1234
+generate x = _n
 global mymac "hello there"
 
 _dialog create mydlg
@@ -16,6 +17,16 @@ class inspect .mydlg_dlg._dlg_version
 assert r(value) == 1210
 class inspect .mydlg_dlg.ok1.label
 assert "`r(value)'" == "Go"
+* numbers from c() and r() are written out in full
+quietly summarize x
+class free mydlg_dlg
+_dialog create mydlg
+class inspect .mydlg_dlg.nums.ed3.value
+assert "`r(value)'" == "79"
+class inspect .mydlg_dlg.nums.ed4.value
+assert "`r(value)'" == "1234"
+class inspect .mydlg_dlg.nums.sp2.min
+assert r(value) == 1234
 
 * instance names: given, from __NAME(), and too long
 _dialog create mydlg myreg

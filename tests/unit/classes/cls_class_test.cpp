@@ -138,7 +138,7 @@ TEST_F(ClsClassTest, InheritanceSharesClassWideMembersAndOwnMembersHide)
     EXPECT_EQ(define("class c {", {"double q", "}, inherit(nosuch)"}), 4018);
     EXPECT_NE(cap.text().find("nosuch: class type not found"), std::string::npos);
     EXPECT_EQ(cls_find_classtype("c"), nullptr);  // no half-made class is left
-    EXPECT_EQ(define("class d {", {"}, other(a)"}), 101);
+    EXPECT_EQ(define("class d {", {"}, other(a)"}), 198);  // "option other() not allowed"
     EXPECT_EQ(cls_find_classtype("d"), nullptr);
 }
 

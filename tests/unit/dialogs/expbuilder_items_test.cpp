@@ -112,6 +112,13 @@ TEST_F(ExpbItemsTest, SettingsInsertAMacroQuotedReferenceAndShowTheirValue)
     std::string d = expb_describe(category, index);
     EXPECT_EQ(d.rfind("c(pwd) = /", 0), 0u) << d;
     EXPECT_NE(d.find("\r\nthe working directory"), std::string::npos) << d;
+    // A setting whose value is an empty text still ends its line before the help.
+    index = -1;
+    for (int c = EXPB_SETTING_FIRST; c <= EXPB_SETTING_LAST && index < 0; ++c)
+        if ((index = line_of(c, "filename")) >= 0) category = c;
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(expb_describe(category, index).rfind("c(filename) = \r\nthe name of", 0), 0u)
+        << expb_describe(category, index);
 }
 
 TEST_F(ExpbItemsTest, VariablesWithAndWithoutADataset)
