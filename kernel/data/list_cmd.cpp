@@ -130,13 +130,17 @@ bool in_list(const parse_ctx* ctx, int v)
 }
 
 // A number option: absent leaves *out; present and in lo..hi sets it;
-// otherwise the range message (or the option left incorrectly specified).
+// otherwise the range message, or, for an argument that is not one whole
+// number, the option is left incorrectly specified for parse_opts_unused.
 int number_opt(const char* name, int min, int lo, int hi, int* out, bool* given = nullptr)
 {
     double v;
     int n = parse_opt_numbers(&g_tok, &g_parse, name, min, &v, 1, 1);
     if (parse_opt_last == 0) return 0;
-    if (n != 1 || v != std::floor(v)) return 0;  // parse_opts_unused reports it
+    if (n != 1 || v != std::floor(v)) {
+        g_parse.opt_marks[parse_opt_last - 1] = OPT_MATCHED;
+        return 0;
+    }
     if (given) *given = true;
     std::string shown = std::string(name) + "()";
     if (v < lo || v > hi) return parse_check_int_range(lo - 1, shown.c_str(), hi, lo);
