@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/render/export_options.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/pdf/gr_pdf.h"
 #include "kernel/base/names.h"
@@ -191,6 +192,9 @@ int gr_pdf_apply_options(gr_pdf_options* o)
     o->ymag = s.ymag;
     o->logo = s.logo;
     if (s.scheme != stored.scheme) gr_pdf_options_scheme(o, s.scheme);
+    gr_pen_options pens;
+    if (const int rc = gr_pen_options_read(&pens)) return rc;
+    gr_pen_options_apply(&pens, o->pens, o->thickness, &o->symmag_all, o->symmag);
     return 0;
 }
 

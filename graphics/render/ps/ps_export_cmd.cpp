@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "graphics/render/device/gr_context.h"
+#include "graphics/render/export_options.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/ps/gr_eps_preview.h"
 #include "graphics/render/ps/gr_ps.h"
@@ -71,36 +72,6 @@ int opt_face(const char* name, int min, char* dest, const char* dflt, int cap)
     return 0;
 }
 
-// pen1_color(r g b): up to three integers 0-255 separated by single blanks.
-int opt_colour(const char* name, int min, gr_rgb* dest)
-{
-    char w[TOK_ARG_BYTES];
-    if (int rc = tr_opt_word(name, min, w)) return rc;
-    if (!parse_opt_last) return 0;
-    int v[3] = {dest->r, dest->g, dest->b};
-    const char* p = w;
-    for (int i = 0; i < 3 && *p; i++) {
-        char* end;
-        const long x = std::strtol(p, &end, 10);
-        if (end == p || (*end && *end != ' ')) {
-            out_msg_class = OUT_ERROR;
-            out_printf("invalid rgb value in %s()\n", name);
-            return RC_SYNTAX;
-        }
-        static const char* const PARTS[] = {"r value", "g value", "b value"};
-        if (const int rc = parse_check_int_range((int)x, PARTS[i], 255, 0)) return rc;
-        v[i] = (int)x;
-        p = *end ? end + 1 : end;
-    }
-    if (*p) {
-        out_msg_class = OUT_ERROR;
-        out_printf("invalid rgb value in %s()\n", name);
-        return RC_SYNTAX;
-    }
-    *dest = {v[0], v[1], v[2]};
-    return 0;
-}
-
 // The options of a PostScript or EPS run: the settings first, then the
 // scheme-dependent overrides of the device record.
 int apply_options(tr_graph_settings* s, gr_ps_device_rec* d, bool eps, char* fontdir)
@@ -152,31 +123,9 @@ int apply_options(tr_graph_settings* s, gr_ps_device_rec* d, bool eps, char* fon
     if ((rc = opt_scheme(&s->scheme, &scheme_given))) return rc;
 
     gr_ps_options_load(d, s, eps ? 1 : 0, fontdir);
-    for (int i = 0; i <= 9 && !rc; i++) {
-        char name[24];
-        if (i == 0) std::snprintf(name, sizeof name, "background_color");
-        else std::snprintf(name, sizeof name, "pen%d_color", i);
-        rc = opt_colour(name, i == 0 ? 12 : 6, &d->pens[i]);
-        if (rc || i == 0) continue;
-        std::snprintf(name, sizeof name, "pen%d_thick", i);
-        int32_t t;
-        if (tr_opt_int(name, 6, &t)) {
-            if ((rc = parse_check_int_range(t, name, 9, 1))) return rc;
-            d->thick[i] = t;
-        }
-    }
-    if (rc) return rc;
-    int32_t all;
-    if (tr_opt_int("symmag_all", 10, &all)) {
-        for (int32_t& m : d->symmag) m = (int32_t)std::floor(m * all / 100.0 + 0.5);
-        d->symmag_all = all;
-    }
-    static const char* const SYMS[7] = {"symmag_O", "symmag_o", "symmag_S", "symmag_T",
-                                        "symmag_d", "symmag_p", "symmag_x"};
-    for (int i = 0; i < 7; i++) {
-        int32_t v;
-        if (tr_opt_int(SYMS[i], 8, &v)) d->symmag[i] = (int32_t)std::floor(v * d->symmag_all / 100.0 + 0.5);
-    }
+    gr_pen_options pens;
+    if ((rc = gr_pen_options_read(&pens))) return rc;
+    gr_pen_options_apply(&pens, d->pens, d->thick, &d->symmag_all, d->symmag);
     return parse_opts_unused(&g_tok, &g_parse);
 }
 
