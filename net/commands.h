@@ -28,7 +28,8 @@ int ado_viewer_request(const char* request, int kind, int permission);
 // dispatcher's return code, a failure shown as "r(N);".
 int upd_viewer_request(const char* request);
 // A search link of the Viewer: keywords, optionally ", all" or ", net".
-// The web part's result (at least 1), else 0 or a return code.
+// The web part's result (at least 1); without it the number of entries
+// found (0: nothing found) or the code of a failed search.
 int search_viewer_request(const char* text);
 
 struct text_pane;

@@ -176,7 +176,14 @@ int graph7_oneway()
     const int found =
         cmd_by_next_group(g_parse.first_obs, s.by_var, starts, ends, g_parse.last_obs, G7_OW_GROUPS);
     if (found < 0) return rc_message(-found);
-    if (found == 0) {
+    // Without by() the one group is the whole range: it is no group when
+    // the if condition selects none of its observations.
+    bool any = found > 0;
+    if (s.by_var == 0) {
+        any = false;
+        for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs && !any; i++) any = parse_obs_if_ok(i);
+    }
+    if (!any) {
         out_print_text("no observations\n");
         return 0;
     }

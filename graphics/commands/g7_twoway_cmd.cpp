@@ -156,7 +156,7 @@ int g7_tw_options(g7_twoway_opts* o)
         o->symbols[1].code = 3;
         o->symbols[2].code = 2;
     }
-    if (const int rc = g7_parse_symbol(o->symbols, o->ny)) return rc;
+    if (const int rc = g7_parse_symbol(o->symbols, G7_TW_VARS)) return rc;
     if (const int rc = g7_parse_size_pct('p', &o->psize, 100, 2)) return rc;
     o->marker_text_pct = g7_round((int64_t)o->psize * 48, 100);
     if (const int rc = g7_parse_trim(&o->trim)) return rc;

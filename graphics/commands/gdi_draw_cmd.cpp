@@ -80,10 +80,17 @@ void text_arg(char* out)
 
 bool ext_text() { return g_set.graphexttext != 0; }
 
+// The text record of `gdi text` for the old-graph callers: character
+// entities converted as the subcommand converts them, then plain text, never
+// read for markup, so that other braces are drawn as they are.
 void draw_text_at(double x, double y, const char* text)
 {
     if (!text[0]) return;
-    gr_text(ctx(), dev_x(x), dev_y(y), text, ext_text());
+    char raw[GT_BUF_BYTES], plain[GT_BUF_BYTES];
+    std::snprintf(raw, sizeof raw, "%.503s", text);
+    out_qmrk_to_graph_text(raw, plain);
+    if (!plain[0]) return;
+    gr_text(ctx(), dev_x(x), dev_y(y), plain, false);
 }
 
 int read_ints(int* v, int n);

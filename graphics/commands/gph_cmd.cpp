@@ -267,7 +267,9 @@ int gph_data(gph_data_kind kind)
     res_legacy[1] = (double)first;
     res_legacy[2] = (double)last;
     res_legacy[3] = (double)drawn;
-    res_set_r_scalar((double)drawn, "N", RES_VISIBLE);
+    if (const int rc = res_set_r_scalar((double)first, "parinfo.nobs1", RES_VISIBLE)) return rc;
+    if (const int rc = res_set_r_scalar((double)last, "parinfo.nobs2", RES_VISIBLE)) return rc;
+    if (const int rc = res_set_r_scalar((double)drawn, "N", RES_VISIBLE)) return rc;
     return g_break.pending;
 }
 

@@ -47,6 +47,8 @@ namespace {
 constexpr int G7_LASTCMD_KIND = 4;     // named-object kind of the remembered command
 constexpr char G7_LASTCMD_NAME[] = "graph";
 constexpr int G7_MARGIN_MAX = 50;      // margin() of the using form, percent
+// saving() needs two letters: the symbol() option of the drawers owns "s".
+constexpr int G7_SAVING_MIN = 2;
 
 // The drawers of the graph types, in the order the type options are tested.
 struct g7_type_row {
@@ -161,7 +163,7 @@ int graph7_combine()
     const int margin = parse_opt_int(&g_tok, &g_parse, "margin", 1, 0);
     if (const int rc = parse_check_int_range(margin, "margin", G7_MARGIN_MAX, 0)) return rc;
     char name[FILE_NAME_BYTES] = "";
-    const int saving = g_graph7.open ? 0 : parse_opt_saving(1, &g_tok, &g_parse, name, 1);
+    const int saving = g_graph7.open ? 0 : parse_opt_saving(G7_SAVING_MIN, &g_tok, &g_parse, name, 1);
     if (const int rc = parse_opts_unused(&g_tok, &g_parse)) return rc;
     if (saving) {
         if (const int rc = g7_open_saving(name, sizeof name, saving == 2)) return rc_message(rc);
@@ -251,7 +253,7 @@ int graph7_draw()
     char name[FILE_NAME_BYTES] = "";
     int saving = 0;
     if (!g_graph7.open) {
-        saving = parse_opt_saving(1, &g_tok, &g_parse, name, 1);
+        saving = parse_opt_saving(G7_SAVING_MIN, &g_tok, &g_parse, name, 1);
         if (saving && by) return rc_message(RC_BY);
         if (saving) {
             if (const int rc = g7_open_saving(name, sizeof name, saving == 2)) return rc_message(rc);

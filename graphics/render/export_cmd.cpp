@@ -2,11 +2,11 @@
 // kinds through their own exports.
 #include "graphics/render/export_cmd.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "graphics/render/export_opts_cmd.h"
 #include "graphics/render/gdi/gr_png.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
@@ -71,8 +71,9 @@ int export_picture(const tr_run* run, const char* kind, int (*write)(int fd, con
     int rc = 0;
     graph_device_context* c = graph_of(run, &rc);
     if (!c) return rc;
-    int width = parse_opt_int(&g_tok, &g_parse, "width", 5, -1);
-    int height = parse_opt_int(&g_tok, &g_parse, "height", 6, -1);
+    int32_t width = -1, height = -1;
+    if ((rc = gr_export_opt_int("width", 3, &width, nullptr))) return rc;
+    if ((rc = gr_export_opt_int("height", 3, &height, nullptr))) return rc;
     if (height > 0 && width <= 0) width = other_side(height, c->st.height, c->st.width);
     else if (width > 0 && height <= 0) height = other_side(width, c->st.width, c->st.height);
     int w = c->place_w, h = c->place_h;

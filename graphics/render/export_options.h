@@ -18,10 +18,3 @@ void gr_export_run_end();
 // The hook g_gr_hooks.export_options_for: the run's record, else the stored one of
 // the context's target (printing or metafile); false for the screen.
 bool gr_export_options_of(const graph_device_context* ctx, gr_option_source* out);
-// Reads this run's pen and marker options into o (zeroed first):
-// background_color(r g b) and pen1_color() to pen9_color() (three integers
-// 0-255 separated by single blanks), pen1_thick() to pen9_thick() (1 to 9),
-// symmag_all() and symmag_O(), symmag_o(), symmag_S(), symmag_T(),
-// symmag_d(), symmag_p(), symmag_x() (integers): 0, or the return code after
-// its message.
-int gr_pen_options_read(gr_pen_options* o);

@@ -5,6 +5,7 @@
 
 #include "graphics/render/export_cmd.h"
 #include "graphics/render/export_options.h"
+#include "graphics/render/export_opts_cmd.h"
 #include "graphics/render/gdi/gr_metafile.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_windows.h"
@@ -47,11 +48,12 @@ int apply_options(tr_meta_settings* m, gr_pen_options* pens)
     bool sized = parse_opt_last != 0;
     if ((rc = tr_opt_real("ysize", 2, &m->ysize, GRAPH_SIZE_MIN, GRAPH_SIZE_MAX))) return rc;
     if (sized || parse_opt_last) m->usegphsize = 0;
-    tr_opt_int("mag", 3, &m->mag);
-    tr_opt_int("xmag", 3, &m->xmag);
-    tr_opt_int("ymag", 3, &m->ymag);
-    tr_opt_int("resx", 4, &m->resx);
-    tr_opt_int("resy", 4, &m->resy);
+    static const struct { const char* name; int min; int32_t tr_meta_settings::*field; } INTS[] = {
+        {"mag", 3, &tr_meta_settings::mag},   {"xmag", 3, &tr_meta_settings::xmag},
+        {"ymag", 3, &tr_meta_settings::ymag}, {"resx", 4, &tr_meta_settings::resx},
+        {"resy", 4, &tr_meta_settings::resy}};
+    for (const auto& o : INTS)
+        if ((rc = gr_export_opt_int(o.name, o.min, &(m->*o.field), nullptr))) return rc;
     if ((rc = gr_pen_options_read(pens))) return rc;
     return parse_opts_unused(&g_tok, &g_parse);
 }

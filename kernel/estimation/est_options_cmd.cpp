@@ -9,6 +9,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/base/version.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/lang/cmdline.h"
@@ -24,6 +25,7 @@ namespace {
 
 enum {
     FORMAT_MAX = FV_LABEL_FMT_BYTES - 1,  // longest cformat(), sformat(), pformat()
+    FORMAT_READ_BYTES = 1024,             // a format option's text as read, before that check
     CRITTYPE_READ = 512,                  // a longer crittype() argument is refused by the reader
     SCORE_NAME_MAX = 32                   // longest name of a score option
 };
@@ -96,9 +98,12 @@ int est_display_opts_parse(est_display_opts* o, parse_ctx* ctx, int explicit_def
         const fmt_opt fmts[] = {{"cformat", o->cformat}, {"sformat", o->sformat},
                                 {"pformat", o->pformat}};
         for (const fmt_opt& f : fmts) {
-            parse_opt_text_short(2, f.name, &g_tok, ctx, f.text, FV_LABEL_FMT_BYTES);
-            // One token only: a text with blanks is refused like a long one.
-            if (std::strchr(f.text, ' ') || (int)std::strlen(f.text) > FORMAT_MAX) f.text[0] = '\0';
+            // Read whole, so that a format longer than the field is taken and
+            // left empty rather than refused; a text with blanks is no token.
+            char text[FORMAT_READ_BYTES];
+            parse_opt_text_short(2, f.name, &g_tok, ctx, text, (int)sizeof text);
+            if (std::strchr(text, ' ') || (int)std::strlen(text) > FORMAT_MAX) text[0] = '\0';
+            std::snprintf(f.text, FV_LABEL_FMT_BYTES, "%s", text);
         }
     }
     return 0;
@@ -186,8 +191,9 @@ int robust_score_opt(parse_ctx* ctx, const char* name, int min)
     return score_var_named(buf);
 }
 
-int est_fit_line_parse(int weights, bool ts, bool* have_list)
+int est_fit_line_parse(int weights, bool ts, bool* have_list, bool fv)
 {
+    const int VERSION_FV = 1100;  // factor-variable varlists from here on
     parse_ctx* ctx = &g_parse;
     *have_list = false;
     res_clear_r();
@@ -196,7 +202,7 @@ int est_fit_line_parse(int weights, bool ts, bool* have_list)
     if (rc) return rc;
     ctx->varlist_elem = ELEM_OPTIONAL;
     ctx->existing_vars = 1;
-    ctx->fv_elem = 3;
+    ctx->fv_elem = fv && kern_version >= VERSION_FV ? 1 : 3;
     ctx->ts_elem = ts ? ELEM_OPTIONAL : ELEM_REFUSED;
     ctx->exp_elem = ELEM_REFUSED;
     ctx->using_elem = ELEM_REFUSED;

@@ -23,8 +23,10 @@ int est_opt_varname(const char* name, int min, int32_t* var);
 // estimation-sample variable set up first. ts: time-series operators are
 // allowed; weights: the weight types allowed. Under by, a replay is refused
 // with RC_BY and the options are cleared (they were read for the first
-// group). *have_list: a varlist was given. 0 or the return code.
-int est_fit_line_parse(int weights, bool ts, bool* have_list);
+// group). *have_list: a varlist was given. fv: from version 11 on the
+// varlist is read as a factor-variable list (factor terms, interactions),
+// else as a plain varlist. 0 or the return code.
+int est_fit_line_parse(int weights, bool ts, bool* have_list, bool fv = false);
 
 // Reads the display options from ctx's options (the shared tokenizer).
 // explicit_defaults: flags not given become vsquish, allbaselevels,

@@ -147,23 +147,38 @@ int get_b(double* work)
     int rc = to_work(&h, work);
     if (rc) return rc;
     int rows = h.rows, cols = h.cols;
-    const bool mlogit = est_kind() == EST_CLASS_MLOGIT;
-    if (mlogit && kern_version >= VERSION_MLOGIT_ROW && rows > 1) {
+    const bool no_eqs = est_b_readback(h.rows, h.cols, &rows, &cols);
+    if (rows < h.rows) {
         // The rows one after another as one row.
         const int ms = g_set.matsize;
-        if ((int64_t)rows * cols > ms) return rc_message(RC_MATSIZE);
+        if ((int64_t)cols > ms) return rc_message(RC_MATSIZE);
         std::vector<double> flat;
-        for (int i = 0; i < rows; i++)
-            for (int j = 0; j < cols; j++) flat.push_back(work[(int64_t)i * ms + j]);
+        for (int i = 0; i < h.rows; i++)
+            for (int j = 0; j < h.cols; j++) flat.push_back(work[(int64_t)i * ms + j]);
         for (size_t j = 0; j < flat.size(); j++) work[j] = flat[j];
-        cols = rows * cols;
-        rows = 1;
     }
     if ((rc = store_mat1(work, MAT_FULL, rows, cols))) return rc;
     rc = mat_names_default(kMat1, NK_MATRIX, MAT_ROWS, rows, "y");
-    if (!rc) rc = side_from_colnames(MAT_COLS, cols, "c", mlogit && kern_version < VERSION_MLOGIT_ROW);
+    if (!rc) rc = side_from_colnames(MAT_COLS, cols, "c", no_eqs);
     return rc;
 }
+
+}  // namespace
+
+bool est_b_readback(int rows, int cols, int* out_rows, int* out_cols)
+{
+    *out_rows = rows;
+    *out_cols = cols;
+    if (est_kind() != EST_CLASS_MLOGIT) return false;
+    if (kern_version < VERSION_MLOGIT_ROW) return true;
+    if (rows > 1) {
+        *out_cols = rows * cols;
+        *out_rows = 1;
+    }
+    return false;
+}
+
+namespace {
 
 int get_cns(double* work)
 {

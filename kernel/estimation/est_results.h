@@ -134,6 +134,11 @@ int est_kind();
 int est_kind_of(int code, int marginscmd);
 // `_check_eclass`: 0, or 301 with its message when est_kind() is 0.
 int est_check_eclass();
+// The shape in which e(b) reads back from a "_b" stored as rows x cols: a
+// multinomial "_b" of several rows reads as one row from version 6 on, and
+// before that as stored, its column labels without equation names (the
+// result is then true).
+bool est_b_readback(int rows, int cols, int* out_rows, int* out_cols);
 
 // "S_E_cmd" and e(cmd) := cmd; "S_E_depv" and e(depvar) := the name of
 // variable v (1-based) or the given name. 0 or 950.

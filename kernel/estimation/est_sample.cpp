@@ -13,6 +13,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/ml.h"
+#include "kernel/fv/fv.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_varlist.h"
 #include "kernel/base/alloc.h"
@@ -59,15 +60,49 @@ const char* vname(int v)
     return v >= 1 && v <= ds_current->k ? ds_current->names[v - 1] : "";
 }
 
+// A varlist with factor terms is worked on column by column of its
+// expanded factor-variable list (column 0 the dependent variable); a
+// dropped column stays in the list, marked omitted.
+bool fv_mode(const parse_ctx* ctx)
+{
+    return ctx->fv && ctx->fv->state >= FV_STATE_COLUMNS;
+}
+
+int column_count(const parse_ctx* ctx)
+{
+    return fv_mode(ctx) ? ctx->fv->ncols : ctx->nvars;
+}
+
 // The value of varlist column k (operators applied) at obs.
 double column_value(parse_ctx* ctx, int k, int64_t obs)
 {
+    if (fv_mode(ctx)) return fv_column_value_ts(k, ctx->fv, obs);
     return tsop_value(obs, k, ctx);
+}
+
+// Whether factor-variable column k is a level or cell without observations
+// in the sample.
+bool fv_column_empty(const fv_varlist* v, int k)
+{
+    const fv_ivar* c = v->cols[k];
+    if (c->term->kind == FV_TERM_FACTOR) {
+        const fv_fvar* f = (const fv_fvar*)c->term->rec;
+        return f->sumw && f->sumw[c->level] == 0;
+    }
+    if (c->term->kind == FV_TERM_INTER) {
+        const fv_iterm* it = (const fv_iterm*)c->term->rec;
+        return it->cell_sumw && it->cell_sumw[c->level] == 0;
+    }
+    return false;
 }
 
 // The display name of varlist column k: operator text and variable name.
 void column_name(parse_ctx* ctx, int k, char* out)
 {
+    if (fv_mode(ctx)) {
+        if (fv_column_text(k, ctx->fv, out, NAME_BYTES, 0)) out[0] = '\0';
+        return;
+    }
     const tsop_rec* rec = ctx->ts_slots ? ctx->ts_slots[k].rec : nullptr;
     const char* name = vname(rec ? ctx->ts_slots[k].var : ctx->vars[k]);
     if (rec && !tsop_rec_empty(rec))
@@ -259,7 +294,7 @@ int apply_rule(parse_ctx* ctx, int* nc, int k, ppred_rule r, int* fired)
     int dropped = 0;
     int rc = est_drop_column(ctx, k, &dropped);
     if (rc) return rc;
-    *nc = ctx->nvars;
+    *nc = column_count(ctx);
     if (!dropped) return 0;
     if ((rc = rules_add(&r))) return rc;
     if ((rc = rule_note(last_rule_name(), &r))) return rc;
@@ -271,7 +306,7 @@ int apply_rule(parse_ctx* ctx, int* nc, int k, ppred_rule r, int* fired)
 // EST_RC_REFUSED after a refusal's message, or a return code.
 int detect_pass(ml_opts* opts, parse_ctx* ctx, pp_work* w)
 {
-    int nc = ctx->nvars;
+    int nc = column_count(ctx);
     if (nc < 2 && !opts->cons) return rc_message(RC_TOO_FEW_VARS);
     for (int o = 0; o < 2; o++)
         for (int k = 0; k < nc; k++) {
@@ -282,7 +317,10 @@ int detect_pass(ml_opts* opts, parse_ctx* ctx, pp_work* w)
     std::vector<int> cols((size_t)(nc > 1 ? nc - 1 : 0));
     for (int k = 1; k < nc; k++) cols[(size_t)k - 1] = k;
     srows_reader rd;
-    srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_outcome, 0, cols.data(), nc - 1, false);
+    // Omitted factor-variable columns (base levels) read as 0 throughout and
+    // so never form a rule.
+    srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_outcome, 0, cols.data(), nc - 1,
+               fv_mode(ctx));
     while (srows_next(&rd)) {
         if (g_break.pending) return g_break.pending;
         for (int j = 0; j < rd.n; j++) {
@@ -394,7 +432,8 @@ int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
                              ? XPX_DEPVAR_OUTCOME : XPX_DEPVAR_NORMAL;
         // The accumulation is bordered one index up: M[0] the constant.
         if ((rc = xpx_accum_select(M, &xo, ctx, row, errs, nullptr, nullptr))) break;
-        int nc = ctx->nvars;
+        const bool fv = fv_mode(ctx);
+        const int nc = column_count(ctx);
         auto at = [&](int i, int j) -> double& { return M[(size_t)i * cap + (size_t)j]; };
         const double W = at(0, 0);
         if (!(W > 0)) {
@@ -427,7 +466,11 @@ int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
         // follow in varlist order, so a column that repeats earlier ones is
         // the one found collinear whatever the sweep's pivot-ordering setting.
         std::vector<int> own;
-        if (!pivots && last >= 2) {
+        if (!pivots && last >= 2 && fv) {
+            // The factor-variable order: base and omitted columns last.
+            own.assign((size_t)nc + 3, -1);
+            if ((rc = fv_column_map(opts->cons, ctx->fv, 0, 1, own.data()))) break;
+        } else if (!pivots && last >= 2) {
             if (opts->cons) own.push_back(last);
             for (int i = 2; i <= nc; i++) own.push_back(i);
             own.push_back(-1);
@@ -448,12 +491,19 @@ int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
                 if (at(i, i) == 0) {
                     ppred_rule r{0, 0, PPRED_COLLINEAR, 0};
                     const bool is_cons = opts->cons && p == last;
+                    if (fv && !is_cons && fv_column_empty(ctx->fv, k)) r.relation = PPRED_NO_OBS;
                     if (is_cons) opts->cons = 0;
                     int dropped = 0;
-                    if ((rc = est_drop_column(ctx, is_cons ? ctx->nvars : k, &dropped))) break;
+                    if ((rc = est_drop_column(ctx, is_cons ? nc : k, &dropped))) break;
                     if (dropped) {
                         if (post && (rc = rules_add(&r))) break;
                         if ((rc = rule_note(last_rule_name(), &r))) break;
+                    }
+                    if (fv && !is_cons) {
+                        // The omitted column keeps its place (coefficient 0).
+                        p++;
+                        k++;
+                        continue;
                     }
                     for (int q = p; q < last; q++) {
                         at(0, q) = at(0, q + 1);
@@ -476,7 +526,11 @@ int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
                 rc = RC_NO_MEMORY;
                 break;
             }
-            if ((rc = stripe_fill_from_varlist(s, 1, ctx->nvars, ctx, "", opts->cons))) {
+            if (fv) {
+                if ((rc = stripe_fill_from_fv(s, 1, nc, "", ctx->fv, 1, opts->cons)) ||
+                    (rc = stripe_finalize(s)))
+                    break;
+            } else if ((rc = stripe_fill_from_varlist(s, 1, ctx->nvars, ctx, "", opts->cons))) {
                 rc = RC_NO_MEMORY;
                 break;
             }
@@ -484,8 +538,14 @@ int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
                 if ((rc = store_row("_b", &at(1, 2), opts->n))) break;
                 if ((rc = store_row("mns", &at(0, 2), opts->n))) break;
             }
-            const int v = ctx->ts_slots && ctx->ts_slots[0].rec ? ctx->ts_slots[0].var : ctx->vars[0];
-            std::snprintf(opts->depname, sizeof opts->depname, "%s", vname(v));
+            if (fv) {
+                char name[NAME_BYTES] = "";
+                fv_column_name_part(0, ctx->fv, name, (int)sizeof name);
+                std::snprintf(opts->depname, sizeof opts->depname, "%s", name);
+            } else {
+                const int v = ctx->ts_slots && ctx->ts_slots[0].rec ? ctx->ts_slots[0].var : ctx->vars[0];
+                std::snprintf(opts->depname, sizeof opts->depname, "%s", vname(v));
+            }
         }
     } while (false);
     mem_free(M);
@@ -515,14 +575,23 @@ int est_drop_column(parse_ctx* ctx, int k, int* dropped)
 {
     matrix_stripe* s = stripe_find(STRIPE_EST, kRulesStripe);
     if (!s) return rc_message(RC_OS_MEMORY);
-    const int nc = ctx->nvars;
+    if (fv_mode(ctx) && k < ctx->fv->ncols) {
+        // The list omits the column; it names a rule only when newly omitted.
+        int marked = 0;
+        int rc = fv_note_omitted(k, ctx->fv, 0, &marked);
+        if (rc) return rc;
+        *dropped = marked;
+        if (marked && stripe_fill_from_fv(s, k, k + 1, "", ctx->fv, 0, 0)) return RC_NO_MEMORY;
+        return 0;
+    }
+    const int nc = column_count(ctx);
     int rc;
     if (k < nc)
         rc = stripe_fill_from_varlist(s, k, k + 1, ctx, "", 0);
     else
         rc = stripe_append_element(s, "_cons", "", 0, nullptr);
     if (rc) return RC_NO_MEMORY;
-    if (k < nc) {
+    if (k < nc && !fv_mode(ctx)) {
         for (int i = k; i + 1 < nc; i++) {
             ctx->vars[i] = ctx->vars[i + 1];
             if (ctx->ts_slots) ctx->ts_slots[i] = ctx->ts_slots[i + 1];
@@ -535,6 +604,38 @@ int est_drop_column(parse_ctx* ctx, int k, int* dropped)
     return 0;
 }
 
+int est_fit_columns_begin(parse_ctx* ctx)
+{
+    int rc;
+    if (ctx->fv && (rc = fv_check_depvar(1, ctx->fv, nullptr, 1))) return rc;
+    const bool ts = ctx->ts_nrecs > 0 || (ctx->fv && ctx->fv->has_ts);
+    if (ts && (rc = tsop_load_settings())) return rc;
+    if (ctx->fv) return fv_varlist_revar(ctx);
+    return ctx->ts_nrecs > 0 ? tsop_make_vars(ctx) : 0;
+}
+
+int est_fit_columns_expand(parse_ctx* ctx, int cons, std::vector<int>* pivots)
+{
+    pivots->clear();
+    if (!ctx->fv) return 0;
+    const bool weighted = ctx->exp_given && ctx->weight_type != 0 && res_sample_weight > 0;
+    int rc = fv_varlist_expand(ctx, res_sample_marker, weighted ? res_sample_weight : 0, 0);
+    if (rc || !fv_mode(ctx)) return rc;
+    pivots->assign((size_t)ctx->fv->ncols + 3, -1);
+    return fv_column_map(cons, ctx->fv, 0, 1, pivots->data());
+}
+
+void est_fit_depop(parse_ctx* ctx, char* out, int cap)
+{
+    out[0] = '\0';
+    if (fv_mode(ctx)) {
+        fv_column_op_part(0, ctx->fv, out, cap);
+        return;
+    }
+    const tsop_rec* rec = ctx->ts_nrecs > 0 && ctx->ts_slots ? ctx->ts_slots[0].rec : nullptr;
+    if (rec && !tsop_rec_empty(rec)) std::snprintf(out, (size_t)cap, "%s", tsop_text(rec, 0));
+}
+
 int est_sample_prepare(ml_opts* opts, int post, const int* pivots, int newline)
 {
     parse_ctx* ctx = opts->ctx;
@@ -544,7 +645,7 @@ int est_sample_prepare(ml_opts* opts, int post, const int* pivots, int newline)
     if (opts->collinear > 1) opts->collinear = 0;
     int rc = 0;
     do {
-        if (ctx->nvars > g_set.matsize - 2) {
+        if (column_count(ctx) > g_set.matsize - 2) {
             rc = rc_message(RC_MATSIZE);
             break;
         }
@@ -554,7 +655,7 @@ int est_sample_prepare(ml_opts* opts, int post, const int* pivots, int newline)
         if ((rc = rules_create(g_set.matsize))) break;
         if (ctx->ts_nrecs > 0 && (rc = tsop_load_settings())) break;
         if (post && checks && (rc = detect_perfect(opts, ctx))) break;
-        if (ctx->nvars < 2 && !opts->cons) {
+        if (column_count(ctx) < 2 && !opts->cons) {
             rc = rc_message(RC_TOO_FEW_VARS);
             break;
         }

@@ -11,11 +11,13 @@
 // notes, e(rules) / r(rules) and replays come from that store.
 //
 // The varlist of the command's context is the dependent variable followed
-// by the regressors; column k is varlist element k. Factor-variable lists
-// are not handled here (the callers parse plain varlists).
+// by the regressors; column k is varlist element k, or column k of the
+// expanded factor-variable list when the varlist has factor terms (a dropped
+// column then stays in the list, marked omitted, with coefficient 0).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct ml_opts;
 struct parse_ctx;
@@ -66,6 +68,20 @@ int rules_replay_notes();
 // the constant): appends its name to "rules_stripe" and removes it from the
 // varlist of ctx. *dropped is set to 1. 0, 909 or 950.
 int est_drop_column(parse_ctx* ctx, int k, int* dropped);
+
+// The columns of an estimator's varlist, in the order of its fit: before
+// the sample marking est_fit_columns_begin refuses a factor-variable
+// dependent variable and makes the operated terms work variables (so that
+// the marking sees where an operator has no value); after it
+// est_fit_columns_expand expands a list with factor terms over the sample,
+// *pivots receiving the sweep's column order for est_sample_prepare (a list
+// without factor terms becomes the plain varlist and *pivots stays empty).
+// 0 or a return code.
+int est_fit_columns_begin(parse_ctx* ctx);
+int est_fit_columns_expand(parse_ctx* ctx, int cons, std::vector<int>* pivots);
+// The time-series operator text of the dependent variable ("L", "D2"...),
+// empty when it has none.
+void est_fit_depop(parse_ctx* ctx, char* out, int cap);
 
 // Number of rules stored in "rules" (0 without a store).
 int rules_count();

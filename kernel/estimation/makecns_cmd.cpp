@@ -231,8 +231,15 @@ int est_cmd_makecns(int)
             }
             for (int i = 0; i < n; i++) {
                 const char* text = cns_text(numbers[(size_t)i]);
-                // A number that names no constraint is left out silently.
-                if (!text) continue;
+                // A number that names no constraint is passed over silently
+                // and stays in the list; only a failing one is taken out.
+                if (!text) {
+                    if (numbers[(size_t)i] != 0) {
+                        if (!applied.empty()) applied += ' ';
+                        applied += std::to_string(numbers[(size_t)i]);
+                    }
+                    continue;
+                }
                 matrix_stripe* s = nullptr;
                 int k = 0;
                 if ((rc = setup(&s, &k))) return rc;

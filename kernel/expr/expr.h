@@ -148,6 +148,17 @@ bool expr_number_token(const char* s, double* x);
 void expr_reset_all(parse_ctx* ctx);
 // Zeroes the running state of the context's two expressions.
 void expr_reset_state(parse_ctx* ctx);
+// A copy of both literal pools. A command that runs another command line in
+// its middle (which empties the pools) keeps its own compiled code valid by
+// putting the copy back afterwards.
+struct expr_pool_copy {
+    double num[EXPR_NUM_POOL];  // numeric literals
+    int32_t num_count;          // numeric entries in use
+    char str[EXPR_STR_POOL];    // string literals, back to back
+    int32_t str_used;           // string bytes in use
+};
+void expr_pools_save(expr_pool_copy* out);
+void expr_pools_restore(const expr_pool_copy* in);
 // Zeroes one expression's running state.
 void expr_reset_running(compiled_expr* e);
 // Names of the function vocabulary (exact, case-sensitive).

@@ -111,6 +111,22 @@ void expr_reset_state(parse_ctx* ctx)
     expr_reset_running(g_expr_hooks.ctx_expr(ctx, 1));
 }
 
+void expr_pools_save(expr_pool_copy* out)
+{
+    std::memcpy(out->num, g_expr.num_pool, sizeof out->num);
+    out->num_count = g_expr.num_count;
+    std::memcpy(out->str, g_expr.str_pool, sizeof out->str);
+    out->str_used = g_expr.str_used;
+}
+
+void expr_pools_restore(const expr_pool_copy* in)
+{
+    std::memcpy(g_expr.num_pool, in->num, sizeof in->num);
+    g_expr.num_count = in->num_count;
+    std::memcpy(g_expr.str_pool, in->str, sizeof in->str);
+    g_expr.str_used = in->str_used;
+}
+
 void expr_reset_all(parse_ctx* ctx)
 {
     g_expr.num_count = 0;

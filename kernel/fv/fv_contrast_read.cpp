@@ -88,13 +88,16 @@ int term_extent(const char* p, const char** end, bool* has_hash)
     }
 }
 
-// Parses the term text on a copy of the context whose anova-style form is
-// off; the varlist is ctx's own (into) or a fresh one (into null).
+// Parses the term text on a copy of the context whose anova-style and
+// contrast-style forms are off, so that a contrast operator in the term is
+// refused as a coding operator; the varlist is ctx's own (into) or a fresh
+// one (into null).
 int parse_term(parse_ctx* ctx, fv_varlist* into, const std::string& text, fv_varlist** out)
 {
     parse_ctx c = *ctx;
     c.fv = into;
     c.fv_elem = 1;
+    c.fv_opt1 = 0;
     c.fv_opt2 = 0;
     c.varlist_elem = ELEM_OPTIONAL;
     tok_state t;

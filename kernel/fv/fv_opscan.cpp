@@ -165,6 +165,8 @@ long skip_quoted(const char* line, long i)
 }
 
 // Walks the characters from s and reports where the prefix stops.
+long match_paren(const char* line, long open);
+
 delimit_result delimit(const char* line, long s)
 {
     const bool vmode = g_fvop.varlist_mode != 0;
@@ -293,6 +295,18 @@ delimit_result delimit(const char* line, long s)
             }
             if (c == '(') { ++depth; ++i; continue; }
             if (c == ' ' || c == ',' || c == '/' || c == '-' || is_digit(c)) { ++i; continue; }
+            if (r.group_open >= 0 && depth == 1 && c) {
+                // A time-series letter's parentheses closed by ")." hold its
+                // counts, however they are written (L(a/b).x); the counts'
+                // reader judges them. Otherwise they open a group of names.
+                const long close = match_paren(line, r.group_open);
+                if (close > i && line[close + 1] == '.') {
+                    r.group_open = -1;
+                    state = S_CLOSED;
+                    i = close + 1;
+                    continue;
+                }
+            }
             stop_here(r.group_open >= 0 && c ? i + 1 : i);
             return r;
         case S_BASE_PAREN:
@@ -683,6 +697,24 @@ int interpret(const char* line, long s, long e, long group, char* ts_text, fv_op
                 ++k;
             }
             continue;
+        }
+        // A count list after a time-series letter (the 1/3 of L(1/3)) is
+        // taken whole: its letters are no operators of their own, and the
+        // time-series reader judges it.
+        if (c == '(' && ts_len > 0) {
+            const long close = match_paren(line, k);
+            if (close > k && close < e) {
+                if (ts_len + (close - k + 1) > FV_OP_TS_MAX) {
+                    prefix_line(line, s, e, true);
+                    return fail("operator too long", RC_LIMIT);
+                }
+                std::memcpy(ts_text + ts_len, line + k, (size_t)(close - k + 1));
+                ts_len += (int)(close - k + 1);
+                ts_text[ts_len] = '\0';
+                info->ts_seen = 1;
+                k = close + 1;
+                continue;
+            }
         }
         // Anything else belongs to the time-series operators.
         if (ts_len >= FV_OP_TS_MAX) {

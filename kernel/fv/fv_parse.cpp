@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -181,150 +182,132 @@ bool int_numlist(const std::string& text, std::vector<int>& out)
     return !out.empty();
 }
 
-// Reads an optional digit run or parenthesised list at seg[*i].
-bool read_levels(const std::string& seg, size_t* i, std::vector<int>& out, bool* given)
-{
-    *given = false;
-    if (*i < seg.size() && std::isdigit((unsigned char)seg[*i])) {
-        size_t j = *i;
-        while (j < seg.size() && std::isdigit((unsigned char)seg[j])) ++j;
-        out.push_back(std::atoi(seg.substr(*i, j - *i).c_str()));
-        *i = j;
-        *given = true;
-        return true;
-    }
-    if (*i < seg.size() && seg[*i] == '(') {
-        const size_t close = seg.find(')', *i);
-        if (close == std::string::npos) return false;
-        std::vector<int> vals;
-        if (!int_numlist(seg.substr(*i + 1, close - *i - 1), vals)) {
-            error_text("numlist in operator invalid");
-            return false;
-        }
-        out.insert(out.end(), vals.begin(), vals.end());
-        *i = close + 1;
-        *given = true;
-    }
-    return true;
-}
-
 bool abbrev_of(const std::string& w, const char* full, size_t min)
 {
     return w.size() >= min && w.size() <= std::strlen(full) &&
            std::strncmp(full, w.c_str(), w.size()) == 0;
 }
 
-// Scans one operator segment (the text before a ".") into spec.
-int scan_segment(parser& P, const std::string& seg, opspec& spec)
+// ---- operator prefixes ----
+
+// The scanner's records are large (level lists of 11,000 entries); the parse
+// reads one element's prefixes at a time, so one pair serves every element.
+struct prefix_scratch {
+    fv_op_info inherited;  // the prefix of the enclosing groups
+    fv_op_info own;        // the element's own prefix
+};
+prefix_scratch* g_prefix = nullptr;
+
+// The operator form of one scanned prefix: base, listed and omitted levels,
+// the c., i. and o. marks, the time-series letters and the contrast.
+void spec_from_info(const fv_op_info& info, const char* ts, opspec* spec)
 {
-    size_t i = 0;
-    while (i < seg.size()) {
-        const char ch = seg[i];
-        const char lc = (char)std::tolower((unsigned char)ch);
-        if (std::isdigit((unsigned char)ch)) {
-            bool given = false;
-            if (!read_levels(seg, &i, spec.levels, &given)) return RC_SYNTAX;
-            spec.i = true;
-            spec.restrict_levels = true;
-        } else if (lc == 'i') {
-            ++i;
-            bool given = false;
-            if (!read_levels(seg, &i, spec.levels, &given)) return RC_SYNTAX;
-            spec.i = true;
-            if (given) spec.restrict_levels = true;
-        } else if (lc == 'c') {
-            ++i;
-            // c. clears whatever factor operators came before.
-            opspec fresh;
-            fresh.ts = spec.ts;
-            fresh.o = spec.o;
-            spec = fresh;
-            spec.c = true;
-        } else if (lc == 'o') {
-            ++i;
-            bool given = false;
-            if (!read_levels(seg, &i, spec.omits, &given)) return RC_SYNTAX;
-            if ((int)spec.omits.size() > FV_MAX_LEVELS) return fail("too many omit levels", RC_SYNTAX);
-            if (!given) spec.o = true;
-        } else if (lc == 'b') {
-            ++i;
-            int type = SPEC_BASE_VALUE;
-            int val = 0;
-            std::string label;
-            if (i < seg.size() && std::tolower((unsigned char)seg[i]) == 'n') {
-                ++i;
-                type = SPEC_BASE_NOBASE;
-            } else if (i < seg.size() && std::isdigit((unsigned char)seg[i])) {
-                size_t j = i;
-                while (j < seg.size() && std::isdigit((unsigned char)seg[j])) ++j;
-                val = std::atoi(seg.substr(i, j - i).c_str());
-                i = j;
-            } else if (i < seg.size() && seg[i] == '(') {
-                const size_t close = seg.find(')', i);
-                if (close == std::string::npos) return rc_operator_invalid(seg.c_str());
-                std::string w = seg.substr(i + 1, close - i - 1);
-                i = close + 1;
-                if (abbrev_of(w, "first", 1)) type = SPEC_BASE_FIRST;
-                else if (abbrev_of(w, "last", 1)) type = SPEC_BASE_LAST;
-                else if (abbrev_of(w, "frequent", 4)) type = SPEC_BASE_FREQ;
-                else if (abbrev_of(w, "none", 1)) type = SPEC_BASE_NOBASE;
-                else if (w.size() > 1 && w[0] == '#' && std::isdigit((unsigned char)w[1])) {
-                    type = SPEC_BASE_KTH;
-                    val = std::atoi(w.c_str() + 1);
-                } else if (!w.empty() && std::isdigit((unsigned char)w[0])) {
-                    val = std::atoi(w.c_str());
-                } else {
-                    return rc_operator_invalid(seg.c_str());
-                }
-            } else if (i < seg.size() && seg[i] == '"') {
-                const size_t close = seg.find('"', i + 1);
-                if (close == std::string::npos) return rc_operator_invalid(seg.c_str());
-                label = seg.substr(i + 1, close - i - 1);
-                type = SPEC_BASE_LABEL;
-                i = close + 1;
-            } else {
-                return rc_operator_invalid(seg.c_str());
-            }
-            spec.base_type = type;
-            spec.base_val = val;
-            spec.base_label = label;
-            spec.i = true;
-        } else if (lc == 'l' || lc == 'f' || lc == 'd' || lc == 's') {
-            spec.ts += (char)std::toupper((unsigned char)ch);
-            ++i;
-            while (i < seg.size() && std::isdigit((unsigned char)seg[i])) spec.ts += seg[i++];
-            if (i < seg.size() && seg[i] == '(') {
-                const size_t close = seg.find(')', i);
-                if (close == std::string::npos) return rc_operator_invalid(seg.c_str());
-                spec.ts += seg.substr(i, close - i + 1);
-                i = close + 1;
-            }
-        } else if (std::strchr("aghjpqru", lc)) {
-            if (!P.contrast_ok) return fail("coding operators not allowed", RC_SYNTAX);
-            static const char* const codes[] = {"a", "ar", "g", "gw", "h", "hw", "j", "jw",
-                                                "p", "pw", "q", "qw", "r"};
-            std::string code(1, lc);
-            if (i + 1 < seg.size() && (std::tolower((unsigned char)seg[i + 1]) == 'r' ||
-                                       std::tolower((unsigned char)seg[i + 1]) == 'w')) {
-                const std::string two = code + (char)std::tolower((unsigned char)seg[i + 1]);
-                for (int k = 0; k < 13; ++k)
-                    if (two == codes[k]) code = two;
-            }
-            int found = 0;
-            for (int k = 0; k < 13; ++k)
-                if (code == codes[k]) found = k + 1;
-            if (!found) return rc_operator_invalid(seg.c_str());
-            spec.contrast = found;
-            spec.i = true;
-            i += code.size();
-            bool given = false;
-            if (!read_levels(seg, &i, spec.levels, &given)) return RC_SYNTAX;
-        } else if (lc == 'e') {
-            return fail("operator 'e' not allowed", RC_SYNTAX);
-        } else {
-            return rc_operator_invalid(seg.c_str());
+    *spec = opspec();
+    spec->base_type = info.base.kind;
+    spec->base_val = info.base.kind == FV_BSPEC_ORDINAL ? info.base.ordinal : info.base.value;
+    if (info.base.kind == FV_BSPEC_LABEL) spec->base_label = info.base.label;
+    const fv_level_list& L = info.levels;
+    for (int k = 0; k < L.omit_count; ++k) spec->omits.push_back(L.omit_values[k]);
+    for (int k = 0; k < L.count; ++k) {
+        if (!L.flags[k]) {
+            spec->levels.push_back(L.values[k]);
+        } else if (std::find(L.omit_values, L.omit_values + L.omit_count, L.values[k]) ==
+                   L.omit_values + L.omit_count) {
+            spec->omits.push_back(L.values[k]);
         }
     }
+    spec->restrict_levels = info.levels_listed != 0;
+    spec->c = info.cont_seen != 0;
+    spec->i = info.factor_seen != 0;
+    spec->o = info.omit_seen && L.count == 0;
+    spec->ts = ts;
+    spec->contrast = info.contrast;
+}
+
+// Scans the prefix text (segments joined by dots, ending in a dot) with the
+// operator scanner in varlist mode. The whole text must be the prefix: a
+// segment the scanner does not take is an invalid operator.
+int scan_prefix(parser& P, const std::string& text, fv_op_info* info, char* ts)
+{
+    fv_op_info_clear(info);
+    ts[0] = '\0';
+    if (text.empty()) return 0;
+    const std::string line = text + "_";
+    tok_state t;
+    tok_begin(&t, line.c_str());
+    const int rc = fv_op_scan(&t, ts, info, 1, P.contrast_ok ? 1 : 0, 0);
+    if (rc) {
+        g_printed_rc = rc;
+        return rc;
+    }
+    if (t.pos != line.c_str() + text.size()) {
+        // e. marks empty cells in matrix stripes only; other leftovers are
+        // operators the scanner does not know.
+        int depth = 0;
+        for (char c : text) {
+            if (c == '(') ++depth;
+            else if (c == ')' && depth > 0) --depth;
+            else if (!depth && (c == 'e' || c == 'E')) return fail("operator 'e' not allowed", RC_SYNTAX);
+        }
+        return rc_operator_invalid(text.substr(0, text.size() - 1).c_str());
+    }
+    return 0;
+}
+
+// The operator form of an element: the inherited prefix of its groups and
+// its own prefix. c. (or o. alone) in the element's own prefix clears the
+// inherited factor specification, keeping its time-series letters and o.
+int element_spec(parser& P, const std::vector<std::string>& inherited,
+                 const std::vector<std::string>& own, opspec* spec)
+{
+    std::string inh_text, own_text;
+    for (const std::string& x : inherited) inh_text += x + ".";
+    for (const std::string& x : own) own_text += x + ".";
+    if (!g_prefix) {
+        g_prefix = new (std::nothrow) prefix_scratch;
+        if (!g_prefix) return rc_message(RC_NO_MEMORY);
+    }
+    char ts_inh[FV_OP_TS_BYTES], ts_own[FV_OP_TS_BYTES];
+    int rc = scan_prefix(P, inh_text, &g_prefix->inherited, ts_inh);
+    if (!rc) rc = scan_prefix(P, own_text, &g_prefix->own, ts_own);
+    if (rc) return rc;
+    if (std::strlen(ts_inh) + std::strlen(ts_own) > FV_OPS_MAX) {
+        g_printed_rc = 1000;
+        return rc_operator_too_long((inh_text + own_text).c_str());
+    }
+    opspec a, b;
+    spec_from_info(g_prefix->inherited, ts_inh, &a);
+    spec_from_info(g_prefix->own, ts_own, &b);
+    if (inh_text.empty()) {
+        *spec = b;
+        return 0;
+    }
+    if (b.c) {
+        *spec = b;
+        spec->ts = a.ts + b.ts;
+        spec->o = a.o || b.o;
+        return 0;
+    }
+    *spec = a;
+    if (b.base_type != SPEC_BASE_NONE_GIVEN) {
+        const bool same = a.base_type == SPEC_BASE_NONE_GIVEN ||
+                          (a.base_type == b.base_type && a.base_val == b.base_val &&
+                           a.base_label == b.base_label);
+        if (!same) return fail("multiple conflicting factor levels specified", RC_SYNTAX);
+        spec->base_type = b.base_type;
+        spec->base_val = b.base_val;
+        spec->base_label = b.base_label;
+    }
+    spec->levels.insert(spec->levels.end(), b.levels.begin(), b.levels.end());
+    std::sort(spec->levels.begin(), spec->levels.end());
+    spec->levels.erase(std::unique(spec->levels.begin(), spec->levels.end()), spec->levels.end());
+    if (!b.omits.empty()) spec->omits = b.omits;
+    spec->restrict_levels = a.restrict_levels || b.restrict_levels;
+    if (b.i) spec->c = false;
+    spec->i = a.i || b.i;
+    spec->o = a.o || b.o;
+    spec->ts = a.ts + b.ts;
+    if (b.contrast) spec->contrast = b.contrast;
     return 0;
 }
 
@@ -473,16 +456,8 @@ int simple_element(parser& P, const pstate& st, const std::vector<std::string>& 
                    const std::string& name, const std::string& name2, std::vector<pterm>& out)
 {
     opspec spec;
-    std::string optext;
-    for (const std::string& s : st.prefix) optext += s + ".";
-    for (const std::string& s : segs) optext += s + ".";
-    if (optext.size() > FV_OPS_MAX) return fail("operator too long", 1000);
-    for (const std::string& s : st.prefix) {
-        const int rc = scan_segment(P, s, spec);
-        if (rc) return rc;
-    }
-    for (const std::string& s : segs) {
-        const int rc = scan_segment(P, s, spec);
+    {
+        const int rc = element_spec(P, st.prefix, segs, &spec);
         if (rc) return rc;
     }
     if (!spec.ts.empty() && P.ctx->ts_elem == ELEM_REFUSED) return rc_message(6101);
@@ -700,8 +675,16 @@ int combine(const pterm& l, const pterm& r, char op, pterm& out)
     for (const pcomp& c : r.comps) {
         if (c.factor) {
             bool dup = false;
-            for (const pcomp& x : fl)
-                if (same_comp(x, c)) dup = true;
+            for (const pcomp& x : fl) {
+                if (!same_comp(x, c)) continue;
+                dup = true;
+                // Each o() list of a component names cells of the
+                // interaction; two on one variable cannot both hold.
+                if (!x.spec.omits.empty() && !c.spec.omits.empty())
+                    return fail_inter("multiple 'o' operators attached to a single variable"
+                                      " are not allowed within an interaction specification",
+                                      RC_SYNTAX);
+            }
             if (!dup) fr.push_back(c);
         } else {
             cr.push_back(c);

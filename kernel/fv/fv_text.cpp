@@ -61,9 +61,12 @@ std::string omit_text(const fv_fvar* f)
     return "o" + level_list(om.data(), (int)om.size());
 }
 
-// Whether a level is among a factor variable's levels (any level while none are known).
+// Whether a level is among a factor variable's levels (any level while none
+// are known). A listed omitted cell holds -1 for a component that its o()
+// list did not name, which is no level.
 bool has_level(const fv_fvar* f, int level)
 {
+    if (level < 0) return false;
     if (f->nlevels == 0) return true;
     for (int k = 0; k < f->nlevels; ++k)
         if (f->levels[k] == level) return true;

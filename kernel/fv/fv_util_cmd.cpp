@@ -2,10 +2,13 @@
 
 #include "kernel/fv/fv_util_cmd.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "kernel/base/nobj.h"
 #include "kernel/base/parse_ctx.h"
@@ -17,6 +20,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/fv/fv.h"
+#include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_fvspec.h"
 #include "kernel/fv/stripe_lookup.h"
@@ -239,62 +243,101 @@ int fvc_unab_plain(const std::string& list, std::string* text)
 
 namespace {
 
-// One part of a pattern: a factor written with all its levels (i.a), one
-// level (2.a) or a continuous variable (x, c.x, L.x).
+// One part of a pattern: a factor written with all its levels (i.a), with
+// listed levels (2.a, i(2 3).a) or a continuous variable (x, c.x, L.x).
 struct pattern_part {
     bool factor = false;      // a factor part
-    bool all_levels = false;  // i. without a level
-    int level = 0;            // the level of a one-level part
+    bool all_levels = false;  // no level listed: every level of the factor
+    std::vector<int> levels;  // the listed level values
     std::string op;           // time-series operator text without the dot
     std::string name;         // full name
 };
 
-// Splits a term text at '#' and reads each part; names are unabbreviated
-// against the stripe's names.
-int read_pattern(const std::string& term, const std::vector<std::array<char, 33>>& names,
-                 std::vector<pattern_part>* parts)
+// The operator scanner's records are large; one serves every part.
+fv_op_info* g_unab_info = nullptr;
+
+// The end of one part of a term: parenthesised operator lists may hold
+// blanks and never a '#'.
+size_t part_end(const std::string& term, size_t from)
 {
+    int depth = 0;
+    size_t i = from;
+    for (; i < term.size(); ++i) {
+        if (term[i] == '(') ++depth;
+        else if (term[i] == ')' && depth > 0) --depth;
+        else if (!depth && term[i] == '#') break;
+    }
+    return i;
+}
+
+// Resolves the listed levels of a factor part against the stripe's factor
+// term: values must be levels (positions for the p and q contrasts).
+int resolve_levels(matrix_stripe* s, pattern_part* p, int contrast)
+{
+    const std::string prefix = p->op.empty() ? "" : p->op + ".";
+    const int t = stripe_find_fterm(s, p->op.c_str(), p->name.c_str(), 0);
+    if (t < 0) return fv_not_in_eb_message(prefix.c_str(), -1, p->name.c_str());
+    if (p->all_levels) return 0;
+    const stripe_fterm* f = (const stripe_fterm*)s->slots[t].term->detail;
+    for (int& v : p->levels) {
+        if (contrast == FV_CON_P || contrast == FV_CON_Q) {
+            if (v < 1 || v > f->nlevels) return 175;
+            v = f->levels[v - 1];
+            continue;
+        }
+        bool found = false;
+        for (int k = 0; k < f->nlevels && !found; ++k) found = f->levels[k] == v;
+        if (!found) return fv_not_in_eb_message(prefix.c_str(), v, p->name.c_str());
+    }
+    return 0;
+}
+
+// Splits a term text at '#' and reads each part with the operator scanner;
+// names are unabbreviated against the stripe's names.
+int read_pattern(matrix_stripe* s, const std::string& term,
+                 const std::vector<std::array<char, 33>>& names, std::vector<pattern_part>* parts)
+{
+    if (!g_unab_info) {
+        g_unab_info = new (std::nothrow) fv_op_info;
+        if (!g_unab_info) return rc_message(RC_NO_MEMORY);
+    }
+    fv_op_info& info = *g_unab_info;
     size_t from = 0;
     for (;;) {
-        const size_t hash = term.find('#', from);
-        const std::string piece = term.substr(from, hash == std::string::npos ? std::string::npos : hash - from);
+        const size_t hash = part_end(term, from);
+        const std::string piece = term.substr(from, hash - from);
+        fv_op_info_clear(&info);
+        char ts[FV_OP_TS_BYTES];
+        tok_state t;
+        tok_begin(&t, piece.c_str());
+        int rc = fv_op_scan(&t, ts, &info, 1, 1, 0);
+        if (rc) return rc;
+        const std::string nm = t.pos ? t.pos : "";
+        if (nm.empty() || nm.find_first_of(". ()") != std::string::npos)
+            return rc_invalid_name(piece.c_str());
+        if (ts[0] && (rc = tsop_normalize(ts, 0))) return rc;
         pattern_part p;
-        const size_t dot = piece.rfind('.');
-        std::string pre = dot == std::string::npos ? "" : piece.substr(0, dot);
-        std::string nm = dot == std::string::npos ? piece : piece.substr(dot + 1);
-        std::string ts;
-        size_t i = 0;
-        while (i < pre.size()) {
-            const char c = (char)std::tolower((unsigned char)pre[i]);
-            if (std::isdigit((unsigned char)pre[i])) {
-                p.factor = true;
-                p.level = 0;
-                while (i < pre.size() && std::isdigit((unsigned char)pre[i])) p.level = p.level * 10 + (pre[i++] - '0');
-            } else if (c == 'i') {
-                p.factor = true;
-                p.all_levels = true;
-                ++i;
-            } else if (c == 'c' || c == '.') {
-                ++i;
-            } else if (c == 'b') {
-                ++i;
-                while (i < pre.size() && (std::isdigit((unsigned char)pre[i]) || pre[i] == 'n')) ++i;
-            } else if (c == 'l' || c == 'f' || c == 'd' || c == 's') {
-                ts += (char)std::toupper((unsigned char)pre[i++]);
-                while (i < pre.size() && std::isdigit((unsigned char)pre[i])) ts += pre[i++];
-            } else {
-                return rc_message(RC_SYNTAX);
-            }
-        }
-        if (p.factor && !p.all_levels && pre.find_first_of("iI") != std::string::npos) p.all_levels = false;
         p.op = ts;
         const int k = (int)names.size();
         const int v = var_lookup(nm.c_str(), 1, g_set.varabbrev ? 0 : 1,
                                  reinterpret_cast<const char(*)[33]>(names.data()), k);
         if (v < 0) return -v;
         p.name = names[(size_t)v - 1].data();
+        p.factor = info.factor_seen != 0;
+        if (p.factor) {
+            if (info.base.kind == FV_BSPEC_NOBASE) {
+                out_msg_class = OUT_ERROR;
+                out_printf("base level for factor %s required\n", p.name.c_str());
+                return RC_SYNTAX;
+            }
+            // Levels written with i, a contrast or a number (ib2.a lists none).
+            for (int j = 0; info.levels_listed && j < info.levels.count; ++j)
+                p.levels.push_back(info.levels.values[j]);
+            p.all_levels = p.levels.empty();
+            if ((rc = resolve_levels(s, &p, info.contrast))) return rc;
+        }
         parts->push_back(p);
-        if (hash == std::string::npos) break;
+        if (hash >= term.size()) break;
         from = hash + 1;
     }
     return 0;
@@ -318,7 +361,9 @@ bool element_matches(const stripe_spec& sp, const std::vector<pattern_part>& par
     for (const pattern_part& p : parts) {
         const stripe_part& s = p.factor ? sp.factors[fi++] : sp.vars[vi++];
         if (p.name != s.name || !ts_equal(p.op, s.op)) return false;
-        if (p.factor && !p.all_levels && s.level != p.level) return false;
+        if (p.factor && !p.all_levels &&
+            std::find(p.levels.begin(), p.levels.end(), s.level) == p.levels.end())
+            return false;
     }
     return true;
 }
@@ -341,11 +386,16 @@ int fvc_unab_stripe(matrix_stripe* s, const std::string& list, std::string* text
         while (i < list.size() && list[i] == ' ') ++i;
         if (i >= list.size()) break;
         size_t j = i;
-        while (j < list.size() && list[j] != ' ') ++j;
+        int depth = 0;
+        while (j < list.size() && (depth > 0 || list[j] != ' ')) {
+            if (list[j] == '(') ++depth;
+            else if (list[j] == ')' && depth > 0) --depth;
+            ++j;
+        }
         const std::string term = list.substr(i, j - i);
         i = j;
         std::vector<pattern_part> parts;
-        if ((rc = read_pattern(term, names, &parts))) return rc;
+        if ((rc = read_pattern(s, term, names, &parts))) return rc;
         bool any = false;
         for (int e = 0; e < s->nel; ++e) {
             stripe_spec sp;
@@ -367,7 +417,8 @@ int fvc_unab_stripe(matrix_stripe* s, const std::string& list, std::string* text
                     break;
                 }
             const std::string prefix = p->op.empty() ? "" : p->op + ".";
-            return fv_not_in_eb_message(prefix.c_str(), p->factor && !p->all_levels ? p->level : -1,
+            return fv_not_in_eb_message(prefix.c_str(),
+                                        p->factor && !p->all_levels ? p->levels[0] : -1,
                                         p->name.c_str());
         }
     }

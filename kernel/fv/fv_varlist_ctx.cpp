@@ -19,11 +19,16 @@ tsop_rec* ctx_ts_rec(parse_ctx* ctx, const tsop_rec* ops)
     return &ctx->ts_recs[ctx->ts_nrecs++];
 }
 
-int plain_push(parse_ctx* ctx, int var, const tsop_rec* ops)
+// An entry keeps its variable and, beside its operators, the variable they
+// apply to, as tsop_make_vars leaves them: once the operators are made
+// readable, the variable holds their values and the operators are applied to
+// the source alone, never to it a second time.
+int plain_push(parse_ctx* ctx, int var, int src, const tsop_rec* ops)
 {
     if (ctx->nvars >= ctx->list_cap - 1) return RC_TOO_MANY_VARS;
     ctx->vars[ctx->nvars] = var;
-    ctx->ts_slots[ctx->nvars] = parse_ts_slot{ctx_ts_rec(ctx, ops), var};
+    tsop_rec* rec = ctx_ts_rec(ctx, ops);
+    ctx->ts_slots[ctx->nvars] = parse_ts_slot{rec, rec ? src : var};
     ++ctx->nvars;
     return 0;
 }
@@ -45,11 +50,17 @@ int fv_plain_from_varlist(parse_ctx* ctx, const fv_varlist* v)
     if (!fv_has_factor_parts(v)) {
         for (int i = 0; i < v->nterms && !rc; ++i) {
             const fv_svar* s = (const fv_svar*)v->terms[i]->rec;
-            rc = plain_push(ctx, s->var, &s->ops);
+            rc = plain_push(ctx, s->var, s->src_var, &s->ops);
         }
     } else {
-        for (int i = 0; i < v->nsvars && !rc; ++i) rc = plain_push(ctx, v->svars[i]->var, &v->svars[i]->ops);
-        for (int i = 0; i < v->nfvars && !rc; ++i) rc = plain_push(ctx, v->fvars[i]->var, &v->fvars[i]->ops);
+        for (int i = 0; i < v->nsvars && !rc; ++i) {
+            const fv_svar* s = v->svars[i];
+            rc = plain_push(ctx, s->var, s->src_var, &s->ops);
+        }
+        for (int i = 0; i < v->nfvars && !rc; ++i) {
+            const fv_fvar* f = v->fvars[i];
+            rc = plain_push(ctx, f->var, f->src_var, &f->ops);
+        }
     }
     ctx->ngroups = v->nbound;
     for (int i = 0; i <= v->nbound && i <= PARSE_MAX_GROUPS; ++i) ctx->group_end[i] = v->bound_end[i];

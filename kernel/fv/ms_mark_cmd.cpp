@@ -514,7 +514,7 @@ int fv_cmd_strip_contrast(int arg)
     parse_ctx* ctx = &g_parse;
     ctx->fv_elem = 1;
     ctx->fv_opt1 = 1;  // contrast operators and the at-sign
-    ctx->fv_opt2 = 1;  // the anova term-list mode
+    ctx->fv_opt2 = 0;  // no '/' between terms
     ctx->ts_elem = ELEM_OPTIONAL;
     ctx->varlist_elem = ELEM_OPTIONAL;
     ctx->existing_vars = 1;
@@ -526,6 +526,14 @@ int fv_cmd_strip_contrast(int arg)
     ctx->by_elem = ELEM_REFUSED;
     ctx->options_elem = ELEM_OPTIONAL;
     fvc_release release{&g_parse};
+    // The contrast permission would let '|' join terms; these lists take none.
+    const std::string line = g_tok.pos ? g_tok.pos : "";
+    if (line.substr(0, line.find(',')).find('|') != std::string::npos) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("'|' not allowed in varlist");
+        out_newline();
+        return RC_SYNTAX;
+    }
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     const int contrast = parse_opt_find(&g_tok, ctx, "contrast", 4, 0) ? 1 : 0;

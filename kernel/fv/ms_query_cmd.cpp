@@ -176,8 +176,9 @@ int fv_cmd_ms_parse_parts(int)
         }
         for (int m = 0; m < sp.nvars; m++) {
             ++k;
-            std::string op = std::string("c") + (sp.omitted || sp.var_omitted[m] ? "o" : "") +
-                             sp.vars[m].op + (sp.var_empty[m] ? "e" : "");
+            // "o" follows the element's omitted byte: 1.a#co.x is not omitted.
+            std::string op = std::string("c") + (sp.omitted ? "o" : "") + sp.vars[m].op +
+                             (sp.var_empty[m] ? "e" : "");
             if ((rc = set_indexed("op", k, op.c_str()))) return rc;
             if (sp.vars[m].op[0] && (rc = set_indexed("ts_op", k, sp.vars[m].op))) return rc;
             if ((rc = set_indexed("name", k, sp.vars[m].name))) return rc;
@@ -336,8 +337,11 @@ int fv_cmd_msdebug(int)
     out_msg_class = OUT_TEXT;
     for (int k : kinds) {
         if (!k) continue;
-        int rc = stripe_debug(name, k);
-        if (rc) return rc;
+        // The object dump, then the header lines and the element dump; a
+        // stripe that does not exist is said so by both and is no failure.
+        int rc = stripe_memdebug(k, name);
+        if (rc && rc != RC_NOT_FOUND) return rc;
+        if ((rc = stripe_debug(name, k))) return rc;
         out_newline();
     }
     return g_break.pending;

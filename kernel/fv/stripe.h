@@ -331,3 +331,9 @@ int stripe_terms_text(matrix_stripe* s, char* dest);
 
 // ---- diagnostics (stripe_dump.cpp) ----
 int stripe_debug(const char* name, int stripe_kind);
+// The named objects of the stripe of that kind and name, one line each with
+// their sizes, and the totals; 111 after "NAME - matrix stripe not found"
+// when there is none.
+int stripe_memdebug(int stripe_kind, const char* name);
+// The same for a stripe already found.
+int stripe_memdebug_dump(matrix_stripe* s);

@@ -31,6 +31,9 @@ const char kSepRef[] = " \\\"'`~:;,<>/?!@|#$%^&*-+=[]{}";
 
 const char kMat1[] = "<mat1>";
 
+// A label's term text (an interaction's may pass the label limit).
+enum { TERM_TEXT_BYTES = 4096 };
+
 // The labels of the current estimates' coefficients (the "colnames" names).
 int est_col_count()
 {
@@ -47,15 +50,17 @@ bool est_cols_have_eqs()
     return false;
 }
 
-// Label i of an estimation matrix's side as (equation, term).
-void est_label(const char* internal, int side, int i, int rows, std::string* eq, std::string* term)
+// Label i of an estimation matrix's side as (equation, term); no_eqs: the
+// coefficient labels read without their equation names.
+void est_label(const char* internal, int side, int i, bool no_eqs, std::string* eq,
+               std::string* term)
 {
-    char e[MAT_LABEL_MAX + 1] = "", t[MAT_LABEL_MAX + 1] = "";
+    char e[MAT_LABEL_MAX + 1] = "", t[TERM_TEXT_BYTES] = "";
     bool cns = strcmp(internal, "Cns") == 0;
     bool b = strcmp(internal, "_b") == 0;
     if (side == MAT_ROWS && (b || cns)) {
         *eq = "";
-        *term = b ? "y1" : "r" + std::to_string(i + 1);
+        *term = (b ? "y" : "r") + std::to_string(i + 1);
         return;
     }
     int k = est_col_count();
@@ -64,16 +69,15 @@ void est_label(const char* internal, int side, int i, int rows, std::string* eq,
         *term = "_r";
         return;
     }
-    (void)rows;
     if (k < 0) {
         *eq = "";
         *term = (side == MAT_ROWS ? "r" : "c") + std::to_string(i + 1);
         return;
     }
-    char op[MAT_LABEL_MAX + 1];
-    mat_names_get("colnames", NK_EST_RESULT, MAT_COLS, i, e, op, t);
-    *eq = e;
-    *term = op[0] ? std::string(op) + "." + t : std::string(t);
+    mat_names_get("colnames", NK_EST_RESULT, MAT_COLS, i, e, nullptr, nullptr);
+    mat_names_term_listed("colnames", NK_EST_RESULT, MAT_COLS, i, t, sizeof t);
+    *eq = no_eqs ? "" : e;
+    *term = t;
 }
 
 // Parses a reference text on a private tokenizer.
@@ -204,18 +208,24 @@ int mat_stripe_labels(const char* q, int cols, int mode, int quoted, char* out, 
         return mat_not_found_qualified(q);
     }
     const int side = cols ? MAT_COLS : MAT_ROWS;
-    const int n = cols ? h.cols : h.rows;
+    // e(b) has the shape it reads back in: the rows of a multinomial "_b"
+    // are one row of every coefficient.
+    int rows = h.rows, ncols = h.cols;
+    bool no_eqs = false;
+    if (internal && strcmp(internal, "_b") == 0) no_eqs = est_b_readback(h.rows, h.cols, &rows, &ncols);
+    const int n = cols ? ncols : rows;
     const int vkind = mat_kind_of_letter(q[0]);
     std::string text;
     for (int i = 0; i < n; i++) {
         std::string eq, term;
         if (internal) {
-            est_label(internal, side, i, h.rows, &eq, &term);
+            est_label(internal, side, i, no_eqs, &eq, &term);
         } else {
-            char e[MAT_LABEL_MAX + 1] = "", op[MAT_LABEL_MAX + 1] = "", nm[MAT_LABEL_MAX + 1] = "";
-            if (mat_names_get(q + 1, vkind, side, i, e, op, nm)) {
+            char e[MAT_LABEL_MAX + 1] = "", t[TERM_TEXT_BYTES] = "";
+            if (mat_names_get(q + 1, vkind, side, i, e, nullptr, nullptr) &&
+                mat_names_term_listed(q + 1, vkind, side, i, t, sizeof t)) {
                 eq = e;
-                term = op[0] ? std::string(op) + "." + nm : std::string(nm);
+                term = t;
             } else {
                 term = (cols ? "c" : "r") + std::to_string(i + 1);
             }

@@ -12,6 +12,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/version.h"
+#include "kernel/estimation/est_results.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/name_report.h"
@@ -83,10 +84,7 @@ int mat_list_results(int kind, int category)
         for (const est_line& e : est) {
             int r = 0, c = 0;
             if (!est_dims(e.internal, &r, &c)) continue;
-            if (strcmp(e.internal, "_b") == 0 && est_kind_code == 4) {
-                c = r * c;
-                r = 1;
-            }
+            if (strcmp(e.internal, "_b") == 0) est_b_readback(r, c, &r, &c);
             lines.push_back({e.shown, {r, c}});
         }
     }

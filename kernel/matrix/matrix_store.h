@@ -130,6 +130,10 @@ int mat_names_count(const char* name, int values_kind, int side);
 // Each buffer holds MAT_LABEL_MAX + 1 bytes; any may be null. false when absent.
 bool mat_names_get(const char* name, int values_kind, int side, int i, char* eq, char* op,
                    char* term_name);
+// The term of label i as the name lists of a side write it (cap bytes): with
+// its marks, the first level of a factor without a base marked bn (1bn.a).
+// false when absent.
+bool mat_names_term_listed(const char* name, int values_kind, int side, int i, char* out, int cap);
 // Label i written as text into out (cap bytes): form 0 names, 1 equations
 // ("_" when empty), 2 full names (eq:term, or term alone without an equation).
 // Without names, the default prefix r or c and the 1-based number.

@@ -43,10 +43,10 @@ std::string element_eq(matrix_stripe* s, int i)
     return eq;
 }
 
-std::string element_term(matrix_stripe* s, int i)
+std::string element_term(matrix_stripe* s, int i, int mark_no_base = 0)
 {
     static char buf[TEXT_BYTES];
-    if (stripe_element_text(s, i, 0, 1, sizeof buf, 1, 0, buf)) buf[0] = '\0';
+    if (stripe_element_text(s, i, mark_no_base, 1, sizeof buf, 1, 0, buf)) buf[0] = '\0';
     return buf;
 }
 
@@ -107,6 +107,14 @@ bool mat_names_get(const char* name, int values_kind, int side, int i, char* eq,
     if (!s || i < 0 || i >= s->nel) return false;
     if (eq) snprintf(eq, MAT_LABEL_MAX + 1, "%s", element_eq(s, i).c_str());
     split_term(element_term(s, i).c_str(), op, term_name);
+    return true;
+}
+
+bool mat_names_term_listed(const char* name, int values_kind, int side, int i, char* out, int cap)
+{
+    matrix_stripe* s = find_side(name, values_kind, side);
+    if (!s || i < 0 || i >= s->nel) return false;
+    snprintf(out, cap, "%s", element_term(s, i, 1).c_str());
     return true;
 }
 

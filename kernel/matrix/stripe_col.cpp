@@ -2,7 +2,6 @@
 #include "kernel/matrix/stripe_col.h"
 
 #include "kernel/data/dataset.h"
-#include "kernel/base/missing.h"
 
 void stripe_col_split_ops(const std::string& text, std::string* ops, std::string* name)
 {
@@ -28,14 +27,10 @@ bool stripe_col_ts_ops(const std::string& ops, tsop_rec* rec)
 void stripe_col_term_done(stripe_col* col, bool* uses_ts)
 {
     const fv_expr_term& t = col->term;
-    for (int k = 0; k < t.nfactor; k++) {
-        if (t.factor_flags[k][0] == 1 || t.factor_flags[k][1]) col->omitted = true;
+    for (int k = 0; k < t.nfactor; k++)
         if (t.factor_op[k][0]) *uses_ts = true;
-    }
-    for (int k = 0; k < t.ncont; k++) {
-        if (t.cont_flag[k]) col->omitted = true;
+    for (int k = 0; k < t.ncont; k++)
         if (t.cont_op[k][0]) *uses_ts = true;
-    }
     col->kind = STRIPE_COL_TERM;
 }
 
@@ -50,7 +45,6 @@ bool stripe_col_value(int64_t o, const stripe_col& col, double* x)
         return true;
     case STRIPE_COL_TERM:
         *x = fv_expr_term_value(&col.term, o);
-        if (col.omitted && *x < MISSING_DOT) *x = 0;
         return true;
     default:
         return false;

@@ -18,7 +18,6 @@ struct stripe_col {
     int var = 0;                 // STRIPE_COL_VAR: the variable
     bool has_ops = false;        // STRIPE_COL_VAR: the variable is time-series operated
     tsop_rec ops{};              // STRIPE_COL_VAR: its operators
-    bool omitted = false;        // STRIPE_COL_TERM: a base or omitted column, worth 0
     fv_expr_term term{};         // STRIPE_COL_TERM: the parsed term
 };
 
@@ -29,10 +28,12 @@ void stripe_col_split_ops(const std::string& text, std::string* ops, std::string
 // Parses operator text as time-series operators only, without messages.
 bool stripe_col_ts_ops(const std::string& ops, tsop_rec* rec);
 
-// Marks col a term column after col->term is parsed: omitted when any part is
-// a base or omitted level, and *uses_ts set when any part is operated.
+// Marks col a term column after col->term is parsed, and sets *uses_ts when
+// any part is operated. The term's own value rule decides what a base or
+// omitted mark is worth (a base level alone is 0, a base level interacted
+// with a continuous variable is not), as the design columns of predict do.
 void stripe_col_term_done(stripe_col* col, bool* uses_ts);
 
-// The value of col at observation o (1 for the constant, 0 for an omitted
-// term whose value is not missing); false for a column that adds nothing.
+// The value of col at observation o (1 for the constant); false for a column
+// that adds nothing.
 bool stripe_col_value(int64_t o, const stripe_col& col, double* x);

@@ -129,7 +129,7 @@ int ado_uninstall(bool viewer)
     net_package pkg;
     if ((rc = net_track_find_one(c, &pkg, dir)) != 0) return rc;
     uint8_t saved = out_msg_class;
-    if ((rc = net_show_package(&pkg, 1 | 2 | 8)) != 0) return rc;
+    if ((rc = net_show_package(&pkg, 1 | 2 | 8, viewer)) != 0) return rc;
     if ((rc = net_track_remove(pkg, dir)) != 0) return rc;
     out_msg_class = OUT_TEXT;
     out_newline();

@@ -96,18 +96,7 @@ int download(const std::string& site, staged_file* s)
         out_qmrkf("could not copy {hilite:%s}\n", location.c_str());
         return rc;
     }
-    if (path_is_url(site.c_str())) {
-        if (net_is_code_kind(s->file->name) || net_is_code_kind(source)) {
-            rc = net_verify_code(tmp, location);
-        } else if (g_file_set.checksum) {
-            rc = checksum_verify_file(tmp, location.c_str(), 0);
-            if (rc) {
-                out_msg_class = OUT_ERROR;
-                out_print_text((location + " not copied\n").c_str());
-            }
-        }
-        if (rc) return rc;
-    }
+    if (path_is_url(site.c_str()) && (rc = net_verify_download(tmp, location)) != 0) return rc;
     if (path_is_text_kind(s->name.c_str())) {
         char text[FILE_NAME_BYTES];
         file_new_tempfile(text, sizeof text);
@@ -302,25 +291,17 @@ int copy_ancillary(std::vector<staged_file>& files, const std::string& other)
 
 }  // namespace
 
-bool net_is_code_kind(const std::string& name)
-{
-    static const char* const kinds[] = {".ado", ".class", ".dlg", ".idlg", ".mnu", ".vima",
-                                        ".vlib", ".vo", ".plugin", ".do"};
-    for (const char* k : kinds)
-        if (has_extension(name, k)) return true;
-    return false;
-}
-
-int net_verify_code(const std::string& copy, const std::string& url)
+int net_verify_download(const std::string& copy, const std::string& url)
 {
     int rc = checksum_verify_file_strict(copy.c_str(), url.c_str());
+    if (rc == CKSUM_NO_SUMFILE) {
+        if (!g_file_set.checksum) return 0;
+        file_msg_standard((url + ".sum").c_str(), "I/O error on read");
+        rc = 692;
+    }
     if (rc == 0) return 0;
     out_msg_class = OUT_ERROR;
     out_print_text((url + " not copied\n").c_str());
-    if (rc == CKSUM_NO_SUMFILE) {
-        out_print_text("no checksum file; not installed\n");
-        rc = 639;
-    }
     return rc;
 }
 

@@ -20,10 +20,11 @@ struct net_install_opts {
 // destination, and a failure removes what was placed, restores what was
 // replaced and leaves the tracking file as it was.
 int net_install(const std::string& site, const std::string& name, const net_install_opts& o);
-// True for the file kinds that are code (.ado .class .dlg .idlg .mnu .vima
-// .vlib .vo .plugin .do): fetched from a URL they are installed only when
-// their checksum file verifies.
-bool net_is_code_kind(const std::string& name);
-// Verifies a copy of a URL that is about to be installed as code: 0, or 639
-// after "<url> not copied" and the reason (a missing checksum file included).
-int net_verify_code(const std::string& copy, const std::string& url);
+// Verifies a copy fetched from a URL against the checksum file beside it.
+// A checksum file that is there and does not vouch for the copy refuses it
+// whatever `set checksum` says (639, or 616 and 692 for one that cannot be
+// read as such); a missing one refuses it only while `set checksum` is on
+// (692 after "I/O error on read"), since a site that publishes no checksum
+// files would otherwise offer nothing that can be installed. A refusal also
+// prints "<url> not copied". 0 or the return code.
+int net_verify_download(const std::string& copy, const std::string& url);

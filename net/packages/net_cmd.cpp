@@ -105,7 +105,7 @@ int net_link(const std::vector<std::string>& w)
 }
 
 // net oj VOLUME-NUMBER [package] and net otb NUMBER [package].
-int net_journal(bool bulletin, const std::vector<std::string>& w)
+int net_journal(bool bulletin, bool viewer, const std::vector<std::string>& w)
 {
     if (w.empty() || w.size() > 2) return rc_message(RC_SYNTAX);
     std::string word = w[0];
@@ -147,10 +147,10 @@ int net_journal(bool bulletin, const std::vector<std::string>& w)
     if (rc) return rc;
     net_package pkg;
     rc = net_read_package(&pkg, g_net.site, name);
-    return rc ? rc : net_show_package(&pkg, 1 | 4);
+    return rc ? rc : net_show_package(&pkg, 1 | 4, viewer);
 }
 
-int net_describe(const std::vector<std::string>& w)
+int net_describe(bool viewer, const std::vector<std::string>& w)
 {
     if (w.size() != 1) return rc_message(RC_SYNTAX);
     int rc = parse_options_only(&g_parse, &g_tok, g_tok.pos);
@@ -171,7 +171,7 @@ int net_describe(const std::vector<std::string>& w)
     if (rc) return rc;
     net_package pkg;
     rc = net_read_package(&pkg, g_net.site, name);
-    return rc ? rc : net_show_package(&pkg, 1 | 4);
+    return rc ? rc : net_show_package(&pkg, 1 | 4, viewer);
 }
 
 // net install and net get: name [, all replace force from(site)].
@@ -313,15 +313,15 @@ int net_dispatch(bool permission, bool viewer, std::string* note)
     } else if (sub == "cd") {
         rc = net_cd(rest_words());
     } else if (abbrev("describe", 1)) {
-        rc = net_describe(rest_words());
+        rc = net_describe(viewer, rest_words());
     } else if (sub == "otb" || sub == "OTB") {
-        rc = net_journal(true, rest_words());
+        rc = net_journal(true, viewer, rest_words());
     } else if (sub == "oj" || sub == "OJ") {
-        rc = net_journal(false, rest_words());
+        rc = net_journal(false, viewer, rest_words());
     } else if (sub == "from") {
         rc = net_from(rest_words());
     } else if (abbrev("get", 3) || abbrev("install", 3)) {
-        rc = permission ? net_install_cmd(abbrev("get", 3), viewer, rest_words()) : net_describe(rest_words());
+        rc = permission ? net_install_cmd(abbrev("get", 3), viewer, rest_words()) : net_describe(viewer, rest_words());
     } else if (sub == "uninstall") {
         rc = ado_run_request(("uninstall " + std::string(g_tok.pos)).c_str(), 3, permission, viewer);
     } else if (sub == "link") {

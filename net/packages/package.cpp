@@ -326,7 +326,7 @@ static void heading(const char* text)
     out_qmrkf("{hilite:%s}", text);
 }
 
-int net_show_package(const net_package* pkg, int flags)
+int net_show_package(const net_package* pkg, int flags, bool viewer)
 {
     uint8_t saved = out_msg_class;
     out_msg_class = OUT_TEXT;
@@ -363,7 +363,9 @@ int net_show_package(const net_package* pkg, int flags)
     }
     if (any_install) {
         heading("INSTALLATION FILES");
-        if (flags & 4) out_qmrkf("{col 41}(type {hilite:net install} %s)", name.c_str());
+        // In the Viewer the hint is a link that installs.
+        if ((flags & 4) && viewer) out_qmrkf("%34s({net install %s:click here to install})", "", name.c_str());
+        else if (flags & 4) out_qmrkf("{col 41}(type {hilite:net install} %s)", name.c_str());
         out_newline();
         for (const auto& f : pkg->files)
             if (f.installable && !g_break.pending) show_file(pkg, f, installed);
@@ -371,7 +373,8 @@ int net_show_package(const net_package* pkg, int flags)
     if (any_anc) {
         if (any_install) out_newline();
         heading("ANCILLARY FILES");
-        if (flags & 4) out_qmrkf("{col 44}(type {hilite:net get} %s)", name.c_str());
+        if ((flags & 4) && viewer) out_qmrkf("%36s({net get %s:click here to get})", "", name.c_str());
+        else if (flags & 4) out_qmrkf("{col 44}(type {hilite:net get} %s)", name.c_str());
         out_newline();
         for (const auto& f : pkg->files)
             if (!f.installable && !g_break.pending) show_file(pkg, f, installed);

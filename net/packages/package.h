@@ -46,8 +46,9 @@ int net_package_name(const char* word, std::string* name, std::string* site);
 // Reads a package of a site (a directory or URL): 0 or a return code.
 int net_read_package(net_package* pkg, const std::string& site, const std::string& name);
 // Shows a package; flags: 1 header, 2 installed-on, 4 install and get
-// links, 8 no entry number, 16 list-files link, 32 uninstall link.
-int net_show_package(const net_package* pkg, int flags);
+// hints (links that install and get in the Viewer), 8 no entry number,
+// 16 list-files link, 32 uninstall link.
+int net_show_package(const net_package* pkg, int flags, bool viewer);
 // Splits a text file's bytes into lines (LF, CR LF or CR), each cut to max
 // characters with tabs read as blanks.
 std::vector<std::string> net_text_lines(const std::string& bytes, size_t max);

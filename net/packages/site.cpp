@@ -163,7 +163,7 @@ int net_load_site(const std::string& site, bool show)
 // A link of the site display in the index's format.
 static std::string link(int version, const char* command, const std::string& arg, const std::string& text)
 {
-    if (version == 1) return "@" + std::string(command) + " " + arg + ":" + text + "!" + text + "@";
+    if (version == 1) return "@net:" + std::string(command) + " " + arg + "!" + text + "@";
     return "{net " + std::string(command) + " " + arg + ":" + text + "}";
 }
 
@@ -326,9 +326,16 @@ int net_remote_help(const char* word)
     uint8_t saved = out_msg_class;
     out_msg_class = OUT_TEXT;
     out_print_qmrk("{.-}\n{hilite:display remote help file}\n{.-}\n");
-    std::string name = std::string(word).substr(0, SITE_NAME_MAX);
+    // The word may come in double quotes; the package display's links give
+    // the file's whole location, a name relative to the current site works too.
+    std::string name = trim(word);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    name = name.substr(0, SITE_NAME_MAX);
+    auto location = [](const std::string& n) {
+        return path_is_url(n.c_str()) || n[0] == '/' ? n : net_join(g_net.site, n);
+    };
     std::string bytes;
-    int rc = net_fetch_text(net_join(g_net.site, name), &bytes, 0);
+    int rc = name.empty() ? rc_message(RC_SYNTAX) : net_fetch_text(location(name), &bytes, 0);
     if (rc) {
         out_msg_class = saved;
         return rc;
@@ -341,7 +348,7 @@ int net_remote_help(const char* word)
         std::string dir = cut == std::string::npos ? "" : name.substr(0, cut + 1);
         out_print_text((name + " redirects to " + dir + target + "\n\n\n").c_str());
         name = dir + target;
-        rc = net_fetch_text(net_join(g_net.site, name), &bytes, 0);
+        rc = net_fetch_text(location(name), &bytes, 0);
         if (rc) {
             out_msg_class = saved;
             return rc;
@@ -366,15 +373,16 @@ int view_file(const char* request)
     if (!name.empty() && name.front() == '"' && name.back() == '"' && name.size() >= 2)
         name = name.substr(1, name.size() - 2);
     bool asis = false, qmrk = false, help = false, adopath = false;
+    int rc = 0;
     if (req.find(',') != std::string::npos) {
         std::string opts = req.substr(req.find(',') + 1);
         std::string w, rest;
-        while (first_word(opts, &w, &rest), !w.empty()) {
+        while (!rc && (first_word(opts, &w, &rest), !w.empty())) {
             if (w == "asis") asis = true;
             else if (w == "qmrk") qmrk = true;
             else if (w == "help") help = true;
             else if (w == "adopath") adopath = true;
-            else return rc_message(198);
+            else rc = RC_SYNTAX;
             opts = rest;
         }
     }
@@ -388,8 +396,7 @@ int view_file(const char* request)
         else asis = true;
     }
     std::string path = name;
-    int rc = 0;
-    if (adopath) {
+    if (!rc && adopath) {
         char found[FILE_NAME_BYTES];
         size_t dot = name.find_last_of('.');
         std::string base = dot == std::string::npos ? name : name.substr(0, dot);

@@ -238,7 +238,7 @@ int net_track_list(const track_criteria& c, const std::string& dir, const std::s
         poll_step();
         if (g_break.pending) return g_break.pending;
         if (!net_track_matches(e, c, find)) continue;
-        rc = net_show_package(&e, flags);
+        rc = net_show_package(&e, flags, viewer);
         if (rc) return rc;
         ++*count;
     }

@@ -197,22 +197,26 @@ int search_viewer_request(const char* text)
             else if (w.size() >= 3 && std::string("net").compare(0, w.size(), w) == 0) net = true;
         }
     }
-    const bool local = all || !net, web = all || net;
+    const bool local = all || !net;
+    bool web = all || net;
     uint8_t saved = out_msg_class;
     out_msg_class = OUT_TEXT;
     out_print_qmrk("{hline}\n");
     out_qmrkf("search for {hi:%s}{right:(manual:  {hi:[R] search})}\n", keywords.c_str());
     out_print_qmrk("{hline}\n\n");
     search_heading(keywords, local, web);
+    // The Viewer reads 0 as nothing found.
     int result = 0;
     if (local && !keywords.empty()) {
         key_request r;
         r.words = key_prepare(keywords, true);
         path_site_address("faq", &r.faq);
-        result = search_files(&r, "");
+        const int rc = search_files(&r, "");
         out_newline();
+        result = rc ? rc : r.matches;
+        if (rc) web = false;
     }
-    if (web && result == 0) {
+    if (web) {
         int n = net_viewer_request(("search " + keywords).c_str(), 1, nullptr);
         result = n > 0 ? n : 1;
     }

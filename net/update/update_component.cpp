@@ -271,7 +271,7 @@ int download(const upd_component_job& job, double inst_day, const std::string& a
         // fetched one by one, without a message. One that was copied must
         // verify and extract.
         if (file_copy_url(src.c_str(), copy.c_str(), fo_quiet | fo_nochecksum) == 0) {
-            rc = url ? net_verify_code(copy, src) : 0;
+            rc = url ? net_verify_download(copy, src) : 0;
             if (!rc) rc = extract(copy, xdir, nullptr, job.detail);
             file_erase(copy.c_str());
             if (rc) {
@@ -289,8 +289,17 @@ int download(const upd_component_job& job, double inst_day, const std::string& a
 
     // Each file into a temporary copy, then into the area.
     std::vector<std::string> copies;
-    auto drop_copies = [&copies]() {
+    // Zipped documentation files: fetched first, taken out of their
+    // archives after the last fetch.
+    struct zipped_doc {
+        size_t k;             // the entry's temporary copy
+        std::string archive;  // the fetched archive
+        std::string member;   // the entry it holds
+    };
+    std::vector<zipped_doc> zipped_docs;
+    auto drop_copies = [&copies, &zipped_docs]() {
         for (const std::string& c : copies) file_erase(c.c_str());
+        for (const zipped_doc& z : zipped_docs) file_erase(z.archive.c_str());
     };
     for (const upd_contents_entry& e : entries) {
         if (job.detail) {
@@ -308,13 +317,11 @@ int download(const upd_component_job& job, double inst_day, const std::string& a
             const std::string zipped = net_join(source, e.source + ".zip");
             const bool is_zip = url ? file_url_info(zipped.c_str(), nullptr, 1) == 0 : plat_is_file(zipped.c_str());
             if (is_zip) {
-                const std::string acopy = net_join(xdir, last_component(e.source) + ".zip");
-                const std::string member = last_component(e.target);
+                // Numbered, so that archives of files of the same name do not meet.
+                const size_t k = copies.size() - 1;
+                const std::string acopy = net_join(xdir, std::to_string(k) + "_" + last_component(e.source) + ".zip");
                 rc = upd_fetch_verified(zipped, acopy, false);
-                if (!rc) rc = extract(acopy, xdir, member.c_str(), job.detail);
-                file_erase(acopy.c_str());
-                if (!rc) rc = file_copy_url(net_join(xdir, member).c_str(), tmp, 0);
-                file_erase(net_join(xdir, member).c_str());
+                zipped_docs.push_back({k, acopy, last_component(e.target)});
             } else {
                 rc = upd_fetch_verified(net_join(source, e.source), tmp, false);
             }
@@ -328,6 +335,20 @@ int download(const upd_component_job& job, double inst_day, const std::string& a
         }
         gui_poll();
     }
+    if (job.kind == UPD_DOCS && job.detail) text("    extracting files\n");
+    for (const zipped_doc& z : zipped_docs) {
+        rc = extract(z.archive, xdir, z.member.c_str(), job.detail);
+        file_erase(z.archive.c_str());
+        const std::string taken = net_join(xdir, z.member);
+        if (!rc) rc = file_copy_url(taken.c_str(), copies[z.k].c_str(), 0);
+        file_erase(taken.c_str());
+        if (rc) {
+            drop_copies();
+            remove_private_tree(xdir);
+            return rc;
+        }
+    }
+    zipped_docs.clear();
     if (job.detail) text("    examining files\n");
     for (size_t k = 0; k < entries.size() && !rc; k++)
         rc = copy_into_area(copies[k], net_join(area, last_component(entries[k].target)));
@@ -428,7 +449,7 @@ int upd_fetch_verified(const std::string& src, const std::string& dst, bool quie
         return file_copy_url_checked(src.c_str(), dst.c_str(), quiet ? fo_quiet : 0);
     int rc = file_copy_url(src.c_str(), dst.c_str(), fo_nochecksum | (quiet ? fo_quiet : 0));
     if (rc) return rc;
-    rc = net_verify_code(dst, src);
+    rc = net_verify_download(dst, src);
     if (rc) file_erase(dst.c_str());
     return rc;
 }

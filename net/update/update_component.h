@@ -2,7 +2,8 @@
 // utilities): the check of installed against available levels, the download
 // of the changed files into the component's area under ORVEX/.tmp, and the
 // installation from there into place. Everything fetched from a URL update
-// site is installed only after its checksum file verifies.
+// site is checked against its checksum file as net install checks a
+// package's files (net_verify_download).
 #pragma once
 
 #include <string>
@@ -49,9 +50,10 @@ bool upd_write_level(const std::string& path, const std::string& level);
 // True when a name of a contents list stays below its directory: not empty,
 // not absolute, no ".." component.
 bool upd_name_safe(const std::string& name);
-// Fetches src (a path or URL) into dst. A copy from a URL is kept only when
-// its checksum file verifies ("<src> not copied", and for a missing one "no
-// checksum file; not installed", 639); a local copy follows set checksum.
+// Fetches src (a path or URL) into dst. A copy from a URL is refused by a
+// checksum file beside it that does not match, and while `set checksum` is
+// on also when it has none ("<src> not copied"); a local copy follows set
+// checksum.
 // quiet: a failure of the copy itself prints nothing. 0 or a return code.
 int upd_fetch_verified(const std::string& src, const std::string& dst, bool quiet);
 // Extracts every entry of an archive (or the one named) into the current

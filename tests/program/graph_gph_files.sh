@@ -57,8 +57,9 @@ assert abs(yb + 21333 / (1.01 * 23063)) < 1e-12 and abs(ya - yb * -23063) < 1e-9
 ops = [r[0] for r in recs]
 line = [r[1] for r in recs if r[0] == 48][0]
 assert line == [314, 21122, 31686, 0], line
-text = [r[1] for r in recs if r[0] in (150, 155)][0]
-assert text[2] == "Hello {c -} there", text   # as typed: the text record keeps the markup
+assert not [r for r in recs if r[0] == 155], ops   # old-graph text is no marked-up text
+text = [r[1] for r in recs if r[0] == 150][0]
+assert text[2] == "Hello - there", text       # a plain text record, its entity converted
 pie = [r[1] for r in recs if r[0] == 151][0]
 assert pie[3] == 90.0 and pie[4] == 450.0, pie
 assert ops.count(51) == 2, ops                # the box and the erase box

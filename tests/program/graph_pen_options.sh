@@ -27,7 +27,7 @@ EOF2
 expect_status 0 "$orvex" -q -b do job.do
 expect_in job.log "invalid rgb value in pen3_color()"
 expect_in job.log "pen3_thick must be between 1 and 9"
-expect_in job.log "option symmag_all() incorrectly specified"
+expect_in job.log "\"x\" found where integer expected"
 /usr/bin/python3 - <<'EOF2' || fail "the pen colour did not reach every export: $(head -c 600 job.log)"
 import re, zlib
 def streams(name):

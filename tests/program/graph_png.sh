@@ -32,6 +32,9 @@ capture translate @Graph g.png, width(800)
 assert _rc == 602
 capture noisily translate @Graph n.png, name(nosuch)
 assert _rc == 693
+* width() and height() are integers, read as the other translators read theirs
+capture noisily translate @Graph n.png, wid(abc)
+assert _rc == 198
 * a side that comes out as 0 pixels leaves the picture at the window's size
 gdi init 20 1 255 255 255
 gdi line 0 0 1 1
@@ -48,6 +51,7 @@ EOF2
 expect_status 0 "$orvex" -q -b do none.do
 expect_in none.log "could not find Graph window"
 expect_status 0 "$orvex" -q -b do job.do
+expect_in job.log '"abc" found where integer expected'
 [ -s g.png ] || fail "g.png was not written: $(cat job.log)"
 if command -v pngcheck >/dev/null; then
     pngcheck g.png >png.txt 2>&1 || fail "pngcheck refused g.png: $(cat png.txt)"

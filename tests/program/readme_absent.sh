@@ -28,7 +28,7 @@ not_shipped() {
 while IFS= read -r item; do
     case "$item" in
     "Help pages")
-        not_shipped '*.sthlp'
+        not_shipped '*.qvhlp'
         not_shipped '*.hlp'
         run "help summarize" "chelp summarize"
         expect_in out.txt 'No entries found for search on "summarize".'

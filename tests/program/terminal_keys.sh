@@ -1,5 +1,6 @@
 # What a user types at a real terminal, driven through tmux: function-key
-# macros, Ctrl+C at the prompt and in a loop, notify, and the history keys.
+# macros, Ctrl+C at the prompt and in a loop, notify, the history keys and
+# the help pager's keys.
 source "$(dirname "$0")/common.bash"
 
 command -v tmux >/dev/null || { fail "tmux is not installed (scripts/setup.sh installs it)"; finish; exit; }
@@ -30,6 +31,10 @@ wait_line() {
     return 1
 }
 keys() { tm send-keys -t keys "$@"; }
+
+# A help file of 120 lines (three pages of the 40-line terminal).
+mkdir -p "$HOME/ado/personal/p"
+{ echo '{qmrk}'; for i in $(seq 120); do echo "pager line $i"; done; } >"$HOME/ado/personal/p/pagertest.qvhlp"
 
 tm new-session -d -s keys -x 120 -y 40 \
     "env HOME='$HOME' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' ORVEXTMP='$ORVEXTMP' '$orvex' -q; echo orvex-ended; sleep 30"
@@ -105,6 +110,17 @@ keys 'display "x日x"' Enter
 wait_screen "line contains U+65E5, which has no 8-bit byte; the command was not run"
 wait_screen "r(198);"
 screen | grep -qx 'x.*x' && fail "the line holding U+65E5 ran"
+
+# help at --more--: "b" shows the text again from two pages back, "q" stops.
+# (At the first page two pages back is the first line.)
+keys 'help pagertest' Enter
+wait_line "--more--"
+keys b
+wait_line "pager line 1" 2
+wait_line "--more--"
+keys q
+keys 'display "after help"' Enter
+wait_line "after help"
 
 keys 'exit, clear' Enter
 wait_screen "orvex-ended"

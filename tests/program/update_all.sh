@@ -45,20 +45,19 @@ ls -a o1 | grep -q '\.orvex\.new' && fail "the temporary program was left"
 [ ! -e o1/relaunched.txt ] || fail "batch mode relaunched the program"
 grep -q "^update_prompt_date=" home/.config/orvex/orvex12.prefs || fail "update_prompt_date not stored"
 
-# A file of the site without its checksum file: nothing is installed.
+# A file of the site without its checksum file: with set checksum on
+# nothing is installed.
 site nosum
 rm "$www/nosum/updates7/ado/ado_20Dec2012.zip.sum"
 use_site nosum
 new_orvex o5
-printf 'set linesize 255\ncapture noisily update all\nif _rc != 639 exit 9\n' >o5/nosum.do
+printf 'set linesize 255\nset checksum on\ncapture noisily update all\nif _rc != 692 exit 9\n' >o5/nosum.do
 (cd o5 && ./orvex -q -b do nosum.do </dev/null >out.txt 2>err.txt) || fail "nosum case: $(tail -8 o5/nosum.log)"
+expect_in o5/nosum.log "$url/nosum/updates7/ado/ado_20Dec2012.zip.sum I/O error on read"
 expect_in o5/nosum.log "$url/nosum/updates7/ado/ado_20Dec2012.zip not copied"
-expect_in o5/nosum.log "no checksum file; not installed"
 nothing_installed o5
-# The next run takes the downloads that completed and fetches the rest.
-a="$www/nosum/updates7/ado/ado_20Dec2012.zip"
-set -- $(cksum <"$a")
-printf '1 %s %s\n' "$2" "$1" >"$a.sum"
+# With set checksum off (the default) the next run installs without it,
+# taking the downloads that completed and fetching the rest.
 printf 'update all, detail\n' >o5/again.do
 (cd o5 && ./orvex -q -b do again.do </dev/null >out.txt 2>err.txt) || fail "second nosum run: $(tail -8 o5/again.log)"
 for what in "executable files" "utility files" "documentation files"; do
@@ -111,6 +110,14 @@ expect_in o11/single.log "update ado has been deprecated. Use update all instead
 expect_in o11/single.log "ado files successfully installed."
 expect_in o11/single.log "documentation files successfully installed."
 expect_in o11/single.log "The update has completed.  You should restart Orvex now."
+# Its detailed messages: the zipped manual is taken out of its archive after
+# every documentation file was fetched.
+sed -n '/^downloading documentation files to temporary area/,/^documentation files successfully downloaded/p' \
+    o11/single.log | tr -d '\r' | grep -v 'inflating' >docs.steps
+printf '%s\n' "downloading documentation files to temporary area" "    downloading guide.txt" \
+    "    downloading manual.pdf" "    extracting files" "    examining files" \
+    "documentation files successfully downloaded" | diff - docs.steps >docs.diff ||
+    fail "update documentation's detailed messages differ: $(cat docs.diff)"
 cmp -s "$s/ado/newcmd.ado" o11/myado/newcmd.ado || fail "update ado, into() did not install newcmd.ado unlettered"
 cmp -s level.txt o11/myado/update || fail "update ado, into() wrote no level file"
 cmp -s "$s/docs/guide.txt" o11/docs/guide.txt || fail "update documentation did not install guide.txt"

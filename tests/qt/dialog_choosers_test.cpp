@@ -225,7 +225,7 @@ TEST(DialogChoosersFilters, PairsBecomeQtNameFilters)
     } const cases[] = {
         {"", {}},
         {"Text files|*.txt", {"Text files (*.txt)"}},
-        {"Data|*.dta;*.csv|Logs|*.log; *.smcl", {"Data (*.dta *.csv)", "Logs (*.log *.smcl)"}},
+        {"Data|*.dta;*.csv|Logs|*.log; *.qmrk", {"Data (*.dta *.csv)", "Logs (*.log *.qmrk)"}},
         // A text that names its patterns keeps them once; "*.*" is every name.
         {"All Files (*.*)|*.*|Orvex Data (*.dta)|*.dta", {"All Files (*)", "Orvex Data (*.dta)"}},
         {"Old (version 9)|*.dta", {"Old (version 9) (*.dta)"}},

@@ -51,3 +51,64 @@ std::string gr_markup_plain(const char* text)
     if (out_line_has_drawing(runs)) out_line_ascii_glyphs(runs, line.data());
     return line;
 }
+
+namespace {
+
+// A face name through the family names, cleaned to printable ASCII with
+// single blanks between words.
+std::string markup_face(const char* name, const char* const faces[5])
+{
+    static const char* const FAMILIES[5] = {"default", "qvSans", "qvSerif", "qvMono", "qvSymbol"};
+    for (int i = 0; i < 5; i++)
+        if (std::strcmp(name, FAMILIES[i]) == 0) {
+            name = faces[i];
+            break;
+        }
+    std::string out;
+    bool gap = false;
+    for (const char* p = name; *p; p++) {
+        const unsigned char ch = (unsigned char)*p;
+        if (ch >= 33 && ch <= 126) {
+            if (gap && !out.empty()) out += ' ';
+            gap = false;
+            out += (char)ch;
+        } else if (ch == ' ' || ch == '\t' || ch == '\n') {
+            gap = true;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool gr_markup_runs(const char* text, const char* const faces[5], std::vector<gr_markup_run>* runs)
+{
+    runs->clear();
+    std::vector<unsigned char> bytes;
+    if (!gr_markup_line(text, &bytes)) return false;
+    const auto* rec = (const line_record*)bytes.data();
+    const int len = out_rec_length(rec);
+    const uint8_t* runs_at = out_rec_runs(rec);
+    const char* face_list = out_rec_faces(rec);
+    std::string line(out_rec_text(rec), (size_t)len);
+    if (out_line_has_drawing(runs_at)) out_line_ascii_glyphs(runs_at, line.data());
+    std::string face = faces[0];
+    int last_flip = 0;
+    for (int col = 0; col < len;) {
+        uint16_t style = 0;
+        int end = out_line_style_at(&style, runs_at, col);
+        if (end <= col) break;
+        if (end > len) end = len;
+        const int flip = style & OUT_STY_FACE;
+        if (flip != last_flip) {
+            char name[OUT_FACE_LIST_MAX + 1];
+            face_list = out_list_next(face_list, name);
+            face = markup_face(name, faces);
+            last_flip = flip;
+        }
+        runs->push_back({line.substr((size_t)col, (size_t)(end - col)), face,
+                         style & (OUT_STY_FONT | OUT_STY_SUPER | OUT_STY_SUB)});
+        col = end;
+    }
+    return true;
+}

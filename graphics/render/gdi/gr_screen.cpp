@@ -660,23 +660,12 @@ void gr_screen_release(graph_device_context* c)
     c->screen = nullptr;
 }
 
-bool gr_screen_callback(void* data, int code)
+namespace {
+
+// Draws one record on the screen renderer; true at the end of the graph.
+bool screen_draw_record(graph_device_context* c, gr_screen_state* s, int code)
 {
-    auto* c = (graph_device_context*)data;
-    gr_screen_state* s = screen_of(c);
-    if (!s) return code == GR_END;
     const gr_record& r = c->rec;
-    const bool drawing = g_set.graphics || s->target_set || s->page_set;
-    if (!drawing) {
-        if (code == GR_END) {
-            c->graph_complete = 1;
-            return true;
-        }
-        return false;
-    }
-    // every drawing record (not the state changes, the start and the end) is
-    // offered to the window showing the context for its progressive copy
-    if (code > GR_END && code < GR_CODE_START && code != GR_STATE) progress(c);
     switch (code) {
     case GR_CODE_START:
         // Every replay starts from the origin, never from where the last
@@ -780,6 +769,32 @@ bool gr_screen_callback(void* data, int code)
     default: break;
     }
     return false;
+}
+
+}  // namespace
+
+bool gr_screen_callback(void* data, int code)
+{
+    auto* c = (graph_device_context*)data;
+    gr_screen_state* s = screen_of(c);
+    if (!s) return code == GR_END;
+    const bool drawing = g_set.graphics || s->target_set || s->page_set;
+    if (!drawing) {
+        if (code == GR_END) {
+            c->graph_complete = 1;
+            return true;
+        }
+        return false;
+    }
+    // every drawing record (not the state changes, the start and the end) is
+    // offered to the window showing the context for its progressive copy
+    if (code > GR_END && code < GR_CODE_START && code != GR_STATE) progress(c);
+    // the current point is the renderer's: gdi(xcur), gdi(ycur) and the
+    // start of linewitharrow read it from the context
+    const bool done = screen_draw_record(c, s, code);
+    c->rec.cur_x = s->cur_x;
+    c->rec.cur_y = s->cur_y;
+    return done;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/render/export_options.h"
+#include "graphics/render/export_opts_cmd.h"
 #include "graphics/render/gdi/gr_print.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"

@@ -202,6 +202,9 @@ int gph_check_old_file(const char* filename, gph_play_ctx* p)
     file_close(fd);
     if (v >= 0 && gph_is_asis(v))
         return gph_refuse(name, " is an as-is file; use -graph use- to open it");
+    // Versions 9 to 32 lie between the old format and the as-is streams:
+    // the old-format reader calls them an old format to convert.
+    if (v >= 9 && v <= 32) return gr_gph_error(name, GR_ERR_OLD);
     if (v >= 0 && gph_is_updated(v)) return gph_refuse_updated(name);
     if (v >= 65) return gph_refuse(name, " is from a newer release of Orvex");
     return gph_not_orvex(name);

@@ -131,31 +131,6 @@ void draw_runs(gr_pdf_device* d, int ax, int ay, const std::vector<text_run>& ru
     }
 }
 
-// A face name through the family names and cleaned to printable ASCII with
-// single blanks between words.
-std::string face_clean(const gr_pdf_device* d, const char* name)
-{
-    const gr_pdf_options& o = d->opt;
-    if (std::strcmp(name, "default") == 0) name = o.fontface;
-    else if (std::strcmp(name, "qvSans") == 0) name = o.fontfacesans;
-    else if (std::strcmp(name, "qvSerif") == 0) name = o.fontfaceserif;
-    else if (std::strcmp(name, "qvMono") == 0) name = o.fontfacemono;
-    else if (std::strcmp(name, "qvSymbol") == 0) name = o.fontfacesymbol;
-    std::string out;
-    bool gap = false;
-    for (const char* p = name; *p; p++) {
-        const unsigned char ch = (unsigned char)*p;
-        if (ch >= 33 && ch <= 126) {
-            if (gap && !out.empty()) out += ' ';
-            gap = false;
-            out += (char)ch;
-        } else if (ch == ' ' || ch == '\t' || ch == '\n') {
-            gap = true;
-        }
-    }
-    return out;
-}
-
 // Standard font of a face and style, falling back to fontface, then Helvetica.
 int run_font(gr_pdf_device* d, const std::string& face, int style)
 {
@@ -238,38 +213,20 @@ void gr_pdf_ext_text(gr_pdf_device* d, int x, int y, const char* text)
     const int g = text_units(d, nullptr);
     int ax, ay;
     text_anchor(d, g, x, y, &ax, &ay);
-    std::vector<unsigned char> bytes;
-    if (!gr_markup_line(text, &bytes)) return;
-    const auto* rec = (const line_record*)bytes.data();
-    const char* plain = out_rec_text(rec);
-    const int len = out_rec_length(rec);
-    const uint8_t* runs_at = out_rec_runs(rec);
-    const char* faces = out_rec_faces(rec);
-    std::string line(plain, (size_t)len);
-    if (out_line_has_drawing(runs_at)) out_line_ascii_glyphs(runs_at, line.data());
-    std::string face = d->opt.fontface;
-    int last_flip = 0;
+    const gr_pdf_options& o = d->opt;
+    const char* const faces[5] = {o.fontface, o.fontfacesans, o.fontfaceserif, o.fontfacemono,
+                                  o.fontfacesymbol};
+    std::vector<gr_markup_run> marked;
+    if (!gr_markup_runs(text, faces, &marked)) return;
     std::vector<text_run> runs;
-    for (int col = 0; col < len;) {
-        uint16_t style = 0;
-        int end = out_line_style_at(&style, runs_at, col);
-        if (end <= col) break;
-        if (end > len) end = len;
-        const int flip = style & OUT_STY_FACE;
-        if (flip != last_flip) {
-            char name[OUT_FACE_LIST_MAX + 1];
-            faces = out_list_next(faces, name);
-            face = face_clean(d, name);
-            last_flip = flip;
-        }
-        const bool sup = (style & OUT_STY_SUPER) != 0, sub = (style & OUT_STY_SUB) != 0;
+    for (const gr_markup_run& m : marked) {
+        const bool sup = (m.style & OUT_STY_SUPER) != 0, sub = (m.style & OUT_STY_SUB) != 0;
         text_run r;
-        r.text = line.substr((size_t)col, (size_t)(end - col));
-        r.font = run_font(d, face, style & (STYLE_BOLD | STYLE_ITALIC));
+        r.text = m.text;
+        r.font = run_font(d, m.face, m.style & (STYLE_BOLD | STYLE_ITALIC));
         r.size = sup || sub ? (int)(0.583 * g) : g;
         r.shift = sup ? g * 11 / 21 : sub ? -(g / 7) : 0;
         runs.push_back(r);
-        col = end;
     }
     draw_runs(d, ax, ay, runs);
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/render/export_options.h"
+#include "graphics/render/export_opts_cmd.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/pdf/gr_pdf.h"
 #include "kernel/base/names.h"
@@ -60,21 +60,6 @@ int opt_onoff(const char* name, int min, uint8_t* dest)
     if (std::strcmp(buf, "on") == 0) *dest = 1;
     else if (std::strcmp(buf, "off") == 0) *dest = 0;
     else return rc_required("on or off");
-    return 0;
-}
-
-int opt_int(const char* name, int min, int32_t* dest)
-{
-    char buf[TOK_ARG_BYTES];
-    if (!opt_arg(name, min, buf)) return 0;
-    char* end = nullptr;
-    const long v = std::strtol(buf, &end, 10);
-    if (!buf[0] || *end) {
-        out_msg_class = OUT_ERROR;
-        out_printf("\"%s\" found where integer expected\n", buf);
-        return RC_SYNTAX;
-    }
-    *dest = (int32_t)v;
     return 0;
 }
 
@@ -146,9 +131,9 @@ int gr_graph_size_options(gr_graph_size* s)
     if (!rc) rc = opt_real("xsize", 2, &s->xsize, 0.5, 20, &sized);
     if (!rc) rc = opt_real("ysize", 2, &s->ysize, 0.5, 20, &sized);
     if (!rc && sized) s->usegphsize = 0;
-    if (!rc) rc = opt_int("mag", 3, &s->mag);
-    if (!rc) rc = opt_int("xmag", 3, &s->xmag);
-    if (!rc) rc = opt_int("ymag", 3, &s->ymag);
+    if (!rc) rc = gr_export_opt_int("mag", 3, &s->mag, nullptr);
+    if (!rc) rc = gr_export_opt_int("xmag", 3, &s->xmag, nullptr);
+    if (!rc) rc = gr_export_opt_int("ymag", 3, &s->ymag, nullptr);
     if (!rc) rc = opt_onoff("logo", 4, &s->logo);
     if (!rc) rc = opt_scheme(&s->scheme);
     if (!rc) rc = opt_real("lmargin", 2, &s->lmargin, 0, 20, nullptr);

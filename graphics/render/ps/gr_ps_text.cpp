@@ -7,6 +7,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "graphics/render/device/gr_markup_line.h"
 #include "graphics/render/ps/gr_ps.h"
 #include "graphics/render/ps/gr_ttf42.h"
 
@@ -185,71 +186,28 @@ void gr_ps_simple_text(gr_ps_device_rec* d, int x, int y, const char* text)
     gr_ps_line(d, line.c_str());
 }
 
-namespace {
-
-struct text_run {
-    std::string text;  // characters of the run
-    int style;         // 8 italic, 16 bold, 256 superscript, 512 subscript
-};
-
-// Splits marked-up text into styled runs: {bf:...}, {it:...}, {sup:...} and
-// {sub:...} (nested) set their style for the text they enclose; the text of
-// any other {name:...} is kept plain and directives without text are dropped.
-void split_runs(const char*& p, int style, std::vector<text_run>* runs, int depth)
-{
-    auto add = [&](char ch, int st) {
-        if (runs->empty() || runs->back().style != st) runs->push_back({"", st});
-        runs->back().text += ch;
-    };
-    while (*p) {
-        if (*p == '}' && depth > 0) {
-            p++;
-            return;
-        }
-        if (*p != '{') {
-            add(*p++, style);
-            continue;
-        }
-        const char* name = ++p;
-        while (*p && *p != ':' && *p != '}') p++;
-        const std::string word(name, (size_t)(p - name));
-        if (*p == '}') {
-            p++;
-            continue;
-        }
-        if (!*p) return;
-        p++;  // the colon
-        int st = style;
-        if (word == "bf") st |= 16;
-        else if (word == "it") st |= 8;
-        else if (word == "sup" || word == "superscript") st = (st & ~512) | 256;
-        else if (word == "sub" || word == "subscript") st = (st & ~256) | 512;
-        split_runs(p, st, runs, depth + 1);
-    }
-}
-
-}  // namespace
-
-// Extended text: the runs are measured first when the text is centred or
-// right-aligned, then drawn one after another, each in the default face with
-// its style, superscripts and subscripts smaller and shifted.
+// Extended text: rendered by the output engine into styled runs, measured
+// first when the text is centred or right-aligned, then drawn one after
+// another, each in the face it selects with its style, superscripts and
+// subscripts smaller and shifted.
 void gr_ps_ext_text(gr_ps_device_rec* d, int x, int y, const char* text)
 {
     if (d->orvexfonts) {
         gr_ps_stroke_text(d, x, y, text, true);
         return;
     }
-    std::vector<text_run> runs;
-    const char* p = text;
-    split_runs(p, 0, &runs, 0);
+    const char* const faces[5] = {d->fontface, d->fontfacesans, d->fontfaceserif, d->fontfacemono,
+                                  d->fontfacesymbol};
+    std::vector<gr_markup_run> runs;
+    gr_markup_runs(text, faces, &runs);
     d->cur_x = d->prev_x = x;
     d->cur_y = d->prev_y = y;
     int g, ax, ay;
     text_geometry(d, x, y, false, &g, &ax, &ay);
     std::vector<std::string> fonts, escaped;
     std::vector<int> sizes;
-    for (const text_run& r : runs) {
-        fonts.push_back(run_font(d, d->fontface, r.style & 24, !r.text.empty()));
+    for (const gr_markup_run& r : runs) {
+        fonts.push_back(run_font(d, r.face.c_str(), r.style & 24, !r.text.empty()));
         std::string esc;
         gr_ps_escape_string(r.text.data(), (int)r.text.size(), &esc);
         escaped.push_back(esc);

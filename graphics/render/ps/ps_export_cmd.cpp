@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "graphics/render/device/gr_context.h"
-#include "graphics/render/export_options.h"
+#include "graphics/render/export_opts_cmd.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/ps/gr_eps_preview.h"
 #include "graphics/render/ps/gr_ps.h"
@@ -68,7 +68,8 @@ int opt_face(const char* name, int min, char* dest, const char* dflt, int cap)
     char w[TOK_ARG_BYTES];
     if (int rc = tr_opt_word(name, min, w)) return rc;
     if (!parse_opt_last) return 0;
-    std::snprintf(dest, (size_t)cap, "%s", std::strcmp(w, "default") == 0 ? dflt : w);
+    // A longer text is cut to the setting's width.
+    std::snprintf(dest, (size_t)cap, "%.*s", cap - 1, std::strcmp(w, "default") == 0 ? dflt : w);
     return 0;
 }
 
@@ -107,9 +108,9 @@ int apply_options(tr_graph_settings* s, gr_ps_device_rec* d, bool eps, char* fon
     const bool x_given = parse_opt_last != 0;
     if ((rc = tr_opt_real("ysize", 2, &s->ysize, GRAPH_SIZE_MIN, GRAPH_SIZE_MAX))) return rc;
     if (x_given || parse_opt_last || before_x != s->xsize || before_y != s->ysize) s->usegphsize = 0;
-    tr_opt_int("mag", 3, &s->mag);
-    tr_opt_int("xmag", 3, &s->xmag);
-    tr_opt_int("ymag", 3, &s->ymag);
+    if ((rc = gr_export_opt_int("mag", 3, &s->mag, nullptr))) return rc;
+    if ((rc = gr_export_opt_int("xmag", 3, &s->xmag, nullptr))) return rc;
+    if ((rc = gr_export_opt_int("ymag", 3, &s->ymag, nullptr))) return rc;
     {
         char w[TOK_ARG_BYTES];
         if ((rc = tr_opt_word("orientation", 3, w))) return rc;

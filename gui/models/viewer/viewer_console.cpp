@@ -9,6 +9,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files/tempnames.h"
+#include "kernel/system/settings/settings.h"
 #include "net/commands.h"
 #include "net/help/help.h"
 #include "net/packages/site.h"
@@ -28,9 +29,11 @@ int gui_viewer_console_request(const char* request, int kind)
     int rc = 0;
     switch (kind) {
     case VLK_HELP:
-        // An unknown topic shows what a search for it finds.
+        // An unknown topic shows what a search for it finds. A topic found
+        // is paged as chelp pages it, so that "b" at --more-- goes back.
         if (help_lookup(text.c_str(), true) == 0) {
-            help_lookup(text.c_str(), false);
+            if (g_set.loghelp) help_lookup(text.c_str(), false);
+            else help_show_paged(text.c_str());
             break;
         }
         [[fallthrough]];

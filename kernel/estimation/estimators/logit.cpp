@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
@@ -53,15 +54,16 @@ void tab_row(const char* label, int a, int b)
     result(buf);
 }
 
+// The weighted counts in the display format %10.0g (all the digits that fit).
 void tab_wrow(double a, double b)
 {
-    char buf[128];
     text("   (wgt) | ");
-    std::snprintf(buf, sizeof buf, "%10.0g  %10.0g", a, b);
-    result(buf);
+    coef_number("%10.0g", a);
+    result("  ");
+    coef_number("%10.0g", b);
     text(" {c |} ");
-    std::snprintf(buf, sizeof buf, "%10.0g\n", a + b);
-    result(buf);
+    coef_number("%10.0g", a + b);
+    text("\n");
 }
 
 void tab_rule()
@@ -98,16 +100,16 @@ int binml_run(ml_opts* opts, robust_req* req, int* fitted)
     parse_ctx* ctx = opts->ctx;
     *fitted = 0;
     int rc;
-    // Operated regressors become work variables first, so that the sample
-    // marking sees the observations where an operator has no value.
-    if (ctx->ts_nrecs > 0 && ((rc = tsop_load_settings()) || (rc = tsop_make_vars(ctx))))
-        return rc;
+    if ((rc = est_fit_columns_begin(ctx))) return rc;
     rc = res_mark_sample(ctx, 1, RES_OUTCOME_ASK, opts->offset, req->cluster_var, 0);
     if (rc) return est_rc_filter(rc);
+    std::vector<int> pivots;
+    if ((rc = est_fit_columns_expand(ctx, opts->cons, &pivots))) return rc;
     if (req->robust && !req->score_var && (rc = robust_score_workvar(req, 1))) return rc;
-    if ((rc = est_sample_prepare(opts, 1, nullptr, 1))) return est_rc_filter(rc);
+    if ((rc = est_sample_prepare(opts, 1, pivots.empty() ? nullptr : pivots.data(), 1)))
+        return est_rc_filter(rc);
     if (!opts->crittype_given) ml_crittype_robust(opts->crittype, req->robust);
-    opts->depop[0] = '\0';
+    est_fit_depop(ctx, opts->depop, (int)sizeof opts->depop);
 
     const size_t m = (size_t)g_set.matsize;
     double* b = (double*)mem_alloc(sizeof(double) * m);

@@ -86,7 +86,7 @@ int est_cmd_logit(int arg)
     int weights = WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
     if (kern_version < VERSION_NO_AWEIGHT) weights |= WGT_AWEIGHT;
     bool have_list = false;
-    int rc = est_fit_line_parse(weights, true, &have_list);
+    int rc = est_fit_line_parse(weights, true, &have_list, true);
     if (rc) return rc;
     display_opts d;
     if ((rc = read_display_opts(is_logit, &d))) return rc;

@@ -16,6 +16,7 @@
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/estimation/sample_rows.h"
+#include "kernel/fv/fv.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
@@ -51,10 +52,10 @@ double weight_at(const ml_opts* opts, int64_t obs)
 double linear_index(const ml_opts* opts, const double* b, int64_t obs, double* x)
 {
     parse_ctx* ctx = opts->ctx;
-    const int nr = ctx->nvars - 1;
+    const int nr = fv_column_count(ctx) - 1;
     double xb = 0;
     for (int k = 1; k <= nr; k++) {
-        x[k - 1] = tsop_value(obs, k, ctx);
+        x[k - 1] = ctx->fv ? fv_column_value_ts(k, ctx->fv, obs) : tsop_value(obs, k, ctx);
         xb += x[k - 1] * b[k - 1];
     }
     if (opts->cons) {
@@ -71,11 +72,12 @@ double linear_index(const ml_opts* opts, const double* b, int64_t obs, double* x
 int open_index_rows(srows_reader& rd, ml_opts* opts)
 {
     parse_ctx* ctx = opts->ctx;
-    const int nr = ctx->nvars - 1;
+    const int nr = fv_column_count(ctx) - 1;
     std::vector<int> cols((size_t)(nr > 0 ? nr : 0));
     for (int k = 0; k < nr; k++) cols[(size_t)k] = k + 1;
     const int wvar = opts->weighted && res_sample_weight > 0 ? res_sample_weight : 0;
-    srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_outcome, wvar, cols.data(), nr, false);
+    srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_outcome, wvar, cols.data(), nr,
+               ctx->fv != nullptr);
     return opts->offset ? srows_add_var(&rd, opts->offset) : -1;
 }
 
@@ -91,7 +93,7 @@ int binml_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, 
     ml_eval_begin(opts, f, request, H, g);
     parse_ctx* ctx = opts->ctx;
     const double t = logit ? BINML_THRESH_LOGIT : BINML_THRESH_PROBIT;
-    const int nr = ctx->nvars - 1;
+    const int nr = fv_column_count(ctx) - 1;
     srows_reader rd;
     const int offcol = open_index_rows(rd, opts);
     std::vector<double> rows((size_t)SROWS_BLOCK * (size_t)n + SROWS_PAD, 0.0), fa(SROWS_BLOCK);
@@ -254,7 +256,7 @@ int binml_fit(ml_opts* opts, robust_req* req, double* b, double* g, double* H)
         req->list_len = 0;
         req->weight_var = opts->weighted && res_sample_weight > 0 ? res_sample_weight : 0;
         req->N = opts->N;
-        req->k = ctx->nvars - 1;
+        req->k = fv_column_count(ctx) - 1;
         req->dof = 1;
         req->constant = opts->cons;
         req->first_covariate = 0;
@@ -295,13 +297,18 @@ int binml_fit(ml_opts* opts, robust_req* req, double* b, double* g, double* H)
         const double t1 = npos == 0 ? 0 : npos * a;
         const double t0 = nneg == 0 ? 0 : nneg * c;
         opts->ll_0 = is_missing(a) || is_missing(c) ? MISSING_DOT : t1 + t0;
+        // With the constant alone the model is the constant-only model: its
+        // log likelihood is ll itself, not the same sum rounded another way
+        // (which would give a chi2 of -1e-14).
+        if (n == 1 && !is_missing(opts->ll_0)) opts->ll_0 = opts->ll;
     }
     if (n > 0) {
         if ((rc = store_internal("_b", MAT_FULL, b, stride, 1, n))) return rc;
         if ((rc = store_internal("VCE", MAT_PACKED, H, stride, n, n))) return rc;
     }
 
-    const int df = ctx->nvars - 1;
+    // The model's degrees of freedom: the regressor columns not omitted.
+    const int df = fv_column_count(ctx) - 1 - (ctx->fv ? ctx->fv->nomitted : 0);
     if (!robust && offmean == 0) {
         est_post_ml_stats(ctx, opts->N, df, -1, opts->offset, opts->state, opts->ll_0, opts->ll,
                           MISSING_DOT, 0);

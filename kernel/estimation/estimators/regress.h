@@ -101,11 +101,11 @@ int regress_rss_absorb_pass(parse_ctx* ctx, int absorb_var, const double* b, int
 // Writes each sampled observation's residual (times its weight) into score_var.
 int regress_score_resid(parse_ctx* ctx, int score_var, const double* b, int c, int constant);
 // Writes the HC2 (e / sqrt(1 - h)) or HC3 (e / (1 - h)) score, h the leverage
-// from the unscaled inverse V; leverage exactly 1 sets req->zero_variance.
+// from the unscaled inverse V; leverage 1 (to rounding) sets req->zero_variance.
 int regress_score_hc(parse_ctx* ctx, robust_req* req, const double* b, double* x,
                      const double* V, int c, int constant);
 // One observation's HC2 (num / sqrt(1 - h)) or HC3 (num / (1 - h)) score,
-// num its (weighted) residual and h its leverage; leverage exactly 1 sets
+// num its (weighted) residual and h its leverage; leverage 1 (to rounding) sets
 // req->zero_variance and gives 0, a negative 1 - h under HC2 gives missing.
 double regress_hc_score(robust_req* req, double h, double num);
 // e(V_modelbased) from V (c x c), labelled by "colnames"; under aweights

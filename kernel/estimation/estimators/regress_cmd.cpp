@@ -207,7 +207,6 @@ int fit(parse_ctx* ctx, regress_opts* o, robust_req* req, int user_weight)
         return rc_message(RC_IWEIGHT_ROBUST);
     if (ctx->fv && (rc = fv_check_depvar(1, ctx->fv, nullptr, 1))) return rc;
     if (req->robust && !req->score_var && (rc = robust_score_workvar(req, 1))) return rc;
-    if ((rc = fv_varlist_revar(ctx))) return rc;
 
     if (ctx->ngroups > 0 && ctx->group_end[0] >= 1) {
         if (o->absorb_var) return rc_not_allowed("option absorb()");
@@ -221,11 +220,16 @@ int fit(parse_ctx* ctx, regress_opts* o, robust_req* req, int user_weight)
             ctx->group_end[0] = held->bound_end[0];
             ctx->fv = nullptr;
         }
-        rc = iv_run(ctx, o, req);
+        // The plain list keeps every listed entry, so an instrument that
+        // repeats a regressor stays in its place; its operators are made
+        // readable entry by entry.
+        rc = fv_varlist_revar(ctx);
+        if (!rc) rc = iv_run(ctx, o, req);
         if (held && g_parse_run.by_state == PARSE_BY_NONE) fv_varlist_free(held, 1);
         if (rc) return rc;
         return post_common(ctx, o, req, user_weight);
     }
+    if ((rc = fv_varlist_revar(ctx))) return rc;
     rc = ols_run(ctx, o, req);
     if (rc) {
         // A failed fit leaves no results behind, whatever step it failed in.
@@ -252,11 +256,18 @@ int display(parse_ctx* ctx, const display_req* d)
     if (!d->table) return 0;
     // The table runs as a command of its own through the line buffer, which
     // still holds this command's line: the options that later by-groups
-    // replay point into it. Keep the line, and run the table outside the by-group.
+    // replay point into it, and their compiled if and weight expressions read
+    // this command's literal pools, which the table's commands empty. Keep
+    // the line and the pools, and run the table outside the by-group.
     const size_t len = (size_t)kern_line_len;
     char* line = (char*)mem_alloc(len);
-    if (!line) return rc_message(RC_OS_MEMORY);
+    expr_pool_copy* pools = line ? (expr_pool_copy*)mem_alloc(sizeof(expr_pool_copy)) : nullptr;
+    if (!pools) {
+        mem_free(line);
+        return rc_message(RC_OS_MEMORY);
+    }
     std::memcpy(line, kern_line_buf, len);
+    expr_pools_save(pools);
     const parse_state saved = g_parse_run;
     const uint8_t saved_running = g_expr_pos.by_running;
     g_parse_run.by_state = PARSE_BY_NONE;
@@ -265,6 +276,8 @@ int display(parse_ctx* ctx, const display_req* d)
     g_parse_run = saved;
     g_expr_pos.by_running = saved_running;
     std::memcpy(kern_line_buf, line, len);
+    expr_pools_restore(pools);
+    mem_free(pools);
     mem_free(line);
     return rc;
 }

@@ -87,9 +87,16 @@ int iv_store_failed()
     return g_break.pending ? 1 : rc_message(RC_NO_MEMORY);
 }
 
+// The variable that entry i names: the source of an operated entry, whose
+// own variable holds the operated values.
+int source_var(const parse_ctx* ctx, int i)
+{
+    return ctx->ts_slots && ctx->ts_slots[i].rec ? ctx->ts_slots[i].var : ctx->vars[i];
+}
+
 bool same_variable(const parse_ctx* ctx, int a, int b)
 {
-    if (ctx->vars[a] != ctx->vars[b]) return false;
+    if (source_var(ctx, a) != source_var(ctx, b)) return false;
     const tsop_rec* ra = ctx->ts_slots ? ctx->ts_slots[a].rec : nullptr;
     const tsop_rec* rb = ctx->ts_slots ? ctx->ts_slots[b].rec : nullptr;
     const bool ea = !ra || tsop_rec_empty(ra);
@@ -110,7 +117,7 @@ int iv_depvar(parse_ctx* ctx, const regress_opts* o, regress_record* r)
         std::snprintf(r->depvar_op, sizeof r->depvar_op, "%s", ops);
         return 0;
     }
-    const int v = ctx->vars[0];
+    const int v = source_var(ctx, 0);
     if (v > 0 && ds_current && v <= ds_current->k)
         std::snprintf(r->depvar, sizeof r->depvar, "%s", ds_current->names[v - 1]);
     const tsop_rec* rec = ctx->ts_slots ? ctx->ts_slots[0].rec : nullptr;

@@ -30,6 +30,11 @@
 namespace {
 
 const char kModelBased[] = "V_modelbased";
+// A leverage this close to 1 is 1: an observation that alone identifies a
+// coefficient (a dummy for it) has leverage 1, which the accumulation over the
+// computed inverse misses by a few units of rounding; its residual is then
+// rounding noise that the division by 1 - h would blow up.
+const double kLeverageOne = 1e-12;
 
 double column_value(parse_ctx* ctx, int pos, int64_t obs)
 {
@@ -115,7 +120,7 @@ int regress_score_resid(parse_ctx* ctx, int score_var, const double* b, int c, i
 
 double regress_hc_score(robust_req* req, double h, double num)
 {
-    if (h == 1) {
+    if (std::fabs(1 - h) <= kLeverageOne) {
         req->zero_variance = 1;
         return 0;
     }

@@ -170,6 +170,42 @@ int rmcoll_factor(parse_ctx* ctx, const ml_opts* opts, int expand)
     return 0;
 }
 
+// r(varlist) and r(k_omitted) of a plain varlist: the columns before the
+// preparation (cols, with their texts) against those left, the dropped ones
+// marked o. (or left out with forcedrop).
+int plain_list_results(parse_ctx* ctx, const std::vector<column_id>& cols,
+                       const std::vector<std::string>& names, int has_model, int forcedrop)
+{
+    // Which listed columns are left: the survivors keep their order.
+    const int before = (int)cols.size();
+    std::vector<char> kept(before, 0);
+    for (int k = 0, j = 0; k < before && j < ctx->nvars; k++) {
+        const column_id c = column_at(ctx, j);
+        if (c.var == cols[k].var && c.rec == cols[k].rec) {
+            kept[k] = 1;
+            j++;
+        }
+    }
+    std::string text;
+    const int start = has_model ? 0 : 1;
+    for (int k = start; k < before; k++) {
+        if (!kept[k] && forcedrop) continue;
+        if (!text.empty()) text += ' ';
+        if (kept[k]) {
+            text += names[k];
+        } else {
+            // The omitted mark goes in front of the operators: o.x, oL.x.
+            const bool ops = cols[k].rec && !tsop_rec_empty(cols[k].rec);
+            const std::string n = (ops ? "o" : "o.") + names[k];
+            text += n;
+        }
+    }
+    if (res_set_r_macro("varlist", text.c_str(), RES_VISIBLE)) return RC_NO_MEMORY;
+    const int omitted = (int)cols.size() - ctx->nvars;
+    if (res_set_r_scalar(omitted, "k_omitted", RES_VISIBLE)) return RC_NO_MEMORY;
+    return 0;
+}
+
 int rmcoll_new()
 {
     parse_ctx* ctx = &g_parse;
@@ -215,9 +251,8 @@ int rmcoll_new()
         return RC_SYNTAX;
     }
     const int factors = fv_varlist_has_fv(ctx);
-    // The sample preparation of the models works on plain varlists.
-    if (factors && (model != MODEL_NONE || forcedrop))
-        return rc_not_allowed("factor variables");
+    // forcedrop removes columns from a plain varlist.
+    if (factors && forcedrop) return rc_not_allowed("factor variables");
     // A list without factor parts becomes a plain varlist.
     if (!factors && (rc = fv_varlist_finish(ctx))) return rc;
     if (ctx->nvars < 1) {
@@ -225,14 +260,21 @@ int rmcoll_new()
         return res_set_r_scalar(0, "k_omitted", RES_VISIBLE) ? RC_NO_MEMORY : 0;
     }
 
-    if (ctx->ts_nrecs > 0 && ((rc = tsop_load_settings()) || (rc = tsop_make_vars(ctx))))
+    // A model over factor terms prepares its sample on the expanded columns.
+    const bool fv_model = factors && model != MODEL_NONE;
+    if (fv_model) {
+        if ((rc = est_fit_columns_begin(ctx))) return rc;
+    } else if (ctx->ts_nrecs > 0 && ((rc = tsop_load_settings()) || (rc = tsop_make_vars(ctx)))) {
         return rc;
+    }
     if ((rc = res_mark_sample(ctx, 0, RES_OUTCOME_ASK, offset, 0, 0))) return est_rc_filter(rc);
 
-    if (factors) {
+    if (factors && !fv_model) {
         if ((rc = rmcoll_factor(ctx, &opts, expand))) return rc;
         return 0;
     }
+    std::vector<int> pivots;
+    if (fv_model && (rc = est_fit_columns_expand(ctx, opts.cons, &pivots))) return rc;
     opts.offset = offset;
     switch (model) {
     case MODEL_LOGIT: opts.kind = asis ? ML_KIND_LOGIT_NOCHECK : ML_KIND_LOGIT; break;
@@ -258,36 +300,21 @@ int rmcoll_new()
     if (has_model) parse_weight_note(ctx, WGT_FWEIGHT);
     opts.log = 1;
 
-    rc = est_sample_prepare(&opts, has_model, nullptr, skipline);
+    rc = est_sample_prepare(&opts, has_model, pivots.empty() ? nullptr : pivots.data(), skipline);
     if (rc > 0) return rc;
     if (rc < 0) return est_rc_filter(rc);
-
-    // Which listed columns are left: the survivors keep their order.
-    std::vector<char> kept(before, 0);
-    for (int k = 0, j = 0; k < before && j < ctx->nvars; k++) {
-        const column_id c = column_at(ctx, j);
-        if (c.var == cols[k].var && c.rec == cols[k].rec) {
-            kept[k] = 1;
-            j++;
-        }
+    if (ctx->fv) {
+        // The factor-variable list keeps its columns, the dropped ones omitted.
+        std::vector<char> buf(FV_TEXT_BYTES);
+        rc = expand ? fv_columns_list_text(ctx->fv, buf.data(), (int)buf.size(), 0, -1)
+                    : fv_varlist_text(ctx->fv, buf.data(), 0, -1);
+        if (rc) return rc_message(rc);
+        if (res_set_r_macro("varlist", buf.data(), RES_VISIBLE) ||
+            res_set_r_scalar(ctx->fv->nomitted, "k_omitted", RES_VISIBLE))
+            return RC_NO_MEMORY;
+    } else if ((rc = plain_list_results(ctx, cols, names, has_model, forcedrop))) {
+        return rc;
     }
-    std::string text;
-    const int start = has_model ? 0 : 1;
-    for (int k = start; k < before; k++) {
-        if (!kept[k] && forcedrop) continue;
-        if (!text.empty()) text += ' ';
-        if (kept[k]) {
-            text += names[k];
-        } else {
-            // The omitted mark goes in front of the operators: o.x, oL.x.
-            const bool ops = cols[k].rec && !tsop_rec_empty(cols[k].rec);
-            const std::string n = (ops ? "o" : "o.") + names[k];
-            text += n;
-        }
-    }
-    if (res_set_r_macro("varlist", text.c_str(), RES_VISIBLE)) return RC_NO_MEMORY;
-    const int omitted = before - ctx->nvars;
-    if (res_set_r_scalar(omitted, "k_omitted", RES_VISIBLE)) return RC_NO_MEMORY;
 
     if (model == MODEL_LOGIT || model == MODEL_PROBIT) {
         const double b0 = binary_b0(&opts, model == MODEL_LOGIT, offset);

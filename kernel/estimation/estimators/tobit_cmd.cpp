@@ -76,7 +76,7 @@ int est_cmd_tobit(int arg)
     const int is_tobit = arg == 1;
     parse_ctx* ctx = &g_parse;
     bool have_list = false;
-    int rc = est_fit_line_parse(WGT_AWEIGHT | WGT_FWEIGHT | WGT_IWEIGHT, true, &have_list);
+    int rc = est_fit_line_parse(WGT_AWEIGHT | WGT_FWEIGHT | WGT_IWEIGHT, true, &have_list, true);
     if (rc) return rc;
     const bool by = g_parse_run.by_state != PARSE_BY_NONE;
     if (!by || g_parse_run.by_state == PARSE_BY_FIRST) g_tobit.not_converged = 0;

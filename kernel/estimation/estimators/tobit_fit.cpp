@@ -16,6 +16,7 @@
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/estimators/tobit.h"
 #include "kernel/expr/mathf.h"
+#include "kernel/fv/fv.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_varlist.h"
 #include "kernel/base/alloc.h"
@@ -261,13 +262,14 @@ int tobit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, 
     parse_ctx* ctx = opts->ctx;
     // The sample a block at a time: the dependent variable as column 0, the
     // regressors after it, then the censoring and offset variables.
-    const int nr = ctx->nvars - 1;
-    std::vector<int> cols((size_t)ctx->nvars);
-    for (int k = 0; k < ctx->nvars; k++) cols[(size_t)k] = k;
+    const int nc = fv_column_count(ctx);
+    const int nr = nc - 1;
+    std::vector<int> cols((size_t)nc);
+    for (int k = 0; k < nc; k++) cols[(size_t)k] = k;
     const bool weighted = ctx->exp_given && ctx->weight_type != WGT_NONE && res_sample_weight > 0;
     srows_reader rd;
     srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker, weighted ? res_sample_weight : 0,
-               cols.data(), ctx->nvars, false);
+               cols.data(), nc, ctx->fv != nullptr);
     const int ccol = lim->censor_var ? srows_add_var(&rd, lim->censor_var) : -1;
     const int ocol = opts->offset ? srows_add_var(&rd, opts->offset) : -1;
     std::vector<double> x((size_t)g_set.matsize);
@@ -352,7 +354,7 @@ int tobit_ml_arrays(ml_opts* opts, tobit_limits* lim, double* b, double* g, doub
         }
         nobs++;
     }
-    const int nv = ctx->nvars;
+    const int nv = fv_column_count(ctx);
     if (nobs <= (int64_t)(nv + opts->cons)) return rc_message(RC_FEW_OBS);
     opts->n_aux = 1;
     int rc;
@@ -363,9 +365,12 @@ int tobit_ml_arrays(ml_opts* opts, tobit_limits* lim, double* b, double* g, doub
         if (sd == 0 || is_missing(sd)) sd = 1;
         b[0] = mean;
         b[1] = sd;
+        // The constant-only model reads the dependent variable alone.
         const int saved_nvars = ctx->nvars;
+        fv_varlist* const saved_fv = ctx->fv;
         const int saved_n = opts->n;
         ctx->nvars = 1;
+        ctx->fv = nullptr;
         opts->n = 2;
         rc = tobit_start_search(opts, b, g, H);
         const uint8_t saved_log = opts->log;
@@ -373,6 +378,7 @@ int tobit_ml_arrays(ml_opts* opts, tobit_limits* lim, double* b, double* g, doub
         if (!rc) rc = ml_maximize(0, opts, tobit_eval, b, g, H);
         opts->log = saved_log;
         ctx->nvars = saved_nvars;
+        ctx->fv = saved_fv;
         opts->n = saved_n;
         if (rc) return rc;
         if (opts->state == ML_STATE_MAXITER || opts->state == ML_STATE_RIDGED)
@@ -410,13 +416,20 @@ int tobit_ml_arrays(ml_opts* opts, tobit_limits* lim, double* b, double* g, doub
     stripe_delete(STRIPE_EST, "colnames");
     matrix_stripe* s = stripe_new("colnames", STRIPE_EST, n);
     if (!s) return rc_message(RC_NO_MEMORY);
-    if (stripe_fill_from_varlist(s, 1, ctx->nvars, ctx, "", opts->cons)) return rc_message(RC_NO_MEMORY);
+    if (ctx->fv) {
+        if ((rc = stripe_fill_from_fv(s, 1, nv, "", ctx->fv, 1, opts->cons))) return rc;
+    } else if (stripe_fill_from_varlist(s, 1, ctx->nvars, ctx, "", opts->cons)) {
+        return rc_message(RC_NO_MEMORY);
+    }
     if (stripe_append_element(s, "_se", "", 0, "")) return rc_message(RC_NO_MEMORY);
+    if (ctx->fv && (rc = stripe_finalize(s))) return rc;
     if ((rc = ml_record_save(opts))) return rc;
     while (void* old = nobj_find_quiet("tobit", NK_EST_RESULT)) nobj_free(old);
     if (!nobj_create_copy("tobit", NK_EST_RESULT, n, (int)sizeof *lim, 6, -1, lim))
         return rc_message(RC_NO_MEMORY);
-    est_post_ml_stats(ctx, opts->N, n - 2, opts->N - (n - 2), opts->offset, opts->state,
+    // The model's degrees of freedom count the regressor columns not omitted.
+    const int df_m = n - 2 - (ctx->fv ? ctx->fv->nomitted : 0);
+    est_post_ml_stats(ctx, opts->N, df_m, opts->N - df_m, opts->offset, opts->state,
                       opts->ll_0, opts->ll, MISSING_DOT, 0);
     return 0;
 }
@@ -442,14 +455,15 @@ int tobit_fit(tobit_limits* lim, ml_opts* opts)
 {
     parse_ctx* ctx = opts->ctx;
     int rc;
-    if (ctx->ts_nrecs > 0 && ((rc = tsop_load_settings()) || (rc = tsop_make_vars(ctx)))) return rc;
+    if ((rc = est_fit_columns_begin(ctx))) return rc;
     rc = res_mark_sample(ctx, 1, RES_OUTCOME_ASK, opts->offset, 0, lim->censor_var);
     if (rc) return rc;
+    std::vector<int> pivots;
+    if ((rc = est_fit_columns_expand(ctx, opts->cons, &pivots))) return rc;
     if ((rc = tobit_censor_setup(ctx, lim))) return rc;
-    if ((rc = est_sample_prepare(opts, 1, nullptr, 1))) return rc < 0 ? RC_NO_OBS : rc;
-    opts->depop[0] = '\0';
-    if (ctx->ts_nrecs > 0 && ctx->ts_slots && ctx->ts_slots[0].rec)
-        std::snprintf(opts->depop, sizeof opts->depop, "%s", tsop_text(ctx->ts_slots[0].rec, 0));
+    if ((rc = est_sample_prepare(opts, 1, pivots.empty() ? nullptr : pivots.data(), 1)))
+        return rc < 0 ? RC_NO_OBS : rc;
+    est_fit_depop(ctx, opts->depop, (int)sizeof opts->depop);
     opts->stop_at_zero = 0;
     if ((rc = tobit_ml(opts, lim))) {
         est_clear_all(0);
@@ -466,6 +480,12 @@ int tobit_fit(tobit_limits* lim, ml_opts* opts)
         if (lim->lower_given) res_set_e_scalar("llopt", lim->lower, RES_VISIBLE);
         if (lim->upper_given) res_set_e_scalar("ulopt", lim->upper, RES_VISIBLE);
     }
+    const int saved = mat_cur_kind;
+    matrix_stripe* cols = stripe_find(STRIPE_EST, "colnames");
+    mat_cur_kind = NK_EST_RESULT;
+    rc = cols ? stripe_fv_design(cols) : 0;
+    mat_cur_kind = saved;
+    if (rc) return rc;
     res_set_e_macro("properties", "b V", RES_VISIBLE);
     res_set_e_macro("predict", "tobit_p", RES_VISIBLE);
     res_set_e_macro("crittype", opts->crittype, RES_VISIBLE);

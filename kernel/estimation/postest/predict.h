@@ -44,6 +44,8 @@ struct predict_rule {
     int32_t var;       // the rule's variable (1-based)
     uint8_t relation;  // relation code of the stored rule (PPRED_*)
     uint8_t outcome;   // relation 1: nonzero success, 0 failure
+    uint8_t is_level;  // the rule is about a factor level: its indicator is tested
+    double level;      // that level of var
 };
 
 // The request of one `_predict` command.
@@ -97,8 +99,9 @@ extern predict_cols g_pred_cols;
 int predict_single(matrix_stripe* stripe, predict_request* req, int var);
 // The plain column map of columns [first, end) from the stripe's names.
 int predict_map_names(int first, int end, matrix_stripe* stripe, int* map);
-// The factor-variable column map of equation e1 (from 1), and of e2 unless -1.
-int predict_map_fv(int e1, matrix_stripe* stripe, int e2, int* map);
+// The factor-variable column map of equation e1 (from 1), and of e2 unless -1;
+// columns from limit on (ancillary parameters) are left unmapped (-1: none).
+int predict_map_fv(int e1, matrix_stripe* stripe, int e2, int* map, int limit = -1);
 // One observation's design row, offset and dependent variable, or the
 // excluded mark.
 void predict_row_plain(predict_request* req, int64_t obs, const int* map);

@@ -122,7 +122,8 @@ int rules_test(const predict_request* req, int64_t obs, double* xb)
 {
     for (int r = 0; r < req->n_rules; r++) {
         const predict_rule& ru = req->rules[r];
-        const double v = ds_get_num(obs, ds_current, ru.var);
+        double v = ds_get_num(obs, ds_current, ru.var);
+        if (ru.is_level && !is_missing(v)) v = v == ru.level ? 1 : 0;
         if (v == ru.value) continue;
         if (!req->use_rules) return -1;
         if (ru.relation == PPRED_NOT_EQUAL) *xb = ru.outcome ? BIG_XB : -BIG_XB;
@@ -170,13 +171,16 @@ int predict_map_names(int first, int end, matrix_stripe* stripe, int* map)
     return 0;
 }
 
-int predict_map_fv(int e1, matrix_stripe* stripe, int e2, int* map)
+int predict_map_fv(int e1, matrix_stripe* stripe, int e2, int* map, int limit)
 {
     predict_free_fv();
     const int last = e2 > e1 ? e2 : e1;
     fv_varlist* list = nullptr;
     int has_ops = 0;
-    int rc = fv_varlist_from_stripe(stripe_has_eqs(stripe) ? last : -1, stripe, 0, 0, 1, &list,
+    // Leniently: an element that names no variable (an ancillary parameter
+    // such as _se) becomes a column of 0; a mapped column behind a variable
+    // that no longer exists is reported below.
+    int rc = fv_varlist_from_stripe(stripe_has_eqs(stripe) ? last : -1, stripe, 0, 1, 1, &list,
                                     &has_ops);
     if (rc) return rc;
     list->state = FV_STATE_COLUMNS;
@@ -188,6 +192,7 @@ int predict_map_fv(int e1, matrix_stripe* stripe, int e2, int* map)
         int from = 0, count = 0;
         if ((rc = stripe_eq_range(stripe, eqs[q], &from, &count, 0))) return rc;
         if (from + count > stripe->nel) count = stripe->nel - from;
+        if (limit >= 0 && from + count > limit) count = limit > from ? limit - from : 0;
         for (int c = from; c < from + count; c++) {
             if (c >= list->ncols) return rc_message(171);
             if ((rc = fv_column_check_vars(c, list))) return rc;
@@ -317,10 +322,16 @@ int predict_load_rules(predict_request* req)
     if (n > g_set.matsize) return rc_message(RC_MATSIZE);
     for (int i = 0; i < n; i++) {
         const ppred_rule* r = rules_get(i);
-        if (!r || r->relation == PPRED_COLLINEAR) continue;
+        // Collinear columns and levels without observations determine no outcome.
+        if (!r || r->relation == PPRED_COLLINEAR || r->relation == PPRED_NO_OBS) continue;
         char name[STRIPE_NAME_BYTES];
-        const int rc = stripe_element_basename(i, rs, name);
+        int rc = stripe_element_basename(i, rs, name);
         if (rc) return rc;
+        // A rule about a factor level (4.g != 0) tests the level's indicator,
+        // not the factor variable's value.
+        stripe_spec spec;
+        if ((rc = stripe_get_spec(&spec, i, rs))) return rc;
+        const bool level = spec.kind == STRIPE_FACTOR && spec.nfactors == 1;
         const int v = name[0] ? var_find_exact(name) : 0;
         if (v > 0) {
             predict_rule& p = req->rules[req->n_rules++];
@@ -328,6 +339,8 @@ int predict_load_rules(predict_request* req)
             p.var = v;
             p.relation = r->relation;
             p.outcome = r->outcome;
+            p.is_level = level ? 1 : 0;
+            p.level = level ? spec.factors[0].level : 0;
             continue;
         }
         char num[64];
@@ -358,7 +371,7 @@ int predict_single(matrix_stripe* stripe, predict_request* req, int var)
     req->n_cols = req->k;
     const bool plain = !stripe || (stripe->nomitted == 0 && stripe->nfterm == 0 && stripe->niterm == 0);
     if (plain) rc = predict_map_names(0, req->k, stripe, map);
-    else rc = predict_map_fv(1, stripe, -1, map);
+    else rc = predict_map_fv(1, stripe, -1, map, req->k);
 
     if (!rc) rc = copy_b(req);
     if (!rc && (g_pred_cols.ts_in_use || req->depvar_ops)) rc = tsop_load_settings();

@@ -721,7 +721,6 @@ int out_cmd_translate(int)
 // ---- option readers for the graph conversions ----
 
 int tr_opt_onoff(const char* name, int min, uint8_t* dest) { return opt_onoff(name, min, dest); }
-int tr_opt_int(const char* name, int min, int32_t* dest) { return opt_int(name, min, dest); }
 int tr_opt_real(const char* name, int min, double* dest, double lo, double hi)
 {
     return opt_real(name, min, dest, lo, hi);

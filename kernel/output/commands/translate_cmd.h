@@ -22,12 +22,10 @@ int tr_note_written(const char* output, const char* format);
 int tr_error(int code);
 
 // Option readers of one run, for the graph conversions: on/off (0, or 100
-// after "on or off" required); an integer (1 when given, a wrong argument is
-// left to the unused-option check); a number within bounds (0, or 198 after
+// after "on or off" required); a number within bounds (0, or 198 after
 // the message); a word as typed, unquoted and trimmed (TOK_ARG_BYTES); the
 // message "WHAT \"WORD\" invalid" with 198.
 int tr_opt_onoff(const char* name, int min, uint8_t* dest);
-int tr_opt_int(const char* name, int min, int32_t* dest);
 int tr_opt_real(const char* name, int min, double* dest, double lo, double hi);
 int tr_opt_word(const char* name, int min, char* buf);
 int tr_invalid_word(const char* what, const char* word);

@@ -1,5 +1,7 @@
 *! cnreg: censored normal regression
-program define cnreg
+program define cnreg, byable(onecall)
 	version 12
-	_cnreg `macval(0)'
+	* Under by the built-in runs the groups itself.
+	if _by() by `_byvars'`_byrc0': _cnreg `macval(0)'
+	else _cnreg `macval(0)'
 end

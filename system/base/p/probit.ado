@@ -1,6 +1,8 @@
 *! probit: probit regression
-program define probit
+program define probit, byable(onecall)
 	version 12
 	_vce_parse 0 oim : `macval(0)'
-	_probit `macval(0)'
+	* Under by the built-in runs the groups itself.
+	if _by() by `_byvars'`_byrc0': _probit `macval(0)'
+	else _probit `macval(0)'
 end

@@ -3,7 +3,7 @@
 * r(); this program posts the results with the variance
 * q(1-q)/f_r^2 (X'WX)^-1, f_r being the residual density at zero, and
 * displays them. Typed alone it shows the last qreg results again.
-program define qreg, eclass
+program define qreg, eclass byable(recall)
 	version 12
 	if replay() {
 		if "`e(cmd)'" != "qreg" error 301

@@ -1,5 +1,7 @@
 *! tobit: censored regression with fixed limits
-program define tobit
+program define tobit, byable(onecall)
 	version 12
-	_tobit `macval(0)'
+	* Under by the built-in runs the groups itself.
+	if _by() by `_byvars'`_byrc0': _tobit `macval(0)'
+	else _tobit `macval(0)'
 end

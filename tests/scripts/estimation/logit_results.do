@@ -27,10 +27,12 @@ if !("`e(crittype)'" == "my criterion" & e(N_clust) == 4) error 9
 * frequency weights count the observations
 quietly _logit y x1 [fw=fw]
 if !(e(N) == 32 & "`e(wtype)'" == "fweight") error 9
-* the constant-only model: ll equals ll_0 and chi2 is 0
+* the constant-only model: ll equals ll_0 and chi2 is 0 (not a rounding
+* difference shown as -0.00)
 quietly _logit y
-assert abs(e(ll) - e(ll_0)) < 1e-9
-assert abs(e(chi2)) < 1e-9
+assert e(ll) == e(ll_0) & e(chi2) == 0 & e(r2_p) == 0
+quietly _probit y
+assert e(ll) == e(ll_0) & e(chi2) == 0 & e(r2_p) == 0
 * return codes
 capture _logit y x1, nosuchoption
 if !(_rc == 198) error 9

@@ -29,11 +29,12 @@ if !(r(k_autoCns) == 2 & e(k_autoCns) == 2) error 9
 matrix C = e(Cns)
 if !(rowsof(C) == 2 & colsof(C) == 6) error 9
 if !(C[1,1] == 1 & C[2,3] == 1 & C[1,3] == 0 & C[2,6] == 0) error 9
-* constraint 3 is malformed and 9 is not defined: neither is in r(clist)
+* constraint 3 is malformed and leaves r(clist); 9 is not defined and is
+* passed over, staying in the list
 constraint 1 x2 = x4
 constraint 3 [x2
 _makecns 1 3 9
-if !("`r(clist)'" == "1" & r(k_autoCns) == 2) error 9
+if !("`r(clist)'" == "1 9" & r(k_autoCns) == 2) error 9
 matrix C = e(Cns)
 if !(rowsof(C) == 3 & C[3,2] == 1 & C[3,4] == -1 & C[3,6] == 0) error 9
 * a constraint that fails after its first term adds no row

@@ -41,8 +41,14 @@ if !("`r(varlist)'" == "0b.g 1.g 2.g d1" & r(k_omitted) == 0) error 9
 _rmcoll i.a#i.g a, expand
 if !(r(k_omitted) == 1) error 9
 if !("`r(varlist)'" == "0b.a#0b.g 0b.a#1.g 0b.a#2.g 1.a#0b.g 1.a#1.g 1o.a#2o.g a") error 9
-* the model options and forcedrop need plain varlists
-capture _rmcoll x1 i.g, logit
-if !(_rc == 101) error 9
+* a model option prepares its sample over the expanded columns: the level
+* that predicts the outcome leaves with its observations, the level left
+* constant is omitted; forcedrop needs a plain varlist
+quietly _rmcoll x1 i.g, logit
+if !(r(k_omitted) == 3 & r(n0) == 1 & r(n1) == 3) error 9
+if !(reldif(r(b0), ln(3)) < 1e-12) error 9
+if !("`r(varlist)'" == "x1 i(0 1 2)b0o(1 2).g") error 9
+matrix R = r(rules)
+if !(rowsof(R) == 2 & R[1, 1] == 1 & R[1, 4] == 8 & R[2, 1] == 4) error 9
 capture _rmcoll x1 i.g, forcedrop
 if !(_rc == 101) error 9

@@ -22,6 +22,9 @@ _anovaparse a g a|g
 assert "`r(varlist)'" == "a g i.a|i.g"
 capture _fvparse i.g, bogus
 assert _rc == 198
+* omitted levels of one component of an interaction name that component only
+_fvparse io(2 3).a#i.g
+assert "`r(varlist)'" == "io(2 3).a#i.g"
 
 * unopvarlist: underlying variables, operators removed or kept
 unopvarlist i.g L.x c.a#i.g

@@ -75,6 +75,20 @@ _unab i.a x, matrix(e(b))
 assert "`r(varlist)'" == "1b.a 2.a 3.a x"
 capture noisily _unab i.nosuch, matrix(e(b))
 assert _rc == 111
+* listed levels, level lists, positions of the p contrast, a level that is
+* not in e(b) and a factor without base
+_unab i(2 3).a 2.a, matrix(e(b))
+assert "`r(varlist)'" == "2.a 3.a 2.a"
+_unab p(2).a, matrix(e(b))
+assert "`r(varlist)'" == "2.a"
+capture noisily _unab p(7).a, matrix(e(b))
+assert _rc == 175
+capture noisily _unab i(2 9).a, matrix(e(b))
+assert _rc == 111
+capture noisily _unab ibn.a, matrix(e(b))
+assert _rc == 198
+capture noisily _unab L.a, matrix(e(b))
+assert _rc == 111
 capture noisily _unab x, matrix(nosuch)
 assert _rc == 111
 capture noisily _unab x, matrix(e(b)) row

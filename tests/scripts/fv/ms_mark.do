@@ -135,6 +135,13 @@ capture noisily _strip_contrast a#x, nointeractions
 assert _rc == 198
 _strip_contrast L.x a#c.x
 assert r(contrast) == 0 & "`r(varlist)'" == "L.x i.a#c.x"
+* '/' and '|' are not allowed; '@' is
+capture noisily _strip_contrast a / x
+assert _rc == 198
+capture noisily _strip_contrast a|t
+assert _rc == 198
+_strip_contrast r.a@t
+assert r(contrast) == 1 & "`r(varlist)'" == "i.a@i.t"
 
 * the same against e(b)'s names, and with _at among them
 ereturn clear

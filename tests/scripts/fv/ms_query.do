@@ -39,6 +39,11 @@ assert "`r(type)'" == "interaction"
 assert r(k_names) == 2
 assert "`r(op1)'" == "1" & "`r(name1)'" == "a" & r(level1) == 1 & r(base1) == 0
 assert "`r(op2)'" == "c" & "`r(name2)'" == "x"
+* a continuous part takes the o mark of the element, not its own
+_ms_parse_parts 1.a#co.x
+assert r(omit) == 0 & "`r(op2)'" == "c"
+_ms_parse_parts 1b.a#co.x
+assert r(omit) == 1 & "`r(op2)'" == "co"
 _ms_parse_parts 3b.a
 assert "`r(type)'" == "factor" & r(base) == 1 & r(level) == 3 & "`r(op)'" == "3b"
 _ms_parse_parts oL2.x

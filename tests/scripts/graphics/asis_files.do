@@ -73,6 +73,7 @@ mkgph v8 129 132 8 2 15
 mkgph v1 129 132 1 2 15
 mkgph v40 129 132 40 2 15
 mkgph v9 129 132 9 2 15
+mkgph v32 129 132 32 2 15
 mkgph v200 129 132 200 2 15
 mkgph v6 129 132 6 2 15
 mkgph v0 129 132 0 2 15
@@ -80,6 +81,13 @@ mkgph short 129 132 34
 mkgph magic 129 133 34 2 15
 foreach f in v8 v1 v40 v9 v200 v6 v0 short magic {
     capture noisily _asis use `f'
+    assert _rc == 610
+}
+* the same headers read by graph7 using: a version between the old format
+* and the as-is streams is an old format to convert
+mkgph v34 129 132 34 2 15
+foreach f in v34 v9 v32 v40 v200 v6 {
+    capture noisily graph7 using `f'
     assert _rc == 610
 }
 

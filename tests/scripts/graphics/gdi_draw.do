@@ -76,3 +76,39 @@ capture gdi clinepenwidth 7 -3
 assert _rc == 198
 gdi end
 assert "`gdi(xcur)'" == "1"
+
+* the renderer's current point: gdi(xcur) and gdi(ycur) follow the moves and
+* lines, and linewitharrow starts its line there
+program define gphfind
+    args name
+    mac shift
+    local want = trim("`*'")
+    local k : word count `want'
+    local win ""
+    global GPHFOUND 0
+    quietly file open f using `name', read binary
+    file read f %1bu b
+    while r(eof) == 0 {
+        local win = trim("`win' `=b'")
+        if `: word count `win'' > `k' {
+            gettoken drop win : win
+            local win = trim("`win'")
+        }
+        if "`win'" == "`want'" global GPHFOUND 1
+        file read f %1bu b
+    }
+    file close f
+end
+gdi init 6 4 255 255 255
+gdi moveto 500 700
+assert "`gdi(xcur)' `gdi(ycur)'" == "500 700"
+gdi rlineto 100 -200
+assert "`gdi(xcur)' `gdi(ycur)'" == "600 500"
+gdi arrowline 0
+gdi linewitharrow 1500 500
+assert "`gdi(xcur)' `gdi(ycur)'" == "1500 500"
+gdi end
+quietly _asis save arrow, replace
+* move to (600, 500), line to (1500, 500)
+gphfind arrow.gph 50 88 2 244 1 49 220 5 244 1
+assert $GPHFOUND == 1

@@ -89,6 +89,9 @@ program define vcases
     assert r(N) == 2
     gph vseg y0 x0 y1 x1 in 1/5
     assert r(N) == 0
+    * the range of observations walked, beside the count
+    assert r(parinfo.nobs1) == 1 & r(parinfo.nobs2) == 5
+    assert _result(1) == 1 & _result(2) == 5 & _result(3) == 0
     gph vline y0 x0
     assert r(N) == 7
     gph vline y1 x1
@@ -173,3 +176,35 @@ opens 0 , saving(g1, replace)
 version 12
 capture gph open
 assert _rc == 199
+
+* gph text is plain text: the recording holds a text record (150) whose
+* character entities are converted and whose other braces stay as they are,
+* never an extended text record (155)
+version 7
+program define textrec
+    gph open, saving(t1, replace)
+    gph text 1000 1000 0 -1 {c -}{it}x
+    gph close
+end
+textrec
+* the file's last 16 bytes: the text record (opcode, a point, the length 7
+* with the NUL, the text), the update record 54 and the end record 15
+local win ""
+quietly file open f using t1.gph, read binary
+file read f %1bu b
+while r(eof) == 0 {
+    local win = trim("`win' `=b'")
+    if `: word count `win'' > 16 {
+        gettoken drop win : win
+        local win = trim("`win'")
+    }
+    file read f %1bu b
+}
+file close f
+gettoken op win : win
+forvalues i = 1/4 {
+    gettoken drop win : win
+}
+assert `op' == 150
+assert trim("`win'") == "7 0 45 123 105 116 125 120 0 54 15"
+version 12

@@ -87,3 +87,21 @@ assert _rc == 0
 replace g = -_n
 cap noi graph7 x, o by(g)
 assert _rc == 5
+
+* without by() an if that selects nothing is no observations too, as text
+program define said
+    args file text
+    global SAID 0
+    quietly file open f using `file', read text
+    file read f line
+    while r(eof) == 0 {
+        if `"`macval(line)'"' == "`text'" global SAID 1
+        file read f line
+    }
+    file close f
+end
+quietly log using ow.txt, text replace name(ow)
+graph7 x if x > 100, o
+log close ow
+said ow.txt "no observations"
+assert $SAID == 1

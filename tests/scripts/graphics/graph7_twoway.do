@@ -83,6 +83,11 @@ cap noi graph7 y x, border noaxis
 assert _rc == 198
 graph7 y z x, twoway connect(l[-]l) symbol(Oi) pen(23) jitter(5) sort oneway
 graph7 y z y0 x, connect(||.)
+* symbol() fills 20 records whatever the number of y variables: 20 letters
+* are taken (the unused ones ignored), 21 are too many
+graph7 y x, symbol(OSTodpx.iOSTodpx.iOS)
+cap noi graph7 y x, symbol(OSTodpx.iOSTodpx.iOST)
+assert _rc == 198
 cap noi graph7 y x, jitter(31)
 assert _rc == 198
 cap noi graph7 y x, gap(11)

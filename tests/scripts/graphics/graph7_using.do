@@ -101,3 +101,14 @@ assert _rc == 190
 confirm new file f.gph
 * the work variables of the drawing form are gone after the command
 assert c(k) == 3
+
+* saving() takes two letters at least: s() is the symbol option, so an
+* invisible symbol draws no markers and writes no file of its own
+graph7 y x, s(i)
+confirm new file i.gph
+graph7 y x, s(O) saving(so, replace)
+graph7 y x, s(i) sa(si)
+quietly checksum so.gph
+local circles = r(filelen)
+quietly checksum si.gph
+assert r(filelen) < `circles'

@@ -80,3 +80,35 @@ sort t
 matrix score ts = d
 assert ts == . in 1
 assert ts == x2[_n-1] + 10*(x2 - x2[_n-1]) in 2/4
+
+* A base level interacted with a continuous variable (1b.a#c.x) is a real
+* column: after regress y i.a c.x#i.a the score is the fitted value. Fitted
+* values from R: lm(y ~ factor(a) + factor(a):x) on these data.
+clear
+set obs 30
+generate byte a = mod(_n, 3) + 1
+generate byte g = mod(_n, 2) + 1
+generate double x = _n/7 + mod(_n*7, 5)
+generate double y = 2 + a + 0.5*x + 0.3*a*x + sin(_n)
+quietly regress y i.a c.x#i.a
+matrix b = e(b)
+matrix score double s = b
+predict double p
+assert reldif(s, p) < 1e-12
+assert abs(s - 4.0566128516) < 1e-8 in 3
+assert abs(s - 5.2189048805) < 1e-8 in 6
+assert abs(s - 6.3623505707) < 1e-8 in 1
+* Any coefficients, base and omitted cells included, score as predict fits.
+foreach m in "i.a c.x#i.a" "i.a i.a#i.g c.x#i.a" "c.x i.a#c.x" "i.a#i.g" {
+    quietly regress y `m'
+    matrix b = e(b)
+    forvalues j = 1/`=colsof(b)' {
+        matrix b[1, `j'] = `j'
+    }
+    matrix c = b
+    ereturn post b
+    capture drop s2 p2
+    matrix score double s2 = c
+    predict double p2
+    assert reldif(s2, p2) < 1e-12
+}

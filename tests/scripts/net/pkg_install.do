@@ -1,5 +1,5 @@
 * net install and net get against the loopback site: where files go, the
-* tracking file's numbers, identical and differing files, checksums of code,
+* tracking file's numbers, identical and differing files, checksum files,
 * and a failure while files are put in place.
 version 12
 set obs 1
@@ -69,26 +69,39 @@ net get hello
 capture noisily net get sa
 assert _rc == 0
 
-* Code from a URL is installed only when its checksum file verifies.
+* Checksum files beside a package's files on a URL site. With set checksum
+* on, a file without one is refused, code or not, and nothing is installed.
 checksum `PLUS'/orvex.trk
 local trk = r(checksum)
+set checksum on
 capture noisily net install nosum, all
-assert _rc == 639
+assert _rc == 692
 capture confirm file `PLUS'/n/nosum.ado
 assert _rc == 601
 capture confirm file fine.txt
 assert _rc == 601
-capture noisily net install badsum
-assert _rc == 639
-capture confirm file `PLUS'/b/badsum.ado
-assert _rc == 601
-* A checksum file of a version other than 1 cannot vouch for the code.
-capture noisily net install vsum
-assert _rc == 639
-capture confirm file `PLUS'/v/vsum.ado
-assert _rc == 601
 checksum `PLUS'/orvex.trk
 assert r(checksum) == `trk'
+* One that is there and does not match refuses the file in both settings;
+* so does one of a version other than 1, which cannot vouch for the file.
+foreach c in on off {
+    set checksum `c'
+    foreach p in badsum vsum {
+        capture noisily net install `p'
+        assert _rc == 639
+        capture confirm file `PLUS'/`=substr("`p'", 1, 1)'/`p'.ado
+        assert _rc == 601
+    }
+}
+checksum `PLUS'/orvex.trk
+assert r(checksum) == `trk'
+* With set checksum off (the default) a site that publishes no checksum
+* files installs.
+net install nosum, all
+confirm file `PLUS'/n/nosum.ado
+confirm file fine.txt
+net describe nosum
+ado dir nosum
 
 * A file that cannot be put in place: the one placed before it is taken
 * away again and the tracking file is untouched.

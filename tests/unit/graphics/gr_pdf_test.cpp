@@ -189,6 +189,17 @@ TEST_F(GrPdf, PageSizeOrientationAndMagnification)
     }
 }
 
+// A graph drawn with the scheme's pens takes a pen's colour from the run's
+// pen#_color() option; without it, from the stored scheme (monochrome: black).
+TEST_F(GrPdf, PenColourOptionColoursTheShapesOfThatPen)
+{
+    lines({"gdi init 6 4 255 255 255, usepens", "gdi xbeta = 5333.333333", "gdi ybeta = 5333.333333",
+           "gdi gbeta = 5333.333333", "gdi pen = 3", "gdi penchange", "gdi shadepattern = pattern10",
+           "gdi shadechange", "gdi rectangle 2 1 4 3", "gdi end"});
+    EXPECT_EQ(render(export_pdf("pen3.pdf", "pen3_color(255 0 0)"), 20).at(3, 2), RED);
+    EXPECT_EQ(render(export_pdf("pen2.pdf", "pen2_color(255 0 0)"), 20).at(3, 2), "0 0 0");
+}
+
 TEST_F(GrPdf, PlainAndMarkedUpTextAreDrawnInTheStandardFonts)
 {
     open_graph();

@@ -265,6 +265,28 @@ TEST_F(PsDevice, ExtendedTextRunsAndFontsDefinedOnce)
     EXPECT_EQ(count(take(), "/MF-Helvetica-Bold {"), 0);
 }
 
+// Extended text is rendered by the output engine: face changes select the
+// faces of the settings, and character entities become their characters.
+TEST_F(PsDevice, ExtendedTextFacesAndEntities)
+{
+    begin();
+    dev_->text_size = 20.0 * 4 * 72 / ctx_->st.yextent;
+    dev_->text_halign = 0;
+    dev_->text_valign = 2;
+    take();
+    gr_ps_ext_text(dev_.get(), 100, 200, "{qvSerif:s}{fontface \"Courier New\":{bf:m}} caf{c e'}");
+    const std::string ps = take();
+    EXPECT_NE(ps.find("/fntsize {/Times-Roman-0 findfont exch scalefont setfont } def\n"
+                      "0.000 20\n(s) Qtxtl\n"),
+              std::string::npos);
+    EXPECT_NE(ps.find("/fntsize {/Courier-Bold-0 findfont exch scalefont setfont } def\n"
+                      "0.000 20\n(m) Qtxtl\n"),
+              std::string::npos);
+    EXPECT_NE(ps.find("/fntsize {/Helvetica-0 findfont exch scalefont setfont } def\n"
+                      "0.000 20\n( caf\\351) Qtxtl\n"),
+              std::string::npos);
+}
+
 TEST(PsText, FontIndexesAndEscapes)
 {
     struct row {

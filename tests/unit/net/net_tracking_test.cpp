@@ -226,12 +226,12 @@ TEST_F(NetTrackingTest, AFailedWriteKeepsTheTrackingFile)
 // when it succeeds the files go.
 TEST_F(NetTrackingTest, AFailedUninstallKeepsTheFilesItStillLists)
 {
-    net_package a = package("a.pkg", "http://h/s", {"a/a.ado", "a/a.sthlp"});
+    net_package a = package("a.pkg", "http://h/s", {"a/a.ado", "a/a.qvhlp"});
     net_package b = package("b.pkg", "http://h/s", {"b/b.ado"});
     ASSERT_EQ(net_track_add(&a, dir_), 0);
     ASSERT_EQ(net_track_add(&b, dir_), 0);
     for (const char* f : {"a", "b"}) ASSERT_EQ(mkdir((dir_ + f).c_str(), 0700), 0);
-    for (const char* f : {"a/a.ado", "a/a.sthlp", "b/b.ado"}) write(f, "x\n");
+    for (const char* f : {"a/a.ado", "a/a.qvhlp", "b/b.ado"}) write(f, "x\n");
     const std::string trk = read("orvex.trk");
     track_file t;
     ASSERT_EQ(net_track_read(dir_, &t), 0);
@@ -246,11 +246,11 @@ TEST_F(NetTrackingTest, AFailedUninstallKeepsTheFilesItStillLists)
         EXPECT_NE(rc, 0);
         EXPECT_EQ(read("orvex.trk"), trk);
         EXPECT_TRUE(exists("a/a.ado"));
-        EXPECT_TRUE(exists("a/a.sthlp"));
+        EXPECT_TRUE(exists("a/a.qvhlp"));
     }
     ASSERT_EQ(net_track_remove(t.entries[0], dir_), 0);
     EXPECT_FALSE(exists("a/a.ado"));
-    EXPECT_FALSE(exists("a/a.sthlp"));
+    EXPECT_FALSE(exists("a/a.qvhlp"));
     EXPECT_TRUE(exists("b/b.ado"));
     ASSERT_EQ(net_track_read(dir_, &t), 0);
     ASSERT_EQ(t.entries.size(), 1u);
@@ -286,15 +286,6 @@ TEST_F(NetTrackingTest, FindOne)
     ASSERT_EQ(net_track_criteria({"nosuch"}, &c), 0);
     EXPECT_EQ(net_track_find_one(c, &found, dir_), 111);
     EXPECT_EQ(take(), "package not found");
-}
-
-TEST(NetInstall, CodeKinds)
-{
-    for (const char* code : {"a.ado", "B.ADO", "x.class", "d.dlg", "d.idlg", "m.mnu", "v.vima", "l.vlib", "o.vo",
-                             "p.plugin", "r.do"})
-        EXPECT_TRUE(net_is_code_kind(code)) << code;
-    for (const char* data : {"a.dta", "h.qvhlp", "t.txt", "ado", "x.adox", "x.do.txt"})
-        EXPECT_FALSE(net_is_code_kind(data)) << data;
 }
 
 TEST_F(NetTrackingTest, LibraryIndexFollowsTheAdoPath)

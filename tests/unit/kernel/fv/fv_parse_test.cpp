@@ -137,6 +137,15 @@ TEST_F(FvParseTest, OperatorFormsAreRecorded)
     ASSERT_EQ(b->nlevels, 2);
     EXPECT_EQ(b->omit[0] + b->omit[1], 2);
     EXPECT_EQ(b->levels_fixed, 0);  // omitted levels do not close the level set
+    // 2b.g: level 2 is the base and the one (omitted) level of the term.
+    ASSERT_EQ(parse("2b.g"), 0);
+    const fv_fvar* g2 = (const fv_fvar*)list()->terms[0]->rec;
+    EXPECT_EQ(g2->base_rule, FV_BASE_VALUE);
+    EXPECT_EQ(g2->base_value, 2);
+    ASSERT_EQ(g2->nlevels, 1);
+    EXPECT_EQ(g2->levels[0], 2);
+    EXPECT_EQ(g2->omit[0], 1);
+    EXPECT_EQ(g2->levels_fixed, 1);
 }
 
 TEST_F(FvParseTest, RepeatedFactorVariablesMergeTheirOperatorForms)
@@ -161,8 +170,14 @@ TEST_F(FvParseTest, ErrorsAndTheirCodes)
         {"ib2.g ib3.g", 198, "g: factor variable base category conflict"},
         {"ib2.g ib(first).g", 198, "g: factor variable base category conflict"},
         {"i.s", 109, "s: string variables may not be used as factor variables"},
-        {"D.i.g", 198, "the 'D' operator is not allowed with factor variables"},
-        {"S.i.g", 198, "the 'S' operator is not allowed with factor variables"},
+        {"D.i.g", 198, "D.i: operator invalid the 'D' operator is not allowed on factor variables"},
+        {"S.i.g", 198, "S.i: operator invalid the 'S' operator is not allowed on factor variables"},
+        {"i.(D.g)", 198, "the 'D' operator is not allowed with factor variables"},
+        {"io.g", 198, "invalid varlist"},
+        {"ic.g", 198, "invalid varlist"},
+        {"b.g", 198, "invalid varlist"},
+        {"i(-1).g", 198, "i(-1) numlist in operator invalid"},
+        {"e.g", 198, "operator 'e' not allowed"},
         {"a#D.x", 198, "invalid interaction specification; the 'D' operator is not allowed with factor variables"},
         {"nosuch", 111, "variable nosuch not found"},
         {"i.nosuch*", 111, "variable nosuch* not found"},
@@ -180,6 +195,9 @@ TEST_F(FvParseTest, ErrorsAndTheirCodes)
         {"a#b#c#g#a#b#c#g", 0, ""},  // repeated components are kept once
         {"io(1 2).a#io(1).b", 198,
          "invalid interaction specification; incorrect number of levels specified within an 'o' operator"},
+        {"io(1).a#io(2).a", 198,
+         "invalid interaction specification; multiple 'o' operators attached to a single variable are "
+         "not allowed within an > interaction specification"},  // the line wraps at 80
         {"(a)(b)(c)(g)(x)", 198, "invalid syntax"},
     };
     for (const row& r : rows) {
