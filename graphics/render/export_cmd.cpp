@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/render/export_opts_cmd.h"
 #include "graphics/render/gdi/gr_png.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
@@ -37,45 +38,51 @@ int error_line(const char* text, int rc)
     return rc;
 }
 
-// The complete graph of the window named (empty: the current one), or null
-// after the message.
+// The graph of the window named (empty: the current one), or null after the
+// message: no such window "could not find Graph window" (693), a window
+// without a graph "no Graph window open" (601).
 graph_device_context* graph_of(const tr_run* run, int* rc)
 {
     graph_device_context* c = run->name[0] ? gr_find_named(run->name, 1) : gr_find_context(1);
-    if (!c) {
+    if (!c || !c->graph_complete) {
         out_msg_class = OUT_ERROR;
-        *rc = tr_error(run->name[0] ? 7 : 1);
-        return nullptr;
-    }
-    if (!c->graph_complete) {
-        out_msg_class = OUT_ERROR;
-        *rc = tr_error(2);
+        *rc = tr_error(c ? 1 : 7);
         return nullptr;
     }
     return c;
 }
 
+// The other side of a picture whose one side is given in pixels: side x
+// other / this, rounded half up, with the graph's sizes in whole hundredths
+// of an inch.
+int other_side(int side, double this_inches, double other_inches)
+{
+    const long long a = (long long)(this_inches * 100), b = (long long)(other_inches * 100);
+    if (a <= 0 || b <= 0) return -1;
+    return (int)((1 + (2LL * side * b) / a) / 2);
+}
+
 // A picture file of the graph: the raster at the size the width() and
-// height() options ask (the window's size without them), written by write.
+// height() options ask (the window's size unless both sides come out
+// positive), written by write. Options these translators do not take are
+// not reported.
 int export_picture(const tr_run* run, const char* kind, int (*write)(int fd, const gr_raster* r))
 {
-    // Options these two do not take are ignored, not refused.
-    int width = parse_opt_int(&g_tok, &g_parse, "width", 3, -1);
-    int height = parse_opt_int(&g_tok, &g_parse, "height", 3, -1);
     int rc = 0;
     graph_device_context* c = graph_of(run, &rc);
     if (!c) return rc;
+    int32_t width = -1, height = -1;
+    if ((rc = gr_export_opt_int("width", 3, &width, nullptr))) return rc;
+    if ((rc = gr_export_opt_int("height", 3, &height, nullptr))) return rc;
+    if (height > 0 && width <= 0) width = other_side(height, c->st.height, c->st.width);
+    else if (width > 0 && height <= 0) height = other_side(width, c->st.width, c->st.height);
+    int w = c->place_w, h = c->place_h;
+    const bool fill = width > 0 && height > 0;
+    if (fill) {
+        w = width;
+        h = height;
+    }
     if (!run->output[0]) return error_line("must specify output file", RC_SYNTAX);
-    // One side given: the other keeps the graph's proportions, measured in
-    // whole hundredths of an inch and rounded half up.
-    // A side that comes out 0 pixels long is refused below rather than the
-    // window's size taken in its place.
-    const bool sized = width > 0 || height > 0;
-    const int64_t gw = (int64_t)(c->st.width * 100), gh = (int64_t)(c->st.height * 100);
-    if (height > 0 && width <= 0) width = gh > 0 ? (int)((1 + 2 * (int64_t)height * gw / gh) / 2) : 0;
-    else if (width > 0 && height <= 0) height = gw > 0 ? (int)((1 + 2 * (int64_t)width * gh / gw) / 2) : 0;
-    const int w = sized ? width : c->place_w, h = sized ? height : c->place_h;
-    const bool fill = sized;
     if (w <= 0 || h <= 0 || w > PIXELS_MAX || h > PIXELS_MAX) {
         out_msg_class = OUT_ERROR;
         out_printf("could not create %s file: %s\n", kind, run->output);

@@ -1,8 +1,7 @@
 // Option readers shared by the graph translators: integers, colours and the
-// colour-scheme overrides, with the messages the translate command gives.
+// pen and marker options, with the messages the translate command gives.
 #include "graphics/render/export_opts_cmd.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -54,12 +53,13 @@ int gr_export_opt_int(const char* name, int min, int32_t* dest, bool* given)
     return 0;
 }
 
-int gr_export_opt_colour(const char* name, int min, gr_rgb* dest)
+int gr_export_opt_colour(const char* name, int min, gr_rgb* dest, bool* given)
 {
     char buf[TOK_ARG_BYTES];
     int rc = 0;
     if (!export_opt_text(name, min, buf, &rc)) return rc;
-    // Three integers, one blank between them: anything else is no colour.
+    // Three integers, one blank between them: anything else is no colour. An
+    // integer too large for an int is out of range like any other above 255.
     int v[3] = {0, 0, 0};
     const char* p = buf;
     for (int i = 0; i < 3; i++) {
@@ -69,48 +69,49 @@ int gr_export_opt_colour(const char* name, int min, gr_rgb* dest)
         const size_t n = blank ? (size_t)(blank - p) : std::strlen(p);
         std::memcpy(part, p, n);
         part[n] = '\0';
-        if (str_to_int(part, &v[i])) return export_rgb_invalid(name);
+        const int bad = str_to_int(part, &v[i]);
+        if (bad == NUM_INT_RANGE) v[i] = part[0] == '-' ? -1 : RGB_MAX + 1;
+        else if (bad) return export_rgb_invalid(name);
         p = blank ? blank + 1 : p + n;
     }
     static const char* const PARTS[3] = {"r value", "g value", "b value"};
     for (int i = 0; i < 3; i++)
         if ((rc = parse_check_int_range(v[i], PARTS[i], RGB_MAX, 0))) return rc;
     *dest = {v[0], v[1], v[2]};
+    if (given) *given = true;
     return 0;
 }
 
-int gr_export_scheme_opts(gr_rgb pens[10], int32_t thick[10], int32_t* symmag_all,
-                          int32_t symmag[7])
+int gr_pen_options_read(gr_pen_options* o)
 {
+    *o = gr_pen_options{};
     for (int i = 0; i <= 9; i++) {
         char name[24];
         if (i == 0) std::snprintf(name, sizeof name, "background_color");
         else std::snprintf(name, sizeof name, "pen%d_color", i);
-        if (const int rc = gr_export_opt_colour(name, i == 0 ? 12 : 6, &pens[i])) return rc;
+        bool given = false;
+        if (const int rc = gr_export_opt_colour(name, i == 0 ? 12 : 6, &o->pens[i], &given)) return rc;
+        if (given) o->colour_given |= (uint16_t)(1u << i);
         if (i == 0) continue;
         std::snprintf(name, sizeof name, "pen%d_thick", i);
         int32_t t = 0;
-        bool given = false;
+        given = false;
         if (const int rc = gr_export_opt_int(name, 6, &t, &given)) return rc;
         if (!given) continue;
         if (const int rc = parse_check_int_range(t, name, PEN_THICK_MAX, 1)) return rc;
-        thick[i] = t;
+        o->thickness[i] = t;
+        o->thick_given |= (uint16_t)(1u << i);
     }
-    int32_t all = 0;
     bool given = false;
-    if (const int rc = gr_export_opt_int("symmag_all", 10, &all, &given)) return rc;
-    if (given) {
-        for (int i = 0; i < 7; i++) symmag[i] = (int32_t)std::floor(symmag[i] * all / 100.0 + 0.5);
-        *symmag_all = all;
-    }
+    if (const int rc = gr_export_opt_int("symmag_all", 10, &o->symmag_all, &given)) return rc;
+    if (given) o->symmag_given |= 0x80;
     // The marker letters in the order of the sizes: O o S T d p x.
     static const char* const SYMS[7] = {"symmag_O", "symmag_o", "symmag_S", "symmag_T",
                                         "symmag_d", "symmag_p", "symmag_x"};
     for (int i = 0; i < 7; i++) {
-        int32_t v = 0;
         given = false;
-        if (const int rc = gr_export_opt_int(SYMS[i], 8, &v, &given)) return rc;
-        if (given) symmag[i] = (int32_t)std::floor(v * *symmag_all / 100.0 + 0.5);
+        if (const int rc = gr_export_opt_int(SYMS[i], 8, &o->symmag[i], &given)) return rc;
+        if (given) o->symmag_given |= (uint8_t)(1u << i);
     }
     return 0;
 }

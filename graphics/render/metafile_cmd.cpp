@@ -36,7 +36,7 @@ int scheme_option(int32_t* scheme)
 }
 
 // This run's options over a copy of the stored record: 0 or a return code.
-int apply_options(tr_meta_settings* m)
+int apply_options(tr_meta_settings* m, gr_pen_options* pens)
 {
     int rc = scheme_option(&m->scheme);
     if (!rc) rc = tr_opt_onoff("usegphsize", 6, &m->usegphsize);
@@ -54,6 +54,7 @@ int apply_options(tr_meta_settings* m)
         {"resy", 4, &tr_meta_settings::resy}};
     for (const auto& o : INTS)
         if ((rc = gr_export_opt_int(o.name, o.min, &(m->*o.field), nullptr))) return rc;
+    if ((rc = gr_pen_options_read(pens))) return rc;
     return parse_opts_unused(&g_tok, &g_parse);
 }
 
@@ -64,7 +65,8 @@ int error_of(int code)
 }
 
 // Writes the metafile of c on run->output: 0 or a return code after its message.
-int write_metafile(graph_device_context* c, const tr_run* run, const tr_meta_settings& m, bool enhanced)
+int write_metafile(graph_device_context* c, const tr_run* run, const tr_meta_settings& m,
+                   const gr_pen_options& pens, bool enhanced)
 {
     if (!run->output[0]) {
         out_msg_class = OUT_ERROR;
@@ -76,7 +78,8 @@ int write_metafile(graph_device_context* c, const tr_run* run, const tr_meta_set
     if (m.resx <= 0 || m.resy <= 0 || m.mag <= 0 || m.xmag <= 0 || m.ymag <= 0) return error_of(5);
     replace_file rf;
     if (const int opened = file_replace_open(&rf, run->output, run->replace)) return opened;
-    const gr_option_source o = gr_options_from_meta(&m);
+    gr_option_source o = gr_options_from_meta(&m);
+    o.pen = pens;
     gr_export_run_begin(&o);
     int rc = enhanced ? gr_emf_write(c, rf.fd) : gr_wmf_write(c, rf.fd);
     gr_export_run_end();
@@ -95,16 +98,17 @@ int write_metafile(graph_device_context* c, const tr_run* run, const tr_meta_set
 int gr_export_metafile(const tr_run* run, bool enhanced, bool gph)
 {
     tr_meta_settings m = *tr_meta();
-    if (const int rc = apply_options(&m)) return rc;
+    gr_pen_options pens;
+    if (const int rc = apply_options(&m, &pens)) return rc;
     if (gph) {
         graph_device_context* c = gr_gph_context(run->input);
         if (!c) return error_of(0);
-        const int rc = write_metafile(c, run, m, enhanced);
+        const int rc = write_metafile(c, run, m, pens, enhanced);
         gr_gph_context_free(c);
         return rc;
     }
     // the current Graph window, whatever name() says
     graph_device_context* c = gr_find_context(1);
     if (!c || !c->graph_complete) return error_of(1);
-    return write_metafile(c, run, m, enhanced);
+    return write_metafile(c, run, m, pens, enhanced);
 }

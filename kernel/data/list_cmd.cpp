@@ -24,6 +24,11 @@
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
 #include "kernel/expr/expr_services.h"
+#include "kernel/base/nobj.h"
+#include "kernel/fv/fv.h"
+#include "kernel/fv/stripe.h"
+#include "kernel/fv/stripe_labels.h"
+#include "kernel/fv/stripe_varlist.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
@@ -38,6 +43,8 @@
 #include "kernel/system/settings/settings.h"
 
 namespace {
+
+const char* const FV_STRIPE = "<list columns>";  // a name no user matrix can have
 
 enum {
     SEPBY_MAX = 10,           // variables of sepby()
@@ -78,7 +85,8 @@ struct list_opts {
 
 // One column of the listing.
 struct list_col {
-    int var = 0;                    // variable number
+    int var = 0;                    // variable number (0: an indicator or product column)
+    int fvcol = -1;                 // column of the expanded factor-variable list, or -1
     const tsop_rec* ts = nullptr;   // time-series operators, or none
     char ops[TSOP_TEXT_BYTES] = ""; // their text
     bool is_str = false;
@@ -130,13 +138,17 @@ bool in_list(const parse_ctx* ctx, int v)
 }
 
 // A number option: absent leaves *out; present and in lo..hi sets it;
-// otherwise the range message (or the option left incorrectly specified).
+// otherwise the range message, or, for an argument that is not one whole
+// number, the option is left incorrectly specified for parse_opts_unused.
 int number_opt(const char* name, int min, int lo, int hi, int* out, bool* given = nullptr)
 {
     double v;
     int n = parse_opt_numbers(&g_tok, &g_parse, name, min, &v, 1, 1);
     if (parse_opt_last == 0) return 0;
-    if (n != 1 || v != std::floor(v)) return 0;  // parse_opts_unused reports it
+    if (n != 1 || v != std::floor(v)) {
+        g_parse.opt_marks[parse_opt_last - 1] = OPT_MATCHED;
+        return 0;
+    }
     if (given) *given = true;
     std::string shown = std::string(name) + "()";
     if (v < lo || v > hi) return parse_check_int_range(lo - 1, shown.c_str(), hi, lo);
@@ -243,6 +255,7 @@ std::string trimmed(const char* s)
 
 double col_value(const list_col& c, int64_t obs)
 {
+    if (c.fvcol >= 0) return fv_column_value_ts(c.fvcol, g_parse.fv, obs);
     if (c.ts) return tsop_expr_value(c.ops, c.var, obs);
     return ds_get_num(obs, ds_current, c.var);
 }
@@ -283,10 +296,18 @@ bool same_value(int var, int64_t a, int64_t b)
     return x == y || (std::isnan(x) && std::isnan(y));
 }
 
+// The cells of a column in two observations are the same.
+bool same_cell(const list_col& c, int64_t a, int64_t b)
+{
+    if (c.fvcol >= 0 && c.var == 0) return col_value(c, a) == col_value(c, b);
+    return same_value(c.var, a, b);
+}
+
 // ---- layout ----
 
 struct listing {
     list_opts o;
+    matrix_stripe* fv_stripe = nullptr;  // labels of the factor-variable columns, or null
     std::vector<list_col> cols;     // shown columns
     std::vector<list_col> consts;   // columns moved out as constant
     std::vector<int64_t> sample;    // observations listed
@@ -300,6 +321,22 @@ struct listing {
 int64_t shown_number(const listing& L, int64_t obs)
 {
     return L.by_numbers ? obs - g_parse.first_obs + 1 : obs;
+}
+
+// The header lines of a factor-variable column: the label lines of its
+// stripe element (operator and level part, then the name), in width.
+void fv_header_lines(list_col& c, const list_opts& o, matrix_stripe* s)
+{
+    c.head.clear();
+    const int width = std::max(o.abbrev, c.width);
+    strlist* lines = strlist_new(stripe_name(s));
+    const int cap = fv_label_line_bytes();
+    std::vector<char> scratch((size_t)cap);
+    if (lines && !stripe_element_label_lines(width, scratch.data(), cap, s, c.fvcol, 0, 0, 0, lines))
+        for (int k = 1; k < lines->count; k++) c.head.push_back(lines->items[k]);
+    if (lines) strlist_free(lines);
+    if (c.head.empty()) c.head.push_back("");
+    for (const std::string& h : c.head) c.width = std::max(c.width, (int)h.size());
 }
 
 void header_lines(list_col& c, const list_opts& o)
@@ -324,6 +361,16 @@ void header_lines(list_col& c, const list_opts& o)
 
 void setup_column(list_col& c, const list_opts& o, int obs_field)
 {
+    if (c.var == 0) {
+        // An indicator or product of a factor-variable list.
+        c.is_str = false;
+        snprintf(c.fmt, sizeof c.fmt, "%%9.0g");
+        c.left = false;
+        c.vl = nullptr;
+        c.width = 9;
+        c.cap = 0;
+        return;
+    }
     const int type = ds_current->types[c.var - 1];
     c.is_str = type >= 1 && type <= ST_STR_MAX;
     snprintf(c.fmt, sizeof c.fmt, "%s", ds_current->formats[c.var - 1]);
@@ -667,21 +714,30 @@ int prepare(listing& L)
         }
     if (!o.obs && !need_field) L.obs_field = 1;
 
-    // Columns.
-    for (int i = 0; i < ctx->nvars; i++) {
+    // Columns: the listed variables, or the expanded columns of a
+    // factor-variable list (its continuous terms keep their variable).
+    const int ncols = L.fv_stripe ? ctx->fv->ncols : ctx->nvars;
+    for (int i = 0; i < ncols; i++) {
         list_col c;
-        c.var = ctx->vars[i];
-        const tsop_rec* rec = ctx->ts_slots ? ctx->ts_slots[i].rec : nullptr;
-        if (rec && (rec->lag || rec->diff || rec->nseas)) {
-            c.ts = rec;
-            snprintf(c.ops, sizeof c.ops, "%s", tsop_text(rec, 1));
+        if (L.fv_stripe) {
+            c.fvcol = i;
+            const fv_term* t = ctx->fv->cols[i]->term;
+            const fv_svar* sv = t->kind == FV_TERM_CONT ? (const fv_svar*)t->rec : nullptr;
+            c.var = sv && sv->var > 0 && !sv->has_ops ? sv->var : 0;
+        } else {
+            c.var = ctx->vars[i];
+            const tsop_rec* rec = ctx->ts_slots ? ctx->ts_slots[i].rec : nullptr;
+            if (rec && (rec->lag || rec->diff || rec->nseas)) {
+                c.ts = rec;
+                snprintf(c.ops, sizeof c.ops, "%s", tsop_text(rec, 1));
+            }
         }
         setup_column(c, o, L.obs_field);
         const bool numeric = !c.is_str;
-        c.mark_sum = (o.sum && numeric) || std::count(o.sum_vars.begin(), o.sum_vars.end(), c.var);
-        c.mark_mean = (o.mean && numeric) || std::count(o.mean_vars.begin(), o.mean_vars.end(), c.var);
-        c.mark_n = (o.n && numeric) || std::count(o.n_vars.begin(), o.n_vars.end(), c.var);
-        if (c.var == o.labvar) {
+        c.mark_sum = (o.sum && numeric) || (c.var && std::count(o.sum_vars.begin(), o.sum_vars.end(), c.var));
+        c.mark_mean = (o.mean && numeric) || (c.var && std::count(o.mean_vars.begin(), o.mean_vars.end(), c.var));
+        c.mark_n = (o.n && numeric) || (c.var && std::count(o.n_vars.begin(), o.n_vars.end(), c.var));
+        if (c.var && c.var == o.labvar) {
             L.labvar_col = i;
             c.width = std::max(c.width, 4);
         }
@@ -734,7 +790,8 @@ int prepare(listing& L)
             c.width = widest;
             if (&c - &L.cols[0] == L.labvar_col) c.width = std::max(c.width, 4);
         }
-        header_lines(c, o);
+        if (c.fvcol >= 0 && c.var == 0) fv_header_lines(c, o, L.fv_stripe);
+        else header_lines(c, o);
     }
 
     // Constant variables.
@@ -754,11 +811,11 @@ int prepare(listing& L)
         }
         std::vector<list_col> kept;
         for (list_col& c : L.cols) {
-            bool move = std::count(o.const_vars.begin(), o.const_vars.end(), c.var) > 0;
+            bool move = c.var && std::count(o.const_vars.begin(), o.const_vars.end(), c.var) > 0;
             if (o.constant && !c.ts) {
                 move = true;
                 for (int64_t obs : L.sample)
-                    if (!same_value(c.var, L.sample[0], obs)) {
+                    if (!same_cell(c, L.sample[0], obs)) {
                         move = false;
                         break;
                     }
@@ -821,6 +878,14 @@ int list_table(listing& L)
 
 int list_display(listing& L)
 {
+    // A block shows a factor-variable column's header lines joined on one
+    // line, so the column is as wide as the joined text.
+    for (list_col& c : L.cols)
+        if (c.fvcol >= 0 && c.var == 0) {
+            size_t joined = 0;
+            for (const std::string& h : c.head) joined += h.size();
+            c.width = std::max(c.width, (int)joined);
+        }
     // Two programs: blocks with the names and blocks without them.
     dipgm with, without;
     int rc = build_dipgm(L, L.cols, L.o.header, &with);
@@ -887,10 +952,24 @@ int ds_cmd_list(int arg)
     rc = read_options(arg == 1, &L.o);
     if (rc) return rc;
     if (ds_nobs() == 0 || ctx->nvars == 0) return 0;
+    if (fv_varlist_has_fv(ctx)) {
+        // The levels of the listed observations (with fvall, of all of
+        // them), one column per level or cell, base levels included.
+        if ((rc = fv_varlist_expand(ctx, L.o.fvall ? -1 : 0, 0, 0))) return rc;
+        ctx->fv->keep_omitted = 1;
+        stripe_delete(STRIPE_USER_COLS, FV_STRIPE);
+        L.fv_stripe = stripe_new(FV_STRIPE, STRIPE_USER_COLS, ctx->fv->ncols);
+        if (!L.fv_stripe || stripe_fill_from_fv(L.fv_stripe, 0, ctx->fv->ncols, "", ctx->fv, 1, 0) ||
+            stripe_finalize(L.fv_stripe)) {
+            stripe_delete(STRIPE_USER_COLS, FV_STRIPE);
+            return rc_message(RC_NO_MEMORY);
+        }
+    }
     rc = prepare(L);
-    if (rc) return rc;
-    if (L.sample.empty() || (L.cols.empty() && L.consts.empty())) return 0;
-    rc = list_constants(L);
-    if (rc || L.cols.empty()) return rc;
-    return table_form(L) ? list_table(L) : list_display(L);
+    if (!rc && !L.sample.empty() && !(L.cols.empty() && L.consts.empty())) {
+        rc = list_constants(L);
+        if (!rc && !L.cols.empty()) rc = table_form(L) ? list_table(L) : list_display(L);
+    }
+    if (L.fv_stripe) stripe_delete(STRIPE_USER_COLS, FV_STRIPE);
+    return rc;
 }

@@ -19,6 +19,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/mathf.h"
+#include "kernel/fv/fv.h"
 #include "kernel/output/rc_message.h"
 
 double sum_result[SUM_RESULT_SLOTS];
@@ -503,6 +504,25 @@ int sum_column_var(parse_ctx* ctx, int i, int* var, bool* temp)
                    obs, ds_current, tv);
     *var = tv;
     *temp = true;
+    return poll_steps(ds_nobs());
+}
+
+int sum_fv_column_var(parse_ctx* ctx, int col, int* var, bool* temp)
+{
+    *temp = false;
+    *var = 0;
+    var_unchecked = 1;
+    int rc = var_add("_delete", ST_DOUBLE);
+    var_unchecked = 0;
+    if (rc) return rc;
+    const int tv = ds_nvars();
+    *temp = true;
+    *var = tv;
+    const int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
+    for (int64_t obs = 1; obs <= ds_nobs(); obs++)
+        ds_put_num(obs >= ctx->first_obs && obs <= last ? fv_column_value_ts(col, ctx->fv, obs)
+                                                         : ds_missing_code(0),
+                   obs, ds_current, tv);
     return poll_steps(ds_nobs());
 }
 

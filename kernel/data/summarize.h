@@ -78,6 +78,10 @@ int sum_sample_build(parse_ctx* ctx, sum_sample* s);
 // when a temporary was added; sum_column_release drops it (k_before: the
 // number of variables before the column was made).
 int sum_column_var(parse_ctx* ctx, int i, int* var, bool* temp);
+// The same for column col of ctx's expanded factor-variable list: a
+// temporary holding the column's values (an indicator, a product or the
+// continuous variable, time-series operators applied) over the range.
+int sum_fv_column_var(parse_ctx* ctx, int col, int* var, bool* temp);
 void sum_column_release(bool temp, int k_before);
 // The plain statistics of var over the sample (meanonly: no variance); the
 // result record holds them afterwards. 0 or the Break code.

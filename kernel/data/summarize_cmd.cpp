@@ -15,6 +15,11 @@
 #include "kernel/data/tab_label.h"
 #include "kernel/data/tsop_eval.h"
 #include "kernel/data/vartab.h"
+#include "kernel/estimation/coef_rows.h"
+#include "kernel/estimation/est_options_cmd.h"
+#include "kernel/fv/fv.h"
+#include "kernel/fv/stripe.h"
+#include "kernel/fv/stripe_varlist.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
@@ -41,18 +46,17 @@ const char* const PCT_LABELS[SUM_PCTILES] = {" 1%", " 5%", "10%", "25%", "50%",
 const char* const PCT_NAMES[SUM_PCTILES] = {"p1", "p5", "p10", "p25", "p50",
                                             "p75", "p90", "p95", "p99"};
 
-// The coefficient-table display options summarize accepts (they change only
-// how factor-variable rows are labelled and which of them are shown).
-struct display_opts {
-    uint8_t vsquish;        // no blank lines between factor-variable terms
-    uint8_t allbaselevels;  // show every base level
-    uint8_t baselevels;     // show the base levels
-    uint8_t emptycells;     // show empty cells
-    uint8_t omitted;        // show omitted terms
-    uint8_t lstretch;       // let the label column widen
-    uint8_t coeflegend;     // legend form of the labels
-    uint8_t selegend;       // legend form of the labels
+// The rows of an expanded factor-variable list: their labels come from a
+// stripe of the columns, laid out by the coefficient-table label routine
+// under the display options given (which decide, too, whether base levels,
+// empty cells and omitted terms are shown).
+struct fv_rows {
+    matrix_stripe* s = nullptr;  // the columns' stripe; null for a plain list
+    est_display_opts dopts{};    // the display options given
+    ms_display_opts ms{};        // the label column's layout and state
 };
+
+const char* const ROWS_STRIPE = "<summarize rows>";  // a name no user matrix can have
 
 void set_r(const char* name, double x)
 {
@@ -103,6 +107,34 @@ void column_label(parse_ctx* ctx, int i, char* out, int cap)
         snprintf(out, (size_t)cap, "%s", name);
 }
 
+// The expanded factor-variable list of the command, or null for a plain list.
+const fv_varlist* fv_of(const parse_ctx* ctx)
+{
+    return ctx->fv && ctx->fv->state == FV_STATE_COLUMNS ? ctx->fv : nullptr;
+}
+
+int column_count(parse_ctx* ctx)
+{
+    return fv_of(ctx) ? ctx->fv->ncols : ctx->nvars;
+}
+
+int column_var(parse_ctx* ctx, int i, int* var, bool* temp)
+{
+    return fv_of(ctx) ? sum_fv_column_var(ctx, i, var, temp) : sum_column_var(ctx, i, var, temp);
+}
+
+// The variable whose display format and label a column takes: the listed
+// variable, or the continuous variable of a factor-variable list's column
+// (0 for indicators and products).
+int column_source(parse_ctx* ctx, int i)
+{
+    if (!fv_of(ctx)) return ctx->vars[i];
+    const fv_term* t = ctx->fv->cols[i]->term;
+    if (t->kind != FV_TERM_CONT) return 0;
+    const int v = ((const fv_svar*)t->rec)->var;
+    return v > 0 ? v : 0;
+}
+
 // The number format of a column and its padding (see the row layout).
 struct col_format {
     char f[FMT_TEXT_BYTES];  // format of the mean and extremes
@@ -112,7 +144,7 @@ struct col_format {
 
 void column_format(int use_format, int var, double probe, col_format* cf)
 {
-    if (use_format) fmt_combine_formats(GENERAL, ds_current->formats[var - 1], cf->f);
+    if (use_format && var > 0) fmt_combine_formats(GENERAL, ds_current->formats[var - 1], cf->f);
     else snprintf(cf->f, sizeof cf->f, "%s", GENERAL);
     cf->pad = 0;
     if (strncmp(cf->f, "%d", 2) == 0) {
@@ -153,9 +185,11 @@ void print_label(const char* label)
     print_q(OUT_TEXT, "{c |}");
 }
 
-int sum_print_row(const char* label, int var, int use_format, bool wlayout, const sum_plain_stats& st)
+// The numbers of a row after its label; a base level, an empty cell or an
+// omitted term shows its mark after the count.
+int sum_print_numbers(int var, int use_format, bool wlayout, const sum_plain_stats& st,
+                      const fv_row_label* row)
 {
-    print_label(label);
     if (wlayout) {
         print_num("%8.0g", st.n);
         print_t(OUT_RESULT, " ");
@@ -165,6 +199,10 @@ int sum_print_row(const char* label, int var, int use_format, bool wlayout, cons
     }
     if (st.n == 0 || is_missing(st.n)) return out_newline();
     blanks(3);
+    if (row && (row->base || row->empty || row->omitted)) {
+        print_t(OUT_TEXT, row->base ? "(base)" : row->empty ? "(empty)" : "(omitted)");
+        return out_newline();
+    }
     col_format cf;
     column_format(use_format, var, st.mean, &cf);
     const char* t = cf.ty ? "     " : "";
@@ -201,6 +239,31 @@ void print_title_text(const char* text)
 
 void print_detail_title(parse_ctx* ctx, int i)
 {
+    if (fv_of(ctx) && ctx->fv->cols[i]->term->kind != FV_TERM_CONT) {
+        // The level or cell of the column, then the label of its variable.
+        char text[TSOP_TEXT_BYTES + 80];
+        fv_column_text(i, ctx->fv, text, sizeof text, 0);
+        const fv_term* t = ctx->fv->cols[i]->term;
+        const int v = t->kind == FV_TERM_FACTOR ? ((const fv_fvar*)t->rec)->var : 0;
+        char label[VAR_LABEL_MAX + 1] = "";
+        if (v > 0) var_label_get(v, label);
+        out_newline();
+        print_title_text(text);
+        if (label[0]) print_title_text(label);
+        print_q(OUT_TEXT, "{hline 61}\n");
+        return;
+    }
+    if (fv_of(ctx)) {
+        const int v = column_source(ctx, i);
+        char label[VAR_LABEL_MAX + 1] = "";
+        char text[TSOP_TEXT_BYTES + 80];
+        fv_column_text(i, ctx->fv, text, sizeof text, 0);
+        if (v > 0) var_label_get(v, label);
+        out_newline();
+        print_title_text(label[0] ? label : text);
+        print_q(OUT_TEXT, "{hline 61}\n");
+        return;
+    }
     const int v = ctx->vars[i];
     char label[VAR_LABEL_MAX + 1];
     var_label_get(v, label);
@@ -281,7 +344,7 @@ int detail_column(parse_ctx* ctx, const sum_sample& s, int i, int use_format)
     const int k_before = ds_nvars();
     int var;
     bool temp;
-    int rc = sum_column_var(ctx, i, &var, &temp);
+    int rc = column_var(ctx, i, &var, &temp);
     if (rc) {
         sum_column_release(temp, k_before);
         return rc;
@@ -309,7 +372,7 @@ int detail_column(parse_ctx* ctx, const sum_sample& s, int i, int use_format)
         return g_break.pending;
     }
     col_format cf;
-    column_format(use_format, ctx->vars[i], st.pct[0], &cf);
+    column_format(use_format, column_source(ctx, i), st.pct[0], &cf);
     if (visible) {
         rc = print_detail(st, cf);
         if (rc) {
@@ -360,19 +423,22 @@ void post_plain(int meanonly, const sum_plain_stats& st)
 // The plain and meanonly forms over every column of the context's list;
 // prints the table unless meanonly or quiet. use_format: the variables'
 // display formats; separator: a rule before every separator-th row (0
-// none). 0, 401, 402, 909 or the Break code.
-int sum_table(parse_ctx* ctx, int meanonly, int use_format, int separator)
+// none); rows: the row labels of a factor-variable list. 0, 401, 402, 909 or
+// the Break code.
+int sum_table(parse_ctx* ctx, int meanonly, int use_format, int separator, fv_rows& rows)
 {
     sum_sample s;
     int rc = sum_sample_build(ctx, &s);
     if (rc) return rc;
     const bool wlayout = s.wtype == WGT_AWEIGHT || s.wtype == WGT_IWEIGHT;
     const bool show = !meanonly && text_visible();
-    for (int i = 0; i < ctx->nvars; i++) {
+    const int n = column_count(ctx);
+    const fv_term* shown_term = nullptr;  // the term of the last row shown
+    for (int i = 0; i < n; i++) {
         const int k_before = ds_nvars();
         int var;
         bool temp;
-        rc = sum_column_var(ctx, i, &var, &temp);
+        rc = column_var(ctx, i, &var, &temp);
         if (rc) {
             sum_column_release(temp, k_before);
             return rc;
@@ -385,10 +451,29 @@ int sum_table(parse_ctx* ctx, int meanonly, int use_format, int separator)
         post_plain(meanonly, st);
         if (!show) continue;
         if (i == 0) print_header(wlayout);
-        else if (separator != 0 && i % separator == 0) print_rule(wlayout);
-        char label[TSOP_TEXT_BYTES + 40];
-        column_label(ctx, i, label, sizeof label);
-        rc = sum_print_row(label, ctx->vars[i], use_format, wlayout, st);
+        if (!rows.s) {
+            if (separator != 0 && i > 0 && i % separator == 0) print_rule(wlayout);
+            char label[TSOP_TEXT_BYTES + 40];
+            column_label(ctx, i, label, sizeof label);
+            print_label(label);
+            rc = sum_print_numbers(ctx->vars[i], use_format, wlayout, st, nullptr);
+            if (rc) return rc;
+            continue;
+        }
+        fv_row_label row;
+        if (fv_row_label_new(&row)) return rc_message(RC_NO_MEMORY);
+        // A term's name lines head its first row shown, also when the rows
+        // before it (a hidden base level) belong to the same term.
+        const fv_term* term = ctx->fv->cols[i]->term;
+        rows.ms.first = term != shown_term;
+        rc = fv_row_label_build(i, &rows.ms, rows.s, &row, &rows.dopts, 0);
+        if (!rc && fv_row_visible(&rows.dopts, &row)) {
+            if (separator != 0 && i > 0 && i % separator == 0 && shown_term) print_rule(wlayout);
+            fv_row_print(&rows.dopts, &row, &rows.ms);
+            shown_term = term;
+            rc = sum_print_numbers(column_source(ctx, i), use_format, wlayout, st, &row);
+        }
+        fv_row_label_free(&row);
         if (rc) return rc;
     }
     return g_break.pending;
@@ -402,7 +487,8 @@ int sum_detail_all(parse_ctx* ctx, int use_format)
     if (weighted && ctx->weight_type == WGT_IWEIGHT) return rc_not_allowed("iweights");
     sum_sample s;
     int rc = sum_sample_build(ctx, &s);
-    for (int i = 0; !rc && i < ctx->nvars; i++) rc = detail_column(ctx, s, i, use_format);
+    const int n = column_count(ctx);
+    for (int i = 0; !rc && i < n; i++) rc = detail_column(ctx, s, i, use_format);
     if (rc) {
         res_clear_r();
         sum_result_reset();
@@ -447,31 +533,32 @@ int ds_cmd_summarize(int arg)
         out_newline();
         return RC_SYNTAX;
     }
-    display_opts disp{};
-    if (!meanonly) {
-        struct {
-            const char* name;  // option word
-            int min;           // minimum abbreviation
-            uint8_t* flag;     // where its setting goes
-        } const opts[] = {
-            {"vsquish", 7, &disp.vsquish},       {"allbaselevels", 13, &disp.allbaselevels},
-            {"baselevels", 10, &disp.baselevels}, {"emptycells", 10, &disp.emptycells},
-            {"omitted", 7, &disp.omitted},       {"lstretch", 8, &disp.lstretch},
-            {"coeflegend", 10, &disp.coeflegend}, {"selegend", 8, &disp.selegend},
-        };
-        for (const auto& o : opts) *o.flag = (uint8_t)(parse_opt_flag(&g_tok, ctx, o.name, o.min, 0) == 1);
-        if (disp.coeflegend && disp.selegend) {
-            out_msg_class = OUT_ERROR;
-            out_print_text("only one of coeflegend or selegend is allowed");
-            out_newline();
-            return RC_SYNTAX;
-        }
-    }
+    fv_rows rows;
+    if (!meanonly && (rc = est_display_opts_parse(&rows.dopts, ctx, 1, 0))) return rc;
     rc = parse_opts_unused(&g_tok, ctx);
     if (rc) return rc;
     if (ctx->exp_given) parse_weight_note(ctx, WGT_AWEIGHT);
 
+    if (fv_varlist_has_fv(ctx)) {
+        // The levels over the sample, one column per level or cell; base
+        // columns keep their indicator values, which their rows count.
+        if ((rc = fv_varlist_expand(ctx, 0, 0, 0))) return rc;
+        ctx->fv->keep_omitted = 1;
+        if (!meanonly && !detail) {
+            stripe_delete(STRIPE_USER_COLS, ROWS_STRIPE);
+            rows.s = stripe_new(ROWS_STRIPE, STRIPE_USER_COLS, ctx->fv->ncols);
+            if (!rows.s || stripe_fill_from_fv(rows.s, 0, ctx->fv->ncols, "", ctx->fv, 1, 0) ||
+                stripe_finalize(rows.s)) {
+                stripe_delete(STRIPE_USER_COLS, ROWS_STRIPE);
+                return rc_message(RC_NO_MEMORY);
+            }
+            rows.ms.width = LABEL_COLS;
+            rows.ms.name = 1;
+            rows.ms.vbar = 1;
+        }
+    }
     rc = detail ? sum_detail_all(ctx, use_format)
-                : sum_table(ctx, meanonly, use_format, separator);
+                : sum_table(ctx, meanonly, use_format, separator, rows);
+    if (rows.s) stripe_delete(STRIPE_USER_COLS, ROWS_STRIPE);
     return rc;
 }

@@ -155,33 +155,6 @@ const char* match_paren(const char* p)
 
 // ---- operator scanner ----
 
-// Reads a numlist of integers (a, a/b, blanks) from text into out; false on error.
-bool int_numlist(const std::string& text, std::vector<int>& out)
-{
-    const char* s = text.c_str();
-    while (*s) {
-        while (*s == ' ') ++s;
-        if (!*s) break;
-        char* end = nullptr;
-        const long a = std::strtol(s, &end, 10);
-        if (end == s) return false;
-        s = end;
-        long b = a;
-        if (*s == '/') {
-            ++s;
-            b = std::strtol(s, &end, 10);
-            if (end == s || b < a) return false;
-            s = end;
-        }
-        if (*s && *s != ' ') return false;
-        for (long x = a; x <= b; ++x) {
-            if ((int)out.size() >= FV_MAX_LEVELS) return false;
-            out.push_back((int)x);
-        }
-    }
-    return !out.empty();
-}
-
 bool abbrev_of(const std::string& w, const char* full, size_t min)
 {
     return w.size() >= min && w.size() <= std::strlen(full) &&

@@ -18,6 +18,7 @@
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/system/results.h"
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
@@ -258,12 +259,65 @@ int set_h_maxobs(const set_row* row, const char* typed)
     return 0;
 }
 
-// The unlock of frozen settings by a built-in challenge is not provided: a
-// frozen setting stays frozen for the rest of the session, whoever asks.
+// The debug unlock of the frozen settings. `set virtual` alone gives two
+// challenge numbers: one mixed from the digits of the release date that
+// identifies this installation, and the time of day in seconds; `set virtual
+// N` with the response mixed from the two clears every frozen mark. Any other
+// answer only forgets the challenge.
+namespace {
+
+const char* const INSTALL_TEXT = "18 Dec 2012";  // the release date c(born_date) shows
+long long g_challenge[2] = {-1, -1};           // the open challenge, -1 when none
+
+long long challenge_of(const char* text)
+{
+    long long h = 0;
+    int k = 1;
+    for (const char* p = text; *p; p++)
+        if (*p >= '0' && *p <= '9') h = (h * 13 + (*p - '0') * (2 * k++ + 1)) % 99991;
+    return h + 10007;
+}
+
+long long response_of(long long a, long long b)
+{
+    return (a * 7919 + b * 104729 + 4099) % 999983;
+}
+
+int virtual_unlock()
+{
+    char w[TOK_MAX + 1];
+    snprintf(w, sizeof w, "%s", tok_next(&g_tok, PARSE_SEP_WORD));
+    if (!w[0]) {
+        res_clear_r();
+        int h = 0, m = 0, sec = 0, mon = 0, day = 0, year = 0;
+        plat_local_time(&h, &m, &sec, &mon, &day, &year);
+        g_challenge[0] = challenge_of(INSTALL_TEXT);
+        g_challenge[1] = (long long)h * 3600 + m * 60 + sec;
+        out_msg_class = OUT_RESULT;
+        out_printf("%lld %lld\n", g_challenge[0], g_challenge[1]);
+        res_set_r_scalar((double)g_challenge[0], "p1", RES_VISIBLE);
+        res_set_r_scalar((double)g_challenge[1], "p2", RES_VISIBLE);
+        return 0;
+    }
+    long long answer = 0;
+    const bool open = g_challenge[0] >= 0 && g_challenge[1] >= 0;
+    if (open && w[0] != '"' && str_to_long(w, &answer) == 0 &&
+        answer == response_of(g_challenge[0], g_challenge[1])) {
+        for (uint8_t& f : g_set.frozen) f = 0;
+        out_msg_class = OUT_RESULT;
+        out_print_text("virtual\n");
+    }
+    g_challenge[0] = g_challenge[1] = -1;
+    return 0;
+}
+
+}  // namespace
+
 int set_h_virtual(const set_row* row, const char* typed)
 {
     (void)row;
     (void)typed;
+    if (g_set.debug) return virtual_unlock();
     uint8_t v = 0;
     int rc = set_parse_onoff(&v, 1);
     if (rc) return rc;

@@ -41,7 +41,7 @@ enum {
 // Separators of a confidence-level word: the standard set without signs and point.
 const char kLevelSeps[] = " \"'`~:;,<>/?!@|#$%^&*()=[]{}";
 // Separators of a format word: comma and blank.
-const char kFormatSeps[] = " ,";
+const char kFormatSeps[] = " ,";  // formats and scheme names: up to a blank or a comma
 // Separators of the curscm word.
 const char kCurscmSeps[] = " \"'`:;,={}";
 
@@ -293,8 +293,10 @@ int set_h_scheme(const set_row* row, const char* typed)
 {
     (void)row;
     (void)typed;
+    // The whole word up to a blank or the options' comma, so that a name
+    // holding punctuation is refused as a name rather than cut at it.
     char w[TOK_MAX + 1];
-    snprintf(w, sizeof w, "%s", tok_next(&g_tok, TOK_SEP_CMD));
+    snprintf(w, sizeof w, "%s", tok_next(&g_tok, kFormatSeps));
     if (!w[0]) return rc_message(RC_SYNTAX);
     int rc = name_check(w, 1);
     if (rc) return rc;

@@ -21,22 +21,38 @@ gdi text .1 .95 Orvex graph
 gdi end
 translate @Graph g.png, width(800)
 translate @Graph w.png
+* one side given: the other from the graph's 5.5 by 4 inches in whole
+* hundredths, rounded half up: (1 + (2 x 582 x 550) div 400) div 2 = 800
+translate @Graph h.png, height(582)
+* options a picture does not take are not reported
+translate @Graph o.png, width(300) height(100) xsize(3) bogus(1)
 capture translate @Graph __PRINT, translator(Graph2png)
 assert _rc == 198
 capture translate @Graph g.png, width(800)
 assert _rc == 602
-* a picture that would be 0 pixels high is refused before a file is made
+capture noisily translate @Graph n.png, name(nosuch)
+assert _rc == 693
+* width() and height() are integers, read as the other translators read theirs
+capture noisily translate @Graph n.png, wid(abc)
+assert _rc == 198
+* a side that comes out as 0 pixels leaves the picture at the window's size
 gdi init 20 1 255 255 255
 gdi line 0 0 1 1
 gdi end
-capture noisily translate @Graph z.png, width(1)
-assert _rc == 693
-capture confirm file z.png
-assert _rc == 601
+translate @Graph z.png, width(1)
 EOF2
+# Without a Graph window there is none to find.
+cat >none.do <<'EOF2'
+capture noisily translate @Graph a.png
+assert _rc == 693
+capture noisily translate @Graph a.tif
+assert _rc == 693
+EOF2
+expect_status 0 "$orvex" -q -b do none.do
+expect_in none.log "could not find Graph window"
 expect_status 0 "$orvex" -q -b do job.do
+expect_in job.log '"abc" found where integer expected'
 [ -s g.png ] || fail "g.png was not written: $(cat job.log)"
-expect_in job.log "could not create PNG file: z.png"
 if command -v pngcheck >/dev/null; then
     pngcheck g.png >png.txt 2>&1 || fail "pngcheck refused g.png: $(cat png.txt)"
 fi
@@ -53,6 +69,10 @@ dark = sum(1 for x in range(0, 400) for y in range(0, 80) if px[x, y] == (0, 0, 
 assert dark > 50, dark
 w = Image.open("w.png")
 assert w.size == (606, 441), w.size
+assert Image.open("h.png").size == (800, 582), Image.open("h.png").size
+assert Image.open("o.png").size == (300, 100), Image.open("o.png").size
+z = Image.open("z.png")
+assert z.size[0] > 100 and z.size[1] > 1, z.size
 raw = open("g.png", "rb").read()
 assert raw[-12:] == bytes([0, 0, 0, 0]) + b"IEND" + bytes([0xAE, 0x42, 0x60, 0x82])
 i = raw.index(b"PLTE")

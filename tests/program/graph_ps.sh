@@ -45,17 +45,29 @@ capture translate @Graph x.eps, orientation(sideways)
 assert _rc == 198
 capture translate @Graph x.eps, cmyk(maybe)
 assert _rc == 100
-* a colour needs all three of its values
-capture translate @Graph x.eps, pen3_color(255 0)
+* a colour is three integers separated by single blanks
+capture noisily translate @Graph x.eps, pen3_color(255 0)
 assert _rc == 198
 capture translate @Graph x2.eps, pen3_color(255 0 x)
 assert _rc == 198
+capture translate @Graph x2.eps, pen3_color(255  0 1)
+assert _rc == 198
+capture noisily translate @Graph x2.eps, background_color(1 2 256)
+assert _rc == 198
+* a component too long for any integer is out of range like 256
+capture noisily translate @Graph x2.eps, pen1_color(99999999999 0 0)
+assert _rc == 198
+capture confirm file x.eps
+assert _rc == 601
 capture translate @Graph g.eps
 assert _rc == 602
 EOF2
 expect_status 0 "$orvex" -q -b do job.do
 expect_in job.log "(file g.eps written in EPS format)"
 expect_in job.log "(file g.ps written in PostScript format)"
+expect_in job.log "invalid rgb value in pen3_color()"
+expect_in job.log "b value must be between 0 and 255"
+expect_in job.log "r value must be between 0 and 255"
 
 head -5 g.eps >head.txt
 expect_in head.txt "%%BoundingBox: 0 0 432 288"

@@ -161,6 +161,25 @@ struct gr_device_settings {
     uint8_t prlogo, preview;  // print the logo, EPS preview
 };
 
+// The pen and marker options of one export run (background_color(),
+// pen1_color() ..., pen1_thick() ..., symmag_all(), symmag_O() ...): what was
+// given, laid over the scheme's values by gr_pen_options_apply.
+struct gr_pen_options {
+    uint16_t colour_given;    // bit i: pens[i] given (0 the background)
+    gr_rgb pens[10];          // the colours given
+    uint16_t thick_given;     // bit i: thickness[i] given (pens 1-9)
+    int32_t thickness[10];    // the thicknesses given
+    uint8_t symmag_given;     // bits 0-6: symmag[i] given; bit 7: symmag_all given
+    int32_t symmag_all;       // symmag_all(), percent
+    int32_t symmag[7];        // symmag_O() ... symmag_x(), in the order O, o, S, T, d, p, x
+};
+
+// Lays the given pens over a scheme's: colours and thicknesses replace;
+// symmag_all becomes the common magnification and rescales the seven marker
+// sizes, round half up; a marker size given becomes value x common / 100.
+void gr_pen_options_apply(const gr_pen_options* o, gr_rgb* pens, int32_t* thickness,
+                          int32_t* symmag_all, int32_t* symmag);
+
 // The option record a printer or metafile target reads (the export option
 // records fill it; without them their defaults apply).
 struct gr_option_source {
@@ -171,6 +190,7 @@ struct gr_option_source {
     int32_t mag, xmag, ymag;  // percent
     uint8_t prlogo, preview, orvexfonts;  // flags
     int32_t resx, resy;       // dots per inch
+    gr_pen_options pen;       // this run's pen and marker options (none given by default)
 };
 
 struct gr_raster;        // the off-screen picture of a window (graphics/render/gdi)

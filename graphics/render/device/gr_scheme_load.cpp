@@ -1,5 +1,6 @@
 // Loading a context's device settings: the option record of its target and
 // the preference scheme that record names.
+#include <cmath>
 #include <cstdio>
 
 #include "graphics/render/device/gr_context.h"
@@ -82,4 +83,21 @@ void gr_load_scheme(graph_device_context* c)
     d.symmag_all = s->symmag[GR_SYMMAG_ALL];
     for (int i = 0; i < 7; i++) d.symmag[i] = (2 * d.symmag_all * s->symmag[i + 1] / 100 + 1) / 2;
     d.usepens = (uint8_t)s->usepens;
+    gr_pen_options_apply(&o.pen, d.pens, d.thickness, &d.symmag_all, d.symmag);
+}
+
+void gr_pen_options_apply(const gr_pen_options* o, gr_rgb* pens, int32_t* thickness,
+                          int32_t* symmag_all, int32_t* symmag)
+{
+    for (int i = 0; i < 10; i++) {
+        if (o->colour_given & (1u << i)) pens[i] = o->pens[i];
+        if (o->thick_given & (1u << i)) thickness[i] = o->thickness[i];
+    }
+    if (o->symmag_given & 0x80) {
+        for (int i = 0; i < 7; i++) symmag[i] = (int32_t)std::floor(symmag[i] * o->symmag_all / 100.0 + 0.5);
+        *symmag_all = o->symmag_all;
+    }
+    for (int i = 0; i < 7; i++)
+        if (o->symmag_given & (1u << i))
+            symmag[i] = (int32_t)std::floor(o->symmag[i] * *symmag_all / 100.0 + 0.5);
 }

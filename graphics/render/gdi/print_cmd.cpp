@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/render/export_options.h"
+#include "graphics/render/export_opts_cmd.h"
 #include "graphics/render/gdi/gr_print.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
@@ -86,9 +87,11 @@ int print_page(const gr_printed_graph& g, double page_w, double page_h, int fd)
 
 // This run's printer options (scheme, logo, margins, sizes) as the record
 // the replays read.
-gr_option_source run_options(const tr_graph_settings& stored, const gr_graph_size& s)
+gr_option_source run_options(const tr_graph_settings& stored, const gr_graph_size& s,
+                             const gr_pen_options* pens = nullptr)
 {
     gr_option_source o = gr_options_from_printer(&stored);
+    if (pens) o.pen = *pens;
     o.xsize = s.xsize;
     o.ysize = s.ysize;
     o.usegphsize = s.usegphsize;
@@ -154,6 +157,8 @@ int gr_export_print(const tr_run* run, bool gph)
     const tr_graph_settings& stored = *tr_graph_of(tr_translator_table("Graph2prn"));
     gr_graph_size s = stored_size(stored);
     if (const int rc = gr_graph_size_options(&s)) return rc;
+    gr_pen_options pens;
+    if (const int rc = gr_pen_options_read(&pens)) return rc;
     if (const int rc = parse_opts_unused(&g_tok, &g_parse)) return rc;
     graph_device_context* c = nullptr;
     if (gph) {
@@ -164,7 +169,7 @@ int gr_export_print(const tr_run* run, bool gph)
         if (!c || !c->graph_complete) return print_error(1);
     }
     // the page is drawn with this run's printer options (scheme, logo, margins)
-    const gr_option_source o = run_options(stored, s);
+    const gr_option_source o = run_options(stored, s, &pens);
     gr_export_run_begin(&o);
     double pw = 8.5, ph = 11;
     tr_page_dims(stored.pagesize, stored.pagewidth, stored.pageheight, &pw, &ph);

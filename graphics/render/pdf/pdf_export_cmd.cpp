@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/export_opts_cmd.h"
+#include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/pdf/gr_pdf.h"
 #include "kernel/base/names.h"
 #include "kernel/base/parse_ctx.h"
@@ -177,7 +177,10 @@ int gr_pdf_apply_options(gr_pdf_options* o)
     o->ymag = s.ymag;
     o->logo = s.logo;
     if (s.scheme != stored.scheme) gr_pdf_options_scheme(o, s.scheme);
-    return gr_export_scheme_opts(o->pens, o->thickness, &o->symmag_all, o->symmag);
+    gr_pen_options pens;
+    if (const int rc = gr_pen_options_read(&pens)) return rc;
+    gr_pen_options_apply(&pens, o->pens, o->thickness, &o->symmag_all, o->symmag);
+    return 0;
 }
 
 int gr_export_pdf(const tr_run* run)

@@ -124,7 +124,9 @@ int apply_options(tr_graph_settings* s, gr_ps_device_rec* d, bool eps, char* fon
     if ((rc = opt_scheme(&s->scheme, &scheme_given))) return rc;
 
     gr_ps_options_load(d, s, eps ? 1 : 0, fontdir);
-    if ((rc = gr_export_scheme_opts(d->pens, d->thick, &d->symmag_all, d->symmag))) return rc;
+    gr_pen_options pens;
+    if ((rc = gr_pen_options_read(&pens))) return rc;
+    gr_pen_options_apply(&pens, d->pens, d->thick, &d->symmag_all, d->symmag);
     return parse_opts_unused(&g_tok, &g_parse);
 }
 

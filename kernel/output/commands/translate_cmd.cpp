@@ -514,7 +514,9 @@ int tr_text_to_printer(const tr_entry* e, void* pane, int in, const char* output
     if (!rc) rc = parse_opts_unused(&g_tok, &g_parse);
     if (rc) return rc;
     if (s.has_schemes) s.run = s.schemes[s.scheme];
-    if (!g_out_cmd_hooks.tr_print) return 0;
+    // Without the windows' print engine, or a Results print without a Results
+    // window (the console), nothing is printed and the command succeeds.
+    if (!g_out_cmd_hooks.tr_print || (!pane && in < 0)) return 0;
     rc = g_out_cmd_hooks.tr_print(&s, pane, in, e->plain_input);
     if (rc) return rc;
     // A file printed to a file is noted; a pane's print is not.
@@ -543,13 +545,16 @@ int pane_translator(const tr_entry* e)
 
 // A Results or Viewer translator: the pane's lines to text, PostScript, PDF or
 // the printer. Without that window (or without windows at all) "Viewer not
-// open", 601, before any option is read.
+// open", 601, before any option is read; only a Viewer is wanted to print, so
+// Results2prn without a Results window reads its options and prints nothing.
 int pane_convert(const tr_entry* e, bool results, const char* wname, const char* output,
                  int replace)
 {
     text_source src{-1, nullptr, 0, 0, false};
     if (g_out_cmd_hooks.tr_pane_find && g_out_cmd_hooks.tr_pane_line)
         src.pane = g_out_cmd_hooks.tr_pane_find(results ? 1 : 0, wname, &src.first, &src.count);
+    if (!src.pane && results && e->kind == TR_KIND_PRINT)
+        return tr_text_to_printer(e, nullptr, -1, output, replace);
     if (!src.pane) {
         out_msg_class = OUT_ERROR;
         out_print_text("Viewer not open");
