@@ -170,13 +170,19 @@ std::string plat_link_target(const char* path);
 // Makes a write past the file-size limit (ulimit -f) fail as a full device
 // does, instead of ending the program with a signal.
 void plat_ignore_file_size_signal();
-// Creates a new file beside path, in its folder, under a free temporary name
-// (exclusive create, never through a link), readable by the user alone: the
-// descriptor read-write with *tmp its name, or -1 with *tmp empty. The file
-// is locked for as long as the descriptor is open, and temporaries of this
-// kind in the folder that no live process holds (left by a process that
-// ended while writing) are removed on the way.
+// Creates a new file beside path, in its folder, under a temporary name of
+// this process's own (exclusive create, never through a link), readable by
+// the user alone: the descriptor read-write with *tmp its name, or -1 with
+// *tmp empty. The file is locked for as long as the descriptor (or one made
+// by plat_close_keeping_lock) is open, and temporaries of this kind in the
+// folder whose process has ended and that nobody holds (left by a process
+// killed while writing) are removed on the way; no other file is.
 int plat_create_temp_beside(const char* path, std::string* tmp);
+// Closes a temporary's descriptor, reporting as plat_close does a write that
+// did not reach the file (0, or -1), while its lock stays held through
+// another descriptor, *held, which is closed once the temporary has been
+// renamed or removed.
+int plat_close_keeping_lock(int fd, int* held);
 // A file being replaced whole: its new contents are written to a temporary
 // file beside it, which takes its place only when complete.
 struct plat_replacing {

@@ -181,11 +181,15 @@ static bool pref_write(const std::string& path, const std::string& text)
     bool ok = plat_fd_set_owner(fd, PLAT_MODE_PRIVATE, -1) == 0;
     ok = plat_write_full(fd, text.data(), text.size()) == text.size() && ok;
     ok = ok && plat_fsync(fd) == 0;
-    ok = plat_close(fd) == 0 && ok;
+    // Held until renamed, so that no other copy takes it for a stale one.
+    int held = -1;
+    ok = plat_close_keeping_lock(fd, &held) == 0 && ok;
     if (!ok || plat_rename(tmp.c_str(), path.c_str()) != 0) {
         plat_unlink(tmp.c_str());
+        plat_close(held);
         return false;
     }
+    plat_close(held);
     return true;
 }
 

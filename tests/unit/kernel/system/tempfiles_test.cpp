@@ -203,7 +203,8 @@ TEST_F(TempfilesTest, ANameFreedDuringTheClaimIsTriedAgain)
     plat_os_in_force = &plat_os_system_table;
     ASSERT_GE(fd, 0);
     plat_close(fd);
-    EXPECT_EQ(tmp, dir_ + "/.QS0000.tmp");
+    EXPECT_EQ(tmp.rfind(dir_ + "/.QS", 0), 0u) << tmp;
+    EXPECT_TRUE(exists(tmp));
     plat_unlink(tmp.c_str());
 }
 
