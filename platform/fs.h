@@ -140,6 +140,15 @@ int plat_fsync(int fd);
 int plat_fd_start_writeback(int fd, long long offset, long long len);
 // True when the path lies on a network file system (NFS, SMB/CIFS).
 bool plat_is_network_fs(const char* path);
+// Takes an exclusive lock (flock) on an open file without waiting, held
+// until the last descriptor of that open file closes: true when had (also
+// on a file system without locks), false when another holds it.
+bool plat_try_lock(int fd);
+// Opens (for reading) and locks a plain file of this user that nobody holds
+// locked (one whose maker has ended): the descriptor, or -1 when there is no
+// such file under the name, it is another user's, it is held, or the name
+// came to another file meanwhile.
+int plat_open_unheld(const char* path);
 // True when another process holds a write lock (fcntl) on the file.
 bool plat_file_write_locked(const char* path);
 

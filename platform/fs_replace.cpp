@@ -116,20 +116,12 @@ bool process_alive(uint32_t pid)
 }
 
 // Removes a temporary file that no process holds: a plain file of the user's
-// own whose lock is free. True when it was removed. The lock is taken before
-// the name goes, and the name must still be the file locked, so a file being
-// created under the name at that moment is never the one removed.
+// own whose lock is free. True when it was removed.
 bool remove_if_stale(const std::string& name)
 {
-    int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = plat_open_unheld(name.c_str());
     if (fd < 0) return false;
-    struct stat held, now;
-    bool removed = false;
-    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        if (lstat(name.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev)
-            removed = unlink(name.c_str()) == 0;
-    }
+    const bool removed = unlink(name.c_str()) == 0;
     close(fd);  // the lock goes with it
     return removed;
 }
