@@ -23,6 +23,7 @@ struct gr_ps_device_rec {
     graph_device_context* context;  // the context being replayed
     int out;                        // descriptor of the open output file
     bool write_failed;              // a piece of output did not all reach the file
+    bool damaged;                   // the graph gives a size no page can have: nothing is written
     double width_in, height_in;     // graph size in inches used for scaling
     double text_rgb[3];             // last text colour written (-1: none yet)
     double text_size;               // text size of the last text commit, points

@@ -21,6 +21,16 @@ namespace {
 
 int round_half_up(double v) { return (int)std::floor(v + 0.5); }
 
+// The largest size, in points, of a graph and its page (about 3.5 km): the
+// sizes a damaged file gives beyond it, or no number at all, are refused
+// before anything is rounded to an integer.
+constexpr double PS_MAX_POINTS = 1e7;
+
+bool size_fits(double points)
+{
+    return std::isfinite(points) && std::fabs(points) <= PS_MAX_POINTS;
+}
+
 // One procedure of the prolog: its name and body lines; a line starting with
 // '@' is the colour line, written as "...cmyk setcmykcolor" or "...rgb
 // setrgbcolor" with the variable letter after the '@' (l line, s fill, t text).
@@ -266,6 +276,10 @@ void write_prolog(gr_ps_device_rec* d)
     d->yratio = d->height_in * 72 / yext * m * ym;
     const double bbw = d->width_in * 72 * m * xm, bbh = d->height_in * 72 * m * ym;
     const double bbh_in = bbh / 72;
+    if (!size_fits(bbw) || !size_fits(bbh) || !size_fits(d->xratio) || !size_fits(d->yratio)) {
+        d->damaged = true;
+        return;
+    }
 
     if (d->eps) {
         gr_ps_line(d, "%!PS-Adobe-2.0 EPSF-2.0");
@@ -573,11 +587,11 @@ bool gr_ps_device(void* data, int code)
     switch (code) {
     case GR_CODE_START: d->ended = 0; return false;
     case GR_CODE_FINISH:
-        if (!d->ended) write_trailer(d);
+        if (!d->ended && !d->damaged) write_trailer(d);
         d->ended = 1;
         gr_ps_flush(d);
         return false;
-    case GR_BEGIN: write_prolog(d); return false;
+    case GR_BEGIN: write_prolog(d); return d->damaged;
     case GR_END:
         write_trailer(d);
         d->ended = 1;
