@@ -140,6 +140,15 @@ int plat_fsync(int fd);
 int plat_fd_start_writeback(int fd, long long offset, long long len);
 // True when the path lies on a network file system (NFS, SMB/CIFS).
 bool plat_is_network_fs(const char* path);
+// Takes an exclusive lock (flock) on an open file without waiting, held
+// until the last descriptor of that open file closes: true when had (also
+// on a file system without locks), false when another holds it.
+bool plat_try_lock(int fd);
+// Opens (for reading) and locks a plain file of this user that nobody holds
+// locked (one whose maker has ended): the descriptor, or -1 when there is no
+// such file under the name, it is another user's, it is held, or the name
+// came to another file meanwhile.
+int plat_open_unheld(const char* path);
 // True when another process holds a write lock (fcntl) on the file.
 bool plat_file_write_locked(const char* path);
 
@@ -170,13 +179,19 @@ std::string plat_link_target(const char* path);
 // Makes a write past the file-size limit (ulimit -f) fail as a full device
 // does, instead of ending the program with a signal.
 void plat_ignore_file_size_signal();
-// Creates a new file beside path, in its folder, under a free temporary name
-// (exclusive create, never through a link), readable by the user alone: the
-// descriptor read-write with *tmp its name, or -1 with *tmp empty. The file
-// is locked for as long as the descriptor is open, and temporaries of this
-// kind in the folder that no live process holds (left by a process that
-// ended while writing) are removed on the way.
+// Creates a new file beside path, in its folder, under a temporary name of
+// this process's own (exclusive create, never through a link), readable by
+// the user alone: the descriptor read-write with *tmp its name, or -1 with
+// *tmp empty. The file is locked for as long as the descriptor (or one made
+// by plat_close_keeping_lock) is open, and temporaries of this kind in the
+// folder whose process has ended and that nobody holds (left by a process
+// killed while writing) are removed on the way; no other file is.
 int plat_create_temp_beside(const char* path, std::string* tmp);
+// Closes a temporary's descriptor, reporting as plat_close does a write that
+// did not reach the file (0, or -1), while its lock stays held through
+// another descriptor, *held, which is closed once the temporary has been
+// renamed or removed.
+int plat_close_keeping_lock(int fd, int* held);
 // A file being replaced whole: its new contents are written to a temporary
 // file beside it, which takes its place only when complete.
 struct plat_replacing {

@@ -4,18 +4,24 @@
 // replaced, the file-size limit signal, and replacing a file whole for code
 // below the kernel.
 //
-// The temporary files are named .QS0000.tmp, .QS0001.tmp ... in the target's
-// folder, the lowest free number first. The process writing one holds an
-// exclusive lock on it (flock, tied to its open descriptor) from its creation
-// until it is renamed or removed, so a temporary that nobody holds was left by
-// a process that ended while writing (a job killed in `save, replace`); the
-// next replace in that folder removes such files. A temporary of another
-// running copy is held and stays.
+// The temporary files are named .QS<pid>-<seq>-<check>.tmp in the target's
+// folder: the process id and a sequence number of the process (eight
+// lower-case hex digits each), and eight hex digits of a check of both, so
+// that two running copies never pick the same name and no file the user
+// made passes for one of ours. The process writing one holds an exclusive
+// lock on it (flock, tied to its open descriptor) from its creation until
+// its name has moved by the rename or it has been removed. A temporary is
+// stale, and removed by the next replace in its folder, only when its name
+// is of this form with a check that holds, its process is gone, it is a
+// plain file of this user and nobody holds its lock (a job killed in
+// `save, replace` left it). A temporary of another running copy stays.
 #include "platform/fs.h"
 #include "platform/os.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -25,9 +31,16 @@
 
 namespace {
 
-constexpr int kMaxLinks = 40;    // links followed before a chain counts as a loop
-constexpr int kTempTries = 10000;  // temporary names tried in the target's directory
-constexpr int kVanishedTries = 8;  // creates retried when a taken name frees at once
+constexpr int kMaxLinks = 40;       // links followed before a chain counts as a loop
+constexpr int kTempTries = 10000;   // temporary names tried in the target's directory
+constexpr int kVanishedTries = 8;   // creates retried when a taken name frees at once
+constexpr char kTempPrefix[] = ".QS";
+constexpr char kTempSuffix[] = ".tmp";
+constexpr size_t kTempHex = 8;      // hex digits of each of the three fields
+// .QS, three fields of 8 digits with a '-' between, .tmp
+constexpr size_t kTempNameLen = 3 + 3 * kTempHex + 2 + 4;
+
+std::atomic<uint32_t> g_temp_seq{0};  // sequence number of this process's next temporary
 
 // The folder part of a path with its trailing '/', "" for a bare name.
 std::string folder_of(const std::string& path)
@@ -36,40 +49,108 @@ std::string folder_of(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The name of the temporary file number i in a folder.
-std::string temp_name(const std::string& dir, int i)
+// The check of a temporary's process id and sequence number (FNV-1a over
+// both with a key of the program's own).
+uint32_t temp_check(uint32_t pid, uint32_t seq)
 {
-    char name[32];
-    snprintf(name, sizeof name, ".QS%04d.tmp", i);
+    uint32_t h = 2166136261u;
+    auto mix = [&h](uint32_t v) {
+        for (int i = 0; i < 4; i++) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 16777619u;
+        }
+    };
+    mix(0x4f525658u);  // the key
+    mix(pid);
+    mix(seq);
+    mix(~pid ^ seq);
+    return h;
+}
+
+// The name of this process's temporary number seq in a folder.
+std::string temp_name(const std::string& dir, uint32_t pid, uint32_t seq)
+{
+    char name[kTempNameLen + 1];
+    snprintf(name, sizeof name, "%s%08x-%08x-%08x%s", kTempPrefix, pid, seq, temp_check(pid, seq),
+             kTempSuffix);
     return dir + name;
 }
 
+// Eight lower-case hex digits at p: true with their value.
+bool read_hex8(const char* p, uint32_t* v)
+{
+    *v = 0;
+    for (size_t i = 0; i < kTempHex; i++) {
+        const char c = p[i];
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0) return false;
+        *v = (*v << 4) | (uint32_t)d;
+    }
+    return true;
+}
+
+// Whether a name in a folder is one of the temporaries of this kind, with
+// the id of the process that made it. The characters are compared one by
+// one: the name is never handed to a string comparison.
+bool is_temp_name(const std::string& base, uint32_t* pid)
+{
+    if (base.size() != kTempNameLen) return false;
+    const char* p = base.c_str();
+    for (size_t i = 0; i < 3; i++)
+        if (p[i] != kTempPrefix[i]) return false;
+    uint32_t seq = 0, check = 0;
+    const size_t at_seq = 3 + kTempHex + 1, at_check = at_seq + kTempHex + 1, at_end = at_check + kTempHex;
+    if (!read_hex8(p + 3, pid) || p[at_seq - 1] != '-' || !read_hex8(p + at_seq, &seq) ||
+        p[at_check - 1] != '-' || !read_hex8(p + at_check, &check))
+        return false;
+    for (size_t i = 0; i < 4; i++)
+        if (p[at_end + i] != kTempSuffix[i]) return false;
+    return check == temp_check(*pid, seq);
+}
+
+// Whether a process of that id runs (one of another user's counts).
+bool process_alive(uint32_t pid)
+{
+    if (pid == 0 || pid > (uint32_t)INT32_MAX) return false;
+    return kill((pid_t)pid, 0) == 0 || errno == EPERM;
+}
+
 // Removes a temporary file that no process holds: a plain file of the user's
-// own whose lock is free. True when it was removed. The lock is taken before
-// the name goes, and the name must still be the file locked, so a file being
-// created under the name at that moment is never the one removed (its maker
-// sees its file unlinked once it gets the lock, and takes another name).
+// own whose lock is free. True when it was removed.
 bool remove_if_stale(const std::string& name)
 {
-    // A network file system may stand in process-wide record locks for
-    // flock: this process's own temporaries would look free to it there.
-    if (plat_is_network_fs(folder_of(name).empty() ? "." : folder_of(name).c_str())) return false;
-    int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = plat_open_unheld(name.c_str());
     if (fd < 0) return false;
-    struct stat held, now;
-    bool removed = false;
-    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        if (lstat(name.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev)
-            removed = unlink(name.c_str()) == 0;
-    }
+    const bool removed = unlink(name.c_str()) == 0;
     close(fd);  // the lock goes with it
     return removed;
 }
 
+// Removes the stale temporaries of a folder: those of this kind whose
+// process has ended and that nobody holds.
+void remove_stale_temps(const std::string& dir)
+{
+    const char* folder = dir.empty() ? "." : dir.c_str();
+    // A network file system may stand in process-wide record locks for
+    // flock, and its processes run on other machines: nothing there is
+    // known to be stale.
+    if (plat_is_network_fs(folder)) return;
+    plat_dir* d = plat_dir_open(folder);
+    if (!d) return;
+    std::string name;
+    int kind = 0;
+    const uint32_t self = (uint32_t)getpid();
+    while (plat_dir_next(d, &name, &kind)) {
+        uint32_t pid = 0;
+        if (!is_temp_name(name, &pid) || pid == self || process_alive(pid)) continue;
+        remove_if_stale(dir + name);
+    }
+    plat_dir_close(d);
+}
+
 // Locks a temporary file just created under name for its maker. False when
 // the file was taken for a stale one and unlinked before the lock came: the
-// descriptor is then closed and the name must be tried again.
+// descriptor is then closed and another name is tried.
 bool hold_new_temp(int fd)
 {
     // Waits only while another process looks at the file to remove it.
@@ -160,45 +241,55 @@ void plat_ignore_file_size_signal()
 int plat_create_temp_beside(const char* path, std::string* tmp)
 {
     const std::string dir = folder_of(path);
-    int vanished = 0, removed = 0;
+    remove_stale_temps(dir);
+    const uint32_t pid = (uint32_t)getpid();
+    int vanished = 0;
     int why = 0;  // errno of the last create that failed, kept for plat_last_error
     int fd = -1;
-    int i = 0;
-    for (; i < kTempTries; i++) {
-        *tmp = temp_name(dir, i);
+    uint32_t seq = g_temp_seq++;
+    for (int i = 0; i < kTempTries; i++) {
+        *tmp = temp_name(dir, pid, seq);
         // Exclusive create: a name already there, a link included, is never opened.
         fd = plat_open(tmp->c_str(), PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
                        PLAT_MODE_PRIVATE);
-        if (fd < 0) why = errno;
-        if (fd >= 0 && hold_new_temp(fd)) break;
-        const bool taken = fd < 0 && (plat_is_file(tmp->c_str()) || plat_is_link(tmp->c_str()) ||
-                                      plat_is_dir(tmp->c_str()));
-        fd = -1;
-        if (taken) {
-            // A file left by a process that ended frees its name, which is
-            // tried again.
-            if (remove_if_stale(*tmp) && ++removed < kTempTries) i--;
+        if (fd >= 0) {
+            if (hold_new_temp(fd)) break;
+            fd = -1;  // removed before the lock came: another name
+            seq = g_temp_seq++;
             continue;
         }
-        // The name is free now: another process renamed or erased its file
-        // between our create and the check. The same name is tried again; a
-        // create that keeps failing on a free name cannot be made here.
+        why = errno;
+        // A name of this process that is taken (a copy of the same id in
+        // another process namespace, or left by an ended process of the same
+        // id) gives way to the next number.
+        if (plat_is_file(tmp->c_str()) || plat_is_link(tmp->c_str()) || plat_is_dir(tmp->c_str())) {
+            seq = g_temp_seq++;
+            continue;
+        }
+        // The name is free: the file went between the create and the check,
+        // and the name is tried again; a create that keeps failing on a free
+        // name cannot be made here.
         if (++vanished > kVanishedTries) break;
-        i--;
     }
     if (fd < 0) {
         tmp->clear();
         errno = why;  // the checks between did not fail the create
         return -1;
     }
-    // Stale files further on (jobs killed one after the other left a run of
-    // them) go too, up to the first free name.
-    for (int j = i + 1; j < kTempTries; j++) {
-        const std::string next = temp_name(dir, j);
-        if (!plat_is_file(next.c_str()) && !plat_is_link(next.c_str()) && !plat_is_dir(next.c_str())) break;
-        remove_if_stale(next);
-    }
     return fd;
+}
+
+int plat_close_keeping_lock(int fd, int* held)
+{
+    // A duplicate shares the open file and with it the lock; the close of
+    // the original still reports a write that did not reach the file.
+    *held = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (*held < 0) {
+        // No descriptor to spare: the one there is stays open until the name moved.
+        *held = fd;
+        return 0;
+    }
+    return plat_close(fd);
 }
 
 int plat_replace_begin(const char* path, plat_replacing* r, int* why)
@@ -241,7 +332,10 @@ int plat_replace_end(plat_replacing* r, bool ok, int* why)
         err = plat_last_error();
     }
     if (ok) plat_fd_set_owner(r->fd, r->mode, r->gid);
-    if (plat_close(r->fd) != 0 && ok) {
+    // The temporary stays locked until it has its new name, so that no other
+    // copy takes it for a stale one meanwhile.
+    int held = -1;
+    if (plat_close_keeping_lock(r->fd, &held) != 0 && ok) {
         ok = false;
         err = plat_last_error();
     }
@@ -252,9 +346,11 @@ int plat_replace_end(plat_replacing* r, bool ok, int* why)
     }
     if (!ok) {
         plat_unlink(r->tmp.c_str());
+        plat_close(held);
         if (why) *why = err;
         return -1;
     }
+    plat_close(held);
     // The rename itself is made lasting; the new file is in place either way.
     plat_fsync_dir(folder_of(r->target).c_str());
     return 0;

@@ -9,7 +9,9 @@
 // file's folder (flock on the folder itself, so no lock file is left beside
 // the preference file), reads the file as it is then, puts in
 // only this copy's changes and replaces it, so that no copy erases what
-// another recorded.
+// another recorded. A copy that cannot have the lock within a few seconds
+// (another one stalled while holding it), or whose user presses Break
+// meanwhile, writes nothing and keeps its changes for its next write.
 #include "platform/prefs.h"
 
 #include <cerrno>
@@ -41,8 +43,11 @@ struct pref_state {
     pref_sections_map s;   // section -> key -> value: the file as read, with this copy's changes
     std::map<std::string, pref_section_change> changes;  // changes not yet in the file
     int batch = 0;         // open pref_batch_begin calls: writes wait for the last end
+    bool locked_out = false;  // the last write failed for another copy's lock
 };
 static pref_state g_pref;
+// The kernel's poll, asked at each step of a wait for the lock: true ends it.
+static bool (*g_pref_wait_stop)() = nullptr;
 
 std::string pref_file_path()
 {
@@ -181,11 +186,15 @@ static bool pref_write(const std::string& path, const std::string& text)
     bool ok = plat_fd_set_owner(fd, PLAT_MODE_PRIVATE, -1) == 0;
     ok = plat_write_full(fd, text.data(), text.size()) == text.size() && ok;
     ok = ok && plat_fsync(fd) == 0;
-    ok = plat_close(fd) == 0 && ok;
+    // Held until renamed, so that no other copy takes it for a stale one.
+    int held = -1;
+    ok = plat_close_keeping_lock(fd, &held) == 0 && ok;
     if (!ok || plat_rename(tmp.c_str(), path.c_str()) != 0) {
         plat_unlink(tmp.c_str());
+        plat_close(held);
         return false;
     }
+    plat_close(held);
     return true;
 }
 
@@ -202,19 +211,31 @@ static void pref_apply_changes(pref_sections_map* store)
     }
 }
 
+enum {
+    PREF_NO_LOCK = -1,  // the folder keeps no locks: the write goes on without one
+    PREF_LOCKED = -2,   // another copy held the lock past the wait, or Break ended it
+};
+
 // The lock that makes the read, change and write of the file one step among
-// the running copies: the descriptor of the lock file, held until closed, or
-// -1 when it cannot be had (the write then goes on without it).
+// the running copies: the descriptor of the folder, held until closed,
+// PREF_NO_LOCK or PREF_LOCKED. Another copy's lock is waited for in steps
+// of PREF_LOCK_STEP_MS, PREF_LOCK_STEPS of them at most, and the kernel's
+// poll may end the wait at each.
 static int pref_lock(const std::string& dir)
 {
     int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    while (flock(fd, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        close(fd);
-        return -1;
+    if (fd < 0) return PREF_NO_LOCK;
+    for (int step = 0;; step++) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (step >= PREF_LOCK_STEPS || (g_pref_wait_stop && g_pref_wait_stop())) {
+            close(fd);
+            return PREF_LOCKED;
+        }
+        plat_sleep_ms(PREF_LOCK_STEP_MS);
     }
-    return fd;
+    close(fd);
+    return PREF_NO_LOCK;
 }
 
 // Brings the file in line with this copy's changes: under the lock, the file
@@ -226,8 +247,13 @@ static bool pref_flush()
     if (g_pref.changes.empty()) return true;
     const std::string path = pref_file_path();
     const std::string dir = path.substr(0, path.rfind('/'));
+    g_pref.locked_out = false;
     if (!make_dirs(dir)) return false;
     const int lock = pref_lock(dir);
+    if (lock == PREF_LOCKED) {
+        g_pref.locked_out = true;
+        return false;
+    }
     pref_sections_map now;
     const bool read = pref_parse_file(path, &now);
     const std::string before = pref_text(now);
@@ -299,4 +325,14 @@ bool pref_batch_end()
 {
     if (g_pref.batch > 0 && --g_pref.batch > 0) return true;
     return pref_flush();
+}
+
+void pref_on_lock_wait(bool (*stop)())
+{
+    g_pref_wait_stop = stop;
+}
+
+bool pref_last_write_locked_out()
+{
+    return g_pref.locked_out;
 }

@@ -49,5 +49,14 @@ bool pref_delete_section(const char* section);
 // machine-wide one); false when the file, section or key is missing.
 bool pref_get_from(const std::string& file, const char* section, const char* key,
                    std::string* out);
+// A write waits for another running copy's lock at most PREF_LOCK_STEPS
+// steps of PREF_LOCK_STEP_MS (3 s), and stop, when set (the kernel's poll:
+// true on Break), may end the wait at each step.
+enum { PREF_LOCK_STEP_MS = 50, PREF_LOCK_STEPS = 60 };
+void pref_on_lock_wait(bool (*stop)());
+// Whether the last write that failed failed because another running copy
+// held the lock past the wait (or Break ended it): the changes stay in the
+// store for this run and go to the file with its next write.
+bool pref_last_write_locked_out();
 // Forgets the cached content (tests point XDG_CONFIG_HOME elsewhere).
 void pref_reload();

@@ -29,3 +29,16 @@ void plat_term_flush(int stream);
 // context: it may only set flags, or leave an armed library call with
 // siglongjmp; SIGINT is not blocked while it runs).
 void plat_on_interrupt(void (*handler)());
+// Calls handler from now on when the terminal hangs up (SIGHUP) or the
+// process is asked to end (SIGTERM), once (a second such signal ends the
+// process at once); a signal ignored at start-up (nohup) stays ignored. The
+// handler runs in a signal context, as plat_on_interrupt's does. A process
+// that then ends by exit ends by that signal after its clean-up at exit:
+// start-up calls this before any clean-up at exit is registered, so that the
+// clean-up runs first.
+void plat_on_end_signal(void (*handler)());
+// True once such a signal came.
+bool plat_end_signalled();
+// A descriptor that becomes readable when such a signal comes (-1 when none
+// could be made), for a wait on events to wake.
+int plat_end_signal_fd();

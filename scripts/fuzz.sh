@@ -28,7 +28,7 @@ export CCACHE_NOHASHDIR=1
 # expected time. Longer searches with other seeds are run by hand
 # (ORVEX_FUZZ_RUNS_SCALE multiplies every walk's runs).
 FUZZ_TARGETS=(dta_read_fuzz xpt_read_fuzz xml_read_fuzz xml_excel_fuzz vima_lex_fuzz vima_compile_fuzz
-              vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz gph_read_fuzz gph_play_fuzz
+              vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz gph_read_fuzz gph_play_fuzz gph_eps_fuzz
               qmrk_render_fuzz class_file_fuzz dlg_parse_fuzz text_read_fuzz zip_read_fuzz
               http_response_fuzz prefs_read_fuzz bcal_load_fuzz gui_prefs_fuzz)
 # ORVEX_FUZZ instruments every library for the fuzzer, AddressSanitizer and
@@ -169,6 +169,8 @@ fuzz_walk xls_read_fuzz 5000 "$FIX"/foreign/xl_*.fixture.*.xls
 # record kind) replayed embedded and whole.
 fuzz_walk gph_read_fuzz 16000 "$ORVEX_ROOT/tests/fuzz/gph_seeds"
 fuzz_walk gph_play_fuzz 3000 "$ORVEX_ROOT"/tests/fuzz/gph_seeds/crash-*.gph
+# The same streams translated to EPS and PostScript (the PostScript device).
+fuzz_walk gph_eps_fuzz 3000 "$ORVEX_ROOT"/tests/fuzz/gph_seeds/*.gph "$ORVEX_ROOT/tests/fuzz/seeds/gph_play_fuzz"
 # QMRK text, class files, dialog files, text data with dictionaries, zip
 # archives, HTTP responses, preference files and business calendars.
 fuzz_walk qmrk_render_fuzz 4000

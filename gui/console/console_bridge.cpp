@@ -84,9 +84,19 @@ static void console_on_interrupt()
     kern_break_jump_if_armed();
 }
 
+// The terminal hung up or the session was asked to end: the command running
+// stops as on Ctrl+C, and the session then ends as at the end of its input.
+static void console_on_end()
+{
+    g_console_sigint = 1;
+    gui_signal_end();
+    kern_break_jump_if_armed();
+}
+
 static void con_install_break_handler()
 {
     plat_on_interrupt(console_on_interrupt);
+    plat_on_end_signal(console_on_end);
 }
 
 static void con_beep()
@@ -147,12 +157,12 @@ static bool wait_for_pipe()
 
 static int con_wait_input()
 {
-    if (gui_input_ended) return GUI_INPUT_END;
+    if (gui_input_ended || plat_end_signalled()) return GUI_INPUT_END;
     std::string line;
     if (gui_stdin_is_tty() && gui_stdout_is_tty()) {
         unsigned bad = 0;
         int r = console_edit_line(g_reader.hidden ? "" : g_reader.prompt.c_str(), &line, &bad);
-        if (r == EDIT_END) return GUI_INPUT_END;
+        if (r == EDIT_END || plat_end_signalled()) return GUI_INPUT_END;
         if (r == EDIT_BREAK) return GUI_INPUT_BREAK;
         if (r == EDIT_NO_8BIT) {
             // Nothing typed is dropped or replaced: the line is not run.
@@ -166,7 +176,7 @@ static int con_wait_input()
         return GUI_INPUT_READY;
     }
     for (;;) {
-        if (!wait_for_pipe()) return GUI_INPUT_BREAK;
+        if (!wait_for_pipe()) return plat_end_signalled() ? GUI_INPUT_END : GUI_INPUT_BREAK;
         if (gui_input_ended) return GUI_INPUT_END;
         if (!gui_queue_empty() && (g_con.stdin_ended || !plat_stdin_buffered())) return GUI_INPUT_READY;
         if (!g_con.stdin_ended) {

@@ -1,10 +1,11 @@
 // Break: raised by Ctrl+C or the pager, parked while Break is disabled.
 #include "kernel/base/breakctl.h"
 
-break_state g_break = {1, 0, 0, 0};
+break_state g_break = {1, 0, 0, 0, 0};
 
 void kern_clear_break()
 {
+    if (g_break.ending) return;
     g_break.pending = 0;
     g_break.deferred = 0;
 }

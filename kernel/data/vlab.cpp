@@ -104,6 +104,32 @@ bool put(int fd, const char* text, size_t len)
     return plat_write_chunked(fd, text, (long)len) == (long)len;
 }
 
+// Writes the define of one entry as Vima built from char() pieces, so that
+// the file defines this text and runs nothing else; a long one is put
+// together over several lines, each adding to the text stored so far.
+bool put_vima_define(int fd, const char* name, const char* num, const char* text)
+{
+    const std::string label = "\"" + std::string(name) + "\", " + num;
+    bool first = true;
+    for (const std::string& piece : cmdtext_vima_pieces(text)) {
+        const std::string line = "vima: qv_vlmodify(" + label + ", " +
+                                 (first ? "" : "qv_vlmap(" + label + ") + ") + piece + ")\n";
+        if (!put(fd, line.data(), line.size())) return false;
+        first = false;
+    }
+    return true;
+}
+
+// Whether a backslash in the text stands before a backslash, '$' or '`':
+// what one reading of backslashes takes away and another keeps, so that no
+// double-quoted writing of it comes back whole under every version.
+bool backslash_before_escape(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); i++)
+        if (text[i] == '\\' && (text[i + 1] == '\\' || text[i + 1] == '$' || text[i + 1] == '`')) return true;
+    return false;
+}
+
 }  // namespace
 
 int32_t vlab_code_of(double x)
@@ -461,20 +487,20 @@ int vlab_write_defines(int fd, vlab_block* b)
     for (int i = 0; i < b->n; i++) {
         vlab_format_value(vlab_value_of_code(vlab_values(b)[i]), num);
         const char* t = entry_text(b, i);
-        if (kern_version >= kVersionQuoted && !cmdtext_quotable(t)) {
-            // A text that compound quotes cannot carry whole (a line break,
-            // "' ...) is given to Vima built from char() pieces, so that the
-            // file defines this text and runs nothing else; a long one is
-            // put together over several lines, each adding to the text
-            // stored so far.
-            const std::string label = "\"" + std::string(name) + "\", " + num;
-            bool first = true;
-            for (const std::string& piece : cmdtext_vima_pieces(t)) {
-                const std::string line = "vima: qv_vlmodify(" + label + ", " +
-                                         (first ? "" : "qv_vlmap(" + label + ") + ") + piece + ")\n";
-                if (!put(fd, line.data(), line.size())) return rc_message(RC_IO);
-                first = false;
+        // The old form keeps 8 characters, a double quote as a bar and a
+        // line break or another control byte as a blank.
+        std::string cut;
+        if (kern_version < kVersionQuoted)
+            for (size_t j = 0, n = strnlen(t, 8); j < n; j++) {
+                const unsigned char c = (unsigned char)t[j];
+                cut += c == '"' ? '|' : c < 0x20 || c == 0x7F ? ' ' : (char)c;
             }
+        // A text that the line's quotes cannot carry whole (a line break,
+        // "' ..., in the old form a backslash before an escape) is given to
+        // Vima.
+        if (kern_version >= kVersionQuoted ? !cmdtext_quotable(t) : backslash_before_escape(cut)) {
+            if (!put_vima_define(fd, name, num, kern_version >= kVersionQuoted ? t : cut.c_str()))
+                return rc_message(RC_IO);
             if (g_break.pending) return g_break.pending;
             continue;
         }
@@ -484,16 +510,13 @@ int vlab_write_defines(int fd, vlab_block* b)
             const std::string q = cmdtext_compound(t);
             ok = ok && put(fd, " ", 1) && put(fd, q.data(), q.size());
         } else {
-            // The old form keeps 8 characters, a double quote as a bar; a
-            // line break or another control byte becomes a blank and $ and `
-            // are escaped, so that the line stays one define.
-            std::string cut;
-            for (size_t j = 0, n = strnlen(t, 8); j < n; j++) {
-                const unsigned char c = (unsigned char)t[j];
-                if (c == '$' || c == '`') cut += '\\';
-                cut += c == '"' ? '|' : c < 0x20 || c == 0x7F ? ' ' : (char)c;
+            // $ and ` are escaped, so that the line stays one define.
+            std::string escaped;
+            for (char c : cut) {
+                if (c == '$' || c == '`') escaped += '\\';
+                escaped += c;
             }
-            ok = ok && put(fd, " \"", 2) && put(fd, cut.data(), cut.size()) && put(fd, "\"", 1);
+            ok = ok && put(fd, " \"", 2) && put(fd, escaped.data(), escaped.size()) && put(fd, "\"", 1);
         }
         ok = ok && put(fd, ", modify\n", 9);
         if (!ok) return rc_message(RC_IO);

@@ -17,6 +17,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/post.h"
 #include "kernel/data/preserve.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/convert.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
@@ -454,6 +455,12 @@ void kern_run_profile(int pending)
 
 void kern_exit(int code)
 {
+    // A session ended by a hang-up or SIGTERM has stopped its commands; the
+    // exit's own steps run whole.
+    if (g_break.ending) {
+        g_break.ending = 0;
+        kern_clear_break();
+    }
     if (kern_stage >= 4 && out_main_ctx) out_ctx_flush(out_main_ctx);
     frame_close_all();
     post_close_all();  // open podazazo files receive their waiting rows

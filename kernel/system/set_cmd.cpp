@@ -58,7 +58,7 @@ int run_onoff_only(const set_row* row)
     if (row->flags & SF_NETWORK) {
         rc = set_network_save();
         if (rc) return rc;
-        set_echo_recorded(row->name);
+        if (set_pref_recorded()) set_echo_recorded(row->name);
     }
     return 0;
 }
@@ -89,7 +89,9 @@ int run_window_onoff(const set_row* row)
         int rc = set_pref_put_int(v, "set_w", row->name);
         if (rc) return rc;
     }
-    if (row->flags & SF_PERM_REQUIRED) {
+    if (record && !set_pref_recorded()) {
+        // Not written: the note said so.
+    } else if (row->flags & SF_PERM_REQUIRED) {
         set_echo_line("({cmd:set xptheme} preference recorded; restart required to take effect)\n");
     } else if (!(row->flags & SF_ECHO_RECORDED) || record) {
         set_echo_recorded(row->name);
@@ -115,7 +117,7 @@ int run_number(const set_row* row)
     if (row->apply) row->apply();
     if (row->flags & SF_NETWORK) {
         if ((rc = set_network_save()) != 0) return rc;
-        set_echo_recorded(row->name);
+        if (set_pref_recorded()) set_echo_recorded(row->name);
     } else if (row->flags & SF_ECHO) {
         return set_record_pref(v, row->name);
     } else if (perm || row->kind == SK_NUMBER_ALWAYS) {
@@ -165,6 +167,7 @@ int run_text(const set_row* row)
     snprintf((char*)row->field, (size_t)row->hi, "%s", text);
     if (row->flags & SF_NETWORK) {
         if ((rc = set_network_save()) != 0) return rc;
+        if (!set_pref_recorded()) return 0;
     }
     set_echo_recorded(row->name);
     return 0;
@@ -376,7 +379,7 @@ int set_record_pref(int value, const char* name)
 {
     int rc = set_pref_put_int(value, "set_w", name);
     if (rc) return rc;
-    set_echo_recorded(name);
+    if (set_pref_recorded()) set_echo_recorded(name);
     return 0;
 }
 
@@ -386,7 +389,7 @@ int set_record_pref_uint(uint32_t value, const char* name)
     snprintf(text, sizeof text, "%u", value);
     int rc = set_pref_put_text(text, "set_w", name);
     if (rc) return rc;
-    set_echo_recorded(name);
+    if (set_pref_recorded()) set_echo_recorded(name);
     return 0;
 }
 
@@ -394,7 +397,7 @@ int set_record_pref_text(const char* text, const char* key, const char* name)
 {
     int rc = set_pref_put_text(text, "set_w", key);
     if (rc) return rc;
-    set_echo_recorded(name);
+    if (set_pref_recorded()) set_echo_recorded(name);
     return 0;
 }
 

@@ -110,7 +110,7 @@ int set_h_maxvar(const set_row* row, const char* typed)
     if (relayout != 0) return rc_message(RC_OS_MEMORY);
     if (perm) {
         if ((rc = set_pref_put_int(v, "mem_xq_w", "maxvar")) != 0) return rc;
-        set_echo_recorded("maxvar");
+        if (set_pref_recorded()) set_echo_recorded("maxvar");
     }
     out_newline();
     return 0;
@@ -129,7 +129,7 @@ int set_h_matsize(const set_row* row, const char* typed)
     if (!g_sys_hooks.mem_matsize_change || g_sys_hooks.mem_matsize_change(v)) return rc_message(RC_OS_MEMORY);
     if (perm) {
         if ((rc = set_pref_put_int(v, "mem_xq_w", "matsize")) != 0) return rc;
-        set_echo_recorded("matsize");
+        if (set_pref_recorded()) set_echo_recorded("matsize");
     }
     return 0;
 }
@@ -375,6 +375,6 @@ int set_h_httpproxy(const set_row* row, const char* typed)
     }
     g_set.httpproxy = v;
     if ((rc = set_network_save()) != 0) return rc;
-    set_echo_recorded("httpproxy");
+    if (set_pref_recorded()) set_echo_recorded("httpproxy");
     return 0;
 }

@@ -166,7 +166,7 @@ int set_h_fv_display(const set_row* row, const char* typed)
         if ((rc = set_pref_put_text(value, "set_w", row->name)) != 0) return rc;
         char line[80];
         snprintf(line, sizeof line, "({cmd}set %s preference recorded)\n", row->name);
-        set_echo_line(line);
+        if (set_pref_recorded()) set_echo_line(line);
     }
     snprintf((char*)row->field, SET_FV_TEXT_BYTES, "%s", value);
     return g_break.pending;
@@ -213,7 +213,7 @@ int set_h_format(const set_row* row, const char* typed)
         if ((rc = set_pref_put_text(fmt, "set_w", row->name)) != 0) return rc;
         char line[80];
         snprintf(line, sizeof line, "({cmd}set %s preference recorded)\n", row->name);
-        set_echo_line(line);
+        if (set_pref_recorded()) set_echo_line(line);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/data/memory_tuning.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
@@ -284,6 +285,27 @@ void set_prefs_load_print()
     tr_prefs_load();
 }
 
+// The last put reached the file.
+static bool g_pref_recorded = true;
+
+bool set_pref_recorded()
+{
+    return g_pref_recorded;
+}
+
+// A write of the preference file that failed: 693 after the file's message,
+// or, when another running copy held its lock past the wait, the note, and
+// 0 (the pending Break code when Break ended the wait).
+static int pref_write_failed()
+{
+    if (!pref_last_write_locked_out()) return file_msg_rc(pref_file_path().c_str(), 693);
+    out_msg_class = OUT_ERROR;
+    out_print_text("preference file locked by another process; not recorded");
+    out_newline();
+    out_msg_class = OUT_TEXT;
+    return g_break.pending;
+}
+
 int set_prefs_save_print()
 {
     // Hundreds of values, one write of the file (none when nothing changed).
@@ -293,7 +315,7 @@ int set_prefs_save_print()
     if (g_sys_hooks.set_graph_export_prefs_save)  // the graph export records
         ok = g_sys_hooks.set_graph_export_prefs_save() && ok;
     ok = pref_batch_end() && ok;
-    if (!ok && rc == 0) rc = file_msg_rc(pref_file_path().c_str(), 693);
+    if (!ok && rc == 0) rc = pref_write_failed();
     return rc;
 }
 
@@ -343,8 +365,8 @@ int set_network_save()
     };
     pref_batch_begin();
     for (const auto& k : keys) pref_set("Network", k.key, k.value);
-    if (pref_batch_end()) return 0;
-    return file_msg_rc(pref_file_path().c_str(), 693);
+    g_pref_recorded = pref_batch_end();
+    return g_pref_recorded ? 0 : pref_write_failed();
 }
 
 bool set_pw_unscramble(const char* stored, char* out)
@@ -488,8 +510,8 @@ int set_pref_put_int(int value, const char* section, const char* key)
 
 int set_pref_put_text(const char* value, const char* section, const char* key)
 {
-    if (pref_set(section, key, value)) return 0;
-    return file_msg_rc(pref_file_path().c_str(), 693);
+    g_pref_recorded = pref_set(section, key, value);
+    return g_pref_recorded ? 0 : pref_write_failed();
 }
 
 void set_apply_level(const char* text)

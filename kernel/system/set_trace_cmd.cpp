@@ -174,7 +174,7 @@ int set_h_emptycells(const set_row* row, const char* typed)
     if (rc) return rc;
     if (perm) {
         if ((rc = set_pref_put_int(code, "set_w", "emptycells")) != 0) return rc;
-        set_echo_line("({bf:set emptycells} preference recorded)\n");
+        if (set_pref_recorded()) set_echo_line("({bf:set emptycells} preference recorded)\n");
     }
     g_set.emptycells = (uint8_t)code;
     return g_break.pending;

@@ -42,8 +42,10 @@ struct ss_zip_reader;
 // Opens an archive held in memory (kept by the caller); null when it is none.
 ss_zip_reader* ss_zip_open(const void* data, size_t n);
 void ss_zip_close(ss_zip_reader* z);
-// Inflates one entry into *out; false when it is missing, larger than the
-// kit accepts, or its inflated bytes or checksum differ from its header.
+// Inflates one entry into *out, which grows with the bytes inflated; false
+// when it is missing, larger than the kit accepts, claims more than its
+// bytes in the archive can inflate to, or its inflated bytes or checksum
+// differ from its header.
 bool ss_zip_entry(ss_zip_reader* z, const char* name, std::string* out, std::string* err);
 // Writes an archive of (name, contents) entries, deflated, into *out.
 bool ss_zip_write(const std::pair<std::string, std::string>* entries, size_t n, std::string* out);

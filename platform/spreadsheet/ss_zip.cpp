@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/spreadsheet/ss_files.h"
@@ -11,6 +12,17 @@ namespace {
 
 // An entry larger than this is refused (no worksheet part comes near it).
 constexpr uint64_t SS_ZIP_ENTRY_MAX = (uint64_t)1 << 31;
+// A deflated stream gives at most 1032 bytes for each of its own (258 from
+// one bit of a length code and one of a distance code), and a short one a
+// little more: an entry claiming more than that of what it takes in the
+// archive is damaged.
+constexpr uint64_t SS_ZIP_MAX_RATIO = 1032;
+constexpr uint64_t SS_ZIP_RATIO_SLACK = 1024;
+// Inflated bytes are taken in steps of this size, and the buffer reserved
+// at the start is at most SS_ZIP_RESERVE_MAX: the memory an entry takes
+// follows what it really holds, not what its header claims.
+constexpr unsigned SS_ZIP_STEP = 1u << 16;
+constexpr uint64_t SS_ZIP_RESERVE_MAX = (uint64_t)1 << 22;
 
 struct mem_stream {
     const char* data;     // reading: the archive
@@ -112,35 +124,35 @@ bool ss_zip_entry(ss_zip_reader* z, const char* name, std::string* out, std::str
         *err = std::string("unreadable part ") + name;
         return false;
     }
+    if (info.compressed_size > z->stream.size ||
+        info.uncompressed_size > info.compressed_size * SS_ZIP_MAX_RATIO + SS_ZIP_RATIO_SLACK) {
+        *err = std::string("corrupt part ") + name;
+        return false;
+    }
     if (unzOpenCurrentFile(z->uz) != UNZ_OK) {
         *err = std::string("unreadable part ") + name;
         return false;
     }
     // Inflate no more than the header promises; one byte more is a fault.
-    out->resize(info.uncompressed_size + 1);
-    uint64_t got = 0;
+    out->reserve((size_t)std::min<uint64_t>(info.uncompressed_size, SS_ZIP_RESERVE_MAX));
+    char step[SS_ZIP_STEP];
     bool ok = true;
     for (;;) {
-        uint64_t room = out->size() - got;
-        if (room == 0) {
-            ok = false;
-            break;
-        }
-        int n = unzReadCurrentFile(z->uz, out->data() + got, (unsigned)std::min<uint64_t>(room, 1 << 20));
-        if (n < 0) {
+        int n = unzReadCurrentFile(z->uz, step, SS_ZIP_STEP);
+        if (n < 0 || out->size() + (uint64_t)n > info.uncompressed_size) {
             ok = false;
             break;
         }
         if (n == 0) break;
-        got += (uint64_t)n;
+        out->append(step, (size_t)n);
     }
     int close_rc = unzCloseCurrentFile(z->uz);
-    if (!ok || close_rc != UNZ_OK || got != info.uncompressed_size) {
+    if (!ok || close_rc != UNZ_OK || out->size() != info.uncompressed_size) {
         *err = std::string("corrupt part ") + name;
         out->clear();
+        out->shrink_to_fit();
         return false;
     }
-    out->resize(got);
     return true;
 }
 

@@ -14,7 +14,7 @@ printf 'set obs 200000\ngenerate double x = _n\ncapture noisily save old, replac
 expect_in big.log "insufficient disk space"
 expect_in big.log "session lives on"
 [ "$(cksum <old.dta)" = "$before" ] || fail "old.dta changed by a failed save"
-ls -a | grep -q '\.QS[0-9]*\.tmp' && fail "a temporary file was left: $(ls -a)"
+ls -a | grep -q '^\.QS.*\.tmp$' && fail "a temporary file was left: $(ls -a)"
 
 # Modes: a private file stays private; a new file gets the umask's mode.
 umask 022

@@ -10,12 +10,16 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,6 +46,7 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings/settings.h"
+#include "platform/os.h"
 #include "platform/prefs.h"
 #include "tests/qt/menus_fixture.h"
 #include "tests/unit/support/r_results.h"
@@ -246,6 +251,54 @@ TEST_F(PrintWindows, TranslatePrintsToAPrintFileAndSaysWhenThereIsNoPrinter)
     // To the printer: there is none, which is said, and nothing is reported done.
     EXPECT_EQ(run("translate @Results __PRINT"), 693);
     EXPECT_EQ(run("translate notes.txt __PRINT, translator(txt2prn)"), 693);
+}
+
+// The device is full when the temporary beside a print file is flushed to it.
+int fsync_full_for_temporaries(int fd)
+{
+    char link[64], path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    if (n > 0 && std::string(path, (size_t)n).find("/.QS") != std::string::npos) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return plat_os_system_table.fsync(fd);
+}
+
+TEST_F(PrintWindows, APrintFileThatCannotBeWrittenIsToldInTheResultsForACommandAndByABoxFromTheMenu)
+{
+    ASSERT_EQ(run("display \"printed results line\""), 0);
+    std::ofstream(path("notes.txt")) << "a note to print\n";
+    std::ofstream(path("keep.prn")) << "OLD";
+    std::string boxes;  // the texts of the message boxes that showed
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes += box->text().toStdString() + ";";
+            box->done(QMessageBox::Ok);
+        }
+    });
+    watch.start(5);
+    plat_os table = plat_os_system_table;
+    table.fsync = fsync_full_for_temporaries;
+    plat_os_in_force = &table;
+    // The commands: the writers' message and code, no box; the old file stays.
+    ASSERT_EQ(run("log using print.log, text replace"), 0);
+    EXPECT_EQ(run("translate notes.txt keep.prn, translator(txt2prn) replace"), 699);
+    EXPECT_EQ(run("translate @Results keep.prn, translator(Results2prn) replace"), 699);
+    ASSERT_EQ(run("log close"), 0);
+    EXPECT_EQ(boxes, "");
+    EXPECT_EQ(read_file(path("keep.prn")), "OLD");
+    const std::string log = read_file(path("print.log"));
+    size_t told = 0;
+    for (size_t at = 0; (at = log.find("insufficient disk space", at)) != std::string::npos; at++) told++;
+    EXPECT_EQ(told, 2u) << log;
+    // File > Print to a file: the box.
+    print_through_dialog("Result Window", path("keep.prn"), true);
+    plat_os_in_force = &plat_os_system_table;
+    EXPECT_NE(boxes.find("Could not print to the file"), std::string::npos) << boxes;
+    EXPECT_EQ(read_file(path("keep.prn")), "OLD");
 }
 
 // ---- File > Print and its dialog ----

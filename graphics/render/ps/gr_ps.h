@@ -23,6 +23,7 @@ struct gr_ps_device_rec {
     graph_device_context* context;  // the context being replayed
     int out;                        // descriptor of the open output file
     bool write_failed;              // a piece of output did not all reach the file
+    bool damaged;                   // the graph gives a size no page can have: nothing is written
     double width_in, height_in;     // graph size in inches used for scaling
     double text_rgb[3];             // last text colour written (-1: none yet)
     double text_size;               // text size of the last text commit, points
@@ -70,8 +71,14 @@ struct gr_ps_device_rec {
 // eps) and the scheme it names.
 void gr_ps_options_load(gr_ps_device_rec* d, const tr_graph_settings* s, int eps,
                         const char* fontdir);
-// The replay callback (data is the device record): true after the end record.
+// The replay callback (data is the device record): true after the end
+// record, and once the graph is found damaged (the replay then stops).
 bool gr_ps_device(void* data, int code);
+// A number the graph gives (a size, an angle, a place) rounded half up to an
+// int: one that is no number or lies beyond GR_PS_INT_MAX either way marks
+// the export damaged and gives 0, so that nothing out of range is converted.
+enum { GR_PS_INT_MAX = 1 << 30 };
+int gr_ps_round(gr_ps_device_rec* d, double v);
 // Writes out what is buffered.
 void gr_ps_flush(gr_ps_device_rec* d);
 // Appends one line (a line feed is added).

@@ -21,6 +21,16 @@ namespace {
 
 int round_half_up(double v) { return (int)std::floor(v + 0.5); }
 
+// The largest size, in points, of a graph and its page (about 3.5 km): the
+// sizes a damaged file gives beyond it, or no number at all, are refused
+// before anything is rounded to an integer.
+constexpr double PS_MAX_POINTS = 1e7;
+
+bool size_fits(double points)
+{
+    return std::isfinite(points) && std::fabs(points) <= PS_MAX_POINTS;
+}
+
 // One procedure of the prolog: its name and body lines; a line starting with
 // '@' is the colour line, written as "...cmyk setcmykcolor" or "...rgb
 // setrgbcolor" with the variable letter after the '@' (l line, s fill, t text).
@@ -266,6 +276,10 @@ void write_prolog(gr_ps_device_rec* d)
     d->yratio = d->height_in * 72 / yext * m * ym;
     const double bbw = d->width_in * 72 * m * xm, bbh = d->height_in * 72 * m * ym;
     const double bbh_in = bbh / 72;
+    if (!size_fits(bbw) || !size_fits(bbh) || !size_fits(d->xratio) || !size_fits(d->yratio)) {
+        d->damaged = true;
+        return;
+    }
 
     if (d->eps) {
         gr_ps_line(d, "%!PS-Adobe-2.0 EPSF-2.0");
@@ -528,7 +542,7 @@ void gr_ps_marker(gr_ps_device_rec* d, int x, int y, int sym, int s)
     if (sym < 0 || sym > 18) return;
     if (sym >= 4 && sym <= 7) s = (2 * s) / 3;
     if (s < 2) s = 2;
-    auto size = [&](int which) { return round_half_up(s * d->symmag[which] / 100.0); };
+    auto size = [&](int which) { return gr_ps_round(d, (double)s * d->symmag[which] / 100.0); };
     auto h = [](int v) { return round_half_up(v * M_SQRT2 * 0.5); };
     const int f = d->fill;
     enum { O = 0, o = 1, S = 2, T = 3, D = 4, P = 5, X = 6 };
@@ -545,7 +559,7 @@ void gr_ps_marker(gr_ps_device_rec* d, int x, int y, int sym, int s)
     case 5: gr_ps_linef(d, "%d %d %d %d Qdia", x, y, size(D), f); break;
     case 6: gr_ps_linef(d, "%d %d %d Qplu", x, y, size(P)); break;
     case 7: gr_ps_linef(d, "%d %d %d Qcro", x, y, size(X)); break;
-    case 8: gr_ps_linef(d, "%d %d %d %d Qdia", x, y, round_half_up(std::sqrt(2.0 * s * s)), f); break;
+    case 8: gr_ps_linef(d, "%d %d %d %d Qdia", x, y, gr_ps_round(d, std::sqrt(2.0 * s * s)), f); break;
     case 9: gr_ps_linef(d, "%d %d %d %d Qtri", x, y, ((8 * s) / 3 + 1) / 2, f); break;
     case 10: gr_ps_linef(d, "%d %d %d Qplu", x, y, s); break;
     case 11: gr_ps_linef(d, "%d %d %d Qcro", x, y, h(s)); break;
@@ -565,6 +579,15 @@ void gr_ps_marker(gr_ps_device_rec* d, int x, int y, int sym, int s)
     set_points(d, x, y);
 }
 
+int gr_ps_round(gr_ps_device_rec* d, double v)
+{
+    if (!std::isfinite(v) || std::fabs(v) > GR_PS_INT_MAX) {
+        d->damaged = true;
+        return 0;
+    }
+    return round_half_up(v);
+}
+
 bool gr_ps_device(void* data, int code)
 {
     auto* d = (gr_ps_device_rec*)data;
@@ -573,11 +596,11 @@ bool gr_ps_device(void* data, int code)
     switch (code) {
     case GR_CODE_START: d->ended = 0; return false;
     case GR_CODE_FINISH:
-        if (!d->ended) write_trailer(d);
+        if (!d->ended && !d->damaged) write_trailer(d);
         d->ended = 1;
         gr_ps_flush(d);
         return false;
-    case GR_BEGIN: write_prolog(d); return false;
+    case GR_BEGIN: write_prolog(d); return d->damaged;
     case GR_END:
         write_trailer(d);
         d->ended = 1;
@@ -635,7 +658,7 @@ bool gr_ps_device(void* data, int code)
     case GR_RCURVETO: curve(d, d->cur_x, d->cur_y, r, true); break;
     case GR_PIESLICE:
         gr_ps_linef(d, "%d %d %d %.3f %.3f %d Qpie", r.x1, r.y1, r.size,
-                    (double)(round_half_up(r.angle1) % 360), (double)(round_half_up(r.angle2) % 360),
+                    (double)(gr_ps_round(d, r.angle1) % 360), (double)(gr_ps_round(d, r.angle2) % 360),
                     d->fill);
         break;
     case GR_STATE:
@@ -649,5 +672,5 @@ bool gr_ps_device(void* data, int code)
         break;
     default: break;
     }
-    return false;
+    return d->damaged;
 }

@@ -2,6 +2,7 @@
 // ISO Latin 1 re-encoding once per file, string escapes, simple text and
 // extended text.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -47,15 +48,15 @@ enum { STY_ITALIC = 8, STY_BOLD = 16 };
 
 // Size in device units and the anchor of a text (the vertical offset turned
 // by the text angle).
-bool text_geometry(const gr_ps_device_rec* d, int x, int y, bool simple, int* g, int* ax, int* ay)
+bool text_geometry(gr_ps_device_rec* d, int x, int y, bool simple, int* g, int* ax, int* ay)
 {
     const graph_device_context* c = d->context;
     const double H = c->st.height > 0 ? c->st.height : 1;
     const double v = c->st.yextent * d->text_size / (H * 72);
     if (simple && v <= 0) return false;
-    *g = (int)std::floor(v + 0.5);
+    *g = gr_ps_round(d, v);
     if (simple && *g < 1) *g = 1;
-    const int gg = *g;
+    const int64_t gg = *g;
     double o;
     switch (d->text_valign) {
     case 0: o = (6 * gg / 10 + 1) / 2 - gg; break;
@@ -64,8 +65,8 @@ bool text_geometry(const gr_ps_device_rec* d, int x, int y, bool simple, int* g,
     default: o = 0; break;
     }
     const double th = d->text_angle * M_PI / 180;
-    *ax = x + (int)std::floor(-std::sin(th) * o + 0.5);
-    *ay = y + (int)std::floor(std::cos(th) * o + 0.5);
+    *ax = gr_ps_round(d, x + std::floor(-std::sin(th) * o + 0.5));
+    *ay = gr_ps_round(d, y + std::floor(std::cos(th) * o + 0.5));
     return true;
 }
 

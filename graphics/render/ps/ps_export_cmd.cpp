@@ -219,6 +219,8 @@ int gr_ps_export(const tr_entry* e, const tr_run* run)
     }
     gr_ps_flush(d.get());
     gr_ttf_index_clear();
+    // A damaged graph is refused as the files that are no graph are.
+    if (rc == 0 && d->damaged) rc = gr_gph_error(nullptr, GR_ERR_NOT_GPH);
     if (rc) {
         file_replace_abort(&rf);
         return rc;

@@ -114,8 +114,8 @@ const char* gsave_open_error(const std::string& path)
     std::string tmp;
     const int fd = plat_create_temp_beside(path.c_str(), &tmp);
     if (fd < 0) return error_of_last_failure();
-    plat_close(fd);
     plat_unlink(tmp.c_str());
+    plat_close(fd);
     return nullptr;
 }
 

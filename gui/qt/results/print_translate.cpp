@@ -92,10 +92,13 @@ int print_text(const translator_settings* s, void* pane, int in, int plain)
     if (!qt_print_can_print(&printer)) return print_error(ERROR_NO_PRINTER);
     print_scheme rec = job_record(s);
     const int points = s->fontsize > 0 ? s->fontsize : QT_PRINT_POINTS;
+    // A print file that cannot be written is told as every writer tells
+    // it, in the Results with its code: a do-file goes on (no box waits).
     const int rc = pane ? qt_print_pane_job(static_cast<text_pane*>(pane), &printer, &rec, false,
-                                            nullptr, points)
-                        : qt_print_file_job(in, plain != 0, &printer, &rec, points);
+                                            nullptr, points, QT_PRINT_RESULTS)
+                        : qt_print_file_job(in, plain != 0, &printer, &rec, points, QT_PRINT_RESULTS);
     if (g_break.pending) return g_break.pending;
+    if (rc > 1) return rc;  // told already
     return rc ? print_error(ERROR_SENDING) : 0;
 }
 

@@ -211,20 +211,23 @@ static int file_job(int fd, bool plain_text, QPrinter* printer, print_scheme* re
 // A job printed to a file goes through the windows' replace routine: a
 // failed or stopped job leaves the file that was there as it was.
 int qt_print_pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, bool selection_only,
-                      QWidget* progress_owner, int point_size)
+                      QWidget* progress_owner, int point_size, qt_print_report report)
 {
-    qt_print_file out(printer);
-    if (!out.ready()) return 1;
+    qt_print_file out(printer, report);
+    if (!out.ready()) return out.rc() ? out.rc() : 1;
     const int rc = pane_job(pane, printer, rec, selection_only, progress_owner, point_size);
-    return out.finish(rc == 0) ? 0 : 1;
+    if (out.finish(rc == 0)) return 0;
+    return out.rc() ? out.rc() : 1;
 }
 
-int qt_print_file_job(int fd, bool plain_text, QPrinter* printer, print_scheme* rec, int point_size)
+int qt_print_file_job(int fd, bool plain_text, QPrinter* printer, print_scheme* rec, int point_size,
+                      qt_print_report report)
 {
-    qt_print_file out(printer);
-    if (!out.ready()) return 1;
+    qt_print_file out(printer, report);
+    if (!out.ready()) return out.rc() ? out.rc() : 1;
     const int rc = file_job(fd, plain_text, printer, rec, point_size);
-    return out.finish(rc == 0) ? 0 : 1;
+    if (out.finish(rc == 0)) return 0;
+    return out.rc() ? out.rc() : 1;
 }
 
 void qt_print_pane(text_pane* pane, QWidget* parent)

@@ -5,6 +5,8 @@
 #include <QPrinter>
 
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/output/output.h"
+#include "kernel/system/files/files.h"
 #include "platform/os.h"
 
 namespace {
@@ -20,24 +22,35 @@ bool whole_pdf(const std::string& path)
     return f.read(tail).contains("%%EOF");
 }
 
-void say_failed(const std::string& path, int why)
-{
-    std::string text = "Could not print to the file " + path + ".";
-    if (why == PLAT_ERR_NOSPACE) text += "\ninsufficient disk space";
-    gui_message_box(0, text.c_str(), 0);
-}
-
 }  // namespace
 
-qt_print_file::qt_print_file(QPrinter* printer) : printer_(printer)
+void qt_print_file::say_failed(int why)
+{
+    if (report_ == QT_PRINT_BOX) {
+        std::string text = "Could not print to the file " + target_ + ".";
+        if (why == PLAT_ERR_NOSPACE) text += "\ninsufficient disk space";
+        gui_message_box(0, text.c_str(), 0);
+        return;
+    }
+    // As every writer of a file says it: a file that cannot be begun is
+    // read-only (608) or cannot be made there (603); one that was written
+    // but could not be put in place met a full device (699) or another
+    // failure of the write (693).
+    const char* name = target_.c_str();
+    if (why == PLAT_ERR_NOSPACE) rc_ = file_msg_rc(name, 699);
+    else if (!ready_) rc_ = file_msg_rc(name, why == PLAT_ERR_ACCESS ? 608 : 603);
+    else rc_ = file_msg_rc(name, 693);
+}
+
+qt_print_file::qt_print_file(QPrinter* printer, qt_print_report report) : printer_(printer), report_(report)
 {
     if (printer_->outputFormat() != QPrinter::PdfFormat || printer_->outputFileName().isEmpty()) return;
     to_file_ = true;
     target_ = printer_->outputFileName().toStdString();
     int why = PLAT_ERR_OTHER;
     if (plat_replace_begin(target_.c_str(), &file_, &why) != 0) {
-        say_failed(target_, why);
         ready_ = false;
+        say_failed(why);
         done_ = true;
         return;
     }
@@ -59,6 +72,6 @@ bool qt_print_file::finish(bool job_ok)
     const bool whole = job_ok && whole_pdf(file_.tmp);
     int why = PLAT_ERR_OTHER;
     if (plat_replace_end(&file_, whole, &why) == 0) return true;
-    if (job_ok) say_failed(target_, whole ? why : PLAT_ERR_OTHER);
+    if (job_ok) say_failed(whole ? why : PLAT_ERR_OTHER);
     return false;
 }

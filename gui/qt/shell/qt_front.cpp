@@ -228,7 +228,7 @@ static int qt_wait_input()
     for (;;) {
         gui_timers_check();
         if (!gui_queue_empty()) break;
-        if (g_quit || gui_input_ended) {
+        if (g_quit || gui_input_ended || plat_end_signalled()) {
             result = GUI_INPUT_END;
             break;
         }
@@ -271,10 +271,24 @@ static void qt_on_interrupt()
     gui_signal_break();
 }
 
-// A program started from a terminal still takes Ctrl+C there.
+// A hang-up or SIGTERM: the command running stops as on Break, and the
+// session then ends as at the end of its input.
+static void qt_on_end_signal()
+{
+    gui_signal_end();
+}
+
+// A program started from a terminal still takes Ctrl+C there, and ends on
+// SIGHUP and SIGTERM; the wait for events wakes when either of those comes.
 static void qt_install_break_handler()
 {
     plat_on_interrupt(qt_on_interrupt);
+    plat_on_end_signal(qt_on_end_signal);
+    const int fd = plat_end_signal_fd();
+    if (fd < 0 || !qApp) return;
+    auto* wake = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
+    // Once is enough: the session ends.
+    QObject::connect(wake, &QSocketNotifier::activated, wake, [wake] { wake->setEnabled(false); });
 }
 
 // ---- the key wait ----

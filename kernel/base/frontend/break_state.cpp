@@ -11,6 +11,13 @@ void gui_signal_break()
     g_break.deferred = g_break.defer_mode;
 }
 
+// Runs in a signal handler too.
+void gui_signal_end()
+{
+    g_break.ending = 1;
+    gui_signal_break();
+}
+
 void gui_request_break()
 {
     if (!g_break.allowed) {

@@ -6,6 +6,9 @@
 // Ctrl+C, the Break key and console signals: pending while Break is allowed,
 // parked otherwise.
 void gui_signal_break();
+// The session is to end (the terminal hung up, SIGTERM): Break as Ctrl+C
+// gives it, kept until the exit (g_break.ending). Safe in a signal handler.
+void gui_signal_end();
 // The Break menu item and toolbar button: while Break is not allowed it says
 // "Break disallowed at this time" and changes nothing.
 void gui_request_break();

@@ -150,10 +150,14 @@ int file_replace_commit(replace_file* rf)
     int synced = plat_fsync(rf->fd);
     bool full = synced != 0 && plat_last_error() == PLAT_ERR_NOSPACE;
     plat_fd_set_owner(rf->fd, rf->mode, rf->gid);
-    int closed = plat_close(rf->fd);
+    // The temporary stays locked until it has its new name, so that no other
+    // running copy takes it for a stale one meanwhile.
+    int held = -1;
+    int closed = plat_close_keeping_lock(rf->fd, &held);
     rf->fd = -1;
     if (closed != 0 || full) {
         plat_unlink(rf->tmp);
+        plat_close(held);
         rf->tmp[0] = 0;
         return disk_full();
     }
@@ -161,9 +165,11 @@ int file_replace_commit(replace_file* rf)
     if (synced != 0 || plat_rename(rf->tmp, rf->path) != 0) {
         if (old_fd >= 0) plat_close(old_fd);
         plat_unlink(rf->tmp);
+        plat_close(held);
         rf->tmp[0] = 0;
         return file_msg_rc(rf->path, 693);
     }
+    plat_close(held);
     if (old_fd >= 0) release_of_old().start(old_fd);
     rf->tmp[0] = 0;
     char dir[FILE_NAME_BYTES];
@@ -175,9 +181,10 @@ int file_replace_commit(replace_file* rf)
 
 void file_replace_abort(replace_file* rf)
 {
+    // The name goes while the file is still held.
+    if (rf->tmp[0]) plat_unlink(rf->tmp);
     if (rf->fd >= 0) plat_close(rf->fd);
     rf->fd = -1;
-    if (rf->tmp[0]) plat_unlink(rf->tmp);
     rf->tmp[0] = 0;
 }
 

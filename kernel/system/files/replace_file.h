@@ -10,9 +10,10 @@
 // the group) of the file it replaces; a file new to its name gets the bits
 // the umask gives. A target that is a symbolic link is written through: the
 // file the link leads to is replaced in its own directory and the link stays.
-// The temporary file is locked while it is written; temporaries in the
-// directory that no running process holds (a job killed while writing left
-// them) are removed when the next one is made there.
+// The temporary file has a name of this process's own and is locked until
+// it has been renamed; temporaries of that kind in the directory whose
+// process has ended and that nobody holds (a job killed while writing left
+// them) are removed when the next one is made there, and no other file is.
 #pragma once
 
 #include "kernel/system/files/files.h"

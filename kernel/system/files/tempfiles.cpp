@@ -3,7 +3,10 @@
 // Several running instances may share one temporary directory: each claims a
 // number 0 .. 998 by creating the marker file of that number exclusively, so
 // two processes starting together can never claim the same number, and the
-// number is part of every temporary file name the instance makes.
+// number is part of every temporary file name the instance makes. The
+// instance holds a lock on its marker until it ends; a marker that nobody
+// holds was left by an instance that ended without its clean-up (killed),
+// and its number is taken over together with what that instance left.
 #include "kernel/system/files/tempfiles.h"
 
 #include <cstdio>
@@ -23,6 +26,7 @@ struct temp_state {
     int instance;         // instance number (the last one tried when none was claimed)
     std::string dir;      // the directory, without a trailing '/'
     std::string marker;   // path of the instance marker
+    int marker_fd = -1;   // the marker held open, its lock with it
 };
 static temp_state g_temp;
 
@@ -52,6 +56,52 @@ static void exit_cleanup()
     file_temp_release();
 }
 
+// Whether a name in the temporary directory is a temporary file of the
+// instance whose two name digits are inst2: "QV", a kind letter, the two
+// digits, six base-34 digits and ".tmp".
+static bool of_instance(const std::string& name, const char* inst2)
+{
+    if (name.size() != 3 + 2 + TEMP_NAME_DIGITS + 4 || name[0] != 'Q' || name[1] != 'V') return false;
+    const char kind = name[2];
+    if (!(kind == '_' || (kind >= 'A' && kind <= 'Z') || (kind >= 'a' && kind <= 'z'))) return false;
+    if (name[3] != inst2[0] || name[4] != inst2[1]) return false;
+    for (int i = 0; i < TEMP_NAME_DIGITS; i++)
+        if (!strchr(k_base34, name[5 + i]) || name[5 + i] == 0) return false;
+    return name.compare(5 + TEMP_NAME_DIGITS, 4, ".tmp") == 0;
+}
+
+// Erases what an instance that ended without its clean-up left in the
+// directory: its temporary files of every kind, its marker aside.
+static void erase_left_by(int instance, const std::string& marker)
+{
+    char name[FILE_NAME_BYTES];
+    temp_name_format(name, sizeof name, nullptr, TEMP_MARKER_KIND, instance, 0);
+    const char inst2[2] = {name[3], name[4]};
+    plat_dir* d = plat_dir_open(g_temp.dir.c_str());
+    if (!d) return;
+    std::string entry;
+    int kind = 0;
+    while (plat_dir_next(d, &entry, &kind)) {
+        if (!of_instance(entry, inst2)) continue;
+        const std::string path = g_temp.dir + "/" + entry;
+        if (path != marker && plat_is_file(path.c_str())) plat_unlink(path.c_str());
+    }
+    plat_dir_close(d);
+}
+
+// The claim made: the marker is held until the end of the run.
+static bool claimed(int fd, const char* name)
+{
+    g_temp.claimed = true;
+    g_temp.marker = name;
+    g_temp.marker_fd = fd;
+    if (!g_temp.exit_hook) {
+        g_temp.exit_hook = true;
+        atexit(exit_cleanup);
+    }
+    return true;
+}
+
 bool file_temp_instance()
 {
     char name[FILE_NAME_BYTES];
@@ -62,8 +112,15 @@ bool file_temp_instance()
         int fd = plat_open(name, PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
                            PLAT_MODE_PRIVATE);
         if (fd < 0) {
-            // Taken by another instance: try the next number.
-            if (plat_is_link(name) || plat_file_size(name) >= 0) continue;
+            if (plat_is_link(name) || plat_file_size(name) >= 0) {
+                // Held by a running instance: try the next number. Nobody
+                // holds it: its instance ended without its clean-up, and the
+                // number is taken over.
+                int held = plat_open_unheld(name);
+                if (held < 0) continue;
+                erase_left_by(s, name);
+                return claimed(held, name);
+            }
             // The instance holding it ended between the create and the check:
             // the number is tried again. A create that keeps failing on a free
             // name means markers cannot be made here.
@@ -71,20 +128,19 @@ bool file_temp_instance()
             s--;
             continue;
         }
+        // Another instance starting took the new marker for a left one
+        // before this one locked it: it is that instance's now.
+        if (!plat_try_lock(fd)) {
+            plat_close(fd);
+            continue;
+        }
         char byte = 1;
-        bool ok = plat_write(fd, &byte, 1) == 1;
-        if (plat_close(fd) != 0) ok = false;
-        if (!ok) {
+        if (plat_write(fd, &byte, 1) != 1) {
             plat_unlink(name);
+            plat_close(fd);
             return false;
         }
-        g_temp.claimed = true;
-        g_temp.marker = name;
-        if (!g_temp.exit_hook) {
-            g_temp.exit_hook = true;
-            atexit(exit_cleanup);
-        }
-        return true;
+        return claimed(fd, name);
     }
     return false;
 }
@@ -138,7 +194,11 @@ void file_temp_release()
 {
     if (!g_temp.chosen) return;
     file_erase_tempfiles(0);
+    // The marker goes while it is still held, so that no instance starting
+    // meanwhile takes it over.
     if (g_temp.claimed) plat_unlink(g_temp.marker.c_str());
+    if (g_temp.marker_fd >= 0) plat_close(g_temp.marker_fd);
+    g_temp.marker_fd = -1;
     g_temp.chosen = false;
     g_temp.claimed = false;
     g_temp.marker.clear();

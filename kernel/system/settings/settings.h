@@ -176,10 +176,16 @@ void set_reset_defaults();
 // Integer preference of a key in a section; dflt when absent or not an integer.
 int set_pref_get_int(const char* key, const char* section, int dflt = 0);
 // Writes an integer preference as "%d": 0, or 693 after reporting that the
-// preference store could not be written.
+// preference store could not be written. When another running copy held
+// the file's lock too long, "preference file locked by another process; not
+// recorded" is said and the value stays for the session (written with the
+// next write): 0, or the Break code when Break ended the wait.
 int set_pref_put_int(int value, const char* section, const char* key);
-// Writes a text preference: 0, or 693 after the report (as set_pref_put_int).
+// Writes a text preference: as set_pref_put_int.
 int set_pref_put_text(const char* value, const char* section, const char* key);
+// Whether the last set_pref_put_* reached the file (false after the note of
+// the lock), so that "preference recorded" is said only then.
+bool set_pref_recorded();
 // Stores a confidence level text of the shape NN[.d[d]] (optionally "+",
 // leading zeros skipped) and sets the global S_level; other shapes change nothing.
 void set_apply_level(const char* text);

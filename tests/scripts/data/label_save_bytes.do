@@ -74,3 +74,23 @@ run old
 assert "$PWNED" == ""
 vima: qv_global("PWNED", qv_vlmap("old", (1 \ 2)) == ("x global" \ char(36) + "USD" + char(96) + "b'") ? "" : "old form")
 assert "$PWNED" == ""
+
+* a backslash before $, ` or another backslash in the old form: the file
+* defines the 8 characters saved and expands nothing, whether it is run
+* under the current version or under version 5 (where \\ is always one \)
+label drop _all
+vima:
+o = (char((92, 36)) + "HOME" \ char((92, 92, 36)) + "H" \ char((92, 96)) + "=1+1'" \ char((92, 92, 96)) + "x'")
+o = o \ ("a" + char((92, 92)) + "b" \ "a" + char(92) \ char(92) + "plain" \ "1234567" + char((92, 36)) + "x")
+w = o[1::7] \ ("1234567" + char(92))
+qv_vlmodify("old", (1::rows(o)), o)
+end
+version 5: label save old using old, replace
+label drop _all
+run old
+vima: qv_global("PWNED", qv_vlmap("old", (1::rows(w))) == w ? "" : "old form with backslashes")
+assert "$PWNED" == ""
+label drop _all
+version 5: run old
+vima: qv_global("PWNED", qv_vlmap("old", (1::rows(w))) == w ? "" : "old form with backslashes, version 5")
+assert "$PWNED" == ""

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 #include <string>
@@ -309,6 +311,73 @@ TEST(XlsxReader, DamagedInputFailsCleanly)
     EXPECT_TRUE(ss_book_load_memory(r, zip.data(), zip.size()));
     EXPECT_EQ(ss_last_col(r->sheets[0].get()), SS_XLSX_COLS);
     ss_book_free(r);
+}
+
+// The most resident memory the process reached since the last reset (and
+// the reset itself, through /proc/self/clear_refs): kB, -1 when unknown.
+long peak_kb(bool reset)
+{
+    if (reset) {
+        FILE* f = fopen("/proc/self/clear_refs", "w");
+        if (!f) return -1;
+        bool ok = fputs("5", f) >= 0;
+        if (fclose(f) != 0 || !ok) return -1;
+    }
+    FILE* f = fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, reset ? "VmRSS: %ld" : "VmHWM: %ld", &kb) == 1) break;
+    fclose(f);
+    return kb;
+}
+
+// Sets the uncompressed size the archive gives for its first entry, in the
+// local header and in the central directory.
+void claim_size(std::string* zip, uint32_t size)
+{
+    for (const char* sig : {"PK\x03\x04", "PK\x01\x02"}) {
+        const size_t at = zip->find(sig, 0, 4);
+        ASSERT_NE(at, std::string::npos);
+        const size_t field = at + (sig[2] == 3 ? 22 : 24);
+        for (int i = 0; i < 4; i++) (*zip)[field + i] = (char)((size >> (8 * i)) & 0xFF);
+    }
+}
+
+TEST(XlsxZip, APartTakesTheMemoryOfWhatItHoldsNotOfWhatItClaims)
+{
+    const std::string text(100, 'x'), runs(3 << 20, 'a');
+    struct row {
+        const std::string* part;  // the entry's bytes
+        uint32_t claim;           // the size its headers give, 0 the true one
+        bool read;                // it is read
+    } rows[] = {
+        {&text, 0, true},
+        {&runs, 0, true},            // about 1000 to 1 deflated: a true ratio is taken
+        {&text, 4096, false},        // more than it holds
+        {&text, 256u << 20, false},  // more than any ratio allows: refused before inflating
+        {&runs, 1u << 31, false},
+    };
+    for (const row& r : rows) {
+        const std::pair<std::string, std::string> entry("a.xml", *r.part);
+        std::string zip;
+        ASSERT_TRUE(ss_zip_write(&entry, 1, &zip));
+        if (r.claim) claim_size(&zip, r.claim);
+        ss_zip_reader* z = ss_zip_open(zip.data(), zip.size());
+        ASSERT_NE(z, nullptr);
+        std::string out, err;
+        const long before = peak_kb(true);
+        EXPECT_EQ(ss_zip_entry(z, "a.xml", &out, &err), r.read) << r.claim << " " << err;
+        const long peak = peak_kb(false);
+        ss_zip_close(z);
+        if (r.read) EXPECT_EQ(out, *r.part);
+        else EXPECT_EQ(err, "corrupt part a.xml");
+        // Beyond the part itself, the memory the read took stays within a
+        // few megabytes whatever the claim.
+        if (before >= 0 && peak >= 0)
+            EXPECT_LT(peak - before, (long)(r.part->size() >> 10) + (16 << 10)) << r.claim;
+    }
 }
 
 }  // namespace

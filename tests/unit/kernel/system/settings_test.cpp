@@ -21,6 +21,9 @@
 #include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings/settings.h"
+#include "kernel/base/breakctl.h"
+#include "platform/fs.h"
+#include "platform/os.h"
 #include "platform/prefs.h"
 #include "tests/unit/support/sys_fixture.h"
 #include "vima/vm/vm_regs.h"
@@ -380,6 +383,64 @@ TEST_F(SetTest, AFailedRecordingIsReported)
     EXPECT_EQ(out.find("preference recorded"), std::string::npos) << out;
     EXPECT_NE(out.find("I/O error on write"), std::string::npos) << out;
     EXPECT_EQ(set("update_query off"), 693);
+}
+
+// Another running copy holding the preference folder's lock: the wait
+// counts its steps (the table's sleep takes no time here), and Ctrl+C
+// arrives through the sleep of the step given.
+int g_lock_sleeps = 0, g_lock_break_at = 0;
+void sleep_counting(int)
+{
+    if (++g_lock_sleeps == g_lock_break_at) g_break.pending = 1;
+}
+
+TEST_F(SetTest, APreferenceFileLockedByAnotherCopyIsWaitedForAWhileThenTheSettingIsKept)
+{
+    ASSERT_EQ(set("rmsg off, permanently"), 0);  // the folder and the file exist
+    const std::string folder = pref_file_path().substr(0, pref_file_path().rfind('/'));
+    const int other = plat_open(folder.c_str(), PLAT_O_READ, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(plat_try_lock(other));
+    plat_os table = plat_os_system_table;
+    table.sleep_ms = sleep_counting;
+    plat_os_in_force = &table;
+    struct row {
+        const char* line;  // the set command
+        int break_at;      // Ctrl+C during this step of the wait, 0 none
+        int rc;            // its code
+        int steps;         // steps waited
+    } rows[] = {
+        {"rmsg on, permanently", 0, 0, PREF_LOCK_STEPS},
+        {"level 90, permanently", 5, 1, 5},
+    };
+    take();
+    for (const row& r : rows) {
+        g_lock_sleeps = 0;
+        g_lock_break_at = r.break_at;
+        EXPECT_EQ(set(r.line), r.rc) << r.line;
+        EXPECT_EQ(g_lock_sleeps, r.steps) << r.line;
+        const std::string out = take();
+        EXPECT_NE(out.find("preference file locked by another process; not recorded"), std::string::npos)
+            << r.line << ": " << out;
+        EXPECT_EQ(out.find("preference recorded"), std::string::npos) << r.line << ": " << out;
+        g_break.pending = 0;
+    }
+    plat_os_in_force = &plat_os_system_table;
+    // The settings are in force for the session, not yet in the file.
+    EXPECT_EQ(g_set.rmsg, 1);
+    EXPECT_EQ(g_set.level, 90);
+    auto in_file = [](const char* key) {
+        std::string v;
+        return pref_get_from(pref_file_path(), "set_w", key, &v) ? v : "<absent>";
+    };
+    EXPECT_EQ(in_file("rmsg"), "0");
+    EXPECT_EQ(in_file("cilevel"), "<absent>");
+    // Once the lock is free, the next write takes them along.
+    plat_close(other);
+    ASSERT_EQ(set("rmsg on, permanently"), 0);
+    EXPECT_NE(take().find("preference recorded"), std::string::npos);
+    EXPECT_EQ(in_file("rmsg"), "1");
+    EXPECT_EQ(in_file("cilevel"), "90");
 }
 
 TEST_F(SetTest, LegacyPasswordFormIsReadOnly)

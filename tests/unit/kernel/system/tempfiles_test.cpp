@@ -3,6 +3,8 @@
 // together.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kernel/system/files/files.h"
 #include "kernel/system/files/tempfiles.h"
@@ -88,9 +91,12 @@ TEST_F(TempfilesTest, ClaimsTheFirstFreeNumberWithAPrivateMarker)
     file_temp_release();
     EXPECT_FALSE(exists(marker(0)));
 
-    // Markers of other instances are left alone, and a link planted at a
-    // marker's name is neither followed nor taken over.
+    // The marker of a running instance (held locked) is left alone, and a
+    // link planted at a marker's name is neither followed nor taken over.
     write_file(marker(0), "x");
+    const int running = open(marker(0).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
     std::string victim = path("victim");
     write_file(victim, "keep");
     ASSERT_EQ(symlink(victim.c_str(), marker(1).c_str()), 0);
@@ -98,6 +104,39 @@ TEST_F(TempfilesTest, ClaimsTheFirstFreeNumberWithAPrivateMarker)
     EXPECT_EQ(file_temp_instance_number(), 2);
     EXPECT_EQ(read_file(victim), "keep");
     EXPECT_TRUE(exists(marker(2)));
+    EXPECT_EQ(read_file(marker(0)), "x");
+    close(running);
+}
+
+TEST_F(TempfilesTest, AMarkerNobodyHoldsIsTakenOverWithWhatItsInstanceLeft)
+{
+    // A session killed outright left its marker and temporary files of
+    // several kinds; a running one (instance 1) has files of its own.
+    char name[FILE_NAME_BYTES];
+    std::vector<std::string> left, kept;
+    for (int kind : {'_', 'S', 'J', 'i'})
+        left.push_back(temp_name_format(name, sizeof name, dir_.c_str(), kind, 0, 7));
+    kept.push_back(temp_name_format(name, sizeof name, dir_.c_str(), '_', 1, 7));
+    kept.push_back(path("QV_00000007.tmp.keep"));
+    kept.push_back(path("notes.txt"));
+    write_file(marker(0), "x");
+    for (const auto& f : left) write_file(f, "left");
+    for (const auto& f : kept) write_file(f, "kept");
+    setenv("ORVEXTMP", dir_.c_str(), 1);
+    EXPECT_EQ(std::string(file_temp_dir()), dir_);
+    EXPECT_EQ(file_temp_instance_number(), 0);
+    EXPECT_TRUE(exists(marker(0)));
+    for (const auto& f : left) EXPECT_FALSE(exists(f)) << f;
+    for (const auto& f : kept) EXPECT_EQ(read_file(f), "kept") << f;
+    // Held now: an instance starting beside it takes the next number.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(file_temp_instance() ? file_temp_instance_number() : 100);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    file_temp_release();
+    EXPECT_FALSE(exists(marker(0)));
 }
 
 TEST_F(TempfilesTest, AnUnusableDirectoryFallsBackWithoutTryingTmpdir)
@@ -203,7 +242,8 @@ TEST_F(TempfilesTest, ANameFreedDuringTheClaimIsTriedAgain)
     plat_os_in_force = &plat_os_system_table;
     ASSERT_GE(fd, 0);
     plat_close(fd);
-    EXPECT_EQ(tmp, dir_ + "/.QS0000.tmp");
+    EXPECT_EQ(tmp.rfind(dir_ + "/.QS", 0), 0u) << tmp;
+    EXPECT_TRUE(exists(tmp));
     plat_unlink(tmp.c_str());
 }
 
