@@ -796,6 +796,16 @@ TEST_F(DoEditor, DoeditCommandOpensAWindowWithTheFile)
     ASSERT_NE(f->open_path(QString::fromStdString(dir_ + "/other.do")), nullptr);
     QApplication::processEvents();
     EXPECT_EQ(f->views().size(), 2u);
+    // doedit of a file already open brings its window and its tab forward,
+    // with no new window.
+    qt_doedit_frame* later = qt_doedit_new_frame();
+    ASSERT_EQ(frame_count(), frames + 2);
+    EXPECT_EQ(kern_exec_text("doedit mine"), 0);
+    EXPECT_EQ(frame_count(), frames + 2);
+    EXPECT_EQ(f->active_view()->path().toStdString(), p);
+    EXPECT_EQ(QApplication::activeWindow(), f);
+    later->close();
+    QApplication::processEvents();
     EXPECT_EQ(kern_exec_text("doedit http://host/a.do"), 632);
     EXPECT_EQ(frame_count(), frames + 1);
     // Closing all editors through the shell's hook.
