@@ -118,6 +118,47 @@ TEST_F(MenusFixture, CtrlThreeShowsTheReviewPane)
     EXPECT_EQ(g_panes, (std::vector<int>{60002, 60003}));
 }
 
+// Escape from a submenu, then from its menu, leaves the keyboard in the bar
+// (the letters typed next open its menus): the bar's title stays marked so
+// that the user sees it; one more Escape leaves the bar, unmarked.
+TEST_F(MenusFixture, EscapeFromASubmenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+{
+    QMenuBar* bar = frame_->menuBar();
+    QAction* window = qt_menus_named("qvWindow")->menuAction();
+    auto marked = [&] {
+        const QImage im = bar->grab(bar->actionGeometry(window)).toImage();
+        const QRgb hl = bar->palette().highlight().color().rgb();
+        int n = 0;
+        for (int y = 0; y < im.height(); y++)
+            for (int x = 0; x < im.width(); x++) n += (im.pixel(x, y) | 0xff000000) == (hl | 0xff000000);
+        return n > 20;
+    };
+    frame_->activateWindow();
+    QApplication::processEvents();
+    QTest::keyClick(frame_, Qt::Key_W, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(menu, qt_menus_named("qvWindow"));
+    QTest::keyClick(menu, Qt::Key_G);
+    QApplication::processEvents();
+    auto* graphs = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(graphs, nullptr);
+    ASSERT_NE(graphs, menu);
+    QTest::keyClick(graphs, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_EQ(bar->activeAction(), window);
+    EXPECT_TRUE(marked());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->hasFocus());
+    EXPECT_FALSE(marked());
+}
+
 TEST_F(MenusFixture, AnItemInAnEmptyUserSubmenuReplacesItsNone)
 {
     ASSERT_EQ(umenu_window_cmd("append item qvUserData \"Mine\" \"display 1\""), 0);

@@ -5,6 +5,7 @@
 // table decides what the user menus hold and asks this module, through its
 // view, to create and fill the Qt menus.
 #include "gui/qt/menus/qt_menus.h"
+#include "gui/qt/menus/qt_menu_mark.h"
 
 #include <functional>
 #include <map>
@@ -519,6 +520,7 @@ void qt_menus_build(qt_main_frame* frame)
                               view_item,      view_separator, view_checked,
                               view_track,     qt_menus_rebuild_bar, view_refresh,
                               view_clear_user_items, view_refresh};
+    qt_menu_bar_mark(frame->menuBar());
     qt_menus_rebuild_bar();
     install_accelerators(frame);
     qt_script_dialog_install(frame);
