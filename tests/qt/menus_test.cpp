@@ -39,8 +39,11 @@ TEST_F(MenusFixture, TheBarHoldsTheNamedMenusAndEmptyUserSubmenusSayNone)
     EXPECT_TRUE(qt_menus_named("qvData")->actions().isEmpty());
     QMenu* user = qt_menus_named("qvUser");
     ASSERT_EQ(user->actions().size(), 3);
+    // The submenus open (as the User menu shows them) to show their "None".
+    qt_menus_update(user);
     for (QAction* a : user->actions()) {
         ASSERT_NE(a->menu(), nullptr);
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
         ASSERT_EQ(a->menu()->actions().size(), 1);
         EXPECT_EQ(a->menu()->actions()[0]->text(), "None");
         EXPECT_FALSE(a->menu()->actions()[0]->isEnabled());
@@ -388,6 +391,16 @@ TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
     std::vector<int> kept;
     ASSERT_TRUE(cust_toolbar_load(&kept));
     EXPECT_EQ(kept, now);
+    // After a restart (a new frame, its menus built) the bar is the one
+    // kept, the menu command with its item's caption.
+    delete frame_;
+    frame_ = new qt_main_frame();
+    qt_menus_build(frame_);
+    frame_->set_command_handler([](int id) { mdsp_command(id); });
+    frame_->show();
+    EXPECT_EQ(frame_->toolbar_buttons(), now);
+    ASSERT_NE(frame_->toolbar_action(MID_ABOUT), nullptr);
+    EXPECT_EQ(frame_->toolbar_action(MID_ABOUT)->text(), "About Orvex");
 
     // Reset: the built-in bar again, and nothing kept.
     QTimer::singleShot(0, [] {

@@ -570,6 +570,11 @@ void qt_main_frame::build_toolbar()
     toolbar_ = addToolBar(QObject::tr("Orvex Toolbar"));
     toolbar_->setObjectName("Orvex Toolbar");
     toolbar_->setIconSize(QSize(16, 16));
+    load_toolbar_buttons();
+}
+
+void qt_main_frame::load_toolbar_buttons()
+{
     std::vector<int> ids;
     if (!cust_toolbar_load(&ids)) ids = builtin_toolbar_buttons();
     set_toolbar_buttons(ids);
