@@ -853,10 +853,11 @@ void qt_main_frame::move_results(int x, int y, int w, int h)
     QWidget* target = float_results_ ? float_results_.data() : results_child_;
     if (!float_results_ && (results_child_->isMaximized() || results_child_->isMinimized()))
         results_child_->showNormal();
-    QRect g = target->geometry();
-    if (x != -1 || y != -1) g.moveTo(x, y);
-    if (w != -1 || h != -1) g.setSize(QSize(w, h));
-    target->setGeometry(g);
+    // The floating frame's place is its outside, title bar included, as its
+    // stored record keeps it (the child frame's place is its outside too).
+    const QPoint at = x != -1 || y != -1 ? QPoint(x, y) : target->pos();
+    if (w != -1 || h != -1) target->resize(w, h);
+    target->move(at);
 }
 
 void qt_main_frame::set_float_results(bool on)
