@@ -5,6 +5,7 @@
 // as if cancelled).
 #include "dialogs/expbuilder_window.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct expb_state {
     cls_node* control;    // the calling control (null when none opened it)
     int category;         // the current category, -1 before one is chosen
     double scale_x, scale_y;             // the screen's scale factors at opening
+    int wider;                           // screen pixels the tree is widened by for its names
     std::vector<dlgw_handle> tab_order;  // the windows Tab visits, in order
 };
 
@@ -90,9 +92,16 @@ volatile uint8_t g_expb_running;  // set while the builder's loop runs
 
 expb_state* state_of(dlgw_handle h) { return g_expb && g_expb->window == h ? g_expb : nullptr; }
 
+// A child's rectangle on the screen: its layout scaled; when the category
+// tree is widened for its names, the parts right of the tree move right by
+// as much and the parts that reach past it (the tree, the expression, the
+// label and the help pane) widen by as much.
 dlgw_rect scaled(const expb_state* st, int x, int y, int w, int h)
 {
-    return {(int)(x * st->scale_x), (int)(y * st->scale_y), (int)(w * st->scale_x), (int)(h * st->scale_y)};
+    dlgw_rect r = {(int)(x * st->scale_x), (int)(y * st->scale_y), (int)(w * st->scale_x), (int)(h * st->scale_y)};
+    if (x >= k_tree_row.x + k_tree_row.w) r.x += st->wider;
+    else if (x + w >= k_tree_row.x + k_tree_row.w) r.w += st->wider;
+    return r;
 }
 
 // The plain control behind a builder child.
@@ -166,11 +175,17 @@ dlgw_handle make_button(expb_state* st, const char* caption, int x, int y, int w
     return make_child(st, {DLGW_BUTTON, "Button", caption, x, y, w, h, id, 0, true}, child_proc);
 }
 
+// Whether the calling control lists the Parameters category first.
+bool lists_parameters(cls_node* control)
+{
+    return control && dlg_member_double("parameter", control) == 1;
+}
+
 // The categories in catalogue order, from Parameters only when the calling
 // control asks for it: each top-level node at the root, its leaves under it.
 void fill_tree(expb_state* st)
 {
-    bool parameters = st->control && dlg_member_double("parameter", st->control) == 1;
+    bool parameters = lists_parameters(st->control);
     int parent = -1;
     for (int i = parameters ? 0 : 1; i < EXPB_CATEGORIES && expb_categories[i].path[0]; ++i) {
         const expbuilder_category& c = expb_categories[i];
@@ -255,11 +270,31 @@ bool make_children(expb_state* st)
     return true;
 }
 
-// The builder's rectangle: its scaled size centred on the owner, or on the
-// work area without one.
-dlgw_rect centred_rect(dlgw_handle owner, double sx, double sy)
+// The room a tree row takes besides its name, in layout units: one step of
+// indentation for each level (the root's buttons too), and the name's
+// margins, the vertical scroll bar and the borders.
+enum { TREE_INDENT = 20, TREE_CHROME = 24 };
+
+// Screen pixels the category tree is widened by so that every category name
+// shows whole on one line in the screen's font (0 when they fit its layout).
+int tree_widening(cls_node* control, double sx)
 {
-    int w = (int)((int)EXPB_WIDTH * sx), h = (int)((int)EXPB_HEIGHT * sy);
+    int need = 0;
+    for (int i = lists_parameters(control) ? 0 : 1; i < EXPB_CATEGORIES && expb_categories[i].path[0]; ++i) {
+        const expbuilder_category& c = expb_categories[i];
+        const bool leaf = c.leaf[0] != 0;
+        int w = 0, h = 0;
+        dlgw_text_extent(0, leaf ? c.leaf : c.path, &w, &h);
+        need = std::max(need, w + (int)((TREE_CHROME + TREE_INDENT * (leaf ? 2 : 1)) * sx));
+    }
+    return std::max(0, need - (int)(k_tree_row.w * sx));
+}
+
+// The builder's rectangle: its scaled size, widened as its tree is, centred
+// on the owner, or on the work area without one.
+dlgw_rect centred_rect(dlgw_handle owner, double sx, double sy, int wider)
+{
+    int w = (int)((int)EXPB_WIDTH * sx) + wider, h = (int)((int)EXPB_HEIGHT * sy);
     dlgw_rect o = dlgw_exists(owner) ? dlgw_screen_rect(owner) : dlgw_work_area({0, 0, w, h});
     gui_rect r = {0, 0, w, h};
     gui_center_rect(&r, o.x, o.y, o.x + o.w, o.y + o.h);
@@ -297,8 +332,9 @@ bool dlg_expbuilder_open(cls_node* control, dlgw_handle target)
         return false;
     }
     dlgw_handle owner = dlgw_top_level(target);
-    dlgw_handle window = dlgw_create(DLGW_BOX, "expdlgclass", k_title, DLGW_S_CAPTION, centred_rect(owner, sx, sy),
-                                     owner, 0, dlg_expbuilder_proc, nullptr);
+    const int wider = tree_widening(control, sx);
+    dlgw_handle window = dlgw_create(DLGW_BOX, "expdlgclass", k_title, DLGW_S_CAPTION,
+                                     centred_rect(owner, sx, sy, wider), owner, 0, dlg_expbuilder_proc, nullptr);
     if (!window) return false;
     g_state = expb_state{};
     g_state.window = window;
@@ -307,6 +343,7 @@ bool dlg_expbuilder_open(cls_node* control, dlgw_handle target)
     g_state.category = -1;
     g_state.scale_x = sx;
     g_state.scale_y = sy;
+    g_state.wider = wider;
     g_expb = &g_state;
     dlgw_handle had_focus = dlgw_focus();
     dlg_insert_target had_target = g_dlg_insert_target;

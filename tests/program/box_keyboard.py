@@ -30,7 +30,7 @@ YES_NO = {"No": ["Tab", "space"], "Escape": ["Escape"], "title bar": ["alt+F4"]}
 # title it shows, its ways of closing; a line alone is typed between cases.
 CASES = [
     ("a message box of a command", ['. window stopbox note "a note"'], "^Orvex$", BOX),
-    ("the Import Haver box", ["alt+u", "h", "Return"], "^Orvex$", BOX),
+    ("the Import Haver box", ["alt+u", "Up", "Return"], "^Orvex$", BOX),
     ("Help > About", ["alt+h", "a"], "^About Orvex$", BOX),
     ("File > Print > Result Window", ["alt+f", "p", "Return"], "^Print$",
      {"Escape": ["Escape"], "title bar": ["alt+F4"]}),
@@ -55,7 +55,8 @@ done_lines = []  # the lines typed between the cases so far, typed again in a fr
 
 def start():
     s = Session(orvex, work)
-    # A user menu item that opens the Import Haver box.
+    # A user menu item that opens the Import Haver box: the User menu's last
+    # item, reached by Up from its first.
     for line in ['window menu append item "qvUser" "Haver" "DB import_haver_dlg"', "window menu refresh"] + done_lines:
         type_line(line)
     s.runs("display 4321+1", "4322", "the first lines did not run")

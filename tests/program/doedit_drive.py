@@ -1,6 +1,7 @@
 """What the Do-file Editor's drives share: the actions they drive, counted
 (a key, or a menu opened and its items chosen), a file's text with its line
-ends made LF, and the clipboard's text."""
+ends made LF, the clipboard's text, and a key of its own for a letter
+outside the keyboard's map."""
 import os
 import subprocess
 import sys
@@ -36,3 +37,20 @@ def text_of(path):
 
 def clipboard():
     return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True).stdout
+
+
+def key_of_its_own(keysym, keycode=248):
+    """Gives the display's keyboard a key for the keysym (on a keycode that
+    has none), so that xdotool types the letter without remapping a spare key
+    for each press: the toolkit reads a remapped keyboard's map only when the
+    press arrives, by which time xdotool may have undone the mapping, and the
+    letter is lost. True when the keyboard map was loaded."""
+    display = os.environ.get("DISPLAY", "")
+    keymap = subprocess.run(["xkbcomp", "-xkb", display, "-"], capture_output=True, text=True).stdout
+    name = "<I%d>" % keycode
+    at = keymap.find("xkb_symbols")
+    if at < 0 or ("%s = %d;" % (name, keycode)) not in keymap or ("key %s" % name) in keymap:
+        return False
+    line_end = keymap.index("\n", at) + 1
+    keymap = keymap[:line_end] + "    key %s { [ %s ] };\n" % (name, keysym) + keymap[line_end:]
+    return subprocess.run(["xkbcomp", "-", display], input=keymap, text=True, capture_output=True).returncode == 0

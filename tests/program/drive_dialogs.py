@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, active_title, check, click, failures, focused, key,  # noqa: E402
+from drive_session import (Session, active_title, check, click, failures, focused, geometry, key,  # noqa: E402
                            origin, titles, typed, wait_for, window)
 
 orvex, work = sys.argv[1], sys.argv[2]
@@ -140,8 +140,10 @@ MEDIAN, COMBO, LIST_MEDIAN, SPIN_UP, VAR_DROP = (25, 184), (92, 211), (248, 81),
 POPUP_AREA, EMPTY = (12, 88, 150, 20), (300, 320)
 VAR_POPUP_SECOND, BROWSE, CREATE, CHILD = (37, 103), (380, 269), (380, 299), (277, 140)
 HELP, RESET, COPY, OK, SUBMIT = (15, 367), (39, 367), (63, 367), (230, 367), (400, 367)
-# Places in the Expression builder.
-BUILDER_PLUS, BUILDER_ONE, BUILDER_OK = (372, 171), (298, 162), (365, 24)
+# Places in the Expression builder 420 pixels wide; what stands right of its
+# category tree moves right by as much as the builder is wider (its tree
+# widens for its longest category name in the screen's font).
+BUILDER_WIDTH, BUILDER_PLUS, BUILDER_ONE, BUILDER_OK = 420, (372, 171), (298, 162), (365, 24)
 
 try:
     if s.main:
@@ -200,10 +202,11 @@ try:
         if eb:
             act("14.140", 4)
             typed("price")
-            click(eb, *BUILDER_PLUS)
-            click(eb, *BUILDER_ONE)
+            wider = geometry(eb)[2] - BUILDER_WIDTH
+            click(eb, BUILDER_PLUS[0] + wider, BUILDER_PLUS[1])
+            click(eb, BUILDER_ONE[0] + wider, BUILDER_ONE[1])
             s.shot("expression-builder")
-            click(eb, *BUILDER_OK)
+            click(eb, BUILDER_OK[0] + wider, BUILDER_OK[1])
             s.gone("^Expression builder$")
         # The button's child box comes up with the keyboard; Escape closes
         # it and the box has the keyboard again.

@@ -2,10 +2,13 @@
 manager: opened by a typed command with the keyboard in its text, lines
 typed (the title marked changed), Tools > Execute (do) and Ctrl+D running
 them, a selection run alone, File > Save As naming a new file, File > New,
-the Find, Go To Line and Preferences dialogs, a second window placed off the
-first, and File > Exit of a changed document with its question (Cancel
-keeps the window, No closes it). Each effect is read from the log of what
-ran, the files written and the windows' titles.
+a file holding UTF-8 text and a byte that is no UTF-8 opened by doedit, an
+accented letter typed and saved (UTF-8 beside the file's own bytes), doedit
+of that file again (its window comes to the front, no new one), the Find,
+Go To Line and Preferences dialogs, a second window placed off the first,
+and File > Exit of a changed document with its question (Cancel keeps the
+window, No closes it). Each effect is read from the log of what ran, the
+files written and the windows' titles.
 Usage: drive_doeditor.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import sys
@@ -14,9 +17,14 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, above, activate, active_title, check, failures, focused,  # noqa: E402
                            frame_top, geometry, origin, click, key, titles, typed, wait_for, window)
-from doedit_drive import Actions  # noqa: E402
+from doedit_drive import Actions, key_of_its_own  # noqa: E402
 
 orvex, work = sys.argv[1], sys.argv[2]
+# A do-file of UTF-8 text with an older line whose "\xe9" is a byte of an
+# 8-bit code page.
+ACCENTS = os.path.join(work, "accents.do")
+with open(ACCENTS, "wb") as f:
+    f.write(b'display "caf\xc3\xa9"\n* caf\xe9 old\n')
 s = Session(orvex, work)
 act = Actions()
 
@@ -71,6 +79,39 @@ try:
             with open(os.path.join(work, "mine.do")) as f:
                 text = f.read()
             check(text.replace("\r\n", "\n") == "display 6*7\ndisplay 11*11\n", "mine.do holds %r" % text)
+        # A file of UTF-8 text: an "e" with an acute accent typed before the
+        # closing quote of its first line goes in as UTF-8, and the older
+        # line's byte is saved back as it was.
+        s.command("doedit accents.do")
+        act.count += 1
+        acc = s.wait_title("^Do-file Editor - accents\\.do$")
+        check(key_of_its_own("eacute"), "the keyboard got no key for the accented letter")
+        if acc:
+            focused(acc, "the accents.do editor did not take the keyboard")
+            s.shot("accents")
+            act("ctrl+Home")
+            act("End")
+            act("Left")
+            typed("\u00e9")
+            check(s.wait_title("^Do-file Editor - accents\\.do\\*$"), "the typed letter did not change the text")
+            act("ctrl+s")
+            want = b'display "caf\xc3\xa9\xc3\xa9"\n* caf\xe9 old\n'
+            wait_for(lambda: open(ACCENTS, "rb").read() == want,
+                     lambda: "accents.do holds %r, not %r" % (open(ACCENTS, "rb").read(), want))
+            s.wait_title("^Do-file Editor - accents\\.do$")
+            # doedit of the open file brings its window to the front with
+            # the keyboard; no new window opens.
+            editors = len([t for t in titles() if t.startswith("Do-file Editor - ")])
+            s.command("doedit accents.do")
+            act.count += 1
+            check(wait_for(lambda: active_title() == "Do-file Editor - accents.do",
+                           lambda: "doedit of the open file left %r in front" % active_title()),
+                  "doedit of an open file did not bring its window forward")
+            check(len([t for t in titles() if t.startswith("Do-file Editor - ")]) == editors,
+                  "doedit of an open file opened another window: %r" % titles())
+            act("alt+f", "x")
+            s.gone("^Do-file Editor - accents\\.do$")
+            activate(ed)
         # The dialogs of the Edit, View and Tools menus.
         focused(ed)
         act("ctrl+f")
@@ -122,7 +163,8 @@ try:
         ox, oy = origin(s.main)
         click(s.main, 627 - ox, 794 - oy)
         s.command("doedit", wait=False)
-        wait_for(lambda: s.log_text().count(". doedit") == 3, "the third doedit did not run: %r" % s.log_text()[-200:])
+        wait_for(lambda: s.log_text().split("\n").count(". doedit") == 3,
+                 lambda: "the third doedit did not run: %r" % s.log_text()[-200:])
         again = s.wait_title("^Do-file Editor - Untitled[0-9]*\\.do$")
         if again:
             focused(again)

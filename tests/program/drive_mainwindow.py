@@ -5,10 +5,17 @@ what Ctrl+C copies there), Escape in the unlocked Properties pane, Find in
 the Results, Paste into the Command window, the Log submenu's Suspend and
 Resume, the File menu's Change Working Directory, Do, View and Filename
 dialogs, Open over changed data, the Window menu's items, the toolbar's
-buttons, a pane caption's Filter Bar menu, Help > About and the close of
-the main window. Each effect is read from the log of what ran, the
-clipboard, the files written and the windows' titles; a picture of the
-screen is taken at the main steps.
+buttons, a pane caption's Filter Bar menu, Help > About, a menu left by
+Escape from its submenu (the bar's title stays marked while the bar has the
+keyboard), Log > Translate refusing a line width (the keyboard in the width
+for the correction), the User menu's empty submenus, a menu command put on
+the toolbar with Customize, and the close of the main window while a Vima
+block is open. A second session then finds the toolbar as it was kept,
+floats the Results window for the first time (its title bar on the screen,
+where the Results stood) and docks it again (the next line typed still
+runs). Each effect is read from the log of what ran, the clipboard, the
+files written, the windows' titles and pictures of the screen; a picture of
+the screen is taken at the main steps.
 Usage: drive_mainwindow.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import subprocess
@@ -17,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, active_title, check, choose, click, failures, focused,  # noqa: E402
-                           key, menus_open, titles, typed, wait_for, xdo)
+                           frame_top, geometry, key, menus_open, origin, titles, typed, wait_for, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 os.makedirs(os.path.join(work, "sub"), exist_ok=True)
@@ -89,6 +96,45 @@ def caption_menu_item():
         time.sleep(0.3)
         click(s.main, 60, 72)
         wait_for(lambda: not menus_open(), "the Review caption's menu stayed open", 10)
+
+
+def pixels(win, x, y, w, h):
+    """The colours of a rectangle inside the window, read from a picture of the screen."""
+    ox, oy = origin(win)
+    raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, ox + x, oy + y), "-depth", "8",
+                          "rgb:-"], capture_output=True).stdout
+    return [tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)]
+
+
+# The colour a chosen menu title, a selected row, is drawn in.
+HIGHLIGHT = (48, 140, 198)
+
+
+def bar_marked():
+    """Whether one of the main window's menu bar titles is drawn as chosen."""
+    return pixels(s.main, 0, 0, 520, 22).count(HIGHLIGHT) > 100
+
+
+def selected_row(win, x, y, w, h):
+    """The y (inside the window) of the middle of the selected row in that
+    rectangle, None when no row is drawn selected."""
+    px = pixels(win, x, y, w, h)
+    rows = [r for r in range(h) if px[r * w:(r + 1) * w].count(HIGHLIGHT) > w // 3]
+    return y + (rows[0] + rows[-1]) // 2 if rows else None
+
+
+def drag(win, x0, y0, x1, y1):
+    """A drag with the left button from (x0, y0) to (x1, y1) inside the window,
+    in steps, as a hand moves the mouse."""
+    xdo("mousemove", "--window", win, str(x0), str(y0))
+    xdo("mousedown", "1")
+    for k in range(1, 11):
+        xdo("mousemove", "--window", win, str(x0 + (x1 - x0) * k // 10), str(y0 + (y1 - y0) * k // 10))
+        time.sleep(0.05)
+    xdo("mouseup", "1")
+
+
+more_actions = 0  # the actions driven that are not counted by part above
 
 
 # The toolbar's buttons (distance from the window's left edge, in pixels).
@@ -292,19 +338,147 @@ try:
         act("23.162")
         dialog("^About Orvex$", close="Escape")
 
-        # The main window's close with the data saved: the program ends.
+        # Window > Graph, then Escape twice: the submenu and the menu close,
+        # the bar keeps the keyboard and shows it, its title drawn chosen;
+        # one more Escape leaves the bar, and the next line runs.
+        more_actions += 4
+        activate(s.main)
+        n = len(menus_open())
+        key("alt+w")
+        wait_for(lambda: len(menus_open()) > n, "the Window menu did not open", 10)
+        key("g")
+        wait_for(lambda: len(menus_open()) > n + 1, "the Graph submenu did not open", 10)
+        key("Escape")
+        wait_for(lambda: len(menus_open()) == n + 1, "Escape did not close the Graph submenu", 10)
+        key("Escape")
+        wait_for(lambda: not menus_open(), "Escape did not close the Window menu", 10)
+        check(wait_for(bar_marked, "the menu bar shows no mark while it has the keyboard", 10),
+              "the menu bar has the keyboard with no mark")
+        s.shot("bar-marked")
+        key("Escape")
+        wait_for(lambda: not bar_marked(), "the menu bar stayed marked after a third Escape", 10)
+        runs_in_command_window("display 8*8", "64", "after the menu bar's Escape the typed line did not run")
+
+        # File > Log > Translate: a line width out of range is refused with a
+        # box; once it is closed the keyboard is in the width, its text
+        # selected, so the width typed replaces it and Translate runs.
+        more_actions += 3
+        choose("alt+f", "l", "t")
+        tr = s.wait_title("^Translate File$")
+        if tr:
+            focused(tr)
+            typed("in.qmrk")
+            key("Tab")
+            typed("out.log")
+            key("Tab", "ctrl+a")
+            typed("300")
+            key("Return")
+            b = s.wait_title("^Orvex$")
+            if b:
+                focused(b)
+                s.shot("translate-width")
+                key("Return")
+                s.gone("^Orvex$")
+            focused(tr, "the Translate dialog did not get the keyboard back (%r has it)" % active_title())
+            typed("79")
+            key("Return")
+            s.wait_log('translate "in.qmrk" "out.log", replace linesize(79) translator(qmrk2log)')
+            s.gone("^Translate File$")
+
+        # User > Data: an empty submenu opens and shows its "None".
+        more_actions += 2
+        activate(s.main)
+        n = len(menus_open())
+        key("alt+u")
+        wait_for(lambda: len(menus_open()) > n, "the User menu did not open", 10)
+        key("d")
+        check(wait_for(lambda: len(menus_open()) > n + 1, "User > Data did not open", 10),
+              "the User menu's empty Data submenu is greyed")
+        s.shot("user-data-none")
+        for k in range(3):
+            key("Escape")
+        wait_for(lambda: not menus_open() and not bar_marked(), "the User menu stayed open", 10)
+
+        # Customize (the toolbar's context menu): File > Change Working
+        # Directory dragged onto the bar's first button, then OK: the bar's
+        # first button is that command.
+        more_actions += 4
+        activate(s.main)
+        choose(lambda: click(s.main, 600, 34, 3), "Up", "Return")
+        cu = s.wait_title("^Customize$")
+        if cu:
+            focused(cu)
+            key("Home", "Right")
+            for k in range(7):
+                key("Down")
+            y = wait_for(lambda: selected_row(cu, 15, 30, 240, 225), "no command is selected in Customize", 10)
+            s.shot("customize")
+            if y:
+                drag(cu, 100, y, 330, 40)
+            s.shot("customize-dropped")
+            key("Return")
+            s.gone("^Customize$")
+            # The menu bar is built again, and without a menu-definition file
+            # a box says that none was found.
+            dialog("^Orvex$")
+        toolbar(40)
+        dialog("^Change Working Directory$", close="Escape")
+
+        # The main window's close while a Vima block is open: the block ends
+        # and the program exits.
         s.command("clear")
+        more_actions += 2
+        s.command("vima")
+        s.wait_log("vima (type end to exit)")
         act("23.122")
         activate(s.main)
         key("alt+F4")
         try:
             s.p.wait(timeout=20)
         except subprocess.TimeoutExpired:
-            check(False, "the main window's close with nothing to save left the program running (%r)" % titles())
+            check(False, "the main window's close with a Vima block open left the program running (%r)" % titles())
 finally:
     s.shot("end")
     s.close()
+
+# A second session in the same folder: the toolbar as Customize left it, and
+# the Results window floated for the first time and docked again.
+if not failures:
+    os.rename(os.path.join(work, "drive.log"), os.path.join(work, "drive-first.log"))
+    shots = s.shots
+    s = Session(orvex, work)
+    s.shots = shots
+    try:
+        if s.main:
+            more_actions += 1
+            toolbar(40)
+            dialog("^Change Working Directory$", close="Escape")
+            more_actions += 2
+            s.command("set floatresults on")
+            r = s.wait_title("^Results$")
+            if r:
+                s.shot("results-floating")
+                mx, my, mw, mh = geometry(s.main)
+                rx, ry = origin(r)
+                check(frame_top(r) >= 0,
+                      "the floating Results window's title bar lies above the screen (%d)" % frame_top(r))
+                check(mx < rx < mx + mw and my < ry < my + mh, "the floating Results window is at %r, not where the "
+                      "Results stood in the main window %r" % ((rx, ry), (mx, my, mw, mh)))
+            s.command("set floatresults off")
+            s.gone("^Results$")
+            runs_in_command_window("display 6*7", "42", "after the Results docked again the typed line did not run")
+            s.shot("results-docked")
+            activate(s.main)
+            key("alt+F4")
+            try:
+                s.p.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                check(False, "the second session did not end at the main window's close (%r)" % titles())
+    finally:
+        s.shot("end-second")
+        s.close()
 for part in sorted(counts):
     print("Part %s: %d actions driven" % (part, counts[part]))
+print("other actions driven: %d" % more_actions)
 print("%d failures" % len(failures))
 sys.exit(1 if failures else 0)

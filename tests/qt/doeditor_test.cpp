@@ -211,6 +211,32 @@ TEST_F(DoEditor, TitleMarkFollowsTheSavedState)
     EXPECT_EQ(v->title(), "mine.do*");
 }
 
+
+// The text is UTF-8: a file's "é" shows as one character, an "é" typed goes
+// in as its two UTF-8 bytes, and a byte that is no UTF-8 (a line of an
+// older 8-bit file) is saved back as it was.
+TEST_F(DoEditor, TextIsUtf8AndBytesThatAreNotStayAsTheyWere)
+{
+    const std::string p = write("accents.do", "display \"caf\xc3\xa9\"\n* caf\xe9 old\n");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->open_path(QString::fromStdString(p));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->text(0), QString::fromUtf8("display \"caf\xc3\xa9\"\n"));
+    // Keys outside ASCII, as a keyboard sends them: the key and its text.
+    auto type = [v](Qt::Key k, const char* utf8) {
+        QTest::sendKeyEvent(QTest::Click, v, k, QString::fromUtf8(utf8), Qt::NoModifier);
+    };
+    v->setCursorPosition(0, 13);
+    type(Qt::Key_Eacute, "\xc3\xa9");
+    QTest::keyClicks(v, "!");
+    EXPECT_EQ(v->text(0), QString::fromUtf8("display \"caf\xc3\xa9\xc3\xa9!\"\n"));
+    // The caret moved over whole characters: one typed after a left arrow
+    // goes before the "!".
+    QTest::keyClick(v, Qt::Key_Left);
+    type(Qt::Key_Udiaeresis, "\xc3\xbc");
+    EXPECT_TRUE(f->save_active());
+    EXPECT_EQ(read_file(p), "display \"caf\xc3\xa9\xc3\xa9\xc3\xbc!\"\n* caf\xe9 old\n");
+}
 // A file name outside ASCII is shown as it is in the frame's title and the
 // document's tab.
 TEST_F(DoEditor, ANonAsciiFileNameIsShownAsItIs)
@@ -770,6 +796,16 @@ TEST_F(DoEditor, DoeditCommandOpensAWindowWithTheFile)
     ASSERT_NE(f->open_path(QString::fromStdString(dir_ + "/other.do")), nullptr);
     QApplication::processEvents();
     EXPECT_EQ(f->views().size(), 2u);
+    // doedit of a file already open brings its window and its tab forward,
+    // with no new window.
+    qt_doedit_frame* later = qt_doedit_new_frame();
+    ASSERT_EQ(frame_count(), frames + 2);
+    EXPECT_EQ(kern_exec_text("doedit mine"), 0);
+    EXPECT_EQ(frame_count(), frames + 2);
+    EXPECT_EQ(f->active_view()->path().toStdString(), p);
+    EXPECT_EQ(QApplication::activeWindow(), f);
+    later->close();
+    QApplication::processEvents();
     EXPECT_EQ(kern_exec_text("doedit http://host/a.do"), 632);
     EXPECT_EQ(frame_count(), frames + 1);
     // Closing all editors through the shell's hook.

@@ -246,7 +246,21 @@ TEST_F(MenusFixture, TranslateRefusesABadWidthAndQueuesTheCommand)
         go->click();
         first_box = g_box;
         EXPECT_TRUE(dlg->isVisible()) << "a refused width keeps the dialog open";
-        dlg->findChild<QLineEdit*>("1003")->setText("90");
+        // The keyboard is in the refused field, its text selected: the
+        // width typed replaces it.
+        auto* width = dlg->findChild<QLineEdit*>("1003");
+        EXPECT_EQ(dlg->focusWidget(), width);
+        EXPECT_EQ(width->selectedText(), "39");
+        // So with a missing output file: the keyboard goes there.
+        auto* out = dlg->findChild<QLineEdit*>("1002");
+        out->clear();
+        go->click();
+        EXPECT_EQ(g_box, "Must specify output file");
+        EXPECT_EQ(dlg->focusWidget(), out);
+        QTest::keyClicks(out, "/w/out.log");
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, "90");
         go->click();
     });
     mdsp_command(MID_LOG_TRANSLATE);

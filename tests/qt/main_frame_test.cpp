@@ -239,7 +239,8 @@ TEST_F(MainFrameWindows, TheStoredResultsPlacementPutsTheChildAndTheFloatingFram
     frame_->set_float_results(true);
     ASSERT_NE(frame_->floating_results(), nullptr);
     EXPECT_EQ(qt_results()->window(), frame_->floating_results());
-    EXPECT_EQ(frame_->floating_results()->geometry(), QRect(60, 70, 350, 220));
+    EXPECT_EQ(frame_->floating_results()->pos(), QPoint(60, 70));
+    EXPECT_EQ(frame_->floating_results()->size(), QSize(350, 220));
     frame_->set_float_results(false);
     EXPECT_EQ(child->widget(), qt_results_host_get());
     EXPECT_EQ(child->geometry(), QRect(20, 30, 400, 250));
@@ -263,6 +264,40 @@ TEST_F(MainFrameWindows, TheStoredResultsPlacementPutsTheChildAndTheFloatingFram
     frame_->pref_set_command(302);
     EXPECT_TRUE(child->isMaximized());
     EXPECT_EQ(child->widget(), qt_results_host_get());
+}
+
+// A floating Results frame never placed (the record an earlier run left
+// says so with a left and top below 0) opens where the Results child frame
+// stands, not at the screen's corner; docked again, the keyboard stays in
+// the Command window, where the setting was typed.
+TEST_F(MainFrameWindows, ResultsFloatFirstWhereTheChildStandsAndDockBackWithoutTakingTheKeyboard)
+{
+    ASSERT_EQ(gui_pref_set("0,-1,-1,500,300", "Orvex", "TextWinf"), 0);
+    gui_placements_load();
+    QApplication::setActiveWindow(frame_);
+    qt_command_window* cmd = qt_cmdwin();
+    ASSERT_NE(cmd, nullptr);
+    cmd->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), cmd);
+    const QPoint child_at = frame_->results_child()->mapToGlobal(QPoint(0, 0));
+    ASSERT_NE(child_at, QPoint(0, 0));
+    g_set.floatresults = 1;
+    run_idle();
+    ASSERT_NE(frame_->floating_results(), nullptr);
+    EXPECT_EQ(frame_->floating_results()->pos(), child_at);
+    // The next command typed in the Command window (once the floating
+    // frame's own activation is done).
+    QApplication::processEvents();
+    QApplication::setActiveWindow(frame_);
+    cmd->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), cmd);
+    g_set.floatresults = 0;
+    run_idle();
+    QApplication::processEvents();
+    ASSERT_EQ(frame_->floating_results(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), cmd);
 }
 
 TEST_F(MainFrameWindows, FloatResultsTheSettingTheArrangementsAndTheSetsGoThroughOneRoutine)

@@ -39,8 +39,11 @@ TEST_F(MenusFixture, TheBarHoldsTheNamedMenusAndEmptyUserSubmenusSayNone)
     EXPECT_TRUE(qt_menus_named("qvData")->actions().isEmpty());
     QMenu* user = qt_menus_named("qvUser");
     ASSERT_EQ(user->actions().size(), 3);
+    // The submenus open (as the User menu shows them) to show their "None".
+    qt_menus_update(user);
     for (QAction* a : user->actions()) {
         ASSERT_NE(a->menu(), nullptr);
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
         ASSERT_EQ(a->menu()->actions().size(), 1);
         EXPECT_EQ(a->menu()->actions()[0]->text(), "None");
         EXPECT_FALSE(a->menu()->actions()[0]->isEnabled());
@@ -116,6 +119,47 @@ TEST_F(MenusFixture, CtrlThreeShowsTheReviewPane)
     QTest::keyClick(frame_, Qt::Key_4, Qt::ControlModifier);
     g_menu_targets.show_pane = nullptr;
     EXPECT_EQ(g_panes, (std::vector<int>{60002, 60003}));
+}
+
+// Escape from a submenu, then from its menu, leaves the keyboard in the bar
+// (the letters typed next open its menus): the bar's title stays marked so
+// that the user sees it; one more Escape leaves the bar, unmarked.
+TEST_F(MenusFixture, EscapeFromASubmenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+{
+    QMenuBar* bar = frame_->menuBar();
+    QAction* window = qt_menus_named("qvWindow")->menuAction();
+    auto marked = [&] {
+        const QImage im = bar->grab(bar->actionGeometry(window)).toImage();
+        const QRgb hl = bar->palette().highlight().color().rgb();
+        int n = 0;
+        for (int y = 0; y < im.height(); y++)
+            for (int x = 0; x < im.width(); x++) n += (im.pixel(x, y) | 0xff000000) == (hl | 0xff000000);
+        return n > 20;
+    };
+    frame_->activateWindow();
+    QApplication::processEvents();
+    QTest::keyClick(frame_, Qt::Key_W, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(menu, qt_menus_named("qvWindow"));
+    QTest::keyClick(menu, Qt::Key_G);
+    QApplication::processEvents();
+    auto* graphs = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(graphs, nullptr);
+    ASSERT_NE(graphs, menu);
+    QTest::keyClick(graphs, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_EQ(bar->activeAction(), window);
+    EXPECT_TRUE(marked());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->hasFocus());
+    EXPECT_FALSE(marked());
 }
 
 TEST_F(MenusFixture, AnItemInAnEmptyUserSubmenuReplacesItsNone)
@@ -347,6 +391,16 @@ TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
     std::vector<int> kept;
     ASSERT_TRUE(cust_toolbar_load(&kept));
     EXPECT_EQ(kept, now);
+    // After a restart (a new frame, its menus built) the bar is the one
+    // kept, the menu command with its item's caption.
+    delete frame_;
+    frame_ = new qt_main_frame();
+    qt_menus_build(frame_);
+    frame_->set_command_handler([](int id) { mdsp_command(id); });
+    frame_->show();
+    EXPECT_EQ(frame_->toolbar_buttons(), now);
+    ASSERT_NE(frame_->toolbar_action(MID_ABOUT), nullptr);
+    EXPECT_EQ(frame_->toolbar_action(MID_ABOUT)->text(), "About Orvex");
 
     // Reset: the built-in bar again, and nothing kept.
     QTimer::singleShot(0, [] {

@@ -335,13 +335,19 @@ TEST_F(PrintWindows, FilePrintPrintsAViewerAGraphAndADoFileEditorDocument)
     const std::string images = output_of("pdfimages -list '" + path("graph.pdf") + "'");
     EXPECT_TRUE(std::regex_search(images, std::regex(R"(image +1800 +1200 .* 300 +300 )"))) << images;
 
-    std::ofstream(path("job.do")) << "display \"do-file printed\"\n";
+    // A document named and written outside ASCII: the PDF's title is its
+    // name and its page shows its text, each as the editor shows them.
+    const std::string job = "an\xc3\xa1lisis.do";
+    std::ofstream(path(job)) << "display \"do-file printed, caf\xc3\xa9\"\n";
     ASSERT_NE(g_gui_tools.doedit_new, nullptr);
-    g_gui_tools.doedit_new(path("job.do").c_str());
+    g_gui_tools.doedit_new(path(job).c_str());
     QApplication::processEvents();
-    seen = print_through_dialog("Do-file Editor - job.do", path("doedit.pdf"), false);
+    seen = print_through_dialog(QString::fromStdString("Do-file Editor - " + job), path("doedit.pdf"), false);
     EXPECT_NE(seen.find("&Print enabled"), std::string::npos) << seen;
-    EXPECT_NE(pdf_text(path("doedit.pdf")).find("do-file printed"), std::string::npos);
+    EXPECT_NE(pdf_text(path("doedit.pdf")).find("do-file printed, caf\xc3\xa9"), std::string::npos)
+        << pdf_text(path("doedit.pdf"));
+    const std::string info = output_of("pdfinfo '" + path("doedit.pdf") + "' 2>/dev/null");
+    EXPECT_TRUE(std::regex_search(info, std::regex("(^|\n)Title: +" + job + "\n"))) << info;
 }
 
 // A suite of its own, so that it runs in a process of its own: after the

@@ -580,7 +580,9 @@ TEST(ResultsParts, FloatingFrameRefusesToCloseAndKeepsItsPlacement)
         ASSERT_NE(floating, nullptr);
         EXPECT_EQ(qt_results()->window(), floating);
         EXPECT_FALSE(frame.results_child()->isVisible());
-        floating->setGeometry(30, 40, 500, 300);
+        // Moved and sized as the window manager does: its outside's place.
+        floating->move(30, 40);
+        floating->resize(500, 300);
         EXPECT_FALSE(floating->close());
         frame.set_float_results(false);
         EXPECT_EQ(frame.floating_results(), nullptr);

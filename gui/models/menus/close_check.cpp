@@ -69,12 +69,11 @@ int wclose_request_exit(bool save_first)
     if (g_gui_tools.viewer_close_all) g_gui_tools.viewer_close_all();
     // Lines typed ahead would run before the exit (or instead of it).
     gui_queue_clear();
-    if (g_busy.busy) {
-        gui_force_break();
-        // A Vima block waiting for its next statement ends first, or the
-        // exit would be read as a statement.
-        if (g_vima.nesting > 0 && !gui_queue_push_line("end", 0)) return 0;
-    }
+    if (g_busy.busy) gui_force_break();
+    // An open Vima block ends first, or the exit would be read as one of its
+    // statements: the block waiting for its next statement at the prompt
+    // (the interpreter is not busy then) as well as one running.
+    if (g_vima.nesting > 0 && !gui_queue_push_line("end", 0)) return 0;
     if (save_first) {
         // The save runs first; "exit" without clear then fails (and the
         // program stays) when the save did not leave the data saved.

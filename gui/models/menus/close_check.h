@@ -25,8 +25,8 @@ extern wclose_view g_wclose_view;
 // later layout saves still happen.
 int wclose_request();
 // Turns an allowed close into queued commands: the Viewers close, the queue
-// is emptied, a running command gets Break (and an open Vima block its
-// `end`); with save_first the save dialog runs and, unless cancelled, the
+// is emptied, a running command gets Break, an open Vima block (running or
+// waiting at its prompt) its `end`; with save_first the save dialog runs and, unless cancelled, the
 // save is followed by "exit", else "exit, clear" is queued. 1 when the exit
 // was queued, 0 when the save was cancelled or refused (the queue stays
 // empty and Break stays requested).

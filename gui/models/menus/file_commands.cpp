@@ -167,14 +167,20 @@ int fcmd_log_change(int id, int state, std::string* cmd, std::string* error)
 }
 
 int fcmd_translate(const std::string& in, const std::string& out, int linesize, std::string* cmd,
-                   std::string* error)
+                   std::string* error, int* field)
 {
     error->clear();
-    if (in.empty()) *error = "Must specify input file";
-    else if (out.empty()) *error = "Must specify output file";
-    else if (linesize < FCMD_LINESIZE_MIN || linesize > FCMD_LINESIZE_MAX)
+    if (in.empty()) {
+        *error = "Must specify input file";
+        *field = FCMD_TRANSLATE_INPUT;
+    } else if (out.empty()) {
+        *error = "Must specify output file";
+        *field = FCMD_TRANSLATE_OUTPUT;
+    } else if (linesize < FCMD_LINESIZE_MIN || linesize > FCMD_LINESIZE_MAX) {
         *error = "Line width must be between " + std::to_string(FCMD_LINESIZE_MIN) + " and " +
                  std::to_string(FCMD_LINESIZE_MAX);
+        *field = FCMD_TRANSLATE_WIDTH;
+    }
     if (!error->empty()) return FCMD_ERROR;
     if (fcmd_name_refused(in) || fcmd_name_refused(out)) return FCMD_REFUSED;
     *cmd = "translate " + fcmd_quote(in) + " " + fcmd_quote(out) + ", replace linesize(" +

@@ -71,10 +71,13 @@ int fcmd_view(const std::string& path, std::string* request);
 int fcmd_log_change(int id, int state, std::string* cmd, std::string* error);
 // File > Log > Translate: the fields of the Translate dialog checked ("Must
 // specify input file", "Must specify output file", the line-width range):
-// FCMD_ERROR with the message, which keeps the dialog open; else the command.
+// FCMD_ERROR with the message, which keeps the dialog open, and in *field
+// the dialog's control the message is about (FCMD_TRANSLATE_*), where the
+// keyboard goes for the correction; else the command.
 enum { FCMD_LINESIZE_MIN = 40, FCMD_LINESIZE_MAX = 255 };
+enum { FCMD_TRANSLATE_INPUT = 1001, FCMD_TRANSLATE_OUTPUT = 1002, FCMD_TRANSLATE_WIDTH = 1003 };
 int fcmd_translate(const std::string& in, const std::string& out, int linesize,
-                   std::string* cmd, std::string* error);
+                   std::string* cmd, std::string* error, int* field);
 
 // Dropped files, in the order of the drop. For a dataset while the data have
 // changed, ask() decides (false: this file and the ones after it are left).

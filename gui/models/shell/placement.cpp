@@ -173,7 +173,12 @@ static void read_record(int kind, bool clamp)
     int v[5];
     if (gui_placement_read(gui_placement_name(kind), 5, v) < 5) return;
     gui_placement p = {v[0], v[1], v[2], v[3], v[4]};
-    if (clamp) gui_placement_clamp(&p, g_gui_win.screens);
+    // The floating Results frame's record says "never placed" with a left
+    // and top below 0 (as its default does): it keeps that mark, so that
+    // the frame first opens where the Results child frame stands, not at
+    // the screen's corner.
+    const bool unplaced = kind == GUI_PLACE_TEXTF && p.x < 0 && p.y < 0;
+    if (clamp && !unplaced) gui_placement_clamp(&p, g_gui_win.screens);
     g_gui_win.table[kind] = p;
 }
 

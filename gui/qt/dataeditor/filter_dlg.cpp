@@ -18,6 +18,7 @@
 
 #include "gui/qt/panes/pane_common.h"
 #include "dialogs/expbuilder_window.h"
+#include "gui/qt/dialogs/qtdlg_backend.h"
 #include "dialogs/window/dlg_window.h"
 #include "gui/models/dataeditor/grid_state.h"
 #include "gui/shell/syntax_check.h"
@@ -31,7 +32,7 @@ const char FILTER_TITLE[] = "Filter Observations";
 enum { FILTER_SPIN_MAX = INT_MAX };
 
 // The expression box as the Expression builder's target: an edit field of
-// the dialog window layer inside a hidden box placed over this dialog.
+// the dialog window layer inside a hidden box of this dialog, placed over it.
 enum { FILTER_EXPR_ID = 1031, FILTER_EDIT_H = 20 };
 
 }  // namespace
@@ -228,8 +229,12 @@ void qt_filter_dialog::apply()
 void qt_filter_dialog::open_expression_builder()
 {
     const QRect r = frameGeometry();
+    // The box belongs to this dialog, and so the builder does: the builder's
+    // modal state leaves this dialog its input and disables the other
+    // windows, which would disable a builder that one of them owned.
+    const dlgw_handle owner = qtdlg_tool_window_record(this, "orvex_filter_dialog");
     const dlgw_handle box = dlgw_create(DLGW_BOX, "resourceclass", FILTER_TITLE, 0,
-                                        dlgw_rect{r.x(), r.y(), r.width(), r.height()}, 0, 0, nullptr, nullptr);
+                                        dlgw_rect{r.x(), r.y(), r.width(), r.height()}, owner, 0, nullptr, nullptr);
     if (!box) return;
     const QByteArray text = expr_->text().toUtf8();
     // A child of the box, so that the builder is centred over this dialog.

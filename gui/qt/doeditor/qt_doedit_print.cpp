@@ -82,7 +82,7 @@ void qt_doedit_frame::print_dialog()
     qt_doedit_view* v = active_view();
     if (!v) return;
     QsciPrinter* p = printer();
-    p->setDocName(QString::fromLatin1(v->title().c_str()));
+    p->setDocName(QString::fromUtf8(v->title().c_str()));
     // With text selected the dialog starts on Selection instead of All.
     const bool sel = v->hasSelectedText();
     p->setPrintRange(sel ? QPrinter::Selection : QPrinter::AllPages);

@@ -15,6 +15,7 @@
 
 #include "gui/models/doeditor/doedit_exec.h"
 #include "gui/models/doeditor/doedit_settings.h"
+#include "gui/models/doeditor/doedit_text.h"
 #include "gui/models/shell/file_save.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/doeditor/qt_do_lexer.h"
@@ -103,7 +104,15 @@ qt_doedit_view::qt_doedit_view(qt_doedit_frame* frame) : QsciScintilla(nullptr),
 {
     install_quiet_accessible();
     lexer_ = new qt_do_lexer(false, this);
-    setUtf8(false);
+    // The text is UTF-8; a byte of a file that is not (one written in an
+    // 8-bit code page) stays as it is and shows, marked, as the character
+    // the Results window shows for it.
+    setUtf8(true);
+    for (int b = 0x80; b <= 0xFF; b++) {
+        const std::string shown = doedit_stray_byte_text((unsigned char)b);
+        const char byte[2] = {(char)b, 0};
+        if (!shown.empty()) SendScintilla(SCI_SETREPRESENTATION, byte, shown.c_str());
+    }
     setLexer(lexer_);
     // The component's own bindings of the editor's keys are removed, so the
     // keys reach the frame's commands (Ctrl+D executes).

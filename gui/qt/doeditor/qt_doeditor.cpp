@@ -239,6 +239,15 @@ void gui_doedit_insert_text(qt_doedit_frame* f, long position, const char* text)
     if (f) f->insert_text(position, text);
 }
 
+// An editor window brought to the front (restored when minimised).
+static void doedit_forward(qt_doedit_frame* f)
+{
+    if (f->isMinimized()) f->showNormal();
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
 // A document already open anywhere is brought forward instead of opened again
 // (paths compared exactly after both are made canonical).
 static bool doedit_find_open(qt_doedit_frame* here, const QString& file, qt_doedit_view** found)
@@ -247,13 +256,8 @@ static bool doedit_find_open(qt_doedit_frame* here, const QString& file, qt_doed
     for (qt_doedit_view* v : g_views) {
         if (v->path().isEmpty() || canonical(v->path()) != want) continue;
         qt_doedit_frame* f = v->frame();
-        if (f == here) {
-            f->activate_view(v);
-        } else {
-            f->show();
-            f->raise();
-            f->activateWindow();
-        }
+        f->activate_view(v);
+        if (f != here) doedit_forward(f);
         *found = v;
         return true;
     }
@@ -852,6 +856,10 @@ void qt_doedit_reset_prefs()
 
 static int doedit_open_entry(const char* file)
 {
+    // A file already open comes to the front in its own window, without a
+    // new window beside it.
+    qt_doedit_view* open = nullptr;
+    if (file && *file && doedit_find_open(nullptr, QString::fromLocal8Bit(file), &open)) return 0;
     qt_doedit_frame* f = qt_doedit_new_frame();
     if (file && *file) f->open_path(QString::fromLocal8Bit(file));
     return 0;
@@ -860,14 +868,6 @@ static int doedit_open_entry(const char* file)
 static void doedit_titles(std::vector<std::string>* out)
 {
     for (qt_doedit_frame* f : g_frames) out->push_back(f->windowTitle().toStdString());
-}
-
-static void doedit_forward(qt_doedit_frame* f)
-{
-    if (f->isMinimized()) f->showNormal();
-    f->show();
-    f->raise();
-    f->activateWindow();
 }
 
 static void doedit_pick(int n)

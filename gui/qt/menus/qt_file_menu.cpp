@@ -211,9 +211,9 @@ void translate_dialog()
     auto* in = new QLineEdit(&dlg);
     auto* out = new QLineEdit(&dlg);
     auto* width = new QLineEdit(QString::number(g_set.linesize), &dlg);
-    in->setObjectName("1001");
-    out->setObjectName("1002");
-    width->setObjectName("1003");
+    in->setObjectName(QString::number(FCMD_TRANSLATE_INPUT));
+    out->setObjectName(QString::number(FCMD_TRANSLATE_OUTPUT));
+    width->setObjectName(QString::number(FCMD_TRANSLATE_WIDTH));
     in->setMaxLength(499);
     out->setMaxLength(499);
     width->setMaxLength(3);
@@ -246,11 +246,18 @@ void translate_dialog()
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     QObject::connect(go, &QPushButton::clicked, [&] {
         std::string error;
+        int field = 0;
         int rc = fcmd_translate(in->text().toStdString(), out->text().toStdString(),
-                                width->text().toInt(), &cmd, &error);
+                                width->text().toInt(), &cmd, &error, &field);
         if (rc == FCMD_ERROR) {
             box("Orvex", error, GUI_ICON_ERROR, GUI_BTN_OK);
-            return;  // the dialog stays open
+            // The dialog stays open with the keyboard in the field to correct,
+            // its text selected so that what is typed replaces it.
+            if (auto* e = dlg.findChild<QLineEdit*>(QString::number(field))) {
+                e->setFocus(Qt::OtherFocusReason);
+                e->selectAll();
+            }
+            return;
         }
         if (rc == FCMD_REFUSED) {
             box("Orvex", fcmd_refused_text(), GUI_ICON_ERROR, GUI_BTN_OK);

@@ -5,6 +5,7 @@
 // table decides what the user menus hold and asks this module, through its
 // view, to create and fill the Qt menus.
 #include "gui/qt/menus/qt_menus.h"
+#include "gui/qt/menus/qt_menu_mark.h"
 
 #include <functional>
 #include <map>
@@ -502,14 +503,6 @@ void qt_menus_update(QMenu* menu)
         int id = a->data().toInt(&ok);
         if (ok && id > 0) a->setEnabled(mdsp_enabled(id));
     }
-    // The User menu's Data, Graphics and Statistics submenus grey while empty.
-    if (menu == qt_menus_named("qvUser"))
-        for (QAction* a : menu->actions())
-            if (QMenu* sub = a->menu()) {
-                bool any = false;
-                for (QAction* s : sub->actions()) any = any || s->isEnabled();
-                a->setEnabled(any);
-            }
 }
 
 void qt_menus_build(qt_main_frame* frame)
@@ -519,7 +512,11 @@ void qt_menus_build(qt_main_frame* frame)
                               view_item,      view_separator, view_checked,
                               view_track,     qt_menus_rebuild_bar, view_refresh,
                               view_clear_user_items, view_refresh};
+    qt_menu_bar_mark(frame->menuBar());
     qt_menus_rebuild_bar();
+    // The tool bar the user kept may hold menu commands, which show their
+    // items' captions: they are found now that the menus are built.
+    frame->load_toolbar_buttons();
     install_accelerators(frame);
     qt_script_dialog_install(frame);
     qt_file_menu_install(frame);

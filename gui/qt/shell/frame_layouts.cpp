@@ -101,10 +101,9 @@ void qt_main_frame::save_layout()
     save_results_child();
     // The floating Results frame keeps where it stands; otherwise its stored
     // placement is written back as it is.
-    if (floating_results()) {
-        const QRect g = floating_results()->geometry();
+    if (QWidget* f = floating_results()) {
         gui_placement& p = g_gui_win.table[GUI_PLACE_TEXTF];
-        p = {p.state, g.x(), g.y(), g.width(), g.height()};
+        p = {p.state, f->x(), f->y(), f->width(), f->height()};
     }
     gui_placement_save(g_gui_win.table[GUI_PLACE_TEXTF], gui_placement_name(GUI_PLACE_TEXTF));
     const char* set = gui_pref_active();

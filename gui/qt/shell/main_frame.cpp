@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QScreen>
@@ -41,6 +42,7 @@
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/menus/qt_menus.h"
+#include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/dock_guard.h"
 #include "gui/qt/shell/lock_indicators.h"
@@ -568,6 +570,11 @@ void qt_main_frame::build_toolbar()
     toolbar_ = addToolBar(QObject::tr("Orvex Toolbar"));
     toolbar_->setObjectName("Orvex Toolbar");
     toolbar_->setIconSize(QSize(16, 16));
+    load_toolbar_buttons();
+}
+
+void qt_main_frame::load_toolbar_buttons()
+{
     std::vector<int> ids;
     if (!cust_toolbar_load(&ids)) ids = builtin_toolbar_buttons();
     set_toolbar_buttons(ids);
@@ -846,10 +853,11 @@ void qt_main_frame::move_results(int x, int y, int w, int h)
     QWidget* target = float_results_ ? float_results_.data() : results_child_;
     if (!float_results_ && (results_child_->isMaximized() || results_child_->isMinimized()))
         results_child_->showNormal();
-    QRect g = target->geometry();
-    if (x != -1 || y != -1) g.moveTo(x, y);
-    if (w != -1 || h != -1) g.setSize(QSize(w, h));
-    target->setGeometry(g);
+    // The floating frame's place is its outside, title bar included, as its
+    // stored record keeps it (the child frame's place is its outside too).
+    const QPoint at = x != -1 || y != -1 ? QPoint(x, y) : target->pos();
+    if (w != -1 || h != -1) target->resize(w, h);
+    target->move(at);
 }
 
 void qt_main_frame::set_float_results(bool on)
@@ -865,19 +873,29 @@ void qt_main_frame::set_float_results(bool on)
         auto* frame = new qt_results_float_frame(this);
         frame->layout()->addWidget(results);
         results->show();
-        if (p.x >= 0 && p.y >= 0 && p.width > 0 && p.height > 0) frame->setGeometry(p.x, p.y, p.width, p.height);
-        else frame->setGeometry(at);
+        // The place is the frame's outside, title bar included, as the
+        // stored record keeps it: a frame placed at the top of the screen
+        // has its title bar on the screen.
+        const QRect place = p.x >= 0 && p.y >= 0 && p.width > 0 && p.height > 0
+                                ? QRect(p.x, p.y, p.width, p.height)
+                                : at;
+        frame->resize(place.size());
+        frame->move(place.topLeft());
         frame->show();
         float_results_ = frame;
         qt_modal_track(frame, MODAL_KIND_FLOATING_RESULTS);
         return;
     }
     if (!float_results_) return;
-    const QRect g = float_results_->geometry();
-    p.x = g.x();
-    p.y = g.y();
-    p.width = g.width();
-    p.height = g.height();
+    p.x = float_results_->x();
+    p.y = float_results_->y();
+    p.width = float_results_->width();
+    p.height = float_results_->height();
+    // Showing the child frame again gives its Results window the keyboard;
+    // the keyboard stays where it was (the Command window, where the
+    // setting was typed), or goes there when it was in the floating frame.
+    QPointer<QWidget> had = QApplication::focusWidget();
+    const bool in_frame = had && had->window() == float_results_;
     if (QWidget* results = results_window()) {
         float_results_->layout()->removeWidget(results);
         results_child_->setWidget(results);
@@ -888,6 +906,8 @@ void qt_main_frame::set_float_results(bool on)
     float_results_->deleteLater();
     float_results_ = nullptr;
     qt_modal_rebuild();
+    if (in_frame) gui_focus_command_window();
+    else if (had && had->window() == this && QApplication::focusWidget() != had) had->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- auto-hidden panes ----

@@ -88,6 +88,10 @@ public:
     static std::vector<int> builtin_toolbar_buttons();
     std::vector<int> toolbar_buttons() const;
     void set_toolbar_buttons(const std::vector<int>& ids);
+    // The buttons the user kept (Customize), else the built-in ones. A kept
+    // menu command needs the menu bar built: the menus load the buttons
+    // again once they are.
+    void load_toolbar_buttons();
     // The tool bar's context menu, with Customize... after the bars.
     QMenu* createPopupMenu() override;
     // The routine the toolbar's commands go to (the main menu's dispatcher);

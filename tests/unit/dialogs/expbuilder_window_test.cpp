@@ -160,23 +160,34 @@ TEST_F(ExpbWindowTest, LayoutIsScaledAndCentredOnTheDialog)
         EXPECT_EQ(w->text, "Expression builder");
         EXPECT_EQ(w->parent, box);
         dlgw_rect r = dlgw_rect_of(st()->window), o = dlgw_screen_rect(box);
-        EXPECT_EQ(r.w, 630);
+        // The category tree is widened so that its longest name, "Numerical
+        // and string limits" (27 characters of 9 pixels), shows whole with
+        // its row's room (two indentation steps and the borders and scroll
+        // bar, 64 units of 1.5 pixels): 339 pixels in place of 195.
+        const int wider = 144;
+        EXPECT_EQ(r.w, 630 + wider);
         EXPECT_EQ(r.h, 624);
         EXPECT_LE(std::abs((r.x + r.w / 2) - (o.x + o.w / 2)), 1);
         EXPECT_LE(std::abs((r.y + r.h / 2) - (o.y + o.h / 2)), 1);
-        // x and widths by 1.5, y and heights by 2, truncated.
+        // x and widths by 1.5, y and heights by 2, truncated; what stands
+        // right of the tree moves by as much as it widens, what reaches past
+        // it widens with it.
         const struct {
             int id;
             dlgw_rect rect;
             const char* text;
         } rows[] = {
-            {EXPB_ID_EDIT, {15, 20, 459, 118}, nullptr},  {EXPB_ID_OK, {489, 28, 120, 40}, "OK"},
-            {EXPB_ID_CANCEL, {489, 88, 120, 40}, "Cancel"}, {EXPB_ID_TREE, {15, 190, 195, 268}, nullptr},
-            {EXPB_ID_LIST, {222, 190, 195, 268}, nullptr}, {EXPB_ID_HELP, {15, 478, 594, 80}, nullptr},
-            {EXPB_ID_KEYPAD, {432, 192, 31, 48}, "7"},     {EXPB_ID_KEYPAD + 4 * 10, {432, 354, 67, 48}, "0"},
-            {EXPB_ID_KEYPAD + 4 * 13, {468, 408, 31, 48}, "&&"},
-            {EXPB_ID_OPERATORS, {543, 192, 31, 40}, "/"},
-            {EXPB_ID_OPERATORS + 4 * 11, {577, 412, 31, 44}, "!="},
+            {EXPB_ID_EDIT, {15, 20, 459 + wider, 118}, nullptr},
+            {EXPB_ID_OK, {489 + wider, 28, 120, 40}, "OK"},
+            {EXPB_ID_CANCEL, {489 + wider, 88, 120, 40}, "Cancel"},
+            {EXPB_ID_TREE, {15, 190, 195 + wider, 268}, nullptr},
+            {EXPB_ID_LIST, {222 + wider, 190, 195, 268}, nullptr},
+            {EXPB_ID_HELP, {15, 478, 594 + wider, 80}, nullptr},
+            {EXPB_ID_KEYPAD, {432 + wider, 192, 31, 48}, "7"},
+            {EXPB_ID_KEYPAD + 4 * 10, {432 + wider, 354, 67, 48}, "0"},
+            {EXPB_ID_KEYPAD + 4 * 13, {468 + wider, 408, 31, 48}, "&&"},
+            {EXPB_ID_OPERATORS, {543 + wider, 192, 31, 40}, "/"},
+            {EXPB_ID_OPERATORS + 4 * 11, {577 + wider, 412, 31, 44}, "!="},
         };
         for (const auto& row : rows) {
             SCOPED_TRACE(row.id);

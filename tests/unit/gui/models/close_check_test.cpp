@@ -133,20 +133,27 @@ TEST_F(CloseCheck, SaveQueuesThePlainExitAfterTheSaveAndACancelledSaveRefuses)
     }
 }
 
-// A command running in an open Vima block gets Break and the block's end
-// before the exit.
+// An open Vima block gets its end before the exit: a command running in it
+// gets Break too; a block waiting at its prompt (the interpreter waits for
+// input, not busy) only the end.
 TEST_F(CloseCheck, AnOpenVimaBlockIsEndedBeforeTheExit)
 {
     g_answer = GUI_ID_YES;
-    g_key_wait.waiting_input = 0;
+    const uint8_t waiting = g_key_wait.waiting_input;
     const busy_state busy = g_busy;
     const break_state brk = g_break;
-    g_busy.busy = 1;
     g_vima.nesting = 1;
-    EXPECT_EQ(wclose_request(), 1);
-    EXPECT_EQ(ring(), "end\r\xff" "exit, clear\r");
-    EXPECT_EQ(g_break.pending, 1);
+    for (int running : {1, 0}) {
+        SCOPED_TRACE(running);
+        g_break.pending = 0;
+        g_key_wait.waiting_input = running ? 0 : 1;
+        g_busy.busy = (uint8_t)running;
+        EXPECT_EQ(wclose_request(), 1);
+        EXPECT_EQ(ring(), "end\r\xff" "exit, clear\r");
+        EXPECT_EQ(g_break.pending, running);
+    }
     g_vima.nesting = 0;
+    g_key_wait.waiting_input = waiting;
     g_busy = busy;
     g_break = brk;
 }

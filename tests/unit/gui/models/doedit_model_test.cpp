@@ -14,6 +14,7 @@
 #include "gui/models/doeditor/do_keywords.h"
 #include "gui/models/doeditor/doedit_exec.h"
 #include "gui/models/doeditor/doedit_settings.h"
+#include "gui/models/doeditor/doedit_text.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/files/tempfiles.h"
 #include "platform/prefs.h"
@@ -317,6 +318,18 @@ TEST(DoeditExec, TemporaryFilesAreFreshAndPrivate)
     EXPECT_NE(stat(b.c_str(), &st), 0);
     unsetenv("ORVEXTMP");
     rmdir(tmpl);
+}
+
+// A byte that is not UTF-8 shows as its Windows-1252 character (0x80 is the
+// euro sign, not a control); the bytes that set leaves undefined, and ASCII,
+// have no text of their own.
+TEST(DoeditText, StrayBytesShowAsTheirCodePageCharacter)
+{
+    const struct {
+        unsigned char byte;
+        const char* shown;
+    } cases[] = {{0x41, ""}, {0x80, "\xe2\x82\xac"}, {0x81, ""}, {0x9d, ""}, {0xe9, "\xc3\xa9"}, {0xff, "\xc3\xbf"}};
+    for (const auto& c : cases) EXPECT_EQ(doedit_stray_byte_text(c.byte), c.shown) << (int)c.byte;
 }
 
 TEST(DoeditExec, RunLinesQuoteThePath)

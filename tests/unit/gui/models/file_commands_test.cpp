@@ -144,20 +144,25 @@ TEST_F(FileCommands, LogBeginOptionsAndTheLogMenusMessages)
         EXPECT_EQ(cmd, r.cmd) << r.id << " " << r.state;
         EXPECT_EQ(err, r.error) << r.id << " " << r.state;
     }
-    EXPECT_EQ(fcmd_translate("/d/a.qmrk", "/d/a.log", 80, &cmd, &err), FCMD_OK);
+    int field = 0;
+    EXPECT_EQ(fcmd_translate("/d/a.qmrk", "/d/a.log", 80, &cmd, &err, &field), FCMD_OK);
     EXPECT_EQ(cmd, "translate \"/d/a.qmrk\" \"/d/a.log\", replace linesize(80) translator(qmrk2log)");
+    // Each refusal names the field to correct.
     struct bad {
         const char *in, *out;
         int width;
         const char* error;
+        int field;
     };
-    const bad bads[] = {{"", "o", 80, "Must specify input file"},
-                        {"i", "", 80, "Must specify output file"},
-                        {"i", "o", 39, "Line width must be between 40 and 255"},
-                        {"i", "o", 256, "Line width must be between 40 and 255"}};
+    const bad bads[] = {{"", "o", 80, "Must specify input file", FCMD_TRANSLATE_INPUT},
+                        {"i", "", 80, "Must specify output file", FCMD_TRANSLATE_OUTPUT},
+                        {"i", "o", 39, "Line width must be between 40 and 255", FCMD_TRANSLATE_WIDTH},
+                        {"i", "o", 256, "Line width must be between 40 and 255", FCMD_TRANSLATE_WIDTH}};
     for (const bad& b : bads) {
-        EXPECT_EQ(fcmd_translate(b.in, b.out, b.width, &cmd, &err), FCMD_ERROR);
+        field = 0;
+        EXPECT_EQ(fcmd_translate(b.in, b.out, b.width, &cmd, &err, &field), FCMD_ERROR);
         EXPECT_EQ(err, b.error);
+        EXPECT_EQ(field, b.field) << b.error;
     }
 }
 
