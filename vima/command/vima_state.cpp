@@ -196,8 +196,9 @@ bool name_start(char c) { return isalpha((unsigned char)c) || c == '_'; }
 }  // namespace
 
 // A subcommand word followed by the end of the line, a comma or, after
-// blanks, a name or a quote (its arguments): anything else (an operator, a
-// subscript, a call) continues a Vima statement that begins with that name.
+// blanks, its arguments; an operator, a subscript or a call right after the
+// word (or after blanks, an operator) continues a Vima statement that begins
+// with that name.
 bool vima_is_subcommand_text(const char* text)
 {
     const char* p = text;
@@ -215,7 +216,7 @@ bool vima_is_subcommand_text(const char* text)
     if (!*p || *p == ',') return true;
     if (*p != ' ') return false;
     while (*p == ' ') ++p;
-    return !*p || *p == ',' || *p == '"' || *p == '`' || name_start(*p);
+    return !strchr("=+-*/^'\\:&|!<>#([.?~;@)]{}", *p) || !*p;
 }
 
 namespace {
