@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/alloc.h"
 #include "kernel/expr/expr.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
@@ -109,7 +110,19 @@ void vb_rmexternal(int nargs)
     std::string name;
     if (!name_arg(vb_arg(nargs, 0), &name, false)) return;
     if (!valid_name(name)) return (void)vm_set_error(VM_E_RANGE);
-    if (value_object* v = vm_find_external(name.c_str())) vm_release(v);
+    if (value_object* v = vm_find_external(name.c_str())) {
+        // A value that something else still points to loses its name and
+        // its registration's link and lives on for that reference; a second
+        // rmexternal() then finds nothing instead of taking a link that is
+        // not the name's.
+        if (v->links > 1) {
+            v->links -= 1;
+            mem_free(v->name_block);
+            v->name_block = nullptr;
+        } else {
+            vm_release(v);
+        }
+    }
     vb_return_void(nargs);
 }
 

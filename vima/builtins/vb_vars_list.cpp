@@ -224,7 +224,7 @@ void vb_qv_unab(int nargs)
         for (int64_t k = 0, m = (int64_t)n->rows * n->cols; k < m; ++k) {
             std::string t = str_at(n, k);
             if (t.find(' ') != std::string::npos) {
-                out_print_error(t.c_str());
+                out_print_error((t + "\n").c_str());
                 vb_return_real(nargs, rc_message(RC_BAD_NAME_ELEM));
                 return;
             }
@@ -267,7 +267,7 @@ void vb_qv_unab(int nargs)
         const fv_varlist* list = ctx->fv;
         bool operated = list->nfactor_terms > 0 || list->niterms > 0 || list->has_ts;
         if (operated) {
-            out_print_error("factor variables and time-series operators not allowed");
+            out_print_error("factor variables and time-series operators not allowed\n");
             rc = RC_NOT_ALLOWED;
         }
         std::vector<char> buf((size_t)g_set.maxvar * 33 + 216);

@@ -157,13 +157,12 @@ int select_and_run()
     } else {
         mode = VIMA_MODE_STATEMENT;
     }
-    // `vima clear` alone is the clear subcommand, so that it closes the
-    // level's file handles and empties Vima from the prompt and from do-files
-    // as it does inside Vima; a statement would only show a value `clear`.
-    const bool clear_line = mode == VIMA_MODE_STATEMENT && strcmp(first, "clear") == 0 &&
-                            !tok_next(&g_tok, TOK_SEP_CMD)[0];
+    // `vima describe`, `vima clear`, `vima which f()` ... typed at the prompt
+    // or in a do-file run the subcommand as they do inside Vima; a statement
+    // would only show (or make) a value of that name.
+    const bool sub_line = mode == VIMA_MODE_STATEMENT && vima_is_subcommand_text(text);
     tok_restore(&g_tok, &saved);
-    if (clear_line) {
+    if (sub_line) {
         g_vcmd.mode = mode;
         if (skipping()) return 0;
         return vima_kernel_command(text, 0, 0, 0);

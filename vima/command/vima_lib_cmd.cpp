@@ -124,7 +124,7 @@ int vima_cmd_vosave(int arg)
     if (*p == '(') {
         tok_next(&g_tok, TOK_SEP_CMD);
         const char* c = tok_next(&g_tok, TOK_SEP_CMD);
-        if (strcmp(c, ")") != 0) return rc_found_where_expected(0, c[0] ? c : "nothing", ")", 0);
+        if (strcmp(c, ")") != 0) return rc_found_where_expected(c[0] != 0, c[0] ? c : "nothing", ")", 0);
     }
     int rc = parse_options_only(&g_parse, &g_tok, rest());
     if (rc) return rc;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/alloc.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -71,7 +72,7 @@ int element(vima_name_list* l, const char* token)
         function = true;
         text.resize(n - 2);
     } else if (n >= 1 && text[n - 1] == ')') {
-        return rc_found_where_expected(0, token, "list element", 0);
+        return rc_found_where_expected(1, token, "list element", 0);
     } else if (l->no_values) {
         out_print_error("matrices not allowed\n");
         return RC_SYNTAX;
@@ -149,7 +150,9 @@ bool vima_drop_named(value_object* obj)
         if (vm_is_function(obj)) {
             vm_rename_function(obj, "");
         } else {
-            vm_set_name(obj, "");
+            // The value lives on for what still refers to it, without a name.
+            mem_free(obj->name_block);
+            obj->name_block = nullptr;
         }
         return false;
     }

@@ -8,6 +8,7 @@
 #include "vima/command/vima_state.h"
 #include "vima/library/vlib_search.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -189,6 +190,36 @@ const subcommand* find_subcommand(const char* word)
         if (n >= (size_t)s.min && n <= strlen(s.word) && strncmp(word, s.word, n) == 0) return &s;
     return nullptr;
 }
+
+bool name_start(char c) { return isalpha((unsigned char)c) || c == '_'; }
+
+}  // namespace
+
+// A subcommand word followed by the end of the line, a comma or, after
+// blanks, its arguments; an operator, a subscript or a call right after the
+// word (or after blanks, an operator) continues a Vima statement that begins
+// with that name.
+bool vima_is_subcommand_text(const char* text)
+{
+    const char* p = text;
+    while (*p == ' ') ++p;
+    char word[TOK_MAX + 1];
+    size_t n = 0;
+    while (name_start(p[n]) || isdigit((unsigned char)p[n])) {
+        if (n >= TOK_MAX) return false;
+        word[n] = p[n];
+        ++n;
+    }
+    word[n] = '\0';
+    if (!n || !find_subcommand(word)) return false;
+    p += n;
+    if (!*p || *p == ',') return true;
+    if (*p != ' ') return false;
+    while (*p == ' ') ++p;
+    return !strchr("=+-*/^'\\:&|!<>#([.?~;@)]{}", *p) || !*p;
+}
+
+namespace {
 
 const char* rest_of_line()
 {

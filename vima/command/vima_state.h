@@ -65,6 +65,10 @@ void vima_clear_strict_for_ado(vima_saved_state* s);
 // block is skipped after a failure, with close_banner the closing rule is
 // printed then.
 int vima_run_line(const char* line, int skip_rest_on_error, int close_banner);
+// Whether the text after the command word of `vima text` names a subcommand
+// (the word of the subcommand table followed by nothing, options or
+// arguments) rather than starting a Vima statement.
+bool vima_is_subcommand_text(const char* text);
 // Runs a `vima <sub>`, `# <sub>` or `help` line as an interpreter command.
 int vima_kernel_command(const char* line, int skip_first_token, int skip_rest_on_error,
                         int close_banner);

@@ -155,7 +155,7 @@ int describe_using()
     const char* t = tok_next(&g_tok, " \"'`;,<>()=[]{}|");
     if (!t[0]) return rc_found_where_expected(0, "nothing", "filename", 0);
     snprintf(lib, sizeof lib, "%s", t);
-    if (*rest()) return rc_found_where_expected(0, rest(), "nothing", 0);
+    if (*rest()) return rc_found_where_expected(1, rest(), "nothing", 0);
     const bool has_ext = strchr(path_name_start(lib), '.') != nullptr;
     auto* d = new vlib_directory;
     int fd = vlib_open(lib, d, 0, has_ext ? 0 : 1);
@@ -204,11 +204,14 @@ bool is_class_definition(const value_object* obj)
     return vm_is_function(obj) && obj->cols == VM_DEF_CLASS;
 }
 
-// Whether an object is held by something other than its name.
+// Whether an object may not be dropped or renamed: a function held by
+// something other than its name, a value on the stack of a running
+// statement. A value that only other objects refer to (a pointer to it) may
+// go: dropping takes its name and leaves it to them.
 bool in_use(const value_object* obj)
 {
     if (vm_is_function(obj)) return obj->links > 1;
-    return obj->links > 1 || !vm_value_droppable(obj);
+    return !vm_value_droppable(obj);
 }
 
 // Name checks of rename and which: 0 or 198 after the message.
@@ -235,7 +238,7 @@ int read_name(char* out, size_t size, bool* paren)
     if (*p == '(') {
         tok_next(&g_tok, TOK_SEP_CMD);
         const char* c = tok_next(&g_tok, TOK_SEP_CMD);
-        if (strcmp(c, ")") != 0) return rc_found_where_expected(0, c[0] ? c : "nothing", ")", 0);
+        if (strcmp(c, ")") != 0) return rc_found_where_expected(c[0] != 0, c[0] ? c : "nothing", ")", 0);
         *paren = true;
     }
     return 0;
@@ -407,7 +410,7 @@ int vima_cmd_rename(int arg)
     bool old_paren = false, new_paren = false;
     if (int rc = read_name(old_name, sizeof old_name, &old_paren)) return rc;
     if (int rc = read_name(new_name, sizeof new_name, &new_paren)) return rc;
-    if (*rest()) return rc_found_where_expected(0, rest(), "nothing", 0);
+    if (*rest()) return rc_found_where_expected(1, rest(), "nothing", 0);
     const char* parens = old_paren ? "()" : "";
     value_object* obj = old_paren ? vm_find_function("", old_name, "") : vm_find_global(old_name);
     if (!obj) {
@@ -457,7 +460,7 @@ int vima_cmd_which(int arg)
     if (*p == '(') {
         ++p;
         while (*p == ' ') ++p;
-        if (*p != ')') return rc_found_where_expected(0, *p ? p : "nothing", ")", 0);
+        if (*p != ')') return rc_found_where_expected(*p != 0, *p ? p : "nothing", ")", 0);
         g_tok.pos = p + 1;
     }
     if (int rc = no_options()) return rc;

@@ -247,14 +247,14 @@ void vm_op_display()
     }
     value_object* v = vm_top();
     if (vm_is_function(v)) {
-        // The message is the whole report: the statement ends with 3102 and
+        // The message is the whole report: the statement ends with code 1 and
         // no traceback line of its own.
         const char* name = vm_name(v);
         uint8_t saved = out_msg_class;
         out_print_error(name[0] ? name : "<tmp>");
         out_print_error(" is not a matrix\n");
         out_msg_class = saved;
-        if (g_vm.first_error == 0) g_vm.first_error = VM_E_MAT_REQ;
+        if (g_vm.first_error == 0) g_vm.first_error = VM_ERR_BREAK;
         g_vm.error = VM_ERR_REPORTED;
         return;
     }

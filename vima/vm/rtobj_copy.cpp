@@ -290,6 +290,9 @@ int vm_copy_elements(value_object* t, int ti, int tj, value_object* s, int si, i
 int vm_assign(value_object* target, value_object* source, int may_steal)
 {
     if (target == source) return vm_is_view(source) ? materialise(source) : 0;
+    // A source of no known element code (a function object) fails before
+    // the target is reshaped, so that the target keeps its value.
+    if (!known_eltype(source->eltype) || vm_is_function(source)) return vm_set_error(VM_E_ASSERT);
     if (!vm_is_view(source) && may_steal && source->links == 1) {
         vm_swap_contents(target, source);
         return 0;

@@ -19,6 +19,8 @@ vima: f = findexternal("twice()"); if ((*f)(4) != 8 | nameexternal(f) != "twice(
 vima: if (direxternal("a?") != ("ab" \ "ac") & direxternal("a?") != ("ac" \ "ab")) exit(9)
 vima: if (rows(direxternal("zz*")) != 0 | cols(direxternal("zz*")) != 1) exit(9)
 vima: q = NULL; rmexternal("ac"); rmexternal("nosuch"); if (findexternal("ac") != NULL | rows(direxternal("a?")) != 1) exit(9)
+* A removed value that a pointer still holds loses its name and lives on.
+vima: v = crexternal("kept"); *v = 7; rmexternal("kept"); rmexternal("kept"); if (findexternal("kept") != NULL | *v != 7) exit(9)
 capture vima: findexternal("twice ()")
 if !(_rc == 3300) error 9
 capture vima: crexternal("1x")

@@ -45,14 +45,23 @@ vima rename y M
 vima rename nosuch z
 vima rename 1a b
 vima drop nosuch()
+vima drop f)
 vima drop
 vima drop y square(), now
 vima drop y square()
 v = 1
 p = &v
 vima drop v
+*p
 vima drop v*
 vima rename v w
+real scalar second(a, b)
+{
+	return(b)
+}
+second(p, _orvex("vima drop p"))
+second(p, _orvex("vima rename p q"))
+vima drop second()
 vima describe
 vima clear now
 vima clear

@@ -81,6 +81,16 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         EXPECT_NE(vb_builtin_entry(r.index), nullptr) << r.name;
     }
     EXPECT_EQ(underscores, 238);
+
+    // 28 built-ins take no argument; only the three printing ones take 200.
+    int none = 0;
+    std::set<std::string> most;
+    for (int k = 0; k < VB_BUILTIN_RECORDS; ++k) {
+        none += vb_builtin_records[k].max_args == 0;
+        if (vb_builtin_records[k].max_args == VB_MAX_ARGS) most.insert(vb_builtin_records[k].name);
+    }
+    EXPECT_EQ(none, 28);
+    EXPECT_EQ(most, (std::set<std::string>{"errprintf", "printf", "sprintf"}));
     EXPECT_EQ(names.size(), (size_t)VB_BUILTIN_RECORDS - 2);  // date and nbinomialp twice
 
     const vb_builtin_record& end = vb_builtin_records[VB_BUILTIN_RECORDS];
@@ -135,14 +145,14 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         {"_error", VT_TRANSMORPHIC, VO_MATRIX, 1, 2},
         {"favorspeed", VT_REAL, VO_SCALAR, 0, 0},
         {"epsilon", VT_REAL, VO_SCALAR, 1, 1},
-        {"opcount", VT_TRANSMORPHIC, VO_MATRIX, 0, 200},
+        {"opcount", VT_TRANSMORPHIC, VO_MATRIX, 0, 0},
         {"sqrt", VT_NUMERIC, VO_MATRIX, 1, 1},
         {"C", VT_COMPLEX, VO_MATRIX, 1, 2},
         {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 29, 29},
         {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25},
         {"sprintf", VT_STRING, VO_SCALAR, 1, 200},
         {"findexternal", VT_POINTER, VO_SCALAR, 1, 1},
-        {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200},
+        {"args", VT_REAL, VO_SCALAR, 0, 0},
     };
     for (auto& row : rows) {
         const vb_builtin_record* r = vb_builtin_find(row.name);

@@ -405,7 +405,7 @@ TEST_F(VimaBuiltinsTest, LinkCounts)
     EXPECT_EQ(x->links, 1);
     vm_release(x);
     EXPECT_EQ(real_of("sys_linkcount", {real(5)}), 0);
-    ASSERT_EQ(call("opcount", {real(1), real(2)}), 0);
+    ASSERT_EQ(call("opcount", {}), 0);
     EXPECT_EQ(vm_top()->rows + vm_top()->cols, 0);
 }
 

@@ -135,10 +135,10 @@ TEST_F(VimaDisplayTest, EmptyAndSuppressedValuesPrintNothing)
     out_threshold = 0;
 }
 
-TEST_F(VimaDisplayTest, AFunctionObjectEndsTheStatementWith3102)
+TEST_F(VimaDisplayTest, AFunctionObjectEndsTheStatementWithCode1)
 {
     value_object* f = unit("myfunc", [](vm_code_builder* b) { emit_ret(b); });
     // The message is the only line: no traceback line follows it.
-    EXPECT_EQ(display(f), 3102);
+    EXPECT_EQ(display(f), 1);
     EXPECT_EQ(take(), "myfunc is not a matrix");
 }
