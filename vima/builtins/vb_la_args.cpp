@@ -138,6 +138,10 @@ value_object* la_out_array(const la_call& c, int k, int eltype, int rows, int co
 
 value_object* la_out_scalar(const la_call& c, int k)
 {
+    // A real 1 x 1 array keeps its value until the call stores into it (a
+    // call that ends in a library argument error may leave it as it was);
+    // any other value becomes a new 1 x 1 holding 0.
+    if (is_array_of(la_arg(c, k), VM_REAL, 1, 1)) return la_arg(c, k);
     value_object* v = la_out_array(c, k, VM_REAL, 1, 1);
     if (v) vm_reals(v)[0] = 0.0;
     return v;

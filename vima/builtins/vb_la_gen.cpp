@@ -99,9 +99,9 @@ void ggbal_call(int nargs, const char* tbname, bool cplx)
         LAPACK_CALL(jumped, 1,
                    dggbal_(oj, &n, vm_reals(a), &lda, vm_reals(b), &ldb, &ilo, &ihi, vm_reals(ls),
                            vm_reals(rs), vm_reals(work), &info, 1));
-    if (info >= 0 && !jumped) {
-        vm_reals(la_arg(c, 7))[0] = ilo;
-        vm_reals(la_arg(c, 8))[0] = ihi;
+    if (info >= 0) {
+        vm_reals(la_arg(c, 7))[0] = jumped ? 0 : ilo;
+        vm_reals(la_arg(c, 8))[0] = jumped ? 0 : ihi;
     }
     la_finish(c, 12, info, jumped);
 }

@@ -268,10 +268,8 @@ void trsen_call(int nargs, const char* tbname, bool cplx)
         LAPACK_CALL(jumped, 1,
                    dtrsen_(oj, oq, sel, &n, vm_reals(t), &ldt, qd, &ldq, vm_reals(wr), vm_reals(wi), &m,
                            vm_reals(sv), vm_reals(sep), vm_reals(work), &lwork, iwork, &liwork, &info, 1, 1));
-    if (!jumped) {
-        la_logical_back(select, sel);
-        if (!cplx) vm_reals(la_arg(c, 16))[0] = iwork[0];
-    }
+    if (!jumped) la_logical_back(select, sel);
+    if (!cplx) vm_reals(la_arg(c, 16))[0] = jumped ? 0 : iwork[0];
     lapack_free_ints();
     if (info >= 0) vm_reals(la_arg(c, 11 + s))[0] = jumped ? 0 : m;
     la_finish(c, kinfo, info, jumped);
@@ -333,7 +331,7 @@ void hsein_call(int nargs, const char* tbname, bool cplx)
         }
     }
     lapack_free_ints();
-    if (info >= 0) vm_reals(la_arg(c, 15 + s))[0] = jumped ? 0 : m;
+    vm_reals(la_arg(c, 15 + s))[0] = jumped ? 0 : m;
     la_finish(c, 19, info, jumped);
 }
 

@@ -47,3 +47,9 @@ capture vima: a = (1,2\3,4); b = (1,2\3,4\5,6); LA_DGGBAL("N", ., a, ., b, ., lo
 assert _rc == 3930
 capture vima: LA_DGGBAK("N", "R", ., 1, 3, (1,1), (1,1,1), ., V, ., info)
 assert _rc == 3930
+* a library argument error leaves the reordering's count M as it was; an
+* INFO argument that was already a real scalar still receives INFO
+vima: m = 77; info = 5; S2 = S; P2 = P
+capture vima: LA_DTGSEN(0, 0, 0, (0,0,1), ., S2, ., P2, ., ar, ai, be, q, ., z, ., m, pl, pr, dif, work, 1, iw, 100, info)
+assert _rc == 3930
+vima: if (m != 77 | info != -22) exit(9)
