@@ -40,12 +40,15 @@ def saved(path, want, what):
 
 
 def file_dialog(title, path):
-    """The file dialog titled so takes the keyboard; the path is typed into its name box."""
+    """The file dialog titled so takes the keyboard; the file's name is typed
+    into its name box. (Every file is in the work folder, where the dialogs
+    open: a whole path typed fast through folders whose neighbours the
+    dialog's completion offers can leave the dialog up.)"""
     dlg = s.wait_title(title)
     if dlg:
         focused(dlg)
         key("ctrl+a")
-        typed(path)
+        typed(os.path.relpath(path, work))
         key("Return")
         s.gone(title)
     return dlg

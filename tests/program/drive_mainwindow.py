@@ -241,11 +241,14 @@ try:
         toolbar(TB_LOG)
         dialog("^Orvex Log Options$", close="Escape")
 
-        # File > Change Working Directory: the folder typed becomes the working one.
+        # File > Change Working Directory: the folder typed becomes the working
+        # one. (Its name in the folder the dialog shows, the working one: a
+        # whole path typed fast through folders whose neighbours the
+        # dialog's completion offers can be taken as the folder above.)
         act("23.125")
         choose("alt+f", "w")
         act("23.163", 2)
-        dialog("^Change Working Directory$", os.path.join(work, "sub"))
+        dialog("^Change Working Directory$", "sub")
         s.wait_log('cd "%s"' % os.path.join(work, "sub"))
         s.command('cd "%s"' % work)
         # File > Do: the do-file chosen runs.

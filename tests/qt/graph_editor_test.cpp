@@ -33,6 +33,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <xcb/xcb.h>
+
 #include "classes/cls_access.h"
 #include "classes/cls_node.h"
 #include "graphics/editor/ge_frame.h"
@@ -48,6 +50,8 @@
 #include "gui/qt/graph/editor_view.h"
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_windows.h"
+#include "gui/qt/shell/x_place.h"
+#include "platform/dl.h"
 #include "gui/qt/graph/recorder_ui.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/ring.h"
@@ -827,6 +831,41 @@ TEST_F(XvfbGraphEditor, EditModeScreenshotMatchesTheCommittedPicture)
         GTEST_SKIP() << "wrote " << expected.toStdString();
     }
     EXPECT_TRUE(pictures_match(shot, expected));
+}
+
+// The floating browser's place as Qt has it is the X server's once the
+// pointer comes in: a window manager may tell a floated pane's place before
+// it has put the window there and tell nothing after, and a drag by the
+// title of a window whose place Qt has wrong does not move it. Here the
+// server moves the window while Qt has not yet heard of it. (After the
+// picture above: the picture is of the first editing in the process.)
+TEST_F(XvfbGraphEditor, FloatingBrowserTakesTheServersPlaceWhenThePointerComesIn)
+{
+    if (!on_x_server()) GTEST_SKIP() << "the X server's place is asked on Xvfb (ctest qt.xvfb.graph_editor)";
+    start_editing();
+    qt_ge_browser* b = fe->browser();
+    b->setFloating(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(b));
+    QPoint at;
+    ASSERT_TRUE(qt_x_window_origin(b, &at));
+    void* lib = plat_dl_open("libxcb.so.1");
+    ASSERT_NE(lib, nullptr);
+    auto configure = (decltype(&xcb_configure_window))plat_dl_sym(lib, "xcb_configure_window");
+    auto flush = (decltype(&xcb_flush))plat_dl_sym(lib, "xcb_flush");
+    ASSERT_TRUE(configure && flush);
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const QPoint there = at + QPoint(70, 40);
+    const uint32_t xy[] = {(uint32_t)there.x(), (uint32_t)there.y()};
+    configure(c, (xcb_window_t)b->winId(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
+    flush(c);
+    ASSERT_TRUE(qt_x_window_origin(b, &at));
+    ASSERT_EQ(at, there);
+    ASSERT_NE(b->geometry().topLeft(), there) << "Qt heard of the move before the pointer came in";
+    const QPoint inside(20, 5);
+    QEnterEvent enter(inside, inside, b->mapToGlobal(QPointF(inside)));
+    QApplication::sendEvent(b, &enter);
+    EXPECT_EQ(b->geometry().topLeft(), there);
+    plat_dl_close(lib);
 }
 
 }  // namespace

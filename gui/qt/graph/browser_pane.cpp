@@ -134,10 +134,15 @@ bool qt_ge_browser::event(QEvent* e)
         if (e->spontaneous() && isFloating() && QGuiApplication::mouseButtons() == Qt::NoButton)
             qt_x_sync_place(this);
         break;
-    case QEvent::MouseButtonPress:
-        // A drag by the floating browser's title is started from where Qt
-        // thinks the window is: that place is made the server's first.
-        if (isFloating()) qt_x_sync_place(this);
+    case QEvent::Enter:
+        // The notice can also come before the window manager has put the
+        // window in place, and none follows once it has: Qt's idea is made
+        // the server's again when the pointer comes in, before the button
+        // goes down on the title. With a wrong idea at the press, no move of
+        // the drag reaches the pane and the window stays where it was; made
+        // right at the press itself, while the button is down, it is too
+        // late for that drag.
+        if (isFloating() && QGuiApplication::mouseButtons() == Qt::NoButton) qt_x_sync_place(this);
         break;
     case QEvent::MouseButtonDblClick:
         // A double click on the title floats or docks the browser when its

@@ -2,9 +2,8 @@
 // idea of a window's place from the window manager's notifications; a window
 // made top-level while the manager is still framing it (a dock pane floated)
 // can be left with the frame's corner, (0, 0), as its place while it shows
-// elsewhere. A drag by such a window's own title then starts from the wrong
-// point (the window does not follow the pointer) and a place saved from it is
-// wrong.
+// elsewhere. A drag by such a window's own title then does not move it, and a
+// place saved from it is wrong.
 #pragma once
 
 class QPoint;
