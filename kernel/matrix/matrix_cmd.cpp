@@ -325,7 +325,21 @@ int sub_define(tok_state* ts)
     tok_save(ts, &start);
     return define(&start);
 }
-int sub_list(tok_state* ts) { return matrix_list(ts); }
+// The version the user typed a subcommand under while _matrix_cmds runs it
+// (0 otherwise).
+int g_asked_version = 0;
+
+// _matrix_cmds reaches this built-in listing under version 10; the listing
+// itself (e(Cns) is listed from version 11.0 on) follows the version the
+// user typed it under.
+int sub_list(tok_state* ts)
+{
+    const int saved = kern_version;
+    if (g_asked_version) kern_version = g_asked_version;
+    const int rc = matrix_list(ts);
+    kern_version = saved;
+    return rc;
+}
 
 // Subcommands this build does not have: the clear refusal.
 int refuse(const char* word)
@@ -445,7 +459,11 @@ int hand_to_ado(const char* word, const char* rest)
         out_newline();
         return 1004;
     }
-    return g_mat_cmd_hooks.run_line(text.c_str());
+    const int saved = g_asked_version;
+    g_asked_version = kern_version;
+    const int rc = g_mat_cmd_hooks.run_line(text.c_str());
+    g_asked_version = saved;
+    return rc;
 }
 
 void drop_temporaries()
