@@ -562,10 +562,14 @@ void compile_node_body(const char* s, const char* e)
         for (int j = 0; j < 2; j++) {
             const char* p = expr_find_op(s, e, joins[j]);
             if (!p) continue;
-            expr_compile_node(s, p);
-            number_to_matrix();
-            expr_compile_node(p + 1, e);
-            number_to_matrix();
+            if (!expr_compile_absent_join_operand(s, p)) {
+                expr_compile_node(s, p);
+                number_to_matrix();
+            }
+            if (!expr_compile_absent_join_operand(p + 1, e)) {
+                expr_compile_node(p + 1, e);
+                number_to_matrix();
+            }
             expr_pop(EXPR_T_MAT);
             expr_pop(EXPR_T_MAT);
             expr_emit_op(j == 0 ? OP_MAT_JOIN_ROWS : OP_MAT_JOIN_COLS, -1, EXPR_T_MAT);

@@ -163,6 +163,10 @@ int expr_var_count();
 bool expr_var_is_string(int var);
 // Operands (names, variables, subscripts, string literals).
 void expr_compile_operand(const char* s, const char* e);
+// A join operand [s, e) that is a plain name of nothing (no matrix, scalar or
+// system name) compiles to a matrix name and true: the join copies the other
+// operand, or reports the name when both are absent. False: nothing emitted.
+bool expr_compile_absent_join_operand(const char* s, const char* e);
 void expr_compile_string_literal(const char* s, const char* e);
 // Compiles a subtraction or addition whose sides are already split.
 void expr_compile_binary_parts(const char* ls, const char* le, const char* rs, const char* re,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel/base/missing.h"
+#include "kernel/base/names.h"
 #include "kernel/data/vlab.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
@@ -437,6 +438,23 @@ void expr_compile_operand(const char* s, const char* e)
         }
     }
     expr_abort(rc_not_found(name));
+}
+
+bool expr_compile_absent_join_operand(const char* s, const char* e)
+{
+    size_t len = (size_t)(e - s);
+    if (len == 0 || len > NOBJ_NAME_MAX) return false;
+    char name[NOBJ_NAME_MAX + 1];
+    memcpy(name, s, len);
+    name[len] = '\0';
+    if (!name_valid(name)) return false;
+    static const char* const system_names[] = {"_n", "_N", "_cons", "_rc", "_pi",
+                                               "_b", "_coef", "_se"};
+    for (const char* sn : system_names)
+        if (strcmp(name, sn) == 0) return false;
+    if (mat_user_exists(name) || nobj_find_quiet(name, NK_SCALAR)) return false;
+    expr_emit_op(OP_MAT_NAME, expr_str_literal(name), EXPR_T_MAT);
+    return true;
 }
 
 void expr_compile_string_literal(const char* s, const char* e)

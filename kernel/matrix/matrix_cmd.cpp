@@ -325,7 +325,27 @@ int sub_define(tok_state* ts)
     tok_save(ts, &start);
     return define(&start);
 }
-int sub_list(tok_state* ts) { return matrix_list(ts); }
+// While _matrix_cmds runs a subcommand for its caller: the version the user
+// typed it under and the caller's program level (0 otherwise).
+int g_asked_version = 0;
+int g_asked_level = 0;
+
+// _matrix_cmds reaches this built-in listing under version 10 and at a
+// program level of its own; the listing itself follows the version the user
+// typed it under (e(Cns) is listed from version 11.0 on) and lists the
+// caller's return() matrices.
+int sub_list(tok_state* ts)
+{
+    const int saved = kern_version, saved_level = mat_level_kind_held;
+    if (g_asked_version) {
+        kern_version = g_asked_version;
+        mat_level_kind_held = g_asked_level;
+    }
+    const int rc = matrix_list(ts);
+    kern_version = saved;
+    mat_level_kind_held = saved_level;
+    return rc;
+}
 
 // Subcommands this build does not have: the clear refusal.
 int refuse(const char* word)
@@ -445,7 +465,13 @@ int hand_to_ado(const char* word, const char* rest)
         out_newline();
         return 1004;
     }
-    return g_mat_cmd_hooks.run_line(text.c_str());
+    const int saved = g_asked_version, saved_level = g_asked_level;
+    g_asked_version = kern_version;
+    g_asked_level = res_level_kind();
+    const int rc = g_mat_cmd_hooks.run_line(text.c_str());
+    g_asked_version = saved;
+    g_asked_level = saved_level;
+    return rc;
 }
 
 void drop_temporaries()

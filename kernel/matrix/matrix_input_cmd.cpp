@@ -25,6 +25,10 @@ enum { LAST_POS = MAT_DIM_MAX };
 // The standard separator set with the period: ".." arrives as two "." tokens.
 const char kSepRange[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}.";
 
+// The standard separator set without the signs, so that -2 and +3 stay one
+// token; the backslash ends a row whether or not blanks surround it.
+const char kSepInput[] = " \\\"'`~:;,<>/?!@|#$%^&*()=[]{}";
+
 // Reads one range bound of the version-5 form: "." (the last) or a number.
 int read_bound_number(const char* t, int* out)
 {
@@ -115,7 +119,7 @@ int matrix_input(tok_state* ts)
     for (;;) {
         poll_step();
         if (g_break.pending) return g_break.pending;
-        const char* t = tok_next(ts, PARSE_SEP_WORD);
+        const char* t = tok_next(ts, kSepInput);
         bool end_row = false, end_all = false;
         if (strcmp(t, ",") == 0 && !comma) {
             comma = true;

@@ -62,6 +62,10 @@ int mat_scalar_kind(int values_kind);
 // Values kind of a qualified-name letter: 'e' 27, 'm' 9, 'r' 22, any other
 // the return() namespace of the current program level.
 int mat_kind_of_letter(char letter);
+// While nonzero, the local-macro kind of the program level whose return()
+// namespace the kinds above mean, in place of the running level's: the
+// matrix command sets it while _matrix_cmds lists a matrix for its caller.
+extern int mat_level_kind_held;
 // The reference form of a qualified name: "r(x)", "e(x)", "return(x)" or "x";
 // out holds at least 48 bytes. Returns out.
 char* mat_qualified_form(const char* qname, char* out);

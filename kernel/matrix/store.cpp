@@ -92,13 +92,25 @@ matrix_block* obtain(const char* name, int storage, int rows, int cols, int trip
 
 // ---- namespaces ----
 
+int mat_level_kind_held = 0;
+
+namespace {
+
+// The local-macro kind of the program level whose return() namespace is meant.
+int level_kind()
+{
+    return mat_level_kind_held ? mat_level_kind_held : res_level_kind();
+}
+
+}  // namespace
+
 int mat_row_kind(int k)
 {
     if (k == NK_EST_RESULT) return NK_EST_STRIPES;
     if (k == NK_MATRIX) return NK_MATRIX_ROWS;
     if (k == NK_R_MATRIX) return NK_R_ROWS;
     if (k == NK_E_MATRIX) return NK_E_ROWS;
-    return res_level_kind() + RES_LEVEL_ROWS;
+    return level_kind() + RES_LEVEL_ROWS;
 }
 
 int mat_col_kind(int k)
@@ -107,7 +119,7 @@ int mat_col_kind(int k)
     if (k == NK_MATRIX) return NK_MATRIX_COLS;
     if (k == NK_R_MATRIX) return NK_R_COLS;
     if (k == NK_E_MATRIX) return NK_E_COLS;
-    return res_level_kind() + RES_LEVEL_COLS;
+    return level_kind() + RES_LEVEL_COLS;
 }
 
 int mat_scalar_kind(int k)
@@ -115,7 +127,7 @@ int mat_scalar_kind(int k)
     if (k == NK_MATRIX) return NK_SCALAR;
     if (k == NK_R_MATRIX) return NK_R_SCALAR;
     if (k == NK_E_MATRIX) return NK_E_SCALAR;
-    return res_level_kind() + RES_LEVEL_SCALAR;
+    return level_kind() + RES_LEVEL_SCALAR;
 }
 
 int mat_kind_of_letter(char letter)
@@ -123,7 +135,7 @@ int mat_kind_of_letter(char letter)
     if (letter == 'e') return NK_E_MATRIX;
     if (letter == 'm') return NK_MATRIX;
     if (letter == 'r') return NK_R_MATRIX;
-    return res_level_kind() + RES_LEVEL_MATRIX;
+    return level_kind() + RES_LEVEL_MATRIX;
 }
 
 char* mat_qualified_form(const char* q, char* out)
