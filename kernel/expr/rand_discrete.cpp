@@ -448,6 +448,7 @@ void hyper_inversion(double N, double K, double n, int count, double* out, int s
         return;
     }
     const double top = K < n ? K : n;
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         double u = rng_uniform(), x = x0, f = f0;
         while (u > f && x < top) {
@@ -456,6 +457,7 @@ void hyper_inversion(double N, double K, double n, int count, double* out, int s
             x += 1;
         }
         out[(long)i * stride] = x;
+        if (poll.stop()) break;
     }
 }
 
@@ -480,6 +482,7 @@ void hyper_h2pe(double N, double K, double n, int count, double* out, int stride
     const double lamdr = -mathf_ln((K - xr + 1) * (n - xr + 1) / (xr * (L - n + xr)));
     const double p1 = 2 * D, p2 = p1 + kl / lamdl, p3 = p2 + kr / lamdr;
     const double lo = n - L > 0 ? n - L : 0, hi = K < n ? K : n;
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         double y;
         for (;;) {
@@ -521,6 +524,7 @@ void hyper_h2pe(double N, double K, double n, int count, double* out, int stride
             if (alv <= A - lngam(y1) - lngam(yn) - lngam(yk) - lngam(nk)) break;
         }
         out[(long)i * stride] = y;
+        if (poll.stop()) break;
     }
 }
 
@@ -569,11 +573,13 @@ void rng_draw_poisson(double mean, int count, double* out, int stride)
         rdist_fill(out, count, stride, MISS);
         return;
     }
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         double x = mean <= 15 ? poisson_table_one(mean)
                  : mean <= 125 ? poisson_mode_one(mean)
                                : poisson_ptpe_one(mean);
         out[(long)i * stride] = x;
+        if (poll.stop()) break;
     }
 }
 
@@ -599,11 +605,13 @@ void rng_draw_binomial(double n, double p, int count, double* out, int stride)
             return;
         }
     }
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         double x = method == 0 ? binomial_inversion_one(N, r, f0, g)
                  : method == 1 ? binomial_mode_one(N, r, M, fM)
                                : binomial_btpe_one(N, r);
         out[(long)i * stride] = x < MISS && mirror ? N - x : x;
+        if (poll.stop()) break;
     }
 }
 
@@ -623,6 +631,7 @@ void rng_draw_hypergeometric(double N, double K, double n, int count, double* ou
     if (nr > N - Kr) M -= nr - (N - Kr);
     if (M <= 10) hyper_inversion(N, Kr, nr, count, out, stride);
     else hyper_h2pe(N, Kr, nr, count, out, stride);
+    if (g_break.pending) return;
     for (int i = 0; i < count; ++i) {
         double& x = out[(long)i * stride];
         if (x >= MISS) continue;
@@ -641,12 +650,17 @@ void rng_draw_nbinomial(double n, double p, int count, double* out, int stride)
     const double odds = (1 - p) / p, ln_p = mathf_ln(p);
     if (std::fabs(n - 1) < TOL) {
         const double ln_q = mathf_ln(1 - p);
-        for (int i = 0; i < count; ++i) out[(long)i * stride] = nb_geometric_one(ln_q);
+        rdist_poll poll;
+        for (int i = 0; i < count; ++i) {
+            out[(long)i * stride] = nb_geometric_one(ln_q);
+            if (poll.stop()) break;
+        }
         return;
     }
     if (n * odds <= 100 && n * ln_p > mathf_ln(NB_P_MIN)) {
         // Inversion from 0.
         const double f0 = std::pow(p, n), q = 1 - p, n1 = n - 1;
+        rdist_poll poll;
         for (int i = 0; i < count; ++i) {
             double u = rng_uniform(), f = f0, k = 0;
             while (u > f && f > 0) {
@@ -655,16 +669,20 @@ void rng_draw_nbinomial(double n, double p, int count, double* out, int stride)
                 k += 1;
             }
             out[(long)i * stride] = k;
+            if (poll.stop()) break;
         }
         return;
     }
     // Gamma-Poisson mixture: every gamma mean of the call first, then the counts.
     static const double TINY_MEAN = -std::log(1 - 1 / 2147483620.0);
     rng_draw_gamma(n, odds, count, out, stride);
+    if (g_break.pending) return;
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         double& g = out[(long)i * stride];
         if (g >= 0.000001) rng_draw_poisson(g, 1, &g, 1);
         else if (g <= TINY_MEAN) g = 0;
         else g = poisson_tiny(mathf_exp(-g));
+        if (poll.stop()) break;
     }
 }

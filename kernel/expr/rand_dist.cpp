@@ -453,15 +453,18 @@ double power_draw(double u, double inv_p, double u0)
 void beta_power(int count, double* out, int stride, bool complement, double p)
 {
     double inv = 1 / p, u0 = mathf_exp(p * LN_TINY);
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         double y = power_draw(rng_uniform(), inv, u0);
         out[(long)i * stride] = complement ? 1 - y : y;
+        if (poll.stop()) break;
     }
 }
 
 void beta_johnk(int count, double* out, int stride, double a, double b)
 {
     double ia = 1 / a, ib = 1 / b, ua = mathf_exp(a * LN_TINY), ub = mathf_exp(b * LN_TINY);
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         for (;;) {
             double x = power_draw(rng_uniform(), ia, ua);
@@ -471,6 +474,7 @@ void beta_johnk(int count, double* out, int stride, double a, double b)
                 break;
             }
         }
+        if (poll.stop()) break;
     }
 }
 
@@ -489,6 +493,7 @@ void beta_symmetric(int count, double* out, int stride, double a)
         }
         return pair[2 - left--];
     };
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         for (;;) {
             double z = next();
@@ -502,6 +507,7 @@ void beta_symmetric(int count, double* out, int stride, double a)
                 break;
             }
         }
+        if (poll.stop()) break;
     }
 }
 
@@ -552,6 +558,7 @@ void beta_switching(int count, double* out, int stride, bool complement, double 
         }
     }
     const double t = s.t, r = s.r;
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         double x;
         for (;;) {
@@ -569,6 +576,7 @@ void beta_switching(int count, double* out, int stride, bool complement, double 
             if (ok && x < MISS) break;
         }
         out[(long)i * stride] = complement ? 1 - x : x;
+        if (poll.stop()) break;
     }
 }
 
@@ -708,11 +716,13 @@ void rng_draw_normal(double mean, double sd, int count, double* out, int stride)
     const int code = g_rng.version;
     const bool scale = std::fabs(sd - 1) > TOL;
     rng_state s = g_rng;
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         double x = normal_one(code, s);
         if (scale) x *= sd;
         if (mean != 0) x += mean;
         out[(long)i * stride] = std::isfinite(x) && std::fabs(x) < MISS ? x : MISS;
+        if (poll.stop()) break;
     }
     g_rng = s;
 }
@@ -724,6 +734,7 @@ void rng_draw_gamma(double shape, double scale, int count, double* out, int stri
         return;
     }
     const bool unit = std::fabs(scale - 1) <= TOL;
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         double x;
         if (std::fabs(shape - 1) < TOL) x = -mathf_ln(rdist_uniform_pos());
@@ -732,6 +743,7 @@ void rng_draw_gamma(double shape, double scale, int count, double* out, int stri
         else x = gamma_above2_one(shape);
         if (!unit) x *= scale;
         out[(long)i * stride] = std::isfinite(x) && x < MISS ? x : MISS;
+        if (poll.stop()) break;
     }
 }
 
@@ -742,21 +754,29 @@ void rng_draw_beta(double a, double b, int count, double* out, int stride)
         return;
     }
     if (is_one(a) && is_one(b)) {
-        for (int i = 0; i < count; ++i) out[(long)i * stride] = rng_uniform();
+        rdist_poll poll;
+        for (int i = 0; i < count; ++i) {
+            out[(long)i * stride] = rng_uniform();
+            if (poll.stop()) break;
+        }
     } else if (is_one(a)) {
         if (is_two(b)) {
+            rdist_poll poll;
             for (int i = 0; i < count; ++i) {
                 double u1 = rng_uniform(), u2 = rng_uniform();
                 out[(long)i * stride] = u1 < u2 ? u1 : u2;
+                if (poll.stop()) break;
             }
         } else {
             beta_power(count, out, stride, true, b);
         }
     } else if (is_one(b)) {
         if (is_two(a)) {
+            rdist_poll poll;
             for (int i = 0; i < count; ++i) {
                 double u1 = rng_uniform(), u2 = rng_uniform();
                 out[(long)i * stride] = u1 > u2 ? u1 : u2;
+                if (poll.stop()) break;
             }
         } else {
             beta_power(count, out, stride, false, a);
@@ -771,7 +791,11 @@ void rng_draw_beta(double a, double b, int count, double* out, int stride)
     } else if (b < 1) {
         beta_switching(count, out, stride, true, b, a);
     } else {
-        for (int i = 0; i < count; ++i) out[(long)i * stride] = beta_above1_one(a, b);
+        rdist_poll poll;
+        for (int i = 0; i < count; ++i) {
+            out[(long)i * stride] = beta_above1_one(a, b);
+            if (poll.stop()) break;
+        }
     }
 }
 
@@ -790,6 +814,7 @@ void rng_draw_t(double df, int count, double* out, int stride)
         s.v = df <= 1 ? 2.0
                       : 2 * std::sqrt(2 * df / (df + 1)) * std::pow((df - 1) / (df + 1), (df - 1) / 4);
     }
+    rdist_poll poll;
     for (int i = 0; i < count; ++i) {
         double x;
         for (;;) {
@@ -803,5 +828,6 @@ void rng_draw_t(double df, int count, double* out, int stride)
             if (std::pow(1 + x2 / df, s.c) >= u1) break;
         }
         out[(long)i * stride] = x;
+        if (poll.stop()) break;
     }
 }

@@ -44,16 +44,17 @@ void vb_args(int nargs)
     vb_enter("args()");
     int count = g_vmrun.nargs;
     const value_object* f = g_vm.func;
-    // A member function is named by its member name qualified by its class.
+    // A member function's name block holds its class's name, then the
+    // member's name as the qualifier (shown as class::member).
     if (f && f->name_block && f->name_block->qualifier[0]) {
-        value_object* def = vm_find_classdef(f->name_block->qualifier);
+        value_object* def = vm_find_classdef(f->name_block->name);
         if (!def) {
             char text[2 * VM_NAME_MAX + 16];
-            snprintf(text, sizeof text, "%s() not found", f->name_block->qualifier);
+            snprintf(text, sizeof text, "%s() not found", f->name_block->name);
             return vm_error_msg(E_NOT_FOUND, text);
         }
         // Without the flag the call carries the hidden instance argument.
-        if (!vb_member_flag(def, f->name_block->name)) --count;
+        if (!vb_member_flag(def, f->name_block->qualifier)) --count;
     }
     vb_return_real(nargs, count);
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/expr/rand_dist.h"
 #include "kernel/expr/rng.h"
@@ -25,8 +26,9 @@ namespace {
 
 enum { E_NONREAL = 3253, E_ALIAS = 3498 };
 
-// Draws per generator call between two polls for Break.
-constexpr int RAND_POLL_DRAWS = 500;
+// Generator calls between two poll steps, and alias-table draws or
+// pairings between two poll steps.
+constexpr int RAND_POLL_CALLS = 500, RAND_POLL_DRAWS = 500;
 // Largest probability vector rdiscrete() takes.
 constexpr int ALIAS_MAX = 10000;
 // A probability sum or deviation within this of its target counts as on it.
@@ -61,8 +63,8 @@ int rand_count_arg(value_object* v, int which)
 
 // One parameter matrix as the drivers read it.
 struct rand_param {
-    value_object* v;   // the argument
-    const double* x;   // its elements (arrays), or null (views)
+    value_object* v = nullptr;  // the argument
+    const double* x = nullptr;  // its elements (arrays), or null (views)
 };
 
 // Checks a parameter matrix (3102 a function, 3253 not real); 0 or the code.
@@ -95,22 +97,28 @@ double rand_param_get(const rand_param& p, int i, int j)
 bool rand_conform(int a, int b) { return a == b || a == 1 || b == 1; }
 
 // Fills the result: for every cell of the p x q block and every vertical
-// replication, c draws through draw(dest, count, stride), in pieces of at
-// most RAND_POLL_DRAWS with a poll after each. False on Break or an error.
+// replication, one generator call draw(dest, count, stride) for its c draws
+// (a method's state within a call, such as the equal-shape beta's spare
+// normal deviate or the negative binomial mixture's gamma means, spans all
+// of them). The generators poll for Break every 500 draws of a call and stop
+// on one; the calls are counted here, with a poll step every
+// RAND_POLL_CALLS of them. False on Break or an error.
 template <typename Draw>
 bool rand_fill(value_object* res, int p, int q, int r, int c, Draw draw)
 {
     double* out = vm_reals(res);
     const int64_t C = (int64_t)q * c;
+    int64_t calls = 0;
     for (int i = 0; i < p; ++i)
         for (int j = 0; j < q; ++j)
             for (int k = 0; k < r; ++k) {
-                double* dest = out + ((int64_t)i + (int64_t)k * p) * C + j;
-                for (int done = 0; done < c; done += RAND_POLL_DRAWS) {
-                    const int n = std::min(RAND_POLL_DRAWS, c - done);
-                    draw(i, j, dest + (int64_t)done * q, n, q);
-                    if (g_vm.error || vb_poll()) return false;
+                draw(i, j, out + ((int64_t)i + (int64_t)k * p) * C + j, c, q);
+                if (g_vm.error) return false;
+                if (g_break.pending) {
+                    vm_set_error(VM_ERR_BREAK);
+                    return false;
                 }
+                if (++calls % RAND_POLL_CALLS == 0 && vb_poll()) return false;
             }
     return true;
 }

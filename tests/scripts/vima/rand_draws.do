@@ -76,6 +76,18 @@ version 11.1: set seed 5
 vima: a = rnormal(1, 5, 0, 1)
 version 12.1: set seed 5
 vima: chk(a != rnormal(1, 5, 0, 1))
+* A cell of more than 500 draws is one generator call: the equal-shape beta
+* keeps its spare normal deviate across the 500th draw and the negative
+* binomial mixture draws all 1200 gamma means before its Poisson counts
+* (figures from rand_oracle.py long).
+set seed 5
+vima:
+b = rbeta(1, 1200, 3, 3)
+chk(reldif(sum(b), 596.7628306851299) < 1e-13)
+chk(b[501] == 1.56fc00b771332X-003 & b[1001] == 1.0f70c81070b1cX-001 & b[1200] == 1.bea2d69ad34b4X-001)
+nb = rnbinomial(1, 1200, 50, .1)
+chk(sum(nb) == 540037 & nb[1] == 477 & nb[1200] == 419)
+end
 * errors and their codes
 foreach call in "rnormal(1,1,(0,1),(1,2,3))" "rgamma(1,1,(1\2),(1\2\3))" ///
     "rnormal(-1,1,0,1)" "rnormal(.,1,0,1)" "rnormal(1,-2,0,1)" "rpoisson(3e9,1,1)" ///

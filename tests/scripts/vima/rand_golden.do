@@ -1,7 +1,8 @@
 * The first 20 draws of every generator and parameter regime under each
 * behaviour code (versions 11.1, 11.2, 12.0 and 12.1 set it with the seed),
 * printed exactly, and sums of long runs; the expected output is the
-* committed golden table.
+* committed golden table, which rand_oracle.py (an independent transcription
+* of the generators) prints line for line.
 vima:
 void golden(string scalar what, real rowvector x)
 {
