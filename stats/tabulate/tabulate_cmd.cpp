@@ -168,8 +168,10 @@ int summary(parse_ctx* ctx, int oneway, const char* summ, int* cleared)
     o.standard = standard == 1;
     o.freq = freq == 1;
     o.tabulate = o.means || o.standard || o.freq || obs == 1;
-    o.obs = obs == 1 || (obs == -1 && o.tabulate && tab_weight_kind(ctx));
+    // A weight typed without its kind is settled first, so that it counts
+    // as given for the Obs. column.
     parse_weight_note(ctx, WGT_AWEIGHT);
+    o.obs = obs == 1 || (obs == -1 && o.tabulate && tab_weight_kind(ctx));
     return tab_summary(ctx, &o, cleared);
 }
 
