@@ -140,7 +140,7 @@ int make_variables(parse_ctx* ctx, const tab_tally* t, const tab_oneway_opts* o,
     std::vector<int> first_var;
     int gen0 = 0, cvar = 0, rc = 0;
     if (o->gen) {
-        vlab_block* label = tab_var_labels(t->var, 1);
+        vlab_block* label = tab_var_labels(t->var, o->label);
         for (int k = 0; k < r; k++) {
             char name[64];
             std::snprintf(name, sizeof name, "%s%d", o->gen, k + 1);

@@ -37,6 +37,7 @@ int tab_cmd_tabdisp(int)
     ctx->using_elem = ELEM_REFUSED;
     ctx->weight_elem = ELEM_REFUSED;
     ctx->options_elem = ELEM_OPTIONAL;
+    ctx->by_elem = ELEM_OPTIONAL;
     if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;

@@ -43,15 +43,16 @@ const char* name_opt(parse_ctx* ctx, const char* opt, int min, char* buf, int st
     return buf;
 }
 
-// subpop(varname): the variable, 0 when absent; a malformed argument leaves
-// the option unread so that it is reported as incorrectly specified.
+// subpop(varname): the variable, 0 when absent; anything but one numeric
+// variable leaves the option unread so that it is reported as incorrectly
+// specified.
 int subpop_opt(parse_ctx* ctx)
 {
     int32_t v[2] = {0, 0};
     const int n = parse_opt_newvar(&g_tok, ctx, "subpop", 3, v, 2);
-    if (n != 1) return 0;
-    const int type = ds_current->types[v[0] - 1];
-    return type <= ST_STR_MAX ? 0 : v[0];
+    if (n == 1 && ds_current->types[v[0] - 1] > ST_STR_MAX) return v[0];
+    if (n > 0) ctx->opt_marks[parse_opt_last - 1] &= (uint8_t)~OPT_TAKEN;
+    return 0;
 }
 
 int oneway_table(parse_ctx* ctx, int* cleared)
@@ -167,8 +168,10 @@ int summary(parse_ctx* ctx, int oneway, const char* summ, int* cleared)
     o.standard = standard == 1;
     o.freq = freq == 1;
     o.tabulate = o.means || o.standard || o.freq || obs == 1;
-    o.obs = obs == 1 || (obs == -1 && o.tabulate && tab_weight_kind(ctx));
+    // A weight typed without its kind is settled first, so that it counts
+    // as given for the Obs. column.
     parse_weight_note(ctx, WGT_AWEIGHT);
+    o.obs = obs == 1 || (obs == -1 && o.tabulate && tab_weight_kind(ctx));
     return tab_summary(ctx, &o, cleared);
 }
 
@@ -184,6 +187,7 @@ int dispatch(int flag, int* cleared)
     ctx->weight_elem = ELEM_OPTIONAL;
     ctx->options_elem = ELEM_OPTIONAL;
     ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_IWEIGHT;
+    ctx->by_elem = ELEM_OPTIONAL;
     if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;

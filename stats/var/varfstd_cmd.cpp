@@ -14,6 +14,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
@@ -32,7 +33,7 @@ int run(var_scratch* sc)
     ctx->varlist_elem = ELEM_REQUIRED;
     ctx->existing_vars = 1;
     ctx->fv_elem = 3;
-    ctx->ts_elem = ELEM_REFUSED;
+    ctx->ts_elem = ELEM_OPTIONAL;
     ctx->exp_elem = ELEM_REFUSED;
     ctx->using_elem = ELEM_REFUSED;
     ctx->weight_elem = ELEM_REFUSED;
@@ -50,6 +51,8 @@ int run(var_scratch* sc)
         (rc = var_int_opt(ctx, "eqs", 3, 1, &K)) || (rc = var_int_opt(ctx, "vcols", 4, 1, &V)))
         return rc;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
+    // Lagged regressors (L.y) become temporary variables over the range.
+    if ((rc = tsop_make_vars(ctx))) return rc;
     int32_t tv = 0;
     {
         const int v = var_lookup_cur(touse.c_str());

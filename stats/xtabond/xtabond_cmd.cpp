@@ -203,7 +203,11 @@ int run(int kind, std::vector<std::string>* made)
     if ((kind == XTAB_WHW || kind == XTAB_ZW) && (rc = int_opt(ctx, "wwords", 6, 1, &wwords))) return rc;
     if (kind == XTAB_WHW) {
         int32_t v[2] = {0, 0};
-        if (parse_opt_newvar(&g_tok, ctx, "res1", 4, v, 2) == 1) q.res1 = v[0];
+        // One variable, or none for the one-step form; a longer list is
+        // left unread and reported as incorrectly specified.
+        const int nres = parse_opt_newvar(&g_tok, ctx, "res1", 4, v, 2);
+        if (nres == 1) q.res1 = v[0];
+        else if (nres > 1) ctx->opt_marks[parse_opt_last - 1] &= (uint8_t)~OPT_TAKEN;
     }
     if ((rc = read_names(ctx, kind, &n))) return rc;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;

@@ -27,8 +27,12 @@ tabulate x [aweight=aw], matcell(F)
 assert reldif(F[1,1], 3 * 2.5 * 10 / 37.5) < 1e-14
 capture tabulate x y [aweight=aw], chi2
 assert _rc == 198
-* generate() under by, bad names
+* by runs a table per group; generate() under by, bad names
 sort y
+by y: tabulate x, matcell(B)
+assert r(N) == 5 & r(r) == 3 & B[1,1] == 2 & B[2,1] == 2 & B[3,1] == 1
+by y: tabulate x y
+assert r(N) == 5 & r(c) == 1
 capture by y: tabulate x, generate(d)
 assert _rc == 190
 capture tabulate x, generate(a`b)
@@ -45,6 +49,17 @@ assert d1 == . & d2 == . & row == . if z == 10
 assert row == x if z != 10
 local lab : variable label d1
 assert "`lab'" == "x==     1.0000"
+* indicator labels follow the label option
+label define xl 1 "one"
+label values x xl
+tabulate x, generate(l) nofreq
+tabulate x, generate(n) nofreq nolabel
+local lab : variable label l1
+assert "`lab'" == "x==one"
+local lab : variable label n1
+assert "`lab'" == "x==     1.0000"
+label values x
+drop l1-l3 n1-n3
 assert rowsof(f) == 3 & colsof(f) == 1 & f[2,1] == 4 & f[3,1] == 2
 assert v[1,1] == 1 & v[3,1] == 3
 local names : rownames f
@@ -54,7 +69,15 @@ assert "`names'" == "c1"
 * sort: descending frequency, ties by value
 tabulate x, sort matrow(s)
 assert s[1,1] == 2 & s[2,1] == 1 & s[3,1] == 3
-* subpop(): a value seen only outside the subpopulation keeps a row of 0
+* subpop(): a value seen only outside the subpopulation keeps a row of 0;
+* anything but one numeric variable is refused
+generate str1 ss = "a"
+foreach arg in ss "x y" nosuch {
+    capture tabulate x, subpop(`arg')
+    assert _rc == 198
+    capture tabulate x y, subpop(`arg')
+    assert _rc == 198
+}
 generate sp = x != 3
 tabulate x, subpop(sp) matcell(g)
 assert r(r) == 3 & g[3,1] == 0 & r(N) == 7

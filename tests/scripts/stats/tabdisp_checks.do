@@ -14,3 +14,13 @@ assert _rc == 198
 tabdisp i in 1/5, cellvar(v) format(%9.2f)
 capture tabdisp i in 1/5, cellvar(v) nosuchoption
 assert _rc == 198
+* tabdisp runs under by, a table per group
+clear
+input g r v
+1 1 5
+1 2 6
+2 1 7
+end
+bysort g: tabdisp r, cellvar(v)
+capture by g: tabdisp r, cellvar(nosuch)
+assert _rc == 198

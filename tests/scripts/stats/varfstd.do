@@ -24,3 +24,14 @@ capture noisily _varfstd x1 x2, qt(Q) zt(Z) btp(B) theta(TH) omh(OMH) v2(V2) tem
 assert _rc == 503
 capture confirm matrix TA
 assert _rc
+* a lagged regressor
+generate t = _n
+sort t
+char _dta[_TStvar] t
+matrix BL0 = (1, 0.10000000000000001 \ 0.29999999999999999, 1.3999999999999999)
+matrix THL0 = (1, 0.5 \ -0.25, 2)
+matrix V4 = I(4)
+matrix OML = J(2, 2, 0)
+_varfstd L.x1, qt(Q) zt(Z) btp(BL) theta(THL) omh(OML) v2(V4) tempa(TA) tempb(TB) tempc(TC) work(WK) touse(touse) constant(1) step(1) eqs(2) vcols(4)
+matrix WANT = (28.937785557853154, 17.362671334711894 \ 17.362671334711894, 94.047803063022769)
+assert mreldif(OML, WANT) < 1e-12

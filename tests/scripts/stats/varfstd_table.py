@@ -25,6 +25,18 @@ for t in range(2, n + 1):               # in 2/6
     Q = sum(np.kron(z @ B[h - 1 - k], Th[k]) for k in range(h))
     OM += Q @ V2 @ Q.T
 
+# A lagged regressor: z_t = (1, L.x1 at t), the lag of the first
+# observation missing and so 0; step 1, every marked observation.
+BL = np.array([[1.0, 0.1], [0.3, 1.4]])
+ThL = np.array([[1.0, 0.5], [-0.25, 2.0]])
+OML = np.zeros((K, K))
+for t in range(1, n + 1):
+    if touse[t - 1] == 0:
+        continue
+    z = np.array([1.0, x1[t - 2] if t > 1 else 0.0])
+    Q = np.kron(z @ BL, ThL)
+    OML += Q @ Q.T
+
 
 def mat(name, m):
     return "matrix %s = (%s)" % (name, " \\ ".join(", ".join("%.17g" % v for v in r) for r in np.atleast_2d(m)))
@@ -45,6 +57,11 @@ lines += [mat("V2", V2), "matrix OMH = J(2, 2, 7)",
           "matrix TH1 = J(3, 2, 1)",
           "capture noisily _varfstd x1 x2, qt(Q) zt(Z) btp(B) theta(TH) omh(OMH) v2(V2) tempa(TA) tempb(TB) "
           "tempc(TC) work(WK) touse(touse) constant(1) step(2) eqs(2) vcols(6)",
-          "assert _rc == 503", "capture confirm matrix TA", "assert _rc"]
+          "assert _rc == 503", "capture confirm matrix TA", "assert _rc",
+          "* a lagged regressor", "generate t = _n", "sort t", "char _dta[_TStvar] t",
+          mat("BL0", BL), mat("THL0", ThL), "matrix V4 = I(4)", "matrix OML = J(2, 2, 0)",
+          "_varfstd L.x1, qt(Q) zt(Z) btp(BL) theta(THL) omh(OML) v2(V4) tempa(TA) tempb(TB) "
+          "tempc(TC) work(WK) touse(touse) constant(1) step(1) eqs(2) vcols(4)",
+          mat("WANT", OML), "assert mreldif(OML, WANT) < 1e-12"]
 with open("tests/scripts/stats/varfstd.do", "w") as f:
     f.write("\n".join(lines) + "\n")

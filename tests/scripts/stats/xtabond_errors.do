@@ -21,6 +21,20 @@ tryit touse 1 "nosuch" "3" "2"
 assert rc == 298
 tryit touse 1 "y" "3" "2"
 assert rc == 0
+* res1() takes one variable: empty is the one-step form, two are refused
+generate double r = 1
+local whw zimat(Zi) zivars(zv) timac(ti) lvmac(lv) touse(touse) ivar(id) tvar(t) imax(2) tmin(3) tmax(5) lags(1) zwords(1) wvmac(zv) wwords(1) zhname(ZH) wwname(WW) hwname(h4) wtname(h5)
+local zv "y"
+local ti "3"
+local lv "2"
+_xtwhw y, `whw'
+scalar one = r(wHw)
+_xtwhw y, `whw' res1()
+assert r(wHw) == one
+_xtwhw y, `whw' res1(r)
+assert r(wHw) != one
+capture _xtwhw y, `whw' res1(r y)
+assert _rc == 198
 * ids with a gap: panel 2 has no observations
 replace id = 3 if id == 2
 tryit touse 1 "y" "3" "2"

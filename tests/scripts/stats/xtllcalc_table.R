@@ -5,7 +5,10 @@
 # Run once from the repository root:
 #
 #   Rscript tests/scripts/stats/xtllcalc_table.R
-suppressMessages(library(statmod))
+suppressMessages({
+  library(statmod)
+  library(numDeriv)
+})
 
 i <- 1:200
 id <- floor((i - 1) / 5) + 1
@@ -48,11 +51,13 @@ panels <- function(fam, b, su, se, nq = 0) {
 }
 
 num <- function(v) formatC(v, digits = 16, format = "g")
+mrow <- function(v) paste(num(v), collapse = ", ")
 out <- c(
   "* _XTLLCalc, _GetAdap and _GetRho against R (xtllcalc_table.R writes this",
   "* file): the plain 12-point rule against the same rule built with statmod,",
   "* the adaptive rule (30 points at _GetAdap's modes, 20 points with the",
-  "* moment iteration) against integrate() of each panel's integrand.",
+  "* moment iteration) against integrate() of each panel's integrand; the",
+  "* plain rule's gradient and negative Hessian against numDeriv's.",
   "set obs 200",
   "generate id = int((_n - 1)/5) + 1",
   "generate double x = mod(37*_n, 17)/8 - 1",
@@ -85,6 +90,16 @@ for (cs in cases) {
   pl <- panels(cs$fam, cs$b, su, se, 12)
   ex <- panels(cs$fam, cs$b, su, se, 0)
   bvec <- paste(c(cs$b, cs$v), collapse = ", ")
+  # The gradient and Hessian of the plain-rule log likelihood in the
+  # parameters (slope, constant, ln sigma_u^2; intreg: sigma_u, sigma_e) by
+  # Richardson extrapolation.
+  llq <- function(q) {
+    s_u <- if (intreg) q[3] else sqrt(exp(q[3]))
+    s_e <- if (intreg) q[4] else 1
+    sum(panels(cs$fam, q[1:2], s_u, s_e, 12))
+  }
+  gr <- grad(llq, c(cs$b, cs$v))
+  hs <- hessian(llq, c(cs$b, cs$v))
   extra <- if (intreg) " cvar(c)" else ""
   out <- c(out,
     paste0("* ", cs$fam),
@@ -97,6 +112,10 @@ for (cs in cases) {
     paste0("assert reldif(L[5], ", num(pl[1]), ") < 1e-10"),
     paste0("assert reldif(L[10], ", num(sum(pl[1:2])), ") < 1e-10"),
     "assert L[1] == 0 & L[4] == 0 & L[6] == 0",
+    paste0("matrix W = (", mrow(gr), ")"),
+    "assert mreldif(g, W) < 1e-8",
+    paste0("matrix W = (", paste(apply(-hs, 1, mrow), collapse = " \\ "), ")"),
+    "assert mreldif(H, W) < 1e-7",
     paste0("_GetAdap ", cs$dep, " x, shat(sh) hh(mh) ivar(id) b(b) ", cs$fam, extra),
     paste0("_XTLLCalc ", cs$dep, " x, xbeta(xb) w(one) lnf(L) shat(sh) hh(mh) b(b) g(g) negH(H) ivar(id) ",
            cs$fam, extra, " quad(30)"),

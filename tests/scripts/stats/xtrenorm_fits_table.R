@@ -110,8 +110,23 @@ for (f in fits) {
     paste0("_XTRENORM ", f$dep, " x, i(id) w(one) b(b0) ", f$opt, " nolog tolerance(1e-8)"),
     paste0("assert abs(e(ll) - (", num(-pl$value), ")) < 1e-7"),
     paste0("assert abs(_b[x] - (", num(pl$par[1]), ")) < 1e-4"),
-    paste0("assert abs(_b[_atanrho] - (", num(pl$par[3]), ")) < 1e-4")
+    paste0("assert abs(_b[_atanrho] - (", num(pl$par[3]), ")) < 1e-4"),
+    # the variance: the inverse of R's numerical Hessian of -ln L at its optimum
+    paste0("matrix W = (", paste(apply(solve(optimHess(pl$par, function(q) -plain_ll(q, f$fam))), 1,
+           function(r) paste(num(r), collapse = ", ")), collapse = " \\ "), ")"),
+    "assert mreldif(e(V), W) < 1e-5"
   )
+}
+
+# The Gaussian panel log likelihood in closed form, sigmas through their absolute values.
+gauss_nll <- function(q) {
+  su <- abs(q[3]); se <- abs(q[4]); tot <- 0
+  for (g in unique(id)) {
+    s <- id == g; e <- ylin[s] - q[2] - q[1] * x[s]; T <- sum(s)
+    tot <- tot + log(1 + T * su^2 / se^2) + (sum(e^2) - sum(e)^2 * su^2 / (se^2 + T * su^2)) / se^2 +
+      T * log(2 * pi * se^2)
+  }
+  tot / 2
 }
 
 m <- lmer(ylin ~ x + (1 | id), data = d, REML = FALSE)
@@ -125,6 +140,12 @@ out <- c(out,
   paste0("assert reldif(_b[_cons], ", num(fixef(m)[1]), ") < 1e-5"),
   paste0("assert reldif(abs(_b[_lnsigu]), ", num(vc[1]), ") < 1e-5"),
   paste0("assert reldif(abs(_b[_lnsige]), ", num(vc[2]), ") < 1e-5"),
+  # the variance at the closed-form optimum, by R's numerical Hessian, with
+  # the sigmas at the signs the fit took
+  paste0("matrix W = (", paste(apply(solve(optimHess(c(fixef(m)[2], fixef(m)[1], vc), gauss_nll)), 1,
+         function(r) paste(num(r), collapse = ", ")), collapse = " \\ "), ")"),
+  "matrix S = diag((1, 1, sign(_b[_lnsigu]), sign(_b[_lnsige])))",
+  "assert mreldif(e(V), S * W * S) < 1e-5",
   "assert e(cmd) == \"xtreg\" & e(depvar) == \"ylin\""
 )
 writeLines(out, "tests/scripts/stats/xtrenorm_fits.do")
