@@ -73,7 +73,8 @@ int stats_cmd_pctile(int)
         M = g;
         for (int i = 1; i < g; i++) pts.push_back(i);
     }
-    const bool weighted = ctx->exp_given && ctx->weight_type_base != WGT_NONE;
+    // A weight without its type counts (it becomes an analytic weight).
+    const bool weighted = ctx->exp_given != 0;
     const bool altdef = !weighted && parse_opt_flag(&g_tok, ctx, "altdef", 3, 0) == 1;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
     parse_weight_note(ctx, WGT_AWEIGHT);

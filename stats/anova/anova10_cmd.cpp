@@ -19,6 +19,7 @@
 #include "kernel/estimation/estimators/regress.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/est_results.h"
+#include "kernel/estimation/est_services.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
@@ -147,8 +148,13 @@ int a10_run(parse_ctx* ctx, anova_design** dp)
     anova_design* d = *dp;
     if (!replay) {
         rc = a10_fit(ctx, d, o);
-        if (rc == 2000 || rc == 2001) rc = rc_message(rc);
-        if (rc) return est_rc_filter(rc);
+        if (rc) {
+            // A failed fit leaves no results; the standard message of 2000
+            // hands back 0, so the code is kept apart from it.
+            est_clear_all(0);
+            if (rc == 2000 || rc == 2001) rc_message(rc);
+            return est_rc_filter(rc);
+        }
         // The fit has replaced the earlier results: a failure from here on
         // leaves none rather than half of the new ones.
         const double ymean = d->ymean;
@@ -164,6 +170,7 @@ int a10_run(parse_ctx* ctx, anova_design** dp)
             return rc;
         }
         est_kind_code = 2;
+        est_sample_flag = 1;
         res_set_e_macro("cmdline", cmdline.c_str(), RES_VISIBLE);
     } else if (o.detail) {
         if ((rc = anova10_levels_list(d, true))) return rc;

@@ -164,6 +164,7 @@ int m10_fit(parse_ctx* ctx, manova_design* d, const m10_opts& o, const std::stri
     if (!rc && (rc = manova_post_coefs(d))) est_clear_all(0);
     mem_free(W);
     if (rc) {
+        est_clear_all(0);
         if (rc == 2000 || rc == 2001) rc_message(rc);
         return est_rc_filter(rc);
     }

@@ -56,8 +56,15 @@ int lowess_cmd_lowess(int)
     sample_allow_empty = 1;
     rc = res_mark_sample(ctx, 0, 0, 0, 0, 0);
     sample_allow_empty = allow;
+    // One observation is a sample here (its running mean is y itself); none
+    // is "no observations".
+    if (rc == 0 && ctx->sample_count == 0) rc = -1;
     if (rc < 0) rc = RC_NO_OBS;
     if ((rc == RC_NO_OBS || rc == RC_FEW_OBS) && g_parse_run.by_state != PARSE_BY_NONE) return 0;
+    if (rc == RC_NO_OBS) {
+        rc_message(RC_NO_OBS);
+        return RC_NO_OBS;
+    }
     if (rc) return rc;
 
     char text[TOK_MAX + 1];

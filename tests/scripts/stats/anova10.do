@@ -84,9 +84,11 @@ _anova10 y x*x, continuous(x)
 assert e(df_1) == 1
 global kept "anova y x*x, continuous(x)"
 
-* Categorical values beyond single precision are refused, not merged.
+* Categorical values beyond single precision are refused in the pass over
+* the data, a failed fit that leaves no results.
 generate long big = 16777216 + mod(_n, 2)
-refused 459 y big
+capture _anova10 y big
+assert _rc == 459 & "`e(cmdline)'" == ""
 
 * Coefficients: the last level of each factor is dropped.
 preserve

@@ -41,3 +41,11 @@ capture _LOWESS y x, lowess(s)
 assert _rc == 198
 capture _LOWESS y x, lowess(s) bwidth(1) bogus
 assert _rc == 198
+* An empty sample is "no observations" and leaves the result as it was;
+* one observation is a sample (its running mean is y itself).
+replace s = 7
+capture _LOWESS y x if x > 100, lowess(s) bwidth(1)
+assert _rc == 2000
+assert s == 7
+_LOWESS y x in 2, lowess(s) bwidth(1) mean
+assert s[2] == y[2] & s[1] == .

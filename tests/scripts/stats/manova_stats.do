@@ -163,6 +163,63 @@ assert reldif(el(e(stat_1), 4, 1), 26.792613067570038) < 1e-9
 assert reldif(el(e(stat_1), 4, 2), 120.56675880406517) < 1e-9
 assert el(e(stat_1), 4, 3) ==                  2
 assert reldif(el(e(stat_1), 4, 4),                  9) < 1e-9
+quietly _manova y1 y2 = i.a i.b i.a#i.b
+assert reldif(el(e(stat_1), 1, 1), 0.22928157925678205) < 1e-9
+assert reldif(el(e(stat_1), 1, 2), 33.196454209542424) < 1e-9
+assert el(e(stat_1), 1, 3) ==                  4
+assert reldif(el(e(stat_1), 1, 4),                122) < 1e-9
+assert reldif(el(e(stat_1), 2, 1), 0.77105345786915003) < 1e-9
+assert reldif(el(e(stat_1), 2, 2), 19.449712721026277) < 1e-9
+assert el(e(stat_1), 2, 3) ==                  4
+assert reldif(el(e(stat_1), 2, 4),                124) < 1e-9
+assert reldif(el(e(stat_1), 3, 1), 3.3599881251450268) < 1e-9
+assert reldif(el(e(stat_1), 3, 2), 50.399821877175398) < 1e-9
+assert el(e(stat_1), 3, 3) ==                  4
+assert reldif(el(e(stat_1), 3, 4),                120) < 1e-9
+assert reldif(el(e(stat_1), 4, 1), 3.3595531722248655) < 1e-9
+assert reldif(el(e(stat_1), 4, 2), 104.14614833897083) < 1e-9
+assert el(e(stat_1), 4, 3) ==                  2
+assert reldif(el(e(stat_1), 4, 4),                 62) < 1e-9
+assert reldif(el(e(stat_2), 1, 1), 0.42051658376872575) < 1e-9
+assert reldif(el(e(stat_2), 1, 2), 16.533605868275227) < 1e-9
+assert el(e(stat_2), 1, 3) ==                  4
+assert reldif(el(e(stat_2), 1, 4),                122) < 1e-9
+assert reldif(el(e(stat_2), 2, 1), 0.58529980032766871) < 1e-9
+assert reldif(el(e(stat_2), 2, 2), 12.825539866581101) < 1e-9
+assert el(e(stat_2), 2, 3) ==                  4
+assert reldif(el(e(stat_2), 2, 4),                124) < 1e-9
+assert reldif(el(e(stat_2), 3, 1), 1.3641959777034218) < 1e-9
+assert reldif(el(e(stat_2), 3, 2), 20.462939665551328) < 1e-9
+assert el(e(stat_2), 3, 3) ==                  4
+assert reldif(el(e(stat_2), 3, 4),                120) < 1e-9
+assert reldif(el(e(stat_2), 4, 1), 1.3539805270006082) < 1e-9
+assert reldif(el(e(stat_2), 4, 2), 41.973396337018855) < 1e-9
+assert el(e(stat_2), 4, 3) ==                  2
+assert reldif(el(e(stat_2), 4, 4),                 62) < 1e-9
+quietly _manova y1 y2 = a b a#b
+assert e(df_1) == 1
+assert reldif(el(e(stat_3), 1, 1), 0.95175887832219364) < 1e-9
+assert reldif(el(e(stat_3), 1, 2), 0.25447059555693841) < 1e-9
+assert el(e(stat_3), 1, 3) ==                 12
+assert reldif(el(e(stat_3), 1, 4),                122) < 1e-9
+assert reldif(el(e(stat_3), 1, 5), 0.99448655168189803) < 1e-9
+assert reldif(el(e(stat_3), 2, 1), 0.048645393585771038) < 1e-9
+assert reldif(el(e(stat_3), 2, 2), 0.25760006172156596) < 1e-9
+assert el(e(stat_3), 2, 3) ==                 12
+assert reldif(el(e(stat_3), 2, 4),                124) < 1e-9
+assert reldif(el(e(stat_3), 2, 5), 0.99417689588962388) < 1e-9
+assert reldif(el(e(stat_3), 3, 1), 0.050261521966751134) < 1e-9
+assert reldif(el(e(stat_3), 3, 2), 0.25130760983375566) < 1e-9
+assert el(e(stat_3), 3, 3) ==                 12
+assert reldif(el(e(stat_3), 3, 4),                120) < 1e-9
+assert reldif(el(e(stat_3), 3, 5), 0.99478712999263075) < 1e-9
+assert reldif(el(e(stat_3), 4, 1), 0.039511032139655615) < 1e-9
+assert reldif(el(e(stat_3), 4, 2), 0.40828066544310798) < 1e-9
+assert el(e(stat_3), 4, 3) ==                  6
+assert reldif(el(e(stat_3), 4, 4),                 62) < 1e-9
+assert reldif(el(e(stat_3), 4, 5), 0.87081374611810181) < 1e-9
+assert e(df_3) == 6
+assert reldif(el(e(stat_1), 1, 1), 0.75294860189958057) < 1e-9
 quietly _manova y1 y2 y3 = i.a i.b i.a#i.b
 matrix T = (1, -1, 0 \ 2, .5, 0)
 quietly _manovatest a#b, ytransform(T)

@@ -101,6 +101,44 @@ for (t in 1:4) {
     sprintf("assert reldif(el(e(stat_1), %d, 4), %s) < 1e-9", t, num(r[4])))
 }
 out <- c(out, lines)
+# Partial (type III) tests of the main effects of the unbalanced full
+# factorial, from sum-to-zero contrasts against the residual SSCP; and bare
+# names, which the factor-variable term list reads as continuous, so that
+# `a b a#b` is a + b + a:b with numeric main effects (the interaction then
+# has 3 df and the partial test of a drops its column alone).
+X <- model.matrix(~ a * b, data = d, contrasts.arg = list(a = "contr.sum", b = "contr.sum"))
+B <- solve(crossprod(X), crossprod(X, Y2))
+XtXi <- solve(crossprod(X))
+Eres <- crossprod(Y2 - X %*% B)
+dfr <- nrow(d) - ncol(X)
+cn <- colnames(X)
+mvrows <- function(ev, q, suffix, t) {
+  r <- fns[[t]](ev, q, dfr)
+  stat <- if (t == 4) max(ev) else r[1]
+  c(sprintf("assert reldif(el(e(stat_%s), %d, 1), %s) < 1e-9", suffix, t, num(stat)),
+    sprintf("assert reldif(el(e(stat_%s), %d, 2), %s) < 1e-9", suffix, t, num(r[2])),
+    sprintf("assert el(e(stat_%s), %d, 3) == %s", suffix, t, num(r[3])),
+    sprintf("assert reldif(el(e(stat_%s), %d, 4), %s) < 1e-9", suffix, t, num(r[4])))
+}
+lines <- "quietly _manova y1 y2 = i.a i.b i.a#i.b"
+for (term in c("a", "b")) {
+  cols <- grep(sprintf("^%s[0-9]+$", term), cn)
+  ev <- Re(eigen(solve(Eres) %*% sscp(cols))$values)
+  for (t in 1:4) lines <- c(lines, mvrows(ev, length(cols), if (term == "a") "1" else "2", t))
+}
+an <- as.numeric(as.character(d$a)); bn <- as.numeric(as.character(d$b))
+fbare <- manova(Y2 ~ an + bn + a:b, data = d)
+# the cells kept are those of the fit: the base cell 1,1 and, for collinearity,
+# the last two (3,2 and 3,3) are left out
+cellcol <- function(i, j) as.numeric(an == i & bn == j)
+Xb <- cbind(1, an, bn, cellcol(1, 2), cellcol(1, 3), cellcol(2, 1), cellcol(2, 2),
+            cellcol(2, 3), cellcol(3, 1))
+Eb <- crossprod(lm.fit(Xb, Y2)$residuals)
+Ea <- crossprod(lm.fit(Xb[, -2], Y2)$residuals)
+lines <- c(lines, "quietly _manova y1 y2 = a b a#b", "assert e(df_1) == 1",
+           check(fbare, 3, "3", 6),
+           sprintf("assert reldif(el(e(stat_1), 1, 1), %s) < 1e-9", num(det(Eb) / det(Ea))))
+out <- c(out, lines)
 # Tests after manova: transformed responses against R's manova of the
 # transformed responses (the interaction is the last term there too).
 Tm <- rbind(c(1, -1, 0), c(2, 0.5, 0))

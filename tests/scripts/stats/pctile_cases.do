@@ -44,3 +44,15 @@ input x w
 end
 _pctile x [fweight=w], p(25 50 90)
 assert r(r1) == 10 & r(r2) == 15 & r(r3) == 40
+* A weight without its type is an analytic weight: the same percentiles as
+* [aweight=], and altdef is then not allowed.
+clear
+set obs 10
+generate x = _n
+generate w = _n^2
+_pctile x [aweight=w], p(50)
+assert r(r1) == 8
+_pctile x [w=w], p(50)
+assert r(r1) == 8
+capture _pctile x [w=w], p(50) altdef
+assert _rc == 198
