@@ -181,8 +181,9 @@ std::string outfile_value(const out_var& ov, int64_t obs, const outfile_opts* o,
         }
         char lab[OUT_LABEL_MAX + 1];
         if (!ov.lab || !vlab_has_value(ov.lab, lab, sizeof lab, x)) return num;
+        // A label stands in the number's place: its quotes take no extra
+        // width, so the columns match the dictionary's widths.
         text = lab;
-        if (o->quote) extra = 2;
     }
     if (o->quote) text = "\"" + text + "\"";
     const bool right = (o->fjs && !left_justified(ov.fmt)) || o->rjs;
