@@ -221,8 +221,11 @@ int odbc_sqlfile(odbc_handles* h)
     rc = odbc_connect(h, odbc_connection_text());
     if (rc) return rc;
     odbc_sql_reader rd{};
-    rd.fd = file_open(file.c_str(), 0);
-    if (rd.fd < 0) return odbc_release(h, 603);
+    rd.fd = file_open(file.c_str(), fo_quiet);
+    if (rd.fd < 0) {
+        file_msg_standard(file.c_str(), "could not be opened");
+        return odbc_release(h, 603);
+    }
     std::string stmt;
     rc = 0;
     while (!rc && odbc_sqlfile_next(&rd, &stmt)) {

@@ -218,6 +218,8 @@ int odbc_insert(odbc_handles* h)
     if (ds->k == 0) return rc_message(RC_NOT_FOUND);
     g_parse.existing_vars = 1;
     g_parse.varlist_elem = ELEM_OPTIONAL;
+    // The range may reach past the last observation: it is cut to the data.
+    g_parse.in_elem = ELEM_LOOSE;
     g_parse.using_elem = ELEM_REFUSED;
     g_parse.exp_elem = ELEM_REFUSED;
     g_parse.weight_elem = ELEM_REFUSED;
@@ -248,9 +250,11 @@ int odbc_insert(odbc_handles* h)
         return error_198("create, overwrite, and insert are mutually exclusive options\n");
     bool has_table = false;
     const std::string table = odbc_opt_token("table", 1, ODBC_NAME_MAX, &has_table);
+    // The source options are read (and the data source stored) before the
+    // table's absence is reported; other options are looked at only after.
     if (!has_table) {
-        rc = parse_opts_unused(&g_tok, &g_parse);
-        if (rc) return rc;
+        bool dsn_given = false, cs_given = false;
+        odbc_read_source_opts(&dsn_given, &cs_given);
         return error_198("table() is required.\n");
     }
     rc = odbc_parse_source_opts(nullptr, false);

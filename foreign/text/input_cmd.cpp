@@ -110,13 +110,16 @@ int input_loop(input_run* run, int64_t first, int64_t* stopped)
 {
     dataset* ds = ds_current;
     std::vector<char> line((size_t)kern_line_len + 1);
+    // Set while observation i was added by this loop: it stays added while
+    // the same observation is asked for again after a refused line.
+    bool added = false;
     for (int64_t i = first;; ) {
         *stopped = i;
         if (run->mode == MODE_FILL && i > ds->n) return 0;
-        const bool added = i > ds->n;
-        if (added) {
+        if (i > ds->n) {
             const int rc = ds_add_obs(ds, i - ds->n, 1);
             if (rc) return rc;
+            added = true;
         }
         print_prompt(i);
         if (gui_read_line(line.data(), (int)line.size(), 0, 0)) {
@@ -132,7 +135,10 @@ int input_loop(input_run* run, int64_t first, int64_t* stopped)
             if (added) ds_truncate_obs(ds, i - 1);
             return 0;
         }
-        if (store_line(run, values, i)) ++i;
+        if (store_line(run, values, i)) {
+            ++i;
+            added = false;
+        }
     }
 }
 
@@ -142,7 +148,12 @@ int txt_cmd_input(int)
 {
     dataset* ds = ds_current;
     if (parse_has_clear_opt(&g_tok) && (ds->k > 0 || ds->n > 0)) ds_clear(0);
+    // The estimation-sample marker takes no typed values: it goes last, so
+    // that the variables input are the ones before it.
+    const int esample = var_esample_index();
+    if (esample && esample != ds->k) var_move(esample, ds->k, nullptr, 0);
     const int k0 = ds->k;
+    const int typed_k = esample ? ds->k - 1 : ds->k;
     const bool existing = names_existing();
 
     parse_ctx* ctx = &g_parse;
@@ -169,8 +180,8 @@ int txt_cmd_input(int)
     std::vector<int32_t> vars;
     const bool created = ds->k > k0;
     if (!created) {
-        if (ds->k == 0) return rc_message(RC_NOTHING_TO_INPUT);
-        for (int v = 1; v <= ds->k; ++v) vars.push_back(v);
+        if (typed_k == 0) return rc_message(RC_NOTHING_TO_INPUT);
+        for (int v = 1; v <= typed_k; ++v) vars.push_back(v);
         run.mode = MODE_APPEND;
     } else {
         for (int v = k0 + 1; v <= ds->k; ++v) vars.push_back(v);
@@ -199,6 +210,8 @@ int txt_cmd_input(int)
         if (ds->n != run.start_n) {
             ds_note_data_changed();
             if (ds->sortlist) ds->sortlist[0] = 0;
+            if (esample)
+                for (int64_t i = run.start_n + 1; i <= ds->n; ++i) ds_put_num(0.0, i, ds, ds->k);
         }
         if (automatic) txt_widen_label_formats();
     } else if (run.mode == MODE_NEW) {

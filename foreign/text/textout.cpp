@@ -19,6 +19,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
 #include "kernel/expr/expr.h"
+#include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files/replace_file.h"
@@ -181,8 +182,9 @@ std::string outfile_value(const out_var& ov, int64_t obs, const outfile_opts* o,
         }
         char lab[OUT_LABEL_MAX + 1];
         if (!ov.lab || !vlab_has_value(ov.lab, lab, sizeof lab, x)) return num;
+        // A label stands in the number's place: its quotes take no extra
+        // width, so the columns match the dictionary's widths.
         text = lab;
-        if (o->quote) extra = 2;
     }
     if (o->quote) text = "\"" + text + "\"";
     const bool right = (o->fjs && !left_justified(ov.fmt)) || o->rjs;
@@ -243,8 +245,12 @@ void outfile_dictionary(text_sink* out, const std::vector<out_var>& vs, std::vec
             running += w;
         }
         char type[16];
-        if (kern_version >= VERSION_DATE_QUOTE && ov.type > ST_STR_MAX && is_date_format(ov.fmt))
-            snprintf(type, sizeof type, "%-6s", ("str" + std::to_string(format_width(ov.fmt))).c_str());
+        if (kern_version >= VERSION_DATE_QUOTE && ov.type > ST_STR_MAX && is_date_format(ov.fmt)) {
+            // The dates are written as their text: the string is as wide as
+            // the format shows them (a plain %td has no width of its own).
+            const int w = std::max(format_width(ov.fmt), fmt_width(ov.fmt));
+            snprintf(type, sizeof type, "%-6s", ("str" + std::to_string(std::max(w, 1))).c_str());
+        }
         else
             snprintf(type, sizeof type, "%-7s", type_name_text(ov.type));
         std::string line = "        ";

@@ -152,7 +152,9 @@ int xml_write_excel(xml_out* out, const xml_selection* sel)
         rc = put(out, -1, line);
     }
     if (!rc) rc = put(out, d + 1, " x:FullColumns=\"1\" x:FullRows=\"1\">\n");
-    if (!rc && sel->nvars > 0 && sel->nobs > 0) rc = write_rows(out, sel, d);
+    // The header row stands whenever there are data, also when no
+    // observation passed the selection.
+    if (!rc && sel->nvars > 0 && ds_current->n > 0) rc = write_rows(out, sel, d);
     if (!rc) rc = put(out, d + 1, "</Table>\n");
     if (!rc) rc = put(out, d + 1, "<WorksheetOptions ");
     if (!rc) rc = put(out, -1, "xmlns=\"urn:schemas-microsoft-com:office:excel\">\n");

@@ -57,3 +57,23 @@ file close f
 capture noisily do short.do
 rc_is 612
 assert _N == 2 & a[2] == 2
+* A refused line followed by "end" adds no observation.
+clear
+input x y
+1 2
+3
+end
+assert _N == 1 & x == 1 & y == 2
+* The estimation-sample marker takes no typed values and is 0 in the
+* observations input adds, so they lie outside e(sample).
+input
+2 5
+3 7
+end
+quietly regress y x
+input
+4 9
+end
+assert _N == 4 & x[4] == 4 & y[4] == 9
+count if e(sample)
+assert r(N) == 3
