@@ -523,7 +523,8 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, const cox_request* req, cox_model*
             for (int j = 0; j < k; j++) Vw[(size_t)i * g_set.matsize + j] = H[(size_t)i * g_set.matsize + j];
         const int none[] = {-1};
         mat_cur_kind = NK_EST_RESULT;
-        est_vce_invert(&rank, &chi2, -1, k, none, bw.data(), Vw.data());
+        // Omitted columns (zero variance) are not part of the test.
+        est_vce_invert(&rank, &chi2, fv_columns(ctx) ? df_m : -1, k, none, bw.data(), Vw.data());
         mat_cur_kind = saved;
         est_post_wald(rank, chi2);
         if ((rc = res_set_e_macro("vce", req->cluster_var ? "cluster" : "robust", RES_VISIBLE)) ||

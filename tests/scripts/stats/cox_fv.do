@@ -1,6 +1,6 @@
 * cox with factor-variable covariates and the Schoenfeld residuals asked
 * alone, against R's survival::coxph on the same data (eps 1e-12):
-*   coxph(Surv(t,d) ~ x + factor(g))        ties breslow and efron
+*   coxph(Surv(t,d) ~ x + factor(g))        ties breslow and efron, robust
 *   coxph(Surv(t,d) ~ factor(g):x + h)      the interaction i.g#c.x
 *   coxph(Surv(t,d) ~ x + g)                residuals "schoenfeld", "scaledsch"
 *   coxph(Surv(t,d) ~ x) in each group of h    by-groups, residuals
@@ -32,6 +32,16 @@ near V[4,1] -0.00120385546165503
 near e(ll) -62.1479763208393
 near e(ll_0) -64.9435147464588
 near e(chi2) 5.591076851239
+
+* Robust: the sandwich (R's robust variance times N/(N-1)) and a Wald test
+* of the columns not omitted.
+cox t x i.g, dead(d) nolog robust
+matrix V = e(V)
+near V[1,1] 0.00505842820830641
+near V[4,3] 0.141955767651853
+near V[4,4] 0.381308093815836
+assert e(df_m) == 3
+near e(chi2) 6.22001063593031
 
 * Efron, with a score residual per column (the base column's is 0).
 cox t x i.g, dead(d) efron nolog esr(e*) mgale(m)
