@@ -24,7 +24,7 @@ int stats_cmd_correlate(int)
     ctx->varlist_elem = ELEM_OPTIONAL;
     ctx->existing_vars = 1;
     ctx->fv_elem = 3;
-    ctx->ts_elem = ELEM_REFUSED;
+    ctx->ts_elem = ELEM_OPTIONAL;
     ctx->exp_elem = ELEM_REFUSED;
     ctx->using_elem = ELEM_REFUSED;
     ctx->weight_elem = ELEM_OPTIONAL;
@@ -33,12 +33,18 @@ int stats_cmd_correlate(int)
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     const int covariance = parse_opt_flag(&g_tok, ctx, "covariance", 1, 0) == 1;
-    if (kern_version >= VERSION_COEF_REFUSED && parse_opt_flag(&g_tok, ctx, "_coef", 2, 0) == 1) {
+    const int coef = parse_opt_flag(&g_tok, ctx, "_coef", 2, 0) == 1;
+    if (coef && kern_version >= VERSION_COEF_REFUSED) {
         out_msg_class = OUT_ERROR;
         out_print_text("correlate's _coef option is deprecated, use estat vce\n");
         return RC_SYNTAX;
     }
     const int wrap = parse_opt_flag(&g_tok, ctx, "wrap", 1, 0) == 1;
+    if (coef) {
+        // The coefficients of the current estimates: no accumulation.
+        if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
+        return correlate_coef(covariance, wrap);
+    }
     const int format = parse_opt_flag(&g_tok, ctx, "format", 1, 1) != 0;
     const int means = parse_opt_flag(&g_tok, ctx, "means", 1, 0) == 1;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;

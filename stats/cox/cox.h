@@ -138,10 +138,33 @@ struct cox_request {
     int scaledsch_first;                  // first scaledsch() variable, 0 none
 };
 
+// The texts of esr(), schoenfeld() and scaledsch() when their variables
+// can only be made once a factor-variable varlist is expanded over the
+// sample (its column count is not known before).
+struct cox_resid_texts {
+    std::string esr;         // esr() text, empty when not given
+    std::string schoenfeld;  // schoenfeld() text
+    std::string scaledsch;   // scaledsch() text
+};
+
+// The new double variable of an option (mgale(), the baseline and residual
+// options), holding missing: made in the first by-group (or without by),
+// found again in the later by-groups, which refill it. Its number, or minus
+// the code of the variable store.
+int cox_option_var(const char* name);
+
+// The variables of one residual option opt from its text: exactly k new
+// names, or stub* for stub1 .. stubk, made as consecutive double variables
+// holding missing; *first gets the first one's number (0 for an empty
+// text). 0, or 198 after "opt() incorrectly specified", or the code of the
+// variable store.
+int cox_resid_vars(const char* opt, const std::string& text, int k, int* first);
+
 // Marks the sample, builds the model and event list, fits (or only
-// evaluates) and posts the results. 0 or a return code; the caller clears
-// e() on failure.
-int cox_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req);
+// evaluates) and posts the results; late, when not null, holds residual
+// texts whose variables are made after the expansion of the covariates.
+// 0 or a return code; the caller clears e() on failure.
+int cox_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req, const cox_resid_texts* late);
 
 // ---- display (cox_display.cpp) ----
 

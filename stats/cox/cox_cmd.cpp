@@ -10,16 +10,20 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/base/version.h"
 #include "kernel/estimation/est_options_cmd.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/estimation/est_sample.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
+#include "kernel/fv/fv.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
+#include "kernel/lang/varlist.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -29,6 +33,8 @@
 #include "stats/cox/cox.h"
 
 namespace {
+
+const int VERSION_BASEHC = 700;  // basehazard() is basehc() before this version
 
 // The display switches, read in both modes.
 struct cox_display_opts {
@@ -61,13 +67,8 @@ int read_name(parse_ctx* ctx, const char* opt, int min, char* out)
     return name_check(out, 1) ? RC_SYNTAX : 0;
 }
 
-// A new double variable holding missing: its number, or minus a code.
-int new_double_var(const char* name)
-{
-    return score_var_named(name);
-}
-
-// basesurv(), basehc(), basechazard(): one new variable each.
+// basesurv(), basehc() (basehazard() before version 7 when basehc() is
+// absent), basechazard(): one new variable each.
 int read_baseline(parse_ctx* ctx, cox_request* req)
 {
     struct base_opt {
@@ -77,59 +78,41 @@ int read_baseline(parse_ctx* ctx, cox_request* req)
     };
     const base_opt opts[] = {{"basesurv", 5, &req->basesurv_var},
                              {"basehc", 6, &req->basehc_var},
+                             {"basehazard", 5, &req->basehc_var},
                              {"basechazard", 5, &req->basechazard_var}};
     for (const base_opt& o : opts) {
+        if (o.var == &req->basehc_var && *o.var) continue;
+        if (!std::strcmp(o.name, "basehazard") && kern_version >= VERSION_BASEHC) continue;
         char name[COX_NAME_BYTES + 1] = "";
         parse_opt_text_short(o.min, o.name, &g_tok, ctx, name, sizeof name);
         if (!name[0]) continue;
-        const int v = new_double_var(name);
+        const int v = cox_option_var(name);
         if (v < 0) return -v;
         *o.var = v;
     }
     return 0;
 }
 
-// esr(), schoenfeld(), scaledsch(): k' new names, or stub* for stub1 ..
-// stubk'. The variables are consecutive; the first one's number is kept.
-int read_residual(parse_ctx* ctx, const char* opt, int k, int* first)
+// The text of esr(), schoenfeld() or scaledsch().
+std::string residual_text(parse_ctx* ctx, const char* opt)
 {
     std::vector<char> text((size_t)COX_NAME_BYTES * 1000);
     parse_opt_text(3, opt, &g_tok, ctx, text.data(), (int)text.size(), 1000);
-    if (!text[0]) return 0;
-    std::vector<std::string> names;
-    std::string all = text.data();
-    for (size_t at = 0; at < all.size();) {
-        size_t end = all.find(' ', at);
-        if (end == std::string::npos) end = all.size();
-        if (end > at) names.push_back(all.substr(at, end - at));
-        at = end + 1;
-    }
-    const bool stub = names.size() == 1 && names[0].size() > 1 && names[0].back() == '*';
-    if (stub) {
-        const std::string base = names[0].substr(0, names[0].size() - 1);
-        if (base.size() > COX_NAME_BYTES) names.clear();
-        else {
-            names.clear();
-            for (int j = 1; j <= k; j++) names.push_back(base + std::to_string(j));
-        }
-    }
-    if ((int)names.size() != k) {
-        out_msg_class = OUT_ERROR;
-        out_print_text(opt);
-        out_print_text("() incorrectly specified\n");
-        return RC_SYNTAX;
-    }
-    for (int j = 0; j < k; j++) {
-        const int v = new_double_var(names[(size_t)j].c_str());
-        if (v < 0) return -v;
-        if (j == 0) *first = v;
-    }
-    return 0;
+    return text.data();
+}
+
+// A strata() or tvc() list: how many variables into v, 0 when absent;
+// a list that fails returns the code of the varlist reader.
+int read_varlist(parse_ctx* ctx, const char* opt, int min, int32_t* v, int limit, int* count)
+{
+    *count = 0;
+    if (!parse_opt_find(&g_tok, ctx, opt, min, 1)) return 0;
+    return parse_newvarnames(&g_tok, v, count, limit);
 }
 
 // The estimation options of a fit, with the checks made before the data
 // are touched.
-int read_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req)
+int read_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req, cox_resid_texts* late)
 {
     const int breslow = parse_opt_flag(&g_tok, ctx, "breslow", 3, 0) == 1;
     const int efron = parse_opt_flag(&g_tok, ctx, "efron", 3, 0) == 1;
@@ -141,12 +124,19 @@ int read_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req)
     opts->log = 1;
     int rc = ml_opts_parse(opts, 3);
     if (rc) return rc;
+    // mgale() is read here, so that every by-group fills the same variable.
+    char mgale[COX_NAME_BYTES + 1] = "";
+    parse_opt_text_short(2, "mgale", &g_tok, ctx, mgale, sizeof mgale);
     robust_req rr;
     std::memset(&rr, 0, sizeof rr);
     if ((rc = robust_opts_parse(ctx, &rr, 2, "mgale"))) return rc;
     req->robust = rr.robust;
     req->cluster_var = rr.cluster_var;
-    req->mgale_var = rr.score_var;
+    if (mgale[0]) {
+        const int v = cox_option_var(mgale);
+        if (v < 0) return -v;
+        req->mgale_var = v;
+    }
     int32_t v[COX_MAX_TVC + 1];
     if (parse_opt_newvar(&g_tok, ctx, "dead", 1, v, 1) == 1) req->dead_var = v[0];
     if (parse_opt_newvar(&g_tok, ctx, "t0", 2, v, 1) == 1) req->t0_var = v[0];
@@ -158,9 +148,9 @@ int read_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req)
             req->id_is_tvid = 1;
         }
     }
-    req->n_strata = parse_opt_newvar(&g_tok, ctx, "strata", 2, v, COX_MAX_STRATA);
+    if ((rc = read_varlist(ctx, "strata", 2, v, COX_MAX_STRATA, &req->n_strata))) return rc;
     for (int i = 0; i < req->n_strata; i++) req->strata_vars[i] = v[i];
-    req->n_tvc = parse_opt_newvar(&g_tok, ctx, "tvc", 3, v, COX_MAX_TVC);
+    if ((rc = read_varlist(ctx, "tvc", 3, v, COX_MAX_TVC, &req->n_tvc))) return rc;
     for (int i = 0; i < req->n_tvc; i++) req->tvc_vars[i] = v[i];
     parse_opt_text_short(4, "texp", &g_tok, ctx, req->texp, COX_TEXP_BYTES);
     if (req->texp[0] && req->n_tvc == 0)
@@ -187,12 +177,20 @@ int read_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req)
     req->refine = parse_opt_flag(&g_tok, ctx, "refine", 3, 1) != 0;
     req->adjust = parse_opt_flag(&g_tok, ctx, "adjust", 3, 1) != 0;
     if ((rc = read_baseline(ctx, req))) return rc;
-    req->n_resid = ctx->nvars - 1 + req->n_tvc;
     if (ctx->nvars > 1 || req->n_tvc > 0) {
-        if ((rc = read_residual(ctx, "esr", req->n_resid, &req->esr_first)) ||
-            (rc = read_residual(ctx, "schoenfeld", req->n_resid, &req->sch_first)) ||
-            (rc = read_residual(ctx, "scaledsch", req->n_resid, &req->scaledsch_first)))
+        late->esr = residual_text(ctx, "esr");
+        late->schoenfeld = residual_text(ctx, "schoenfeld");
+        late->scaledsch = residual_text(ctx, "scaledsch");
+    }
+    // Factor-variable covariates have their columns only once expanded
+    // over the sample: their residual variables are made by the fit.
+    if (!ctx->fv || !fv_varlist_has_factors(ctx->fv)) {
+        req->n_resid = ctx->nvars - 1 + req->n_tvc;
+        if ((rc = cox_resid_vars("esr", late->esr, req->n_resid, &req->esr_first)) ||
+            (rc = cox_resid_vars("schoenfeld", late->schoenfeld, req->n_resid, &req->sch_first)) ||
+            (rc = cox_resid_vars("scaledsch", late->scaledsch, req->n_resid, &req->scaledsch_first)))
             return rc;
+        *late = cox_resid_texts();
     }
     req->testb = parse_opt_flag(&g_tok, ctx, "TESTB", 5, 0) == 1;
     req->blank = parse_opt_flag(&g_tok, ctx, "blank", 5, 1) != 0;
@@ -202,7 +200,7 @@ int read_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req)
 }
 
 // The combinations refused before the set-up.
-int check_fit(parse_ctx* ctx, const cox_request* req)
+int check_fit(parse_ctx* ctx, const cox_request* req, const cox_resid_texts* late)
 {
     const bool weighted = ctx->exp_given && ctx->weight_type != WGT_NONE;
     if (req->ties == COX_EXACTP && weighted) return fail("weights not allowed with exactp option", RC_NOT_ALLOWED);
@@ -219,7 +217,9 @@ int check_fit(parse_ctx* ctx, const cox_request* req)
                       req->ties == COX_EXACTP ? 'p' : 'm');
         return fail(line, RC_NOT_ALLOWED);
     }
-    if ((req->sch_first || req->scaledsch_first) && (req->ties == COX_EXACTP || req->ties == COX_EXACTM))
+    const bool schoenfeld =
+        req->sch_first || req->scaledsch_first || !late->schoenfeld.empty() || !late->scaledsch.empty();
+    if (schoenfeld && (req->ties == COX_EXACTP || req->ties == COX_EXACTM))
         return fail("schoenfeld residuals not available with exact options", RC_NOT_ALLOWED);
     if (req->robust && weighted && ctx->weight_type == WGT_IWEIGHT) {
         rc_message(RC_IWEIGHT_ROBUST);
@@ -234,15 +234,18 @@ int fit(parse_ctx* ctx, const cox_display_opts* d)
     ml_opts_init(&opts);
     cox_request req;
     std::memset(&req, 0, sizeof req);
-    int rc = read_fit(ctx, &opts, &req);
+    cox_resid_texts late;
+    int rc = est_fit_columns_begin(ctx);
     if (rc) return rc;
+    if ((rc = read_fit(ctx, &opts, &req, &late))) return rc;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
     parse_weight_note(ctx, WGT_FWEIGHT);
-    if ((rc = check_fit(ctx, &req))) return rc;
+    if ((rc = check_fit(ctx, &req, &late))) return rc;
     if (!opts.crittype_given) ml_crittype_robust(opts.crittype, req.robust);
     opts.ctx = ctx;
     opts.weighted = ctx->exp_given && ctx->weight_type != WGT_NONE;
-    rc = cox_fit(ctx, &opts, &req);
+    const bool deferred = !late.esr.empty() || !late.schoenfeld.empty() || !late.scaledsch.empty();
+    rc = cox_fit(ctx, &opts, &req, deferred ? &late : nullptr);
     if (rc || req.eval_only) {
         est_clear_all(0);
         return rc ? est_rc_filter(rc) : g_break.pending;
@@ -256,7 +259,7 @@ int stats_cmd_cox(int)
 {
     parse_ctx* ctx = &g_parse;
     bool have_list = false;
-    int rc = est_fit_line_parse(WGT_AWEIGHT | WGT_FWEIGHT | WGT_IWEIGHT | WGT_PWEIGHT, false, &have_list);
+    int rc = est_fit_line_parse(WGT_AWEIGHT | WGT_FWEIGHT | WGT_IWEIGHT | WGT_PWEIGHT, false, &have_list, true);
     if (rc) return rc;
     cox_display_opts d;
     if ((rc = read_display(ctx, &d))) return rc;

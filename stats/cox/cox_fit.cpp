@@ -19,12 +19,16 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_sample.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/expr/expr.h"
+#include "kernel/base/version.h"
+#include "kernel/estimation/robust.h"
+#include "kernel/fv/fv.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_varlist.h"
 #include "kernel/matrix/matrix_store.h"
@@ -39,9 +43,17 @@
 
 namespace {
 
+const int VERSION_TVC_EQ_NAMES = 1100;  // main and tvc from here on, rh and t before
+
 const char* vname(int v)
 {
     return ds_current->names[v - 1];
+}
+
+// Whether the covariates are the columns of an expanded factor-variable list.
+bool fv_columns(const parse_ctx* ctx)
+{
+    return ctx->fv && ctx->fv->state == FV_STATE_COLUMNS;
 }
 
 bool is_str(int v)
@@ -211,7 +223,8 @@ int build_model(parse_ctx* ctx, ml_opts* opts, const cox_request* req, const std
     const size_t n = obs.size();
     const int tvar = ctx->vars[0];
     m->n = (int)n;
-    m->p = ctx->nvars - 1;
+    const bool cols = fv_columns(ctx);
+    m->p = fv_column_count(ctx) - 1;
     m->n_tvc = req->n_tvc;
     m->ties = req->ties;
     m->theta = req->theta;
@@ -227,7 +240,8 @@ int build_model(parse_ctx* ctx, ml_opts* opts, const cox_request* req, const std
         const int64_t o = obs[i];
         m->t[i] = ds_get_num(o, ds_current, tvar);
         m->dead[i] = req->dead_var ? ds_get_num(o, ds_current, req->dead_var) != 0 : 1;
-        for (int j = 0; j < m->p; j++) m->x[i * m->p + j] = ds_get_num(o, ds_current, ctx->vars[j + 1]);
+        for (int j = 0; j < m->p; j++)
+            m->x[i * m->p + j] = cols ? fv_column_value(j + 1, ctx->fv, o) : ds_get_num(o, ds_current, ctx->vars[j + 1]);
         for (int j = 0; j < m->n_tvc; j++)
             m->z[i * m->n_tvc + j] = ds_get_num(o, ds_current, req->tvc_vars[j]);
         if (weighted) m->w[i] = ds_get_num(o, ds_current, res_sample_weight);
@@ -267,16 +281,24 @@ int post_stripe(parse_ctx* ctx, const cox_request* req, const cox_model* m)
     matrix_stripe* s = stripe_new("colnames", STRIPE_EST, m->k > 0 ? m->k : 1);
     if (!s) return RC_NO_MEMORY;
     const bool tvc = req->n_tvc > 0;
-    const char* main_eq = tvc ? "main" : "";
-    if (m->p > 0 && stripe_fill_from_varlist(s, 1, ctx->nvars, ctx, main_eq, 0)) return RC_NO_MEMORY;
+    // Before version 11 the two equations were named rh and t.
+    const bool old = kern_version < VERSION_TVC_EQ_NAMES;
+    const char* main_eq = tvc ? (old ? "rh" : "main") : "";
+    const char* tvc_eq = old ? "t" : "tvc";
+    if (fv_columns(ctx)) {
+        const int rc = m->p > 0 ? stripe_fill_from_fv(s, 1, m->p + 1, main_eq, ctx->fv, 1, 0) : 0;
+        if (rc) return rc;
+    } else if (m->p > 0 && stripe_fill_from_varlist(s, 1, ctx->nvars, ctx, main_eq, 0)) {
+        return RC_NO_MEMORY;
+    }
     for (int j = 0; j < req->n_tvc; j++)
-        if (stripe_append_element(s, vname(req->tvc_vars[j]), "tvc", 0, nullptr)) return RC_NO_MEMORY;
+        if (stripe_append_element(s, vname(req->tvc_vars[j]), tvc_eq, 0, nullptr)) return RC_NO_MEMORY;
     for (int g = 1; g <= m->n_groups; g++) {
         char name[32];
         std::snprintf(name, sizeof name, "__w_%d", g);
         if (stripe_append_element(s, name, main_eq, 0, nullptr)) return RC_NO_MEMORY;
     }
-    return 0;
+    return fv_columns(ctx) ? stripe_finalize(s) : 0;
 }
 
 // Evaluation only: minus the log likelihood, gradient and Hessian at the
@@ -466,7 +488,7 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, const cox_request* req, cox_model*
     }
     opts->ll_0 = is_missing(f0) ? MISSING_DOT : -f0;
     if ((rc = postfit(ctx, opts, req, m, obs, b, H, &Vmb))) return rc;
-    if ((rc = post_stripe(ctx, req, m))) return rc_message(rc);
+    if ((rc = post_stripe(ctx, req, m))) return rc == RC_NO_MEMORY ? rc_message(rc) : rc;
     if ((rc = store_est("_b", MAT_FULL, b, 1, k)) || (rc = store_est("VCE", MAT_PACKED, H, k, k)))
         return rc_message(rc);
     if (m->k != m->p) {
@@ -475,7 +497,9 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, const cox_request* req, cox_model*
         mat_cur_kind = saved;
     }
     if ((rc = ml_record_save(opts))) return rc;
-    est_post_ml_stats(ctx, opts->N, k, -1, opts->offset, opts->state, opts->ll_0, opts->ll, MISSING_DOT, 0);
+    // An omitted column (a base level) carries no degree of freedom.
+    const int df_m = k - (fv_columns(ctx) ? ctx->fv->nomitted : 0);
+    est_post_ml_stats(ctx, opts->N, df_m, -1, opts->offset, opts->state, opts->ll_0, opts->ll, MISSING_DOT, 0);
     if (req->robust) {
         // The model-based variance beside the robust one, and a Wald test.
         const int kp = m->p + m->n_tvc;
@@ -499,7 +523,8 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, const cox_request* req, cox_model*
             for (int j = 0; j < k; j++) Vw[(size_t)i * g_set.matsize + j] = H[(size_t)i * g_set.matsize + j];
         const int none[] = {-1};
         mat_cur_kind = NK_EST_RESULT;
-        est_vce_invert(&rank, &chi2, -1, k, none, bw.data(), Vw.data());
+        // Omitted columns (zero variance) are not part of the test.
+        est_vce_invert(&rank, &chi2, fv_columns(ctx) ? df_m : -1, k, none, bw.data(), Vw.data());
         mat_cur_kind = saved;
         est_post_wald(rank, chi2);
         if ((rc = res_set_e_macro("vce", req->cluster_var ? "cluster" : "robust", RES_VISIBLE)) ||
@@ -511,15 +536,27 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, const cox_request* req, cox_model*
 
 }  // namespace
 
-int cox_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req)
+int cox_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req, const cox_resid_texts* late)
 {
     std::vector<int64_t> obs;
     int rc = mark_sample(ctx, opts, req, &obs);
     if (rc) return rc;
     opts->kind = COX_KIND;
     opts->cons = 0;
-    if (ctx->nvars >= 2) {
-        if ((rc = est_sample_prepare(opts, 1, nullptr, req->blank && !req->eval_only)))
+    std::vector<int> pivots;
+    if ((rc = est_fit_columns_expand(ctx, 0, &pivots))) return rc;
+    if (late) {
+        // The residual variables of a factor-variable list: one per column.
+        req->n_resid = fv_column_count(ctx) - 1 + req->n_tvc;
+        if ((rc = cox_resid_vars("esr", late->esr, req->n_resid, &req->esr_first)) ||
+            (rc = cox_resid_vars("schoenfeld", late->schoenfeld, req->n_resid, &req->sch_first)) ||
+            (rc = cox_resid_vars("scaledsch", late->scaledsch, req->n_resid, &req->scaledsch_first)))
+            return rc;
+        ds_note_vars_added(ds_current->k);
+    }
+    if (fv_column_count(ctx) >= 2) {
+        if ((rc = est_sample_prepare(opts, 1, pivots.empty() ? nullptr : pivots.data(),
+                                     req->blank && !req->eval_only)))
             return rc < 0 ? RC_NO_OBS : rc;
     } else {
         if (req->n_tvc == 0 && !req->gampen_var) return rc_message(RC_TOO_FEW_VARS);
@@ -560,5 +597,54 @@ int cox_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req)
         (rc = res_set_e_macro("crittype", opts->crittype, RES_VISIBLE)))
         return rc;
     if ((rc = est_set_cmd_depname("cox", vname(ctx->vars[0])))) return rc;
+    if (fv_columns(ctx)) {
+        const int saved = mat_cur_kind;
+        matrix_stripe* cols = stripe_find(STRIPE_EST, "colnames");
+        mat_cur_kind = NK_EST_RESULT;
+        rc = cols ? stripe_fv_design(cols) : 0;
+        mat_cur_kind = saved;
+        if (rc) return rc;
+    }
     return g_break.pending;
+}
+
+int cox_option_var(const char* name)
+{
+    if (g_parse_run.by_state == PARSE_BY_REPLAY) {
+        const int v = var_find_exact(name);
+        if (v > 0) return v;
+    }
+    return score_var_named(name);
+}
+
+int cox_resid_vars(const char* opt, const std::string& text, int k, int* first)
+{
+    *first = 0;
+    if (text.empty()) return 0;
+    std::vector<std::string> names;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) names.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    const bool stub = names.size() == 1 && names[0].size() > 1 && names[0].back() == '*';
+    if (stub) {
+        const std::string base = names[0].substr(0, names[0].size() - 1);
+        names.clear();
+        if (base.size() <= COX_NAME_BYTES)
+            for (int j = 1; j <= k; j++) names.push_back(base + std::to_string(j));
+    }
+    if ((int)names.size() != k) {
+        out_msg_class = OUT_ERROR;
+        out_print_text(opt);
+        out_print_text("() incorrectly specified\n");
+        return RC_SYNTAX;
+    }
+    for (int j = 0; j < k; j++) {
+        const int v = cox_option_var(names[(size_t)j].c_str());
+        if (v < 0) return -v;
+        if (j == 0) *first = v;
+    }
+    return 0;
 }

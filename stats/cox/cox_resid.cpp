@@ -180,16 +180,17 @@ int block(sweep& S, const std::vector<int>& fs, double g)
             o->basechazard[(size_t)f] = S.H0;
         }
     }
-    if (o->mgale || o->scores) {
-        for (int a = 0; a < d; a++) {
-            const int f = fs[(size_t)a];
-            if (o->mgale) o->mg[(size_t)f] += S.weight(f);
-            for (int j = 0; j < kp; j++) {
-                const double c = xf[(size_t)a * kp + j] - (efron ? xE[(size_t)j] : xbar[(size_t)j]);
-                if (o->scores) o->esr[(size_t)f * kp + j] += (efron ? 1.0 : S.weight(f)) * c;
-                if (o->schoenfeld) o->sch[(size_t)f * kp + j] = c;
-            }
+    // The failures' own terms; Schoenfeld residuals need nothing more.
+    for (int a = 0; (o->mgale || o->scores || o->schoenfeld) && a < d; a++) {
+        const int f = fs[(size_t)a];
+        if (o->mgale) o->mg[(size_t)f] += S.weight(f);
+        for (int j = 0; j < kp; j++) {
+            const double c = xf[(size_t)a * kp + j] - (efron ? xE[(size_t)j] : xbar[(size_t)j]);
+            if (o->scores) o->esr[(size_t)f * kp + j] += (efron ? 1.0 : S.weight(f)) * c;
+            if (o->schoenfeld) o->sch[(size_t)f * kp + j] = c;
         }
+    }
+    if (o->mgale || o->scores) {
         if (S.running) {
             // Per unit of relative hazard: the charges of everyone at risk
             // (h, s0, s1) and those of the block's own failures (hb, s0b,

@@ -23,6 +23,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
+#include "kernel/lang/varlist.h"
 #include "kernel/lang/parse.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/name_report.h"
@@ -125,8 +126,12 @@ int msa_read_opts(parse_ctx* ctx, msa_opts* o)
     double mem;
     if (parse_opt_numbers(&g_tok, ctx, "memory", 3, &mem, 1, 1) == 1)
         o->memory = exact_memory_option(o->memory, mem);
+    // A name that is not a variable fails with the reader's code (111).
     std::vector<int32_t> cv((size_t)k + 1);
-    const int nc = parse_opt_newvar(&g_tok, ctx, "condvars", 8, cv.data(), k);
+    int nc = 0;
+    if (parse_opt_find(&g_tok, ctx, "condvars", 8, 1)) {
+        if (int rc = parse_newvarnames(&g_tok, cv.data(), &nc, k)) return rc;
+    }
     for (int i = 0; i < nc; i++) {
         int col = -1;
         for (int j = 0; j < k; j++)

@@ -1,4 +1,4 @@
-// Stores and reads of the factor analysis's estimation-internal matrices.
+// Stores and reads of the factor analysis's named matrices.
 #include "stats/factor/factor_store.h"
 
 #include "kernel/base/nobj.h"
@@ -7,22 +7,22 @@
 
 namespace {
 
-// Switches the matrix namespace to the estimation internals for one scope.
-struct est_namespace {
+// Switches to the user's matrix namespace for one scope: the results are
+// named matrices that the calling ado-code reads and drops.
+struct user_namespace {
     int saved = mat_cur_kind;
-    est_namespace() { mat_cur_kind = NK_EST_RESULT; }
-    ~est_namespace() { mat_cur_kind = saved; }
+    user_namespace() { mat_cur_kind = NK_MATRIX; }
+    ~user_namespace() { mat_cur_kind = saved; }
 };
 
 }  // namespace
 
 int fac_store_matrix(const char* name, const double* a, int stride, int rows, int cols)
 {
-    est_namespace ns;
-    if (rows <= 0 || cols <= 0) {
-        mat_drop_kind(NK_EST_RESULT, name);
-        return 0;
-    }
+    user_namespace ns;
+    // A matrix of that name goes first, with its row and column names.
+    mat_drop_kind(NK_MATRIX, name);
+    if (rows <= 0 || cols <= 0) return 0;
     return mat_store(name, MAT_FULL, a, stride, 0, 0, rows - 1, cols - 1) ? 0 : RC_NO_MEMORY;
 }
 
@@ -33,7 +33,7 @@ int fac_store_row(const char* name, const double* v, int n)
 
 int fac_read_matrix(const char* name, double* a, int stride, int rows, int cols, int* r, int* c)
 {
-    est_namespace ns;
+    user_namespace ns;
     matrix_handle h;
     if (!mat_lookup(name, &h) || h.rows > rows || h.cols > cols) return RC_NO_MEMORY;
     for (int i = 0; i < h.rows; i++)

@@ -1,5 +1,6 @@
-// The estimation-internal matrices of a factor analysis: stores and reads in
-// the namespace NK_EST_RESULT, the current namespace restored afterwards.
+// The named matrices of a factor analysis: stores and reads in the user's
+// matrix namespace (NK_MATRIX), where the calling ado-code finds and drops
+// them; the current namespace is restored afterwards.
 #pragma once
 
 // Stores the rows x cols block of a (row stride) as the named matrix; cols 0

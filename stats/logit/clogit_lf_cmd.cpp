@@ -11,7 +11,11 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
+#include "kernel/base/version.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/estimation/est_sample.h"
+#include "kernel/estimation/est_results.h"
+#include "kernel/fv/fv.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
@@ -28,6 +32,7 @@
 namespace {
 
 const int NAME_BYTES = 33;
+const int VERSION_FV = 1100;  // factor-variable covariates from here on
 
 struct lf_opts {
     int group_var;              // group() or strata()
@@ -80,9 +85,15 @@ int read_opts(parse_ctx* ctx, lf_opts* o)
 
 int run(parse_ctx* ctx, lf_opts* o)
 {
-    const int p = ctx->nvars - 1;
+    // The sample, then the design columns of the covariates over it.
+    sample_allow_empty = 1;
+    int rc = res_mark_sample(ctx, 0, RES_OUTCOME_ASK, o->offset_var, o->group_var, 0);
+    sample_allow_empty = 0;
+    if (rc) return est_rc_filter(rc);
+    std::vector<int> pivots;
+    if ((rc = est_fit_columns_expand(ctx, 0, &pivots))) return rc;
+    const int p = fv_column_count(ctx) - 1;
     std::vector<double> beta((size_t)(p > 0 ? p : 1), 0);
-    int rc;
     if (p >= 1) {
         if (!o->beta[0]) {
             rc_invalid("beta()");
@@ -104,10 +115,6 @@ int run(parse_ctx* ctx, lf_opts* o)
     }
     if ((o->grad[0] && name_check(o->grad, 1)) || (o->h[0] && name_check(o->h, 1))) return RC_SYNTAX;
     parse_weight_note(ctx, WGT_FWEIGHT);
-    sample_allow_empty = 1;
-    rc = res_mark_sample(ctx, 0, RES_OUTCOME_ASK, o->offset_var, o->group_var, 0);
-    sample_allow_empty = 0;
-    if (rc) return rc;
     clogit_data d;
     clogit_scan scan;
     rc = clogit_prepare(ctx, o->group_var, o->offset_var, o->sorted, 1, 0, &d, &scan);
@@ -139,7 +146,7 @@ int stats_cmd_clogit_lf(int)
     parse_ctx* ctx = &g_parse;
     ctx->varlist_elem = ELEM_REQUIRED;
     ctx->existing_vars = 1;
-    ctx->fv_elem = 3;
+    ctx->fv_elem = kern_version >= VERSION_FV ? 1 : 3;
     ctx->ts_elem = ELEM_REFUSED;
     ctx->exp_elem = ELEM_REFUSED;
     ctx->using_elem = ELEM_REFUSED;
@@ -148,6 +155,7 @@ int stats_cmd_clogit_lf(int)
     ctx->weight_types = WGT_FWEIGHT | WGT_IWEIGHT;
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
+    if ((rc = est_fit_columns_begin(ctx))) return rc;
     lf_opts o;
     std::memset(&o, 0, sizeof o);
     if ((rc = read_opts(ctx, &o))) return rc;

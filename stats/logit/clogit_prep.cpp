@@ -15,6 +15,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/sort.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/fv/fv.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -71,7 +72,9 @@ int clogit_prepare(parse_ctx* ctx, int group_var, int offset_var, int sorted, in
     std::vector<int64_t> members;
     for (int64_t o = 1; o <= ds_current->n; o++)
         if (in_sample(o)) members.push_back(o);
-    d->p = ctx->nvars - 1;
+    // Factor-variable covariates are read through their design columns.
+    const bool cols = ctx->fv && ctx->fv->state == FV_STATE_COLUMNS;
+    d->p = fv_column_count(ctx) - 1;
     d->obs.clear();
     d->x.clear();
     d->y.clear();
@@ -109,7 +112,8 @@ int clogit_prepare(parse_ctx* ctx, int group_var, int offset_var, int sorted, in
             const int64_t o = members[i];
             d->obs.push_back(o);
             d->y.push_back(ds_get_num(o, ds_current, dep) != 0);
-            for (int j = 1; j < ctx->nvars; j++) d->x.push_back(ds_get_num(o, ds_current, ctx->vars[j]));
+            for (int j = 1; j <= d->p; j++)
+                d->x.push_back(cols ? fv_column_value(j, ctx->fv, o) : ds_get_num(o, ds_current, ctx->vars[j]));
             if (offset_var) d->off.push_back(ds_get_num(o, ds_current, offset_var));
         }
         d->n += n;
