@@ -105,21 +105,25 @@ int ss_moment_vector(const ss_model& mod, int64_t L, double* F, double* a)
                 F[pos++] = s / N;
             }
         if (later) {
-            // C = Phi C Phi' + Phi (R Sigma R'): the lag-one covariance.
+            // C = Phi C Phi' + Phi (R Sigma R'): the lag-one covariance
+            // Cov(alpha_j, alpha_{j-1}). Z C Z' is not symmetric: the product
+            // v(l) v-(i) has its element (l, i) as expectation.
             sandwich(C, nullptr);
             vb_dense_axpy_mult(VB_DENSE_ACCUMULATE, m, m, Phi, m, m, RSR, m, C.data(), m);
             zwz(C.data());
             for (int i = 0; i < n; ++i)
                 for (int l = i; l < n && pos < L; ++l)
-                    F[pos++] = (v[(size_t)l] * vp[(size_t)i] - O[(size_t)i * n + l]) / N;
+                    F[pos++] = (v[(size_t)l] * vp[(size_t)i] - O[(size_t)l * n + i]) / N;
         }
     }
     return 0;
 }
 
-// One set's model, moment vector and state mean, checked: 0 or a code.
+// One set's model, moment vector and state mean, checked: 0 or a code. The
+// first set of a batch (range_first) is refused for its sizes m and r before
+// its mean's shape is looked at; a single model the other way round.
 int ssm_check_set(value_object* M, value_object* Fv, value_object* a, ss_model* mod, int64_t* L,
-                  int want_m, int64_t want_L)
+                  int want_m, int64_t want_L, bool range_first)
 {
     if (int rc = ss_read_model(M, true, mod)) return rc;
     if (vb_need_value(Fv)) return VM_E_MAT_REQ;
@@ -129,8 +133,10 @@ int ssm_check_set(value_object* M, value_object* Fv, value_object* a, ss_model* 
     if (want_m >= 0) {
         if (mod->m != want_m || a->rows != want_m || a->cols != 1) return VM_E_CONFORM;
     } else {
+        const bool out_of_range = mod->m <= 0 || mod->r <= 0;
+        if (range_first && out_of_range) return VM_E_RANGE;
         if (a->rows != mod->m || a->cols != 1) return VM_E_CONFORM;
-        if (mod->m <= 0 || mod->r <= 0) return VM_E_RANGE;
+        if (out_of_range) return VM_E_RANGE;
     }
     const int64_t len = want_L >= 0 ? want_L : ss_moment_length(*mod);
     if (len < 0 || Fv->rows != len || Fv->cols != 1) return VM_E_CONFORM;
@@ -167,7 +173,7 @@ void vb_ss_F_u(int nargs)
     value_object* a = vb_arg(nargs, 2);
     ss_model mod;
     int64_t L = 0;
-    if (int rc = ssm_check_set(M, Fv, a, &mod, &L, -1, -1)) return (void)vm_set_error(rc);
+    if (int rc = ssm_check_set(M, Fv, a, &mod, &L, -1, -1, false)) return (void)vm_set_error(rc);
     ss_moment_vector(mod, L, vm_reals(Fv), vm_reals(a));
     vb_return_void(nargs);
 }
@@ -188,7 +194,7 @@ void vb_ss_nls_omp(int nargs)
     if (hv->eltype != VM_REAL) return (void)vm_set_error(SSM_E_NONREAL);
     ss_model mod;
     int64_t L = 0;
-    if (int rc = ssm_check_set(vm_slots(s0)[0], vm_slots(s0)[2], vm_slots(s0)[1], &mod, &L, -1, -1))
+    if (int rc = ssm_check_set(vm_slots(s0)[0], vm_slots(s0)[2], vm_slots(s0)[1], &mod, &L, -1, -1, true))
         return (void)vm_set_error(rc);
     const double hd = std::trunc(vb_real_first(hv));
     const int64_t count = (int64_t)P->rows * P->cols;
@@ -202,7 +208,8 @@ void vb_ss_nls_omp(int nargs)
         int64_t Li = 0;
         if (int rc = ssm_set_vector(P, i, 3, &sets[(size_t)i])) return (void)vm_set_error(rc);
         value_object* s = sets[(size_t)i];
-        if (int rc = ssm_check_set(vm_slots(s)[0], vm_slots(s)[2], vm_slots(s)[1], &mods[(size_t)i], &Li, mod.m, L))
+        if (int rc =
+                ssm_check_set(vm_slots(s)[0], vm_slots(s)[2], vm_slots(s)[1], &mods[(size_t)i], &Li, mod.m, L, false))
             return (void)vm_set_error(rc);
     }
     int any = 0;

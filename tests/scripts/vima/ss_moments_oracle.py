@@ -5,8 +5,15 @@ point 2m + 1 on, the innovations of the observations about the model's
 predicted mean (the mean propagated by the transition, covariate effects
 accumulated apart), their products against the predicted variance Z P Z' + H
 (upper triangle, row by row), and from the second point on the lag-one
-cross products against Z C Z', C the predicted lag-one covariance; all
-divided by the square root of the vector's length."""
+cross products v_j(l) v_{j-1}(i), i <= l, against their expectation under
+the model, element (l, i) of Z C Z' with C = Cov(alpha_j, alpha_{j-1}) the
+predicted lag-one covariance (the matrix is not symmetric, so element (i, l)
+would leave the moment a nonzero mean); all divided by the square root of
+the vector's length.
+
+A check of that expectation by simulation: check_lag_mean() below draws the
+first two time points of the model many times and prints the mean of
+v_2(2) v_1(1) beside elements (2, 1) and (1, 2) of Z Phi (R Su R') Z'."""
 import numpy as np
 
 
@@ -61,11 +68,24 @@ def moments(T):
         if j > J0 + 1:
             C = Phi @ C @ Phi.T + Phi @ RSR
             O = Z @ C @ Z.T
-            out += [(v[l] * vp[i] - O[i, l]) / N for i, l in iu]
+            out += [(v[l] * vp[i] - O[l, i]) / N for i, l in iu]
     assert len(out) == L
     return np.array(out), a
 
 
+def check_lag_mean(draws=400000):
+    g = np.random.default_rng(7)
+    Hc = np.linalg.cholesky(H)
+    a1 = g.multivariate_normal(np.zeros(m), RSR, size=draws)
+    a2 = a1 @ Phi.T + g.multivariate_normal(np.zeros(m), RSR, size=draws)
+    y1 = a1 @ Z.T + g.normal(size=(draws, n)) @ Hc.T
+    y2 = a2 @ Z.T + g.normal(size=(draws, n)) @ Hc.T
+    O = Z @ Phi @ RSR @ Z.T
+    print("# mean of v_2(2) v_1(1): %.4f; (2, 1): %.4f; (1, 2): %.4f"
+          % (np.mean(y2[:, 1] * y1[:, 0]), O[1, 0], O[0, 1]))
+
+
+check_lag_mean()
 F8, a8 = moments(8)
 F5, a5 = moments(5)
 print("mo_Y = " + vmat(Y))

@@ -374,3 +374,97 @@ void bad_dm(th, Y)
 end
 capture vima: bad_dm((0.4 \ 0.1 \ 0.8), ll_Y)
 assert _rc == 3200
+
+* Kinds without a case above, against central differences of the kernel's
+* likelihood: the loadings of the state covariates, of the state and of the
+* observation disturbances (kinds 2, 3, 6) with unstructured covariances
+* through their factors, log diagonals (kinds 7, 8); a stochastic cycle's
+* frequency and damping (kinds 9, 10), plain and through their logistic
+* transforms, its state variance a multiple of the identity; and a state
+* covariance of two blocks (element 41: kinds 7 and 8 are the blocks, the
+* observation variance no parameter). The first state covariance is fixed,
+* so the derivatives start at zero.
+vima:
+g2_Y = (-0.083, 1.338 \ -0.044, 0.204 \ -0.454, 0.441 \ 1.702, -0.818 \ 0.956, -1.047 \ 0.354, 1.253 \ 0.372, 0.278 \ -0.485, 1.727 \ 0.766, 0.489 \ -0.924, -0.717)
+g2_X = (-1.559, 0.199, 0.873, -0.101, 2.543, 0.144, 1.49, 2.177, -1.173, -0.15)'
+// Model c at parameters th on data Y, X: 1 loadings and factors, 2 the
+// cycle, 3 the transformed cycle, 4 the two blocks.
+struct ssmod scalar gmodel(real scalar c, real colvector th, Y, X, real scalar nd)
+{
+    struct ssmod scalar M
+    real matrix Phi, B, R, Z, D, G, Su, Se, Lu, Le, map
+    real scalar i, K, m, n, lam, rho
+    n = cols(Y); B = J(0, 0, .); D = J(0, 0, .); Lu = 0; Le = 0
+    if (c == 1) {
+        Phi = (0.5, 0.1 \ 0.2, 0.3); B = (th[1] \ 0); R = (1, 0 \ th[2], 1)
+        Z = (1, 0.4 \ 0.3, 1); D = (0.2 \ -0.1); G = (1, 0 \ th[3], 1)
+        Lu = (exp(th[4]), 0 \ th[5], exp(th[6])); Le = (exp(th[7]), 0 \ th[8], exp(th[9]))
+        Su = Lu * Lu'; Se = Le * Le'
+        map = (2, 3, 6, 7, 7, 7, 8, 8, 8 \ 1, 2, 2, 1, 2, 2, 1, 2, 2 \ 1, 1, 1, 1, 1, 2, 1, 1, 2)
+    }
+    else if (c <= 3) {
+        lam = c == 3 ? 3.141592653589793 / (1 + exp(-th[1])) : th[1]
+        rho = c == 3 ? 1 / (1 + exp(-th[2])) : th[2]
+        Phi = rho * (cos(lam), sin(lam) \ -sin(lam), cos(lam))
+        R = I(2); Z = (1, 0); G = 1; Su = exp(2 * th[3]) * I(2); Se = th[4]
+        map = (9, 10, 7, 8 \ 1, 1, 1, 1 \ 1, 1, 1, 1 \ 1, 1, 0, 0)
+    }
+    else {
+        Phi = (0.9, 0 \ 0, 0.5); R = I(2); Z = (1, 1); G = 1
+        Su = (exp(2 * th[1]), 0 \ 0, exp(2 * th[2])); Se = 0.3
+        map = (7, 8 \ 1, 1 \ 1, 1)
+    }
+    m = rows(Phi); K = cols(map)
+    M.p = J(57, 1, NULL)
+    for (i = 1; i <= 56; i++) M.p[i] = pv(0)
+    M.p[3] = pv(nd); M.p[4] = pv(ln(2 * 3.141592653589793)); M.p[6] = pv(rows(Y))
+    M.p[7] = pv(m); M.p[8] = pv(n); M.p[9] = pv(cols(X)); M.p[10] = pv(cols(Su)); M.p[11] = pv(cols(Se))
+    M.p[12] = pv(1); M.p[16] = pv(J(10, 1, 0)); M.p[17] = pv(J(10, 1, 0))
+    M.p[18] = pv(Phi); M.p[19] = pv(B); M.p[20] = pv(R); M.p[21] = pv(Z); M.p[22] = pv(D); M.p[23] = pv(G)
+    M.p[24] = pv(Su); M.p[25] = pv(Se); M.p[27] = pv(chol(G * Se * G')); M.p[28] = pv(chol(R * Su * R'))
+    M.p[29] = pv(R * Su * R'); M.p[30] = pv(G * Se * G'); M.p[31] = pv(map); M.p[34] = pv(Y); M.p[35] = pv(X)
+    M.p[48] = pv(Lu); M.p[49] = pv(Le)
+    (*M.p[16])[7] = 1; (*M.p[16])[8] = 1
+    if (c == 2 | c == 3) {
+        (*M.p[16])[8] = 0; (*M.p[16])[9] = c == 3; (*M.p[16])[10] = c == 3; (*M.p[17])[7] = 1
+        M.p[42] = pv((lam, 0 \ 0, 0)); M.p[43] = pv((rho, 0 \ 0, 0))
+    }
+    if (c == 4) {
+        M.p[41] = pv(1); M.p[44] = pv(1); M.p[45] = pv(1); M.p[42] = pv(Su[1, 1]); M.p[43] = pv(Su[2, 2])
+    }
+    M.p[37] = pv(J(K, 1, NULL)); M.p[38] = pv(J(K, 1, NULL)); M.p[52] = pv(J(K, 1, NULL))
+    for (i = 1; i <= K; i++) {
+        (*M.p[37])[i] = pv(J(m, 1, 0)); (*M.p[38])[i] = pv(J(m, m, 0)); (*M.p[52])[i] = pv(J(m, m, 0))
+    }
+    M.p[57] = pv(-99)
+    return(M)
+}
+real colvector gll(real scalar c, real colvector th, Y, X, real scalar nd, g)
+{
+    struct ssmod scalar M, F
+    real colvector lnf
+    real scalar m
+    M = gmodel(c, th, Y, X, nd); m = rows(*M.p[18])
+    F = fstate(cols(Y), J(m, 1, 0), I(m))
+    lnf = J(rows(Y), 1, 0); g = J(rows(Y), rows(th), 0)
+    if (nd ? _ss_evalfilter_u(M, F, 1, lnf, g) : _ss_evalfilter_u(M, F, 0, lnf)) exit(8)
+    return(lnf)
+}
+void gkinds(real scalar c, real colvector th, Y, X)
+{
+    real matrix g, G, g0
+    real colvector e
+    real scalar i, h
+    gll(c, th, Y, X, rows(th), g = .)
+    G = J(rows(Y), rows(th), 0)
+    for (i = 1; i <= rows(th); i++) {
+        e = J(rows(th), 1, 0); h = 1e-6 * (abs(th[i]) > 1 ? abs(th[i]) : 1); e[i] = h
+        G[., i] = (gll(c, th + e, Y, X, 0, g0 = .) - gll(c, th - e, Y, X, 0, g0 = .)) / (2 * h)
+    }
+    ok(mreldif(g, G) < 1e-7)
+}
+gkinds(1, (0.4 \ 0.5 \ -0.3 \ ln(0.8) \ 0.2 \ ln(0.6) \ ln(0.7) \ -0.1 \ ln(0.5)), g2_Y, g2_X)
+gkinds(2, (0.7 \ 0.85 \ ln(0.5) \ 0.4), sa_Y, J(12, 0, .))
+gkinds(3, (-0.55 \ 1.7 \ ln(0.5) \ 0.4), sa_Y, J(12, 0, .))
+gkinds(4, (ln(0.5) \ ln(0.8)), sa_Y, J(12, 0, .))
+end
