@@ -859,9 +859,12 @@ void qt_varmanage_set_busy(bool busy)
     if (g_vm_window) g_vm_window->set_busy(busy);
 }
 
+// Asked for by notes_dlg, which may run inside a do-file or a program: the
+// command that is running is the one that asked, so the window opens
+// without the busy refusal of the user's own actions (which would stop the
+// do-file at a box until someone answers it).
 void qt_main_notes_dialog(const std::string& name)
 {
-    if (qt_varmanage_refuse_when_busy()) return;
     // Asked for another owner, the dialog is made again for that one.
     if (g_main_notes && g_main_notes->owner_name() != name) delete g_main_notes.data();
     if (!g_main_notes) g_main_notes = new qt_notes_dialog(qt_frame(), name, 0);
@@ -870,6 +873,8 @@ void qt_main_notes_dialog(const std::string& name)
     g_main_notes->activateWindow();
 }
 
+// Asked for by labeldefine_dlg: while a command runs the busy box shows
+// instead.
 void qt_main_value_label_manager()
 {
     if (qt_varmanage_refuse_when_busy()) return;
@@ -897,7 +902,9 @@ void qt_varmanager_install()
 {
     g_gui_hooks.varmanage_open = gui_varmanage_open;
     // Asked from inside a command: the window opens when the event loop
-    // next runs, and refuses then if a command is running.
+    // next runs (the value-label manager refuses then if a command is
+    // running; the notes window opens also while the do-file that asked
+    // goes on).
     g_gui_hooks.vlabel_manager_open = [] {
         QMetaObject::invokeMethod(qApp, [] { qt_main_value_label_manager(); }, Qt::QueuedConnection);
         return 0;

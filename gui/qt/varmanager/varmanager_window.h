@@ -169,7 +169,8 @@ int gui_varmanage_confirm_pending(const char* text, const char* caption, QWidget
 // Told by the front end when the interpreter becomes busy or idle.
 void qt_varmanage_set_busy(bool busy);
 // The notes dialog and the value-label manager of the main window (opened
-// by notes_dlg and labeldefine_dlg), and the busy refusal they share.
+// by notes_dlg and labeldefine_dlg), and the busy refusal of the user's
+// own actions in the Variables Manager.
 void qt_main_notes_dialog(const std::string& name);
 void qt_main_value_label_manager();
 bool qt_varmanage_refuse_when_busy();
