@@ -56,6 +56,15 @@ if windowed_build; then
     kill -TERM "$pid"
     ends_by TERM "$pid" "the windowed program"
     [ -z "$(in_tt)" ] || fail "SIGTERM in the windowed program left $(in_tt)"
+    # The same with a box waiting for its answer: the box goes as by Escape
+    # and the program ends (no one is there to answer it).
+    printf "$save_then_mark"'window stopbox note "Waiting for an answer"\ndisplay "after the box"\n' ready_box >box.do
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/home" "$orvex" box.do </dev/null >out.txt 2>err.txt &
+    pid=$!
+    wait_for ready_box
+    kill -TERM "$pid"
+    ends_by TERM "$pid" "the windowed program with a box open"
+    [ -z "$(in_tt)" ] || fail "SIGTERM in the windowed program with a box open left $(in_tt)"
 fi
 
 # Killed outright: the marker and the dataset stay, and the next start takes

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -287,8 +288,20 @@ static void qt_install_break_handler()
     const int fd = plat_end_signal_fd();
     if (fd < 0 || !qApp) return;
     auto* wake = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
-    // Once is enough: the session ends.
-    QObject::connect(wake, &QSocketNotifier::activated, wake, [wake] { wake->setEnabled(false); });
+    // Once is enough: the session ends. A box or dialog waiting for its
+    // answer is dismissed as by Escape (its cancel answer), so that the code
+    // that opened it goes on to the stop instead of waiting for a user the
+    // signal says is gone.
+    QObject::connect(wake, &QSocketNotifier::activated, wake, [wake] {
+        wake->setEnabled(false);
+        for (int i = 0; i < 64; ++i) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) break;
+            if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+            else modal->close();
+            if (modal->isVisible()) break;
+        }
+    });
 }
 
 // ---- the key wait ----
