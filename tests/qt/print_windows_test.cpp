@@ -132,9 +132,14 @@ protected:
     }
     void TearDown() override
     {
-        // The Viewers a case opened go with their windows.
+        // The Viewers and Do-file Editors a case opened go with their
+        // windows, and are deleted here: an editor still open at exit is
+        // held only by the editors' list, which the leak checker no longer
+        // sees once the program's statics are destroyed.
         qt_close_all_viewers();
+        if (g_gui_tools.doedit_close_all) g_gui_tools.doedit_close_all();
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         gui_queue_clear();
         qt_front_stop();
         unsetenv("XDG_CONFIG_HOME");
