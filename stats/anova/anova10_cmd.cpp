@@ -147,7 +147,8 @@ int a10_run(parse_ctx* ctx, anova_design** dp)
     anova_design* d = *dp;
     if (!replay) {
         rc = a10_fit(ctx, d, o);
-        if (rc == 2000 || rc == 2001) rc = rc_message(rc);
+        // The standard message of 2000 hands back 0: the code itself goes on.
+        if (rc == RC_NO_OBS || rc == RC_FEW_OBS) rc_message(rc);
         if (rc) return est_rc_filter(rc);
         // The fit has replaced the earlier results: a failure from here on
         // leaves none rather than half of the new ones.

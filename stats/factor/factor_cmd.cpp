@@ -190,7 +190,10 @@ int estimate(parse_ctx* ctx)
     std::vector<double> m((size_t)ms * ms);
     if ((rc = xpx_corr_matrix(ctx, m.data(), o.means, o.format, o.constant, !o.covariance))) return est_rc_filter(rc);
     auto at = [&](int i, int j) -> double& { return m[(size_t)i * ms + j]; };
-    if (!(at(0, 0) > 0)) return est_rc_filter(rc_message(RC_NO_OBS));
+    if (!(at(0, 0) > 0)) {
+        rc_message(RC_NO_OBS);
+        return est_rc_filter(RC_NO_OBS);
+    }
 
     // Variables without variance are dropped.
     std::vector<int> keep;
