@@ -300,8 +300,11 @@ int fac_cmd_factor(int)
     ctx->using_elem = ELEM_REFUSED;
     ctx->weight_elem = ELEM_OPTIONAL;
     ctx->options_elem = ELEM_OPTIONAL;
+    ctx->by_elem = ELEM_OPTIONAL;  // a replay under by is refused below
     ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT;
     if ((rc = parse_command_line(ctx, &g_tok))) return rc;
+    // Every by-group reads the options afresh.
+    if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
     if (!(ctx->varlist_given && ctx->nvars > 0)) return replay(ctx);
     return estimate(ctx);
 }
