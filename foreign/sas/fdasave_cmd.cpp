@@ -93,7 +93,10 @@ int check_data(const std::vector<int>& vars, const selection& sel)
         if (poll_step()) return RC_BREAK;
         if (sel.pass(i)) any = 1;
     }
-    if (!any) return rc_message(2000);
+    if (!any) {
+        rc_message(RC_NO_OBS);  // its standard message hands back 0
+        return RC_NO_OBS;
+    }
 
     std::vector<std::string> bad;
     for (int v : vars) {
@@ -338,7 +341,10 @@ int fdasave_run()
     else
         for (int v = 1; v <= ds_nvars(); v++) vars.push_back(v);
     if (vars.empty()) return rc_message(111);
-    if (ds_nobs() == 0) return rc_message(2000);
+    if (ds_nobs() == 0) {
+        rc_message(RC_NO_OBS);
+        return RC_NO_OBS;
+    }
 
     char path[FILE_NAME_BYTES];
     snprintf(path, sizeof path, "%s", g_parse.using_name);

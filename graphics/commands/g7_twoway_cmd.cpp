@@ -326,7 +326,10 @@ int graph7_twoway()
     int n = cmd_by_next_group(g_parse.first_obs, o.by_var, firsts, lasts, g_parse.last_obs,
                               G7_TW_GROUPS);
     if (n < 0) return rc_message(-n);
-    if (n == 0) return rc_message(RC_NO_OBS);
+    if (n == 0) {
+        rc_message(RC_NO_OBS);  // its standard message hands back 0
+        return RC_NO_OBS;
+    }
     if (n == 1) {
         o.by_var = 0;
         o.total = 0;

@@ -214,6 +214,9 @@ int gph_cmd_plot_text()
     g_parse.weight_elem = ELEM_REFUSED;
     g_parse.using_elem = ELEM_REFUSED;
     g_parse.options_elem = ELEM_OPTIONAL;
+    g_parse.by_elem = ELEM_OPTIONAL;
     if (const int rc = parse_command_line(&g_parse, &g_tok)) return rc;
+    // Every by-group reads the options afresh.
+    if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(&g_parse);
     return g7_text_plot();
 }

@@ -388,12 +388,12 @@ int coef_ref_stripe(tok_state* ts, const char* s, const char* e, int wanted, int
         std::vector<std::string> eqs = colnames_equations();
         if (!eqs.empty()) eqname = eqs[0];
     }
-    int n = mat_names_count("colnames", NK_EST_RESULT, MAT_COLS);
-    for (int i = 0; i < n && !term.empty(); i++) {
-        std::string leq, lterm;
-        est_label("colnames", i, &leq, &lterm);
-        if (lterm == term && leq == eqname)
-            return coef_value(position, wanted, est_kind(), 0, i, value);
+    // The element is found as the stripe matches one: x names o.x, 1.g names
+    // 1b.g, and the parts of an interaction may come in any order.
+    if (!term.empty()) {
+        const std::string probe = eqname.empty() ? term : eqname + ":" + term;
+        const int i = mat_names_find("colnames", NK_EST_RESULT, MAT_COLS, probe.c_str(), false);
+        if (i >= 0) return coef_value(position, wanted, est_kind(), 0, i, value);
     }
     std::string text(s, e);
     return rc_not_found(text.c_str());

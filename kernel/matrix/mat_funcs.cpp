@@ -122,9 +122,15 @@ int quiet_label_search(const char* q, int side, const char* text)
         term = text;
     }
     if (eq == "_") eq.clear();
-    if (!term.empty())
+    if (!term.empty()) {
+        // Matched as a stripe element (2.b#1.a names 1.a#2.b); a text that
+        // reads as no element is compared as it stands.
+        const std::string probe = has_eq ? (eq.empty() ? "_" : eq) + ":" + term : term;
+        const int found = mat_names_find(q + 1, k, side, probe.c_str(), true);
+        if (found >= 0) return found;
         for (int i = 0; i < n; i++)
             if (terms[i] == term && (!has_eq || eqs[i] == eq)) return i;
+    }
     const std::string want = has_eq ? eq : term;
     if ((!has_eq || term.empty()) && !want.empty())
         for (int i = 0; i < n; i++)

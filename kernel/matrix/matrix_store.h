@@ -158,6 +158,14 @@ void mat_names_drop(const char* name, int values_kind, int side);
 // Moves the names of a matrix to another name and values kind; a side the
 // source has no names for is left as it is at the target.
 void mat_names_move(const char* src, int src_kind, const char* dst, int dst_kind);
+// The 0-based position of the first label of a side that a label text
+// ("x", "eq:x") names, matched as stripe elements: the operator texts, names
+// and levels equal, an interaction's parts in any order (2.b#1.a names
+// 1.a#2.b), a base or omitted mark required only when the text carries it (x
+// names o.x, 1.g names 1b.g). any_eq: a text without an equation names a
+// label of any equation; otherwise only one without an equation. -1 when
+// none is named (the text read as no element, or no names).
+int mat_names_find(const char* name, int values_kind, int side, const char* text, bool any_eq);
 // Finds a label text ("x", "eq:x", "eq:", "[eq]x") among a side's labels:
 // 0 with the 0-based first position and the last (an equation gives its
 // range), or 111 after "<text> not found".

@@ -9,6 +9,7 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/fv/stripe.h"
+#include "kernel/fv/stripe_lookup.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -212,6 +213,16 @@ void mat_names_move(const char* src, int src_kind, const char* dst, int dst_kind
     }
 }
 
+int mat_names_find(const char* name, int values_kind, int side, const char* text, bool any_eq)
+{
+    matrix_stripe* n = find_side(name, values_kind, side);
+    int index = -1;
+    if (!n || !text || !text[0]) return -1;
+    const int mode = any_eq ? STRIPE_MATCH_WILD : STRIPE_MATCH_EXACT;
+    if (stripe_lookup(n, nullptr, -1, text, mode, 1, &index)) return -1;
+    return index;
+}
+
 int mat_names_lookup(const char* name, int values_kind, int side, const char* text, int* first,
                      int* last)
 {
@@ -234,8 +245,16 @@ int mat_names_lookup(const char* name, int values_kind, int side, const char* te
     if (!has_eq) term = text;
     if (eq == "_") eq.clear();
     if (n) {
-        // An element: a term in the named equation (any equation when none is given).
+        // An element: a term in the named equation (any equation when none is
+        // given), matched as a stripe element; a text that reads as none is
+        // compared as it stands.
         if (!term.empty()) {
+            const std::string probe = has_eq ? (eq.empty() ? "_" : eq) + ":" + term : term;
+            const int found = mat_names_find(name, values_kind, side, probe.c_str(), true);
+            if (found >= 0) {
+                *first = *last = found;
+                return 0;
+            }
             for (int i = 0; i < n->nel; i++) {
                 if (term != element_term(n, i)) continue;
                 if (has_eq && eq != element_eq(n, i)) continue;

@@ -24,6 +24,7 @@
 #include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings/settings.h"
+#include "kernel/system/sys_hooks.h"
 
 namespace {
 
@@ -269,6 +270,25 @@ int set_h_scrollbufsize(const set_row* row, const char* typed)
     if ((rc = set_pref_put_int(v, "global", "scrollbufsize")) != 0) return rc;
     set_echo_line("({cmd:set scrollbufsize} will take effect the next time you launch Orvex)\n");
     return 0;
+}
+
+// maxdb sizes the dialog engine's table of loaded dialogs, so it may change
+// only while that table is empty.
+int set_h_maxdb(const set_row* row, const char* typed)
+{
+    (void)typed;
+    int v = 0, perm = 0;
+    int rc = set_parse_number(&v);
+    if (rc) return rc;
+    if ((rc = set_perm_check(&perm)) != 0) return rc;
+    if ((rc = set_range(v, row->name, row->lo, row->hi)) != 0) return rc;
+    if (g_sys_hooks.set_dialogs_loaded && g_sys_hooks.set_dialogs_loaded()) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("all dialogs must be cleared before using -set maxdb-; type -discard-\n");
+        return RC_ALREADY_DEFINED;  // 110, as for a name in use
+    }
+    *(int*)row->field = v;
+    return perm ? set_record_pref(v, row->name) : 0;
 }
 
 int set_h_reventries(const set_row* row, const char* typed)

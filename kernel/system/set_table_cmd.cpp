@@ -96,7 +96,7 @@ const set_row set_rows[] = {
     {.name = "lstretch", .min = 8, ALWAYS, .kind = SK_SPECIAL, .field = g_set.lstretch, .handler = set_h_fv_display},
     // m (the Vima rows keep the place their settings had in this group)
     {.name = "matsize", .min = 3, ALWAYS, .kind = SK_SPECIAL, .handler = set_h_matsize},
-    {.name = "maxdb", .min = 5, ALWAYS, .kind = SK_NUMBER_PERM, .field = &g_set.maxdb, .lo = 5, .hi = 500},
+    {.name = "maxdb", .min = 5, ALWAYS, .kind = SK_SPECIAL, .field = &g_set.maxdb, .lo = 5, .hi = 500, .handler = set_h_maxdb},
     {.name = "maxiter", .min = 7, ALWAYS, .kind = SK_NUMBER_PERM, .field = &g_set.maxiter, .lo = 0, .hi = 16000},
     {.name = "maxobs", .min = 4, ALWAYS, .kind = SK_SPECIAL, .handler = set_h_maxobs},
     {.name = "memory", .min = 3, ALWAYS, .kind = SK_SPECIAL, .handler = set_h_memory},

@@ -100,6 +100,7 @@ int set_h_logtype(const set_row* row, const char* typed);
 int set_h_output(const set_row* row, const char* typed);
 int set_h_scrollbufsize(const set_row* row, const char* typed);
 int set_h_reventries(const set_row* row, const char* typed);
+int set_h_maxdb(const set_row* row, const char* typed);
 int set_h_scheme(const set_row* row, const char* typed);
 int set_h_color(const set_row* row, const char* typed);
 int set_h_curscm(const set_row* row, const char* typed);

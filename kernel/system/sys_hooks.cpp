@@ -20,8 +20,9 @@ static const hook_entry k_sys_hook_rows[] = {
     HOOK_ROW(sys_hooks, set_profile_object, HOOK_REQUIRED),
     HOOK_ROW(sys_hooks, set_haver_check_dll, HOOK_REQUIRED),
     HOOK_ROW(sys_hooks, set_haver_check_dir, HOOK_REQUIRED),
+    HOOK_ROW(sys_hooks, set_dialogs_loaded, HOOK_REQUIRED),
 };
-static_assert(sizeof(sys_hooks) == 16 * sizeof(void*), "a name row for every entry");
+static_assert(sizeof(sys_hooks) == 17 * sizeof(void*), "a name row for every entry");
 
 const hook_table sys_hook_table = {"g_sys_hooks", &g_sys_hooks, sizeof(sys_hooks), k_sys_hook_rows,
                                    (int)(sizeof k_sys_hook_rows / sizeof k_sys_hook_rows[0])};

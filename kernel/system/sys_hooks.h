@@ -57,6 +57,10 @@ struct sys_hooks {
     // the path cleared and 601. Set by the Haver import; null: kept as typed.
     int (*set_haver_check_dll)(char* path);
     int (*set_haver_check_dir)(char* path);
+    // `set maxdb` is refused while a dialog is loaded (its name is in the
+    // dialog engine's table of loaded dialogs). Set by the dialog engine;
+    // null: no dialog is loaded.
+    bool (*set_dialogs_loaded)();
 };
 
 extern sys_hooks g_sys_hooks;  // the entries, null until the wiring fills them

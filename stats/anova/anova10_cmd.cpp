@@ -65,7 +65,7 @@ int a10_parse(parse_ctx* ctx, anova_design** out, a10_opts* o, bool* replay, std
     ctx->exp_elem = ELEM_REFUSED;
     ctx->using_elem = ELEM_REFUSED;
     ctx->options_elem = ELEM_OPTIONAL;
-    ctx->by_elem = ELEM_REFUSED;
+    ctx->by_elem = ELEM_OPTIONAL;
     if (v10_ends_model(first)) {
         if (est_kind_code == EST_CODE_ANOVA_REG) {
             out_qmrkf("{err}_anova10 only replays an anova created under version control with version<11\n");
@@ -80,6 +80,8 @@ int a10_parse(parse_ctx* ctx, anova_design** out, a10_opts* o, bool* replay, std
         ctx->weight_elem = ELEM_REFUSED;
         int rc = parse_command_line(ctx, &g_tok);
         if (rc) return rc;
+        // Every by-group reads the options afresh.
+        if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
     } else {
         anova_design* d = anova_design_new(nullptr);
         if (!d) return rc_message(RC_OS_MEMORY);
@@ -95,6 +97,8 @@ int a10_parse(parse_ctx* ctx, anova_design** out, a10_opts* o, bool* replay, std
         ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
         int rc = parse_command_line(ctx, &g_tok);
         if (rc) return rc;
+        // Every by-group reads the options afresh.
+        if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
         tok_restore(&g_tok, &start);
         if ((rc = a10_read_model(d))) return rc;
         if ((rc = v10_classify(ctx, d))) return rc;
@@ -150,9 +154,9 @@ int a10_run(parse_ctx* ctx, anova_design** dp)
         rc = a10_fit(ctx, d, o);
         if (rc) {
             // A failed fit leaves no results; the standard message of 2000
-            // hands back 0, so the code is kept apart from it.
+            // hands back 0, so the code itself goes on.
             est_clear_all(0);
-            if (rc == 2000 || rc == 2001) rc_message(rc);
+            if (rc == RC_NO_OBS || rc == RC_FEW_OBS) rc_message(rc);
             return est_rc_filter(rc);
         }
         // The fit has replaced the earlier results: a failure from here on

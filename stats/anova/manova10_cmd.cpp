@@ -84,7 +84,7 @@ int m10_parse(parse_ctx* ctx, manova_design** out, m10_opts* o, bool* replay, st
     ctx->exp_elem = ELEM_REFUSED;
     ctx->using_elem = ELEM_REFUSED;
     ctx->options_elem = ELEM_OPTIONAL;
-    ctx->by_elem = ELEM_REFUSED;
+    ctx->by_elem = ELEM_OPTIONAL;
     if (v10_ends_model(first) || first == ":") {
         if (m10_equals(first)) return m10_need_depvar();
         if (est_kind_code != kEstCodeManova10) return rc_message(RC_NO_ESTIMATES);
@@ -96,6 +96,8 @@ int m10_parse(parse_ctx* ctx, manova_design** out, m10_opts* o, bool* replay, st
         ctx->weight_elem = ELEM_REFUSED;
         int rc = parse_command_line(ctx, &g_tok);
         if (rc) return rc;
+        // Every by-group reads the options afresh.
+        if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
     } else {
         manova_design* d = manova10_design_new(nullptr);
         if (!d) return rc_message(RC_OS_MEMORY);
@@ -118,6 +120,8 @@ int m10_parse(parse_ctx* ctx, manova_design** out, m10_opts* o, bool* replay, st
         ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
         int rc = parse_command_line(ctx, &g_tok);
         if (rc) return rc;
+        // Every by-group reads the options afresh.
+        if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
         tok_restore(&g_tok, &start);
         if ((rc = m10_read_model(d))) return rc;
         if ((rc = v10_classify(ctx, d))) return rc;

@@ -276,7 +276,10 @@ int manova10_estimate(manova_design* d, double* W)
     const int L = p + d->ncells;            // its last column
     const int q = L - f + 1;
     est_clear_all(0);
-    if (q <= 0) return rc_message(RC_NO_OBS);
+    if (q <= 0) {
+        rc_message(RC_NO_OBS);
+        return RC_NO_OBS;
+    }
     mv_kind_guard kg(NK_EST_RESULT);
     if (mv_name_stripes(d)) return mv_store_failed();
 

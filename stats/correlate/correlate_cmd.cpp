@@ -29,9 +29,12 @@ int stats_cmd_correlate(int)
     ctx->using_elem = ELEM_REFUSED;
     ctx->weight_elem = ELEM_OPTIONAL;
     ctx->options_elem = ELEM_OPTIONAL;
+    ctx->by_elem = ELEM_OPTIONAL;
     ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT;
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
+    // Every by-group reads the options afresh.
+    if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
     const int covariance = parse_opt_flag(&g_tok, ctx, "covariance", 1, 0) == 1;
     const int coef = parse_opt_flag(&g_tok, ctx, "_coef", 2, 0) == 1;
     if (coef && kern_version >= VERSION_COEF_REFUSED) {

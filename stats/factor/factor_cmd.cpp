@@ -190,7 +190,10 @@ int estimate(parse_ctx* ctx)
     std::vector<double> m((size_t)ms * ms);
     if ((rc = xpx_corr_matrix(ctx, m.data(), o.means, o.format, o.constant, !o.covariance))) return est_rc_filter(rc);
     auto at = [&](int i, int j) -> double& { return m[(size_t)i * ms + j]; };
-    if (!(at(0, 0) > 0)) return est_rc_filter(rc_message(RC_NO_OBS));
+    if (!(at(0, 0) > 0)) {
+        rc_message(RC_NO_OBS);
+        return est_rc_filter(RC_NO_OBS);
+    }
 
     // Variables without variance are dropped.
     std::vector<int> keep;
@@ -297,8 +300,11 @@ int fac_cmd_factor(int)
     ctx->using_elem = ELEM_REFUSED;
     ctx->weight_elem = ELEM_OPTIONAL;
     ctx->options_elem = ELEM_OPTIONAL;
+    ctx->by_elem = ELEM_OPTIONAL;  // a replay under by is refused below
     ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT;
     if ((rc = parse_command_line(ctx, &g_tok))) return rc;
+    // Every by-group reads the options afresh.
+    if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
     if (!(ctx->varlist_given && ctx->nvars > 0)) return replay(ctx);
     return estimate(ctx);
 }

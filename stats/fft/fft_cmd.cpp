@@ -49,8 +49,11 @@ int fft_cmd_fft(int)
     ctx->using_elem = ELEM_REFUSED;
     ctx->weight_elem = ELEM_REFUSED;
     ctx->options_elem = ELEM_OPTIONAL;
+    ctx->by_elem = ELEM_OPTIONAL;
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
+    // Every by-group reads the options afresh.
+    if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
     if (ctx->nvars < 1 || ctx->nvars > 2) return rc_message(RC_TOO_FEW_VARS);
     const bool idft = parse_opt_flag(&g_tok, ctx, "idft", 4, 0) != 0;
     const int n_opt = parse_opt_int(&g_tok, ctx, "n", 1, INT_MIN);

@@ -92,10 +92,17 @@ _dialog create mydlg
 class inspect .mydlg_dlg.main.ed2.value
 assert "`r(value)'" == "myest"
 
+* maxdb sizes the table of loaded dialogs: it changes only once discard has
+* emptied it
+capture noisily set maxdb 20
+assert _rc == 110 & c(maxdb) == 50
+
 * discard forgets every dialog with the class system
 discard
 capture _dialog run mydlg_dlg
 assert _rc == 111
+set maxdb 20
+assert c(maxdb) == 20
 
 * the program's own dialogs do nothing in batch mode
 about_dlg

@@ -128,3 +128,16 @@ capture fdause v, clear member(toolongname)
 if !(_rc == 198) error 9
 fdause v, clear member(V)
 assert _N == 2
+* No observation selected, or none at all: 2000 and no file written.
+capture erase empty.xpt
+capture noisily fdasave empty if 0
+assert _rc == 2000
+capture confirm file empty.xpt
+assert _rc == 601
+drop _all
+set obs 0
+generate x = 1
+capture noisily fdasave empty
+assert _rc == 2000
+capture confirm file empty.xpt
+assert _rc == 601

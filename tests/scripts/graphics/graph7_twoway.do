@@ -134,3 +134,6 @@ replace y = _n
 graph7 y x, by(g)
 cap noi graph7 y x, by(g) total
 assert _rc == 134
+* by() groups with no observation at all: "no observations" and 2000
+cap noi graph7 y x if 0, by(g)
+assert _rc == 2000

@@ -124,3 +124,8 @@ assert _rc == 301
 assert "`e(cmd)'" == "anova" & e(df_3) == 6
 quietly _reg_to_anova, sequential
 assert "`e(sstype)'" == "partial"
+* An empty sample fails with 2000 and posts nothing.
+ereturn clear
+capture noisily _anova10 y a b if 0
+assert _rc == 2000
+assert "`e(cmd)'" == ""

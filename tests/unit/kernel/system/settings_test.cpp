@@ -504,9 +504,16 @@ TEST_F(SetTest, CValues)
 }
 
 // set maxvar refuses while Vima runs or holds objects it cannot drop; the
-// object store's hooks answer, and unset there is nothing held.
+// object store's hooks answer, and unset there is nothing held. The wired
+// hooks would answer from whatever Vima state earlier tests of the same
+// process left, so the object-store hooks are the test's own and the wired
+// ones are put back at the end.
 TEST_F(SetTest, MaxvarAsksVimaThroughItsState)
 {
+    auto* const wired_has_objects = g_sys_hooks.set_vima_has_objects;
+    auto* const wired_idle_cleanup = g_sys_hooks.set_vima_idle_cleanup;
+    g_sys_hooks.set_vima_has_objects = nullptr;
+    g_sys_hooks.set_vima_idle_cleanup = nullptr;
     g_vima.nesting = 1;
     EXPECT_EQ(set("maxvar"), 4);
     EXPECT_EQ(take(), "no; Vima is running");
@@ -522,8 +529,8 @@ TEST_F(SetTest, MaxvarAsksVimaThroughItsState)
     g_sys_hooks.set_vima_idle_cleanup = [] { held = false; };
     EXPECT_EQ(set("maxvar"), 198);
     EXPECT_FALSE(held);
-    g_sys_hooks.set_vima_has_objects = nullptr;
-    g_sys_hooks.set_vima_idle_cleanup = nullptr;
+    g_sys_hooks.set_vima_has_objects = wired_has_objects;
+    g_sys_hooks.set_vima_idle_cleanup = wired_idle_cleanup;
 }
 
 // c(jitterseed) is the graph layer's generator when it is there, otherwise
