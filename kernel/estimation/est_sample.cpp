@@ -273,8 +273,9 @@ int separation_message(parse_ctx* ctx, int k, int relation, double value)
 }
 
 // Applies rule r to column k: removes the observations whose value differs
-// from c, drops the column, stores the rule and prints its note.
-int apply_rule(parse_ctx* ctx, int* nc, int k, ppred_rule r, int* fired)
+// from c, drops the column, stores the rule and prints its note (unless
+// notes is 0).
+int apply_rule(parse_ctx* ctx, int* nc, int k, ppred_rule r, int notes, int* fired)
 {
     dataset* ds = ds_current;
     const float c = (float)r.value;
@@ -297,14 +298,14 @@ int apply_rule(parse_ctx* ctx, int* nc, int k, ppred_rule r, int* fired)
     *nc = column_count(ctx);
     if (!dropped) return 0;
     if ((rc = rules_add(&r))) return rc;
-    if ((rc = rule_note(last_rule_name(), &r))) return rc;
+    if (notes && (rc = rule_note(last_rule_name(), &r))) return rc;
     *fired = 1;
     return 0;
 }
 
 // One detection pass: 0 when nothing fired, EST_RC_AGAIN after a rule,
 // EST_RC_REFUSED after a refusal's message, or a return code.
-int detect_pass(ml_opts* opts, parse_ctx* ctx, pp_work* w)
+int detect_pass(ml_opts* opts, parse_ctx* ctx, pp_work* w, int notes)
 {
     int nc = column_count(ctx);
     if (nc < 2 && !opts->cons) return rc_message(RC_TOO_FEW_VARS);
@@ -350,24 +351,24 @@ int detect_pass(ml_opts* opts, parse_ctx* ctx, pp_work* w)
         int fired = 0;
         const int nc_before = nc;
         if (mn0 == mx0 && (mn0 == mn1 || mn0 == mx1)) {
-            int rc = apply_rule(ctx, &nc, k, ppred_rule{mn0, 0, PPRED_NOT_EQUAL, 1}, &fired);
+            int rc = apply_rule(ctx, &nc, k, ppred_rule{mn0, 0, PPRED_NOT_EQUAL, 1}, notes, &fired);
             if (rc) return rc;
             if (fired) return EST_RC_AGAIN;
         }
         if (nc == nc_before && mn1 == mx1 && (mn1 == mn0 || mn1 == mx0)) {
-            int rc = apply_rule(ctx, &nc, k, ppred_rule{mn1, 0, PPRED_NOT_EQUAL, 0}, &fired);
+            int rc = apply_rule(ctx, &nc, k, ppred_rule{mn1, 0, PPRED_NOT_EQUAL, 0}, notes, &fired);
             if (rc) return rc;
             if (fired) return EST_RC_AGAIN;
         }
         if (nc == nc_before && mx0 == mn1) {
             int rc = apply_rule(ctx, &nc, k,
-                                ppred_rule{mx0, 0, PPRED_ABOVE, PPRED_OUTCOME_DATA}, &fired);
+                                ppred_rule{mx0, 0, PPRED_ABOVE, PPRED_OUTCOME_DATA}, notes, &fired);
             if (rc) return rc;
             if (fired) return EST_RC_AGAIN;
         }
         if (nc == nc_before && mx1 == mn0) {
             int rc = apply_rule(ctx, &nc, k,
-                                ppred_rule{mx1, 0, PPRED_BELOW, PPRED_OUTCOME_DATA}, &fired);
+                                ppred_rule{mx1, 0, PPRED_BELOW, PPRED_OUTCOME_DATA}, notes, &fired);
             if (rc) return rc;
             if (fired) return EST_RC_AGAIN;
         }
@@ -378,7 +379,7 @@ int detect_pass(ml_opts* opts, parse_ctx* ctx, pp_work* w)
     return 0;
 }
 
-int detect_perfect(ml_opts* opts, parse_ctx* ctx)
+int detect_perfect(ml_opts* opts, parse_ctx* ctx, int notes)
 {
     const size_t cap = (size_t)g_set.matsize;
     float* a = (float*)mem_alloc(sizeof(float) * cap * 2);
@@ -390,7 +391,7 @@ int detect_perfect(ml_opts* opts, parse_ctx* ctx)
     }
     pp_work w{{a, a + cap}, {b, b + cap}};
     int rc;
-    while ((rc = detect_pass(opts, ctx, &w)) == EST_RC_AGAIN) {
+    while ((rc = detect_pass(opts, ctx, &w, notes)) == EST_RC_AGAIN) {
     }
     mem_free(a);
     mem_free(b);
@@ -410,7 +411,7 @@ int store_row(const char* name, const double* a, int n)
     return blk ? 0 : RC_NO_MEMORY;
 }
 
-int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
+int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots, int notes)
 {
     const int stride = g_set.matsize;
     const size_t cap = (size_t)stride;
@@ -497,7 +498,7 @@ int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
                     if ((rc = est_drop_column(ctx, is_cons ? nc : k, &dropped))) break;
                     if (dropped) {
                         if (post && (rc = rules_add(&r))) break;
-                        if ((rc = rule_note(last_rule_name(), &r))) break;
+                        if (notes && (rc = rule_note(last_rule_name(), &r))) break;
                     }
                     if (fv && !is_cons) {
                         // The omitted column keeps its place (coefficient 0).
@@ -636,30 +637,31 @@ void est_fit_depop(parse_ctx* ctx, char* out, int cap)
     if (rec && !tsop_rec_empty(rec)) std::snprintf(out, (size_t)cap, "%s", tsop_text(rec, 0));
 }
 
-int est_sample_prepare(ml_opts* opts, int post, const int* pivots, int newline)
+int est_sample_prepare(ml_opts* opts, int post, const int* pivots, int flags)
 {
     parse_ctx* ctx = opts->ctx;
     bool checks = opts->kind == ML_KIND_PROBIT || opts->kind == ML_KIND_LOGIT;
     if (opts->kind == ML_KIND_PROBIT_NOCHECK) opts->kind = ML_KIND_PROBIT;
     if (opts->kind == ML_KIND_LOGIT_NOCHECK) opts->kind = ML_KIND_LOGIT;
     if (opts->collinear > 1) opts->collinear = 0;
+    const int notes = !(flags & EST_PREP_NO_NOTES);
     int rc = 0;
     do {
         if (column_count(ctx) > g_set.matsize - 2) {
             rc = rc_message(RC_MATSIZE);
             break;
         }
-        if (newline && (by_running() || opts->log)) print_text("\n");
+        if ((flags & EST_PREP_NEWLINE) && (by_running() || opts->log)) print_text("\n");
         out_msg_class = OUT_TEXT;
         if (post) est_clear_all(0);
         if ((rc = rules_create(g_set.matsize))) break;
         if (ctx->ts_nrecs > 0 && (rc = tsop_load_settings())) break;
-        if (post && checks && (rc = detect_perfect(opts, ctx))) break;
+        if (post && checks && (rc = detect_perfect(opts, ctx, notes))) break;
         if (column_count(ctx) < 2 && !opts->cons) {
             rc = rc_message(RC_TOO_FEW_VARS);
             break;
         }
-        rc = moments_step(opts, ctx, post, pivots);
+        rc = moments_step(opts, ctx, post, pivots, notes);
     } while (false);
     opts->stop_at_zero = 1;
     opts->n_aux = 0;

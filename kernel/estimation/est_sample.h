@@ -37,6 +37,12 @@ enum {
     EST_RC_AGAIN = -1,        // a rule fired: run the detection again
 };
 
+// Flags of est_sample_prepare.
+enum {
+    EST_PREP_NEWLINE = 1,   // an empty line first under by or with opts->log
+    EST_PREP_NO_NOTES = 2,  // print no notes of dropped regressors (they are still dropped and kept as rules)
+};
+
 // One dropped regressor.
 #pragma pack(push, 1)
 struct ppred_rule {
@@ -50,10 +56,10 @@ struct ppred_rule {
 // Runs the preparation for the command's context opts->ctx with the sample
 // of the last res_mark_sample. post: clear e(), keep the rules, create
 // "colnames", "_b" and "mns". pivots: column indices of the moment matrix to
-// sweep first, ended by -1, or null. newline: an empty line first under by
-// or with opts->log. 0; a negative code after a refusal's message; or 102,
+// sweep first, ended by -1, or null. flags: EST_PREP_* (1 is
+// EST_PREP_NEWLINE). 0; a negative code after a refusal's message; or 102,
 // 908, 909, 950, 9522, 9710, the Break code.
-int est_sample_prepare(ml_opts* opts, int post, const int* pivots, int newline);
+int est_sample_prepare(ml_opts* opts, int post, const int* pivots, int flags);
 
 // Posts the rules as e(rules) (e_flag 1) or r(rules) (0): r x 4 rows of
 // (relation, value, outcome with 2 as -1, nobs) named by "rules_stripe", or

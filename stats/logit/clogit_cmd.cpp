@@ -179,8 +179,9 @@ int fit(parse_ctx* ctx, ml_opts* opts, int group_var, int warn)
     opts->kind = CLOGIT_KIND;
     opts->cons = 0;
     // The covariate checks leave the current results in place: their
-    // coefficients are the starting values.
-    if (ctx->nvars >= 2 && (rc = est_sample_prepare(opts, 0, nullptr, 1))) return rc < 0 ? RC_NO_OBS : rc;
+    // coefficients are the starting values. nowarn silences their notes too.
+    const int prep = EST_PREP_NEWLINE | (warn ? 0 : EST_PREP_NO_NOTES);
+    if (ctx->nvars >= 2 && (rc = est_sample_prepare(opts, 0, nullptr, prep))) return rc < 0 ? RC_NO_OBS : rc;
     std::snprintf(opts->depname, sizeof opts->depname, "%s", vname(ctx->vars[0]));
     clogit_data d;
     clogit_scan scan;

@@ -9,6 +9,7 @@ generate double x2 = mod(5*_n, 11)/4 - 1
 generate double x3 = sin(_n*0.7)
 generate y = 1 + mod(_n*_n, 3) + (mod(_n, 5) == 0) + (mod(_n, 7) == 3)
 generate g = 1 + mod(_n, 9)
+generate w = 1 + mod(_n, 4)
 * most frequent outcome as base
 quietly _mlogit y x1 x2 x3, tolerance(1e-9)
 assert e(k_out) == 4 & e(baseout) == 2
@@ -103,6 +104,30 @@ assert reldif([4]_b[x2], -0.33100226037175456) < 1e-7
 assert reldif([4]_se[x2], 0.2832263797324043) < 1e-7
 assert reldif([4]_b[_cons], -2.3295804940601426) < 1e-7
 assert reldif([4]_se[_cons], 0.512396321524297) < 1e-7
+* pweights
+quietly _mlogit y x1 x2 [pw=w], tolerance(1e-9)
+assert e(k_out) == 4 & e(baseout) == 2
+assert reldif(e(ll), -314.05481068725555) < 1e-7
+assert e(N) == 120 & "`e(vcetype)'" == "Robust" & "`e(chi2type)'" == "Wald"
+assert "`e(crittype)'" == "log pseudolikelihood"
+assert reldif([1]_b[x1], 0.28725998665071695) < 1e-7
+assert reldif([1]_se[x1], 0.3977654980443672) < 1e-7
+assert reldif([1]_b[x2], -0.21051434006918768) < 1e-7
+assert reldif([1]_se[x2], 0.30087145712749436) < 1e-7
+assert reldif([1]_b[_cons], -1.1931614370423334) < 1e-7
+assert reldif([1]_se[_cons], 0.49926661246647164) < 1e-7
+assert reldif([3]_b[x1], -0.44525493377272946) < 1e-7
+assert reldif([3]_se[x1], 0.37847429474071886) < 1e-7
+assert reldif([3]_b[x2], -0.005787573509958126) < 1e-7
+assert reldif([3]_se[x2], 0.39321289753014477) < 1e-7
+assert reldif([3]_b[_cons], -0.7198679857713274) < 1e-7
+assert reldif([3]_se[_cons], 0.4273223668537609) < 1e-7
+assert reldif([4]_b[x1], -0.8099370835174075) < 1e-7
+assert reldif([4]_se[x1], 0.23397657163086358) < 1e-7
+assert reldif([4]_b[x2], -0.3155051979283091) < 1e-7
+assert reldif([4]_se[x2], 0.42532356903563) < 1e-7
+assert reldif([4]_b[_cons], -2.3281280571014564) < 1e-7
+assert reldif([4]_se[_cons], 0.7135151034353715) < 1e-7
 * noconstant
 quietly _mlogit y x1 x3, noconstant tolerance(1e-9)
 assert e(k_out) == 4 & e(baseout) == 2

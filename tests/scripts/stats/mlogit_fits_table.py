@@ -28,6 +28,7 @@ out = [
     "generate double x3 = sin(_n*0.7)",
     "generate y = 1 + mod(_n*_n, 3) + (mod(_n, 5) == 0) + (mod(_n, 7) == 3)",
     "generate g = 1 + mod(_n, 9)",
+    "generate w = 1 + mod(_n, 4)",
 ]
 
 
@@ -35,7 +36,7 @@ def num(v):
     return repr(float(v))
 
 
-def case(label, cmd, cols, colnames, base, cons=True, cov=None):
+def case(label, cmd, cols, colnames, base, cons=True, cov=None, pw=None):
     values = sorted(set(y))
     X = np.column_stack(cols)
     if cons:
@@ -45,7 +46,16 @@ def case(label, cmd, cols, colnames, base, cons=True, cov=None):
     code = np.array([order.index(v) for v in y])
     kw = {}
     scale = 1.0
-    if isinstance(cov, str):
+    if pw is not None:
+        # Whole-number probability weights: the fit is that of the data with
+        # each observation repeated w times, and the robust variance sums the
+        # scores of each original observation, i.e. clusters of its copies.
+        counts = {v: pw[y == v].sum() for v in values}
+        assert base == max(values, key=lambda v: (counts[v], -v))
+        X, code = np.repeat(X, pw, axis=0), np.repeat(code, pw)
+        kw = {"cov_type": "cluster", "cov_kwds": {"groups": np.repeat(i, pw), "use_correction": False}}
+        scale = N / (N - 1)
+    elif isinstance(cov, str):
         # The robust variance carries the factor n / (n - 1).
         kw = {"cov_type": "HC0"}
         scale = N / (N - 1)
@@ -60,6 +70,10 @@ def case(label, cmd, cols, colnames, base, cons=True, cov=None):
     out.append(f"quietly {cmd}")
     out.append(f"assert e(k_out) == {len(values)} & e(baseout) == {base}")
     out.append(f"assert reldif(e(ll), {num(fit.llf)}) < 1e-7")
+    if pw is not None:
+        # The count of observations, not the sum of the weights.
+        out.append(f"assert e(N) == {N} & \"`e(vcetype)'\" == \"Robust\" & \"`e(chi2type)'\" == \"Wald\"")
+        out.append("assert \"`e(crittype)'\" == \"log pseudolikelihood\"")
     params, bse = np.asarray(fit.params), np.asarray(fit.bse) * np.sqrt(scale)
     for q, v in enumerate(order[1:]):
         for j, nm in enumerate(names):
@@ -71,6 +85,7 @@ case("most frequent outcome as base", "_mlogit y x1 x2 x3, tolerance(1e-9)", [x1
 case("baseoutcome()", "_mlogit y x1 x2, baseoutcome(3) tolerance(1e-9)", [x1, x2], ["x1", "x2"], 3)
 case("robust", "_mlogit y x1 x2, robust tolerance(1e-9)", [x1, x2], ["x1", "x2"], 2, cov="robust")
 case("clusters", "_mlogit y x1 x2, cluster(g) tolerance(1e-9)", [x1, x2], ["x1", "x2"], 2, cov=1 + i % 9)
+case("pweights", "_mlogit y x1 x2 [pw=w], tolerance(1e-9)", [x1, x2], ["x1", "x2"], 2, pw=1 + i % 4)
 case("noconstant", "_mlogit y x1 x3, noconstant tolerance(1e-9)", [x1, x3], ["x1", "x3"], 2, cons=False)
 with open("tests/scripts/stats/mlogit_fits.do", "w") as f:
     f.write("\n".join(out) + "\n")
