@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/utilities.h"
@@ -42,8 +43,18 @@ void copy_name(char* dest, size_t size, const char* src)
     std::snprintf(dest, size, "%s", src);
 }
 
+// Temporary copies (downloaded files among them) end in .tmp: they never
+// join the list.
+bool temporary_copy(const char* name)
+{
+    const char* dot = std::strrchr(name, '.');
+    const char* slash = std::strrchr(name, '/');
+    return dot && (!slash || dot > slash) && strcasecmp(dot, ".tmp") == 0;
+}
+
 void recent_push(const char* name)
 {
+    if (temporary_copy(name)) return;
     int at = g_recent.count;
     for (int i = 0; i < g_recent.count; i++)
         if (std::strcmp(g_recent.names[i], name) == 0) at = i;

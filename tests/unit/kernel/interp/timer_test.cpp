@@ -276,6 +276,15 @@ TEST_F(TitleTest, RecentListTakesFilesByLevelMostRecentFirst)
     EXPECT_STREQ(g_recent.names[0], "/d/a.dta");
     EXPECT_STREQ(g_recent.names[1], "/d/c.dta");
     EXPECT_STREQ(g_recent.names[2], "/d/b.dta");
+    // A temporary copy (a downloaded file's) is never offered; a folder
+    // ending in .tmp does not make its files temporary.
+    gui_recent_file_add(-1, "/d/copy.TMP");
+    gui_recent_file_add(-1, "/d/copy.tmp");
+    EXPECT_EQ(g_recent.count, 3);
+    EXPECT_STREQ(g_recent.names[0], "/d/a.dta");
+    gui_recent_file_add(-1, "/d/x.tmp/kept.dta");
+    EXPECT_EQ(g_recent.count, 4);
+    EXPECT_STREQ(g_recent.names[0], "/d/x.tmp/kept.dta");
 
     for (int i = 0; i < 30; i++) gui_recent_file_add(-1, ("/d/f" + std::to_string(i)).c_str());
     EXPECT_EQ(g_recent.count, RECENT_FILES_MAX);
