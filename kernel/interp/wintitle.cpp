@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/ring.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/frames.h"
@@ -68,6 +69,15 @@ void recent_push(const char* name)
 
 void gui_sync_title(int force)
 {
+    // A wait that showed its text in the title bar put the base title back:
+    // the dataset's name goes back up now.
+    if (g_key_wait.title_reset) {
+        g_key_wait.title_reset = 0;
+        if (g_title.shown[0]) {
+            g_title.shown[0] = '\0';
+            ds_title_changed = 1;
+        }
+    }
     if (!ds_title_changed) return;
     if (std::strcmp(ds_title_name, g_title.shown) == 0) {
         ds_title_changed = 0;

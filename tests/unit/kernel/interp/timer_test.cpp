@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/frontend.h"
+#include "kernel/base/frontend/ring.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/commands.h"
@@ -172,6 +175,7 @@ protected:
         g_title = gui_title_state{};
         g_recent = gui_recent_state{};
         gui_props_dataset_name[0] = '\0';
+        g_key_wait.title_reset = 0;
     }
     void TearDown() override
     {
@@ -226,6 +230,36 @@ TEST_F(TitleTest, TitleFollowsTheDatasetNameAtMostEveryFiveSeconds)
     gui_sync_title(1);
     EXPECT_EQ(ds_title_changed, 0);
     EXPECT_EQ(g_title.last_update_ms, last);
+}
+
+// A wait that shows its text in the title bar (notify, the attention wait)
+// puts the base title back when it ends; the next prompt shows the dataset's
+// name again.
+TEST_F(TitleTest, TheNameComesBackAtThePromptAfterAWaitInTheTitleBar)
+{
+    static std::vector<std::string> titles;
+    titles.clear();
+    gui_frontend fe{};
+    fe.wait_key = [](const char* text) {
+        titles.push_back(text);
+        return (int)'x';
+    };
+    fe.set_main_title = [](const char* name) { titles.push_back(name ? name : "<base>"); };
+    const gui_frontend* before = g_gui_frontend;
+    gui_frontend_install(&fe);
+    name_dataset("/data/a.dta");
+    gui_sync_title(1);
+    EXPECT_EQ(gui_wait_key_in_title("Orvex needs attention"), 'x');
+    gui_sync_title(1);
+    gui_sync_title(1);  // once is enough
+    // Without a dataset the base title stays.
+    name_dataset("");
+    gui_sync_title(1);
+    EXPECT_EQ(gui_wait_key_in_title("again"), 'x');
+    gui_sync_title(1);
+    gui_frontend_install(before);
+    EXPECT_EQ(titles, (std::vector<std::string>{"/data/a.dta", "Orvex needs attention", "<base>", "/data/a.dta",
+                                                 "<base>", "again", "<base>"}));
 }
 
 TEST_F(TitleTest, BatchModeLeavesThePropertiesNameAlone)
