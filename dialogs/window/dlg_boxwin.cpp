@@ -31,7 +31,7 @@ enum {
     SMALL_W = 20, SMALL_STEP = 25, SMALL_LEFT = 5,      // Help, Reset, Copy
     CASCADE = 25, CASCADE_BOTTOM = 55,
     MENU_COPY = 147, MENU_PASTE = 148,
-    BOX_ERROR = 1,
+    BOX_ERROR = 0,  // the error message box (kinds as kern_message_box)
 };
 
 const char* const k_std_members[DLG_NBUTTONS] = {"_dlg_btnok",    "_dlg_btncancel", "_dlg_btnsubmit",
