@@ -23,6 +23,7 @@
 #include "gui/qt/dialogs/qt_std_buttons.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/qt/panes/cmdwin_link.h"
+#include "kernel/base/frontend/frontend.h"
 #include "kernel/base/scratch.h"
 
 namespace {
@@ -277,6 +278,27 @@ TEST_F(DialogWindowTest, KeysNavigateAndPressTheDefaultButtons)
     QTest::keyClick(widget("e1"), Qt::Key_Return);
     EXPECT_EQ(ring(), "display 1\r");
     EXPECT_EQ(box(), nullptr);
+}
+
+// A button whose target is cmdwin puts its command into the Command window,
+// replacing what it holds, and runs nothing.
+TEST_F(DialogWindowTest, ACmdwinTargetFillsTheCommandWindowAndRunsNothing)
+{
+    show("  EDIT e1 10 10 100 20\n", "PROGRAM command\nBEGIN\n  put \"display \" main.e1\nEND\n",
+         "OK ok1\nCANCEL can1\nSUBMIT sub1, target(cmdwin)\n");
+    ASSERT_EQ(kern_exec_text(".t_dlg.sub1.uaction = \"command\""), 0);
+    QTest::keyClicks(widget("e1"), "7");
+    static std::string filled;
+    filled = "<none>";
+    gui_frontend fe = *g_gui_frontend;
+    fe.cmdwin_replace_text = [](const char* text) { filled = text; };
+    const gui_frontend* before = g_gui_frontend;
+    gui_frontend_install(&fe);
+    QTest::keyClick(widget("e1"), Qt::Key_Return, Qt::ShiftModifier);
+    gui_frontend_install(before);
+    EXPECT_EQ(filled, "display 7");
+    EXPECT_EQ(ring(), "") << "nothing runs";
+    EXPECT_NE(box(), nullptr) << "Submit keeps the box";
 }
 
 TEST_F(DialogWindowTest, EscapeCancelsAndTheTitleBarCloseRunsCancel)
