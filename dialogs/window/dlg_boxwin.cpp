@@ -674,6 +674,16 @@ bool dlg_create_control(cls_node* control, int id, dlgw_handle page)
     return dlg_control_windows(control, id, page);
 }
 
+dlgw_handle dlg_box_parent_box(dlgw_handle box)
+{
+    cls_node* res = dlg_window_object(box);
+    if (!res || dlg_member_double("_dlg_isChild", res) != 1) return 0;
+    const char* parent = dlg_member_string("_parent", res);
+    cls_node* pres = parent ? cls_follow(cls_find_path(parent)) : nullptr;
+    dlgw_handle pbox = pres ? dlg_blob_handle("_dlg_hwnd", pres) : 0;
+    return pbox != box && dlgw_exists(pbox) ? pbox : 0;
+}
+
 int dlg_invoke_error(const char* name, int rc)
 {
     if (rc == 1000 || rc == 301) return rc;
