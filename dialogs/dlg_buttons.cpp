@@ -255,7 +255,11 @@ int dlg_process_button(cls_node* resource, int kind)
         gui_queue_push_line(cmd, dlg_editors_echo() ? 0 : 1);
         tell_owner_queued(resource);
         break;
-    case T_CMDWIN: break;  // the console has no Command window to fill
+    case T_CMDWIN:
+        // The Command window holds the command and nothing runs (without a
+        // Command window the text waits in the keystroke queue for its Enter).
+        gui_cmdwin_replace_text(cmd);
+        break;
     case T_CLIPBOARD: dlg_copy_to_clipboard(cmd); break;
     case T_PARENT: return deliver_to_parent(resource, kind, cmd);
     case T_VARLIST:

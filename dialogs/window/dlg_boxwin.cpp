@@ -31,7 +31,7 @@ enum {
     SMALL_W = 20, SMALL_STEP = 25, SMALL_LEFT = 5,      // Help, Reset, Copy
     CASCADE = 25, CASCADE_BOTTOM = 55,
     MENU_COPY = 147, MENU_PASTE = 148,
-    BOX_ERROR = 1,
+    BOX_ERROR = 0,  // the error message box (kinds as kern_message_box)
 };
 
 const char* const k_std_members[DLG_NBUTTONS] = {"_dlg_btnok",    "_dlg_btncancel", "_dlg_btnsubmit",
@@ -672,6 +672,16 @@ bool dlg_create_control(cls_node* control, int id, dlgw_handle page)
     const dlg_ctl_ops* ops = dlg_ctl_ops_of(type);
     if (ops && ops->create) return ops->create(cls_follow(control), id, page);
     return dlg_control_windows(control, id, page);
+}
+
+dlgw_handle dlg_box_parent_box(dlgw_handle box)
+{
+    cls_node* res = dlg_window_object(box);
+    if (!res || dlg_member_double("_dlg_isChild", res) != 1) return 0;
+    const char* parent = dlg_member_string("_parent", res);
+    cls_node* pres = parent ? cls_follow(cls_find_path(parent)) : nullptr;
+    dlgw_handle pbox = pres ? dlg_blob_handle("_dlg_hwnd", pres) : 0;
+    return pbox != box && dlgw_exists(pbox) ? pbox : 0;
 }
 
 int dlg_invoke_error(const char* name, int rc)

@@ -14,6 +14,10 @@ dlgw_handle dlg_box_create(cls_node* resource, dlgw_handle owner, int recentre);
 dlgw_handle dlg_create_page(cls_node* resource, cls_node* dialog, dlgw_handle box, int x, int y);
 // Creates a control's windows through its class by type code; true on success.
 bool dlg_create_control(cls_node* control, int id, dlgw_handle page);
+// The box that a child dialog's box stays in front of: the box of the dialog
+// that opened it (also for a modal child, which the main window owns), or 0
+// for a box that is no child or whose parent box is not on the screen.
+dlgw_handle dlg_box_parent_box(dlgw_handle box);
 // Shows "Unable to invoke %s dialog" and "(error %d)" for codes other than
 // 1000 and 301; gives the code back.
 int dlg_invoke_error(const char* name, int rc);

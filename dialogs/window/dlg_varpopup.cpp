@@ -20,7 +20,7 @@ dlg_insert_target g_dlg_insert_target;
 
 namespace {
 
-enum { BOX_ERROR = 1, ROW_X = 2 };
+enum { BOX_ERROR = 0, ROW_X = 2 };  // BOX_ERROR: the error message box (kinds as kern_message_box)
 
 struct popup_state {
     dlgw_handle frame = 0;                 // vlhwnd

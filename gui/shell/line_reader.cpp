@@ -38,7 +38,7 @@ void gui_reader_reset()
     g_reader.expansion_pos = 0;
     g_reader.recorded = 0;
     gui_queue_alloc();  // sized for the maxvar in force, and empty
-    g_key_wait = {0, 0, 0};
+    g_key_wait = {0, 0, 0, 0};
 }
 
 // ---- keys ----

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/ring.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/frames.h"
@@ -42,8 +44,18 @@ void copy_name(char* dest, size_t size, const char* src)
     std::snprintf(dest, size, "%s", src);
 }
 
+// Temporary copies (downloaded files among them) end in .tmp: they never
+// join the list.
+bool temporary_copy(const char* name)
+{
+    const char* dot = std::strrchr(name, '.');
+    const char* slash = std::strrchr(name, '/');
+    return dot && (!slash || dot > slash) && strcasecmp(dot, ".tmp") == 0;
+}
+
 void recent_push(const char* name)
 {
+    if (temporary_copy(name)) return;
     int at = g_recent.count;
     for (int i = 0; i < g_recent.count; i++)
         if (std::strcmp(g_recent.names[i], name) == 0) at = i;
@@ -57,6 +69,15 @@ void recent_push(const char* name)
 
 void gui_sync_title(int force)
 {
+    // A wait that showed its text in the title bar put the base title back:
+    // the dataset's name goes back up now.
+    if (g_key_wait.title_reset) {
+        g_key_wait.title_reset = 0;
+        if (g_title.shown[0]) {
+            g_title.shown[0] = '\0';
+            ds_title_changed = 1;
+        }
+    }
     if (!ds_title_changed) return;
     if (std::strcmp(ds_title_name, g_title.shown) == 0) {
         ds_title_changed = 0;

@@ -4,12 +4,16 @@ it, on a desktop with a window manager: the variable field typed into and
 filled from its drop-down list, a text's Alt+letter, an edit, a check box,
 a radio button, a drop-down list, a list box, a spinner's arrow, the file
 field's Browse button and its chooser, the expression field's Create
-button and the Expression builder, a child box opened by a button and
-closed with Escape, the second tab with Ctrl+Tab, then Copy (the command
+button and the Expression builder, a child box opened by a button (still
+in front after a click on the box behind it) and closed with Escape, the
+second tab with Ctrl+Tab, then Copy (the command
 on the clipboard), Submit (the command runs, the box stays), Help, Escape (Cancel) and, in
 the box opened again, Reset (the fields back to their defaults), Tab and
-Enter (OK), and OK with the variables missing (a message says so). Each effect is read
-from the clipboard, the log of what ran and the windows' titles.
+Enter (OK), and OK with the variables missing (a message says so); then a
+box whose OK fills the Command window (target cmdwin), and a user menu item
+whose dialog cannot be found (an error message). Each effect is read from
+the clipboard, the log of what ran, the windows' titles and stacking order
+and the screen's pixels.
 Usage: drive_dialogs.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import subprocess
@@ -17,8 +21,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, active_title, check, click, failures, focused, geometry, key,  # noqa: E402
-                           origin, titles, typed, wait_for, window)
+from drive_session import (Session, activate, active, above, active_title, check, choose, click, failures,  # noqa: E402
+                           focused, geometry, key, origin, same, titles, typed, wait_for, window)
 
 orvex, work = sys.argv[1], sys.argv[2]
 with open(os.path.join(work, "drv.dlg"), "w") as f:
@@ -86,6 +90,11 @@ END
 with open(os.path.join(work, "drvkid.dlg"), "w") as f:
     f.write('VERSION 12.1\nPOSITION . . 220 80\nOK ok1\nCANCEL can1\n'
             'DIALOG main, label("Drive child")\nBEGIN\n  EDIT ked 10 10 150 .\nEND\n')
+
+with open(os.path.join(work, "drvcmd.dlg"), "w") as f:
+    f.write('VERSION 12.1\nPOSITION . . 220 80\nOK ok1, target(cmdwin)\nCANCEL can1\n'
+            'DIALOG main, label("Drive cmdwin")\nBEGIN\n  EDIT ced 10 10 150 .\nEND\n'
+            'PROGRAM command\nBEGIN\n  put "display 40+" main.ced\nEND\n')
 
 s = Session(orvex, work)
 counts = {}
@@ -213,7 +222,18 @@ try:
         act("14.125")
         press(*CHILD)
         act("14.123", 2)
-        if comes_up("^Drive child$", "the Child button"):
+        kid = comes_up("^Drive child$", "the Child button")
+        if kid:
+            # A click on the box behind it leaves the child box in front
+            # (the main window owns it: it is modal), and the child takes
+            # the keyboard again when clicked.
+            act("14.205")
+            click(box, *EMPTY)
+            wait_for(lambda: same(active(), box), "a click on the box behind the child box did not reach it", 10)
+            check(above(kid, box), "a click on the box behind the child box put that box in front of it")
+            s.shot("child-in-front")
+            click(kid, 100, 70)
+            focused(kid, "the child box clicked does not have the keyboard")
             typed("kid")
             s.shot("child")
             key("Escape")
@@ -285,6 +305,38 @@ try:
             comes_up(BOX, "after the message closed")
             key("Escape")
             wait_for(lambda: not window(BOX), "Escape after the message did not close the box", 10)
+        # A box whose OK button's target is cmdwin: OK puts the command into
+        # the Command window (read back by Ctrl+C there) and runs nothing.
+        act("14.206")
+        s.command("_dialog show drvcmd")
+        if comes_up("^Drive cmdwin$", "the cmdwin box"):
+            typed("2")
+            key("Return")
+            s.gone("^Drive cmdwin$")
+            activate(s.main)
+            key("ctrl+1", "ctrl+a")
+            set_clipboard("-")
+            key("ctrl+c")
+            wait_for(lambda: clipboard() == "display 40+2",
+                     lambda: "the Command window holds %r, not the command of the cmdwin box" % clipboard(), 10)
+            key("ctrl+a", "Delete")
+            s.command("display 7*11")
+            check("\n42\n" not in s.log_text(), "the command of the cmdwin box ran")
+        # A user menu item that opens a dialog the program cannot find: the
+        # error message says so (its icon is the error's red one).
+        act("14.205")
+        s.command('window menu append item "sysmenu" "Broken box" "DB nosuchbox"')
+        choose("alt+u", 3, "Return")
+        err = comes_up("^Orvex$", "the Broken box item")
+        if err:
+            s.shot("launch-failure")
+            ox, oy = origin(err)
+            raw = subprocess.run(["import", "-window", "root", "-crop", "80x80+%d+%d" % (ox, oy), "-depth", "8",
+                                  "rgb:-"], capture_output=True).stdout
+            red = sum(1 for i in range(0, len(raw) - 2, 3) if raw[i] > 180 and raw[i + 1] < 90 and raw[i + 2] < 90)
+            check(red > 100, "the message of a dialog that cannot be opened is not an error message (%d red pixels)" % red)
+            key("Return")
+            s.gone("^Orvex$")
 finally:
     s.shot("end")
     s.close()

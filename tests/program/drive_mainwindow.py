@@ -24,7 +24,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, active_title, check, choose, click, failures, focused,  # noqa: E402
-                           frame_top, geometry, key, menus_open, origin, titles, typed, wait_for, xdo)
+                           frame_top, geometry, key, menus_open, origin, title_of, titles, typed, wait_for, window,
+                           xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 os.makedirs(os.path.join(work, "sub"), exist_ok=True)
@@ -167,6 +168,21 @@ try:
         key("shift+ctrl+s")
         dialog("^Save Orvex Data File$", close="Escape")
         s.shot("saved")
+        # notify: its text in the title bar until a key is pressed (q: Break);
+        # at the next prompt the title names the dataset again.
+        act("23.102", 2)
+        s.command('notify "Look here"', wait=False)
+        wait_for(lambda: title_of(s.main) == "Look here", lambda: "notify put %r in the title" % title_of(s.main), 10)
+        key("q")
+        s.wait_log("r(1);")
+        act("23.101")
+        wait_for(lambda: title_of(s.main).endswith("saved1.dta"),
+                 lambda: "after notify the title is %r, without the dataset's name" % title_of(s.main), 10)
+        # A temporary copy saved is not offered in Recent Datasets (read from
+        # the preference file after the session).
+        act("23.124")
+        s.command("save copy.tmp")
+        s.command('save "%s", replace' % os.path.join(work, "saved1.dta"))
 
         # The Ctrl+number keys put the keyboard into their pane: Ctrl+3 the
         # Review (its selected line, the last command, is copied), Ctrl+4
@@ -334,6 +350,20 @@ try:
         caption_menu_item()
         s.command("display 6*6")
         check("\n25\n" not in s.log_text(), "the line typed into the filter bar ran")
+        # The Review pane dragged by its caption out of the main window: with
+        # the default settings docked panes may not be undocked, so it docks
+        # back when the button is let go.
+        act("23.120", 2)
+        xdo("mousemove", "--window", s.main, "60", "62")
+        xdo("mousedown", "1")
+        for k in range(1, 11):
+            xdo("mousemove", "--window", s.main, str(60 + 36 * k), str(62 + 32 * k))
+            time.sleep(0.05)
+        # While it moves the pane is a window of its own.
+        s.wait_title("^Review$")
+        s.shot("review-dragged")
+        xdo("mouseup", "1")
+        wait_for(lambda: not window("^Review$"), "the Review pane dragged out of the main window stays floating", 10)
 
         # Help > About, closed with Escape.
         act("23.125")
@@ -443,6 +473,17 @@ try:
 finally:
     s.shot("end")
     s.close()
+
+# The recent datasets kept at the end of the session: the saved dataset, not
+# the temporary copy.
+prefs = ""
+try:
+    with open(os.path.join(work, "config", "orvex", "orvex12.prefs")) as f:
+        prefs = f.read()
+except OSError:
+    pass
+recent = prefs.split("[Recent_Files]")[-1].split("\n[")[0] if "[Recent_Files]" in prefs else ""
+check("saved1.dta" in recent and "copy.tmp" not in recent, "the recent datasets kept are %r" % recent)
 
 # A second session in the same folder: the toolbar as Customize left it, and
 # the Results window floated for the first time and docked again.

@@ -2,6 +2,8 @@
 // drives them: each control's widget mirrors its window record, and typing,
 // clicking and picking reach the control's own handlers, which change the
 // members that the dialog programs read.
+#include <fstream>
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "dialog_fixture.h"
 #include "dialogs/dlg_manager.h"
@@ -23,6 +26,7 @@
 #include "gui/qt/dialogs/qt_std_buttons.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/qt/panes/cmdwin_link.h"
+#include "kernel/base/frontend/frontend.h"
 #include "kernel/base/scratch.h"
 
 namespace {
@@ -277,6 +281,27 @@ TEST_F(DialogWindowTest, KeysNavigateAndPressTheDefaultButtons)
     QTest::keyClick(widget("e1"), Qt::Key_Return);
     EXPECT_EQ(ring(), "display 1\r");
     EXPECT_EQ(box(), nullptr);
+}
+
+// A button whose target is cmdwin puts its command into the Command window,
+// replacing what it holds, and runs nothing.
+TEST_F(DialogWindowTest, ACmdwinTargetFillsTheCommandWindowAndRunsNothing)
+{
+    show("  EDIT e1 10 10 100 20\n", "PROGRAM command\nBEGIN\n  put \"display \" main.e1\nEND\n",
+         "OK ok1\nCANCEL can1\nSUBMIT sub1, target(cmdwin)\n");
+    ASSERT_EQ(kern_exec_text(".t_dlg.sub1.uaction = \"command\""), 0);
+    QTest::keyClicks(widget("e1"), "7");
+    static std::string filled;
+    filled = "<none>";
+    gui_frontend fe = *g_gui_frontend;
+    fe.cmdwin_replace_text = [](const char* text) { filled = text; };
+    const gui_frontend* before = g_gui_frontend;
+    gui_frontend_install(&fe);
+    QTest::keyClick(widget("e1"), Qt::Key_Return, Qt::ShiftModifier);
+    gui_frontend_install(before);
+    EXPECT_EQ(filled, "display 7");
+    EXPECT_EQ(ring(), "") << "nothing runs";
+    EXPECT_NE(box(), nullptr) << "Submit keeps the box";
 }
 
 TEST_F(DialogWindowTest, EscapeCancelsAndTheTitleBarCloseRunsCancel)
@@ -632,6 +657,33 @@ TEST_F(DialogWindowTest, TheReturningPromptRunsTheDialogsDotPromptProgram)
 }  // namespace
 
 namespace {
+
+// A child box, modal (owned by the main window) or not, is a window transient
+// for its parent box: the window manager keeps it in front of that box, also
+// when the user clicks the parent box.
+TEST_F(DialogWindowTest, AChildBoxStaysInFrontOfItsParentBox)
+{
+    std::ofstream(dir_ + "/kid.dlg") << "VERSION 12\nPOSITION . . 200 100\nOK ok2\nCANCEL can2\n"
+                                     << "DIALOG m, label(\"Kid\")\nBEGIN\n  EDIT e 10 10 100 20\nEND\n";
+    for (const char* how : {"", ", nomodal"}) {
+        SCOPED_TRACE(how);
+        show("  BUTTON b 10 10 100 20, label(Kid) onpush(script openkid)\n",
+             std::string("SCRIPT openkid\nBEGIN\n  create CHILD kid") + how + "\nEND\n");
+        QTest::mouseClick(widget<QPushButton>("b"), Qt::LeftButton);
+        QApplication::processEvents();
+        const char* name = dlg_member_string("_dlg_rsrcname", obj("t_dlg.kid"));
+        ASSERT_NE(name, nullptr);
+        QWidget* kid = qtdlg_widget(dlg_blob_handle("_dlg_hwnd", obj(name)));
+        ASSERT_NE(kid, nullptr);
+        ASSERT_NE(kid->windowHandle(), nullptr);
+        EXPECT_EQ(kid->windowHandle()->transientParent(), box()->windowHandle());
+        ASSERT_EQ(kern_exec_text((std::string(".") + name + ".Cancel").c_str()), 0);
+        QApplication::processEvents();
+        ASSERT_EQ(kern_exec_text(".t_dlg.Cancel"), 0);
+        QApplication::processEvents();
+        ASSERT_EQ(box(), nullptr);
+    }
+}
 
 // A child box whose OK sends its command to a parent that lacks the property
 // named for it: the line says so, and the child box still closes (the

@@ -10,6 +10,7 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 
 #include "dialogs/dlg_manager.h"
 #include "dialogs/window/dlg_boxwin.h"
@@ -161,6 +162,15 @@ void qtdlg_sync_box(QWidget* wid, dlgw_window* w, int what)
             if (res && dlg_member_double("_dlg_modal", res) == 1 && !wid->property("dlgw_modal").toBool()) {
                 wid->setProperty("dlgw_modal", true);
                 gui_frame_set_modal(wid, 1);
+            }
+            // A child box stays in front of its parent box, also when the
+            // main window owns it (a modal child): the window manager keeps
+            // a window above the one it is transient for, while a click on
+            // the parent box would otherwise raise that box over it.
+            if (QWidget* parent = qtdlg_widget(dlg_box_parent_box(w->handle))) {
+                wid->winId();  // its native window, told its parent before it is mapped
+                if (wid->windowHandle() && parent->windowHandle())
+                    wid->windowHandle()->setTransientParent(parent->windowHandle());
             }
             if (w->style & DLGW_S_MINIMIZED) wid->showMinimized();
             else wid->show();

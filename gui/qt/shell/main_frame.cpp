@@ -357,6 +357,12 @@ qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
     for (QDockWidget* d : {command_, review_, variables_, properties_}) {
         // A pane that floats or docks changes the windows the modal state tracks.
         QObject::connect(d, &QDockWidget::topLevelChanged, this, [this, d](bool floating) {
+            // A docked pane dragged by its caption floats while it moves.
+            // When the rules refuse to float it, it keeps its features (not
+            // floatable), so that letting go docks it back where it was.
+            if (floating && (QGuiApplication::mouseButtons() & Qt::LeftButton) &&
+                !gui_dock_allowed(GUI_DOCK_FLOAT, g_gui_switches, false, auto_hidden(d->objectName().toInt())))
+                return;
             if (floating && d->widget()) d->widget()->setFocus();
             qt_modal_rebuild();
             apply_docking_options();

@@ -58,6 +58,7 @@ int gui_wait_key_in_title(const char* text)
     int key = g_gui_frontend->wait_key(text);
     g_key_wait.key_wait = 0;
     if (g_gui_frontend->set_main_title) g_gui_frontend->set_main_title(nullptr);
+    g_key_wait.title_reset = 1;
     return key;
 }
 

@@ -10,7 +10,7 @@
 #include "kernel/system/settings/settings.h"
 
 keystroke_queue g_ring = {nullptr, 0, 0, 0};
-key_wait_state g_key_wait = {0, 0, 0};
+key_wait_state g_key_wait = {0, 0, 0, 0};
 
 // The command-line length for the maxvar in force.
 static uint32_t ring_line_length()

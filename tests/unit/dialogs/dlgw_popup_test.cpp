@@ -12,6 +12,7 @@
 #include "dialogs/window/dlgw_hooks.h"
 #include "dlg_fixture.h"
 #include "kernel/base/busy.h"
+#include "kernel/base/frontend/frontend.h"
 #include "kernel/base/convert.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -27,6 +28,30 @@ const char VARS[] =
     "  VARNAME one  10 110 200 20\n"
     "  VARLIST tall 10 140 200 80\n"
     "END\n";
+
+// The message boxes shown while a box_catcher lives: each kind (as
+// kern_message_box numbers them) and text.
+struct box_catcher {
+    static std::vector<std::pair<int, std::string>>& seen()
+    {
+        static std::vector<std::pair<int, std::string>> s;
+        return s;
+    }
+    static int box(int kind, const char* text, int)
+    {
+        seen().emplace_back(kind, text ? text : "");
+        return 1;
+    }
+    gui_frontend front{};
+    const gui_frontend* before = g_gui_frontend;
+    box_catcher()
+    {
+        seen().clear();
+        front.message_box = box;
+        gui_frontend_install(&front);
+    }
+    ~box_catcher() { gui_frontend_install(before); }
+};
 
 class DlgPopupTest : public DlgTest {
 protected:
@@ -211,9 +236,14 @@ TEST_F(DlgPopupTest, RefusedWithoutVariablesOrWhileACommandRuns)
     EXPECT_NE(dlgw_capture(), drop("all"));
     vars(2, false);
     g_busy.busy = 1;
-    testing::internal::CaptureStderr();
-    dlgw_click(drop("all"));
-    testing::internal::GetCapturedStderr();
+    {
+        box_catcher boxes;
+        dlgw_click(drop("all"));
+        ASSERT_EQ(box_catcher::seen().size(), 1u);
+        EXPECT_EQ(box_catcher::seen()[0].first, 0) << "an error box";
+        EXPECT_EQ(box_catcher::seen()[0].second, "Orvex is busy and unable to display the Variables list.\n\n"
+                                                 "Please wait until the command or do-file has completed and try again.");
+    }
     g_busy.busy = 0;
     EXPECT_FALSE(shown());
     dlgw_click(drop("all"));
@@ -225,16 +255,18 @@ TEST_F(DlgPopupTest, RefusedWhileTheDataEditorIsOpen)
     vars(2, false);
     open_box();
     g_dlgw_hooks.data_editor_open = [] { return true; };
-    testing::internal::CaptureStderr();
-    dlgw_click(drop("all"));
-    const std::string said = testing::internal::GetCapturedStderr();
+    {
+        box_catcher boxes;
+        dlgw_click(drop("all"));
+        ASSERT_EQ(box_catcher::seen().size(), 1u);
+        EXPECT_EQ(box_catcher::seen()[0].first, 0) << "an error box";
+        EXPECT_EQ(box_catcher::seen()[0].second,
+                  "Orvex cannot display the Variables list while the Data Editor is in use.\n\n"
+                  "Please exit the Data Editor and try again.");
+    }
     g_dlgw_hooks.data_editor_open = nullptr;
     EXPECT_FALSE(shown());
     EXPECT_NE(dlgw_capture(), drop("all"));
-    EXPECT_NE(said.find("Orvex cannot display the Variables list while the Data Editor is in use.\n\n"
-                        "Please exit the Data Editor and try again."),
-              std::string::npos)
-        << said;
     // Once it is closed the list opens.
     dlgw_click(drop("all"));
     EXPECT_TRUE(shown());

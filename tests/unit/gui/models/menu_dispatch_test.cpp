@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/unit/support/capture.h"
 #include "gui/models/menus/menu_dispatch.h"
@@ -157,8 +158,10 @@ TEST_F(MenuDispatch, WindowManageOfMissingWindowsDoesNothingAndGivesZero)
 
 namespace {
 std::string g_shown;
-int capture_box(int, const char* text, int)
+std::vector<int> g_kinds;  // the kinds of the message boxes (as kern_message_box numbers them)
+int capture_box(int kind, const char* text, int)
 {
+    g_kinds.push_back(kind);
     g_shown += text;
     g_shown += "|";
     return GUI_ID_OK;
@@ -179,6 +182,7 @@ void capture_boxes()
     g_capturing.task_dialog = capture_task;
     gui_frontend_install(&g_capturing);
     g_shown.clear();
+    g_kinds.clear();
 }
 }  // namespace
 
@@ -189,6 +193,7 @@ TEST_F(MenuDispatch, ADbItemWhoseDialogCannotBeLaunchedIsReported)
     mdsp_command(20000 + umenu_count() - 1);
     gui_frontend_install(nullptr);
     EXPECT_NE(g_shown.find("Unable to invoke nosuchdialog dialog"), std::string::npos) << g_shown;
+    EXPECT_EQ(g_kinds, std::vector<int>{0}) << "an error box";
     EXPECT_EQ(take_ring(), "") << "a DB item queues no command";
 }
 

@@ -114,7 +114,7 @@ TEST_F(ShellCore, PushDuringAKeyWaitReleasesTheWait)
     g_key_wait.key_wait = 1;
     gui_queue_push_string("");
     EXPECT_EQ(g_key_wait.wait_interrupted, 1);
-    g_key_wait = {0, 0, 0};
+    g_key_wait = {0, 0, 0, 0};
 }
 
 TEST_F(ShellCore, KeyCodesOfRingBytes)

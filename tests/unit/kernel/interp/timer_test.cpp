@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/frontend.h"
+#include "kernel/base/frontend/ring.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/commands.h"
@@ -172,6 +175,7 @@ protected:
         g_title = gui_title_state{};
         g_recent = gui_recent_state{};
         gui_props_dataset_name[0] = '\0';
+        g_key_wait.title_reset = 0;
     }
     void TearDown() override
     {
@@ -228,6 +232,36 @@ TEST_F(TitleTest, TitleFollowsTheDatasetNameAtMostEveryFiveSeconds)
     EXPECT_EQ(g_title.last_update_ms, last);
 }
 
+// A wait that shows its text in the title bar (notify, the attention wait)
+// puts the base title back when it ends; the next prompt shows the dataset's
+// name again.
+TEST_F(TitleTest, TheNameComesBackAtThePromptAfterAWaitInTheTitleBar)
+{
+    static std::vector<std::string> titles;
+    titles.clear();
+    gui_frontend fe{};
+    fe.wait_key = [](const char* text) {
+        titles.push_back(text);
+        return (int)'x';
+    };
+    fe.set_main_title = [](const char* name) { titles.push_back(name ? name : "<base>"); };
+    const gui_frontend* before = g_gui_frontend;
+    gui_frontend_install(&fe);
+    name_dataset("/data/a.dta");
+    gui_sync_title(1);
+    EXPECT_EQ(gui_wait_key_in_title("Orvex needs attention"), 'x');
+    gui_sync_title(1);
+    gui_sync_title(1);  // once is enough
+    // Without a dataset the base title stays.
+    name_dataset("");
+    gui_sync_title(1);
+    EXPECT_EQ(gui_wait_key_in_title("again"), 'x');
+    gui_sync_title(1);
+    gui_frontend_install(before);
+    EXPECT_EQ(titles, (std::vector<std::string>{"/data/a.dta", "Orvex needs attention", "<base>", "/data/a.dta",
+                                                 "<base>", "again", "<base>"}));
+}
+
 TEST_F(TitleTest, BatchModeLeavesThePropertiesNameAlone)
 {
     snprintf(gui_props_dataset_name, sizeof gui_props_dataset_name, "before");
@@ -276,6 +310,15 @@ TEST_F(TitleTest, RecentListTakesFilesByLevelMostRecentFirst)
     EXPECT_STREQ(g_recent.names[0], "/d/a.dta");
     EXPECT_STREQ(g_recent.names[1], "/d/c.dta");
     EXPECT_STREQ(g_recent.names[2], "/d/b.dta");
+    // A temporary copy (a downloaded file's) is never offered; a folder
+    // ending in .tmp does not make its files temporary.
+    gui_recent_file_add(-1, "/d/copy.TMP");
+    gui_recent_file_add(-1, "/d/copy.tmp");
+    EXPECT_EQ(g_recent.count, 3);
+    EXPECT_STREQ(g_recent.names[0], "/d/a.dta");
+    gui_recent_file_add(-1, "/d/x.tmp/kept.dta");
+    EXPECT_EQ(g_recent.count, 4);
+    EXPECT_STREQ(g_recent.names[0], "/d/x.tmp/kept.dta");
 
     for (int i = 0; i < 30; i++) gui_recent_file_add(-1, ("/d/f" + std::to_string(i)).c_str());
     EXPECT_EQ(g_recent.count, RECENT_FILES_MAX);
