@@ -302,6 +302,10 @@ TEST_F(GraphEditorWindow, ObjectBrowserItemsStatesAndSelection)
     ASSERT_EQ(run("_gedi browser selected g1.note"), 0);
     EXPECT_EQ(tree->currentItem(), root->child(2));
     EXPECT_TRUE(take_queue().empty());
+    // the graph itself is the root's object (Graph > Titles selects it so)
+    ASSERT_EQ(run("_gedi browser selected g1"), 0);
+    EXPECT_EQ(tree->currentItem(), root);
+    EXPECT_TRUE(take_queue().empty());
     // the root's path "." goes empty
     gedi_browser_select(w, ".", 0);
     EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.BrowserSelect "});
