@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QMouseEvent>
@@ -44,6 +45,7 @@
 #include "gui/models/graph/editor_calls.h"
 #include "gui/models/graph/editor_commands.h"
 #include "gui/models/graph/recorder_model.h"
+#include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/graph/browser_pane.h"
 #include "gui/qt/graph/editor_bars.h"
@@ -383,6 +385,36 @@ TEST_F(GraphEditorWindow, MenusFollowTheEditState)
     EXPECT_TRUE(fe->browser()->isVisible());
     fe->set_editing(false);
     EXPECT_FALSE(fe->browser()->isVisible());
+}
+
+// The frame's Help menu hands its items to the main window's Help commands,
+// editing or not.
+std::vector<int> g_help_asked;
+
+TEST_F(GraphEditorWindow, HelpMenuAsksTheMainWindowsHelpCommands)
+{
+    QMenu* help = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->menu() && a->text() == "&Help") help = a->menu();
+    ASSERT_NE(help, nullptr);
+    const auto saved = g_gui_tools.help_command;
+    g_help_asked.clear();
+    g_gui_tools.help_command = [](int id) { g_help_asked.push_back(id); };
+    std::vector<std::string> texts;
+    for (int pass = 0; pass < 2; pass++) {
+        if (pass) start_editing();
+        fe->update_actions();
+        for (QAction* a : help->actions()) {
+            if (a->isSeparator()) continue;
+            if (!pass) texts.push_back(a->text().toStdString());
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+            a->trigger();
+        }
+    }
+    g_gui_tools.help_command = saved;
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Graph Editor", "A&dvice", "&Contents", "&Search...",
+                                               "Orvex C&ommand..."}));
+    EXPECT_EQ(g_help_asked, (std::vector<int>{33111, 119, 120, 121, 122, 33111, 119, 120, 121, 122}));
 }
 
 TEST_F(GraphEditorWindow, BrowserClosedInEditModeStaysClosedNextTime)
