@@ -14,7 +14,8 @@ order tells which controls the bar holds, in order, and what each showed.
 Then values are changed in edit fields and a check button, the graph's
 scale refused out of range (the error box, the value shown again), and at
 the editor's debug level 3 the lines are echoed, More...'s excepted; last
-the editor's Help menu asks for a command's help.
+the editor's Help menu asks for a command's help, and Ctrl+W closes the
+graph being edited with its window.
 Usage: drive_graph_toolbar.py ORVEX WORKDIR (DISPLAY set)."""
 import collections
 import os
@@ -413,6 +414,18 @@ try:
             focused(d)
             key("Escape")
             s.gone("^Orvex command$")
+        # Ctrl+W on the editor's only graph, at debug level 0 (the other
+        # windows disabled while editing), ends editing and closes the window
+        activate(g)
+        click(g, 294, 34)
+        s.command("_gedi debug 0")
+        activate(g)
+        click(g, 294, 34)
+        act()
+        key("ctrl+w")
+        s.gone("^g$")
+        s.command("display 6*7")
+        s.wait_log(". display 6*7\n42")
 finally:
     s.close()
 print("%d actions" % actions)

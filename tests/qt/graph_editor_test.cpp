@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFont>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -668,6 +669,29 @@ TEST_F(GraphFrameRecording, TheObjectsMenuStopsTheEditorOnce)
     EXPECT_TRUE(chosen);
     EXPECT_FALSE(f->editing());
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Ctrl+W on the last graph of an editing frame: editing ends and the frame
+// goes with its last graph, as it does outside edit mode.
+TEST_F(GraphFrameRecording, ClosingTheLastGraphWhileEditingEndsEditingAndTheFrame)
+{
+    f->show();
+    QApplication::processEvents();
+    f->start_stop_editor();
+    ASSERT_TRUE(f->editing());
+    drain();
+    ans().asked.clear();
+    QAction* close = nullptr;
+    for (QAction* a : f->actions())
+        if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+W"))) close = a;
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ans().asked, "");
+    EXPECT_FALSE(f->editing());
+    EXPECT_FALSE(qt_ge_frame_editor::of(f)->editing());
+    EXPECT_TRUE(f->views().isEmpty());
+    EXPECT_FALSE(f->isVisible());
 }
 
 TEST_F(GraphFrameRecording, StopGraphEditorEndsTheRecordingOrStaysEditing)

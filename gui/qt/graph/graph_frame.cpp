@@ -472,11 +472,7 @@ bool qt_graph_frame::eventFilter(QObject* o, QEvent* e)
                 e->ignore();
                 return true;
             }
-            if (v && editing_ && views().size() == 1) {
-                // the last graph of an editing frame closes: editing ends first
-                if (g_ge.debug == 0) qt_modal_set(this, false, true, true);
-                apply_edit_mode(false);
-            }
+            last_graph_closing(v);
             if (v && v->graph() && qt_graph_alive(v->graph())) {
                 graph_device_context* c = v->graph();
                 v->detach();
@@ -485,6 +481,14 @@ bool qt_graph_frame::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QMainWindow::eventFilter(o, e);
+}
+
+void qt_graph_frame::last_graph_closing(const qt_graph_view* v)
+{
+    const QList<qt_graph_view*> all = views();
+    if (!v || !editing_ || all.size() != 1 || all.front() != v) return;
+    if (g_ge.debug == 0) qt_modal_set(this, false, true, true);
+    apply_edit_mode(false);
 }
 
 bool qt_graph_frame::swallows_key(QObject* target, const QKeyEvent* k) const
