@@ -370,6 +370,9 @@ qt_viewer_view* qt_viewer_frame::add_view()
     sub->installEventFilter(this);
     sub->showMaximized();
     area_->setActiveSubWindow(sub);
+    // The new tab takes the keyboard, so that a box about its page gives the
+    // keyboard back to it rather than to the tab the user left.
+    view->content()->setFocus(Qt::OtherFocusReason);
     if (!find_text.isEmpty() || find_visible) view->find_bar()->field()->setText(find_text);
     return view;
 }
