@@ -657,7 +657,7 @@ TEST_F(GraphFrameRecording, TheObjectsMenuStopsTheEditorOnce)
         QMenu* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!m) return;
         for (QAction* a : m->actions())
-            if (a->text() == "Start Graph Editor") {
+            if (a->text() == "Stop Graph Editor") {
                 chosen = true;
                 m->setActiveAction(a);
                 QTest::keyClick(m, Qt::Key_Return);
@@ -669,6 +669,41 @@ TEST_F(GraphFrameRecording, TheObjectsMenuStopsTheEditorOnce)
     EXPECT_TRUE(chosen);
     EXPECT_FALSE(f->editing());
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Start/Stop Graph Editor tells the mode: the view's menu item reads "Stop
+// Graph Editor" and is checked while editing, and the Standard bar's button
+// is pressed with that tip.
+TEST_F(GraphFrameRecording, StartStopShowsTheMode)
+{
+    qt_graph_view* v = f->view_of(c);
+    ASSERT_NE(v, nullptr);
+    QAction* button = nullptr;
+    for (QAction* a : f->standard_bar()->actions())
+        if (a->data().toInt() == QT_GRAPH_EDITOR) button = a;
+    ASSERT_NE(button, nullptr);
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "editing" : "not editing");
+        f->start_stop_editor();
+        ASSERT_EQ(f->editing(), editing);
+        drain();
+        QMenu* m = v->base_menu(editing);
+        QAction* item = nullptr;
+        for (QAction* a : m->actions())
+            if (a->data().toInt() == QT_GRAPH_EDITOR) item = a;
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text().toStdString(), editing ? "Stop Graph Editor" : "Start Graph Editor");
+        EXPECT_EQ(item->isChecked(), editing);
+        delete m;
+        EXPECT_EQ(button->isChecked(), editing);
+        EXPECT_EQ(button->toolTip().toStdString(), editing ? "Stop Graph Editor" : "Start Graph Editor");
+    }
+    // a start the object refuses (it has no name) leaves the button up
+    std::snprintf(c->name, sizeof c->name, "%s", "");
+    button->trigger();
+    EXPECT_FALSE(f->editing());
+    EXPECT_FALSE(button->isChecked());
+    std::snprintf(c->name, sizeof c->name, "%s", "g1");
 }
 
 // Ctrl+W on the last graph of an editing frame: editing ends and the frame

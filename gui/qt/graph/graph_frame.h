@@ -180,6 +180,8 @@ private:
     void restore_bars();
     void save_bars() const;
     void on_command(int id);
+    // The Standard bar's Start/Stop button shows the mode (pressed while editing).
+    void show_editor_state();
 
     QMdiArea* area_ = nullptr;
     QToolBar* standard_ = nullptr;
