@@ -36,11 +36,12 @@ graph_device_context* ge_editing_visit(graph_device_context* c, void*)
     return c->frame && c->frame->editing ? c : nullptr;
 }
 
-// The live item carrying path, -1 when none.
+// The live item carrying path, -1 when none; the root carries the graph's
+// own name once the browser lists the graph.
 int ge_item_of(const ge_frame* f, const std::string& path)
 {
     if (path.empty()) return -1;
-    for (size_t i = 1; i < f->items.size(); i++)
+    for (size_t i = 0; i < f->items.size(); i++)
         if (f->items[i].alive && f->items[i].path == path) return (int)i;
     return -1;
 }
@@ -168,7 +169,7 @@ void ge_browser_delete(graph_device_context* w)
     ge_frame* f = ge_frame_of(w);
     if (!f) return;
     const int i = ge_item_of(f, w->ge_browser_path);
-    if (i < 0) return;
+    if (i <= 0) return;  // the root stays while the graph is listed
     for (size_t k = 1; k < f->items.size(); k++)
         if (f->items[k].alive && ge_is_below(f, (int)k, i)) f->items[k].alive = false;
     if (f->selected >= 0 && !f->items[(size_t)f->selected].alive) f->selected = -1;

@@ -13,7 +13,9 @@ logged by the drive's own _gm_dlg_edits and gr_ed_db programs, so their
 order tells which controls the bar holds, in order, and what each showed.
 Then values are changed in edit fields and a check button, the graph's
 scale refused out of range (the error box, the value shown again), and at
-the editor's debug level 3 the lines are echoed, More...'s excepted.
+the editor's debug level 3 the lines are echoed, More...'s excepted; last
+the editor's Help menu asks for a command's help, and Ctrl+W closes the
+graph being edited with its window.
 Usage: drive_graph_toolbar.py ORVEX WORKDIR (DISPLAY set)."""
 import collections
 import os
@@ -22,8 +24,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, activate, check, choose, click, failures, frame_top, geometry,  # noqa: E402
-                           key, origin, titles, typed, wait_for, xdo)
+from drive_session import (Session, activate, check, choose, click, failures, focused, frame_top,  # noqa: E402
+                           geometry, key, origin, titles, typed, wait_for, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 edits = os.path.join(work, "edits.txt")
@@ -403,6 +405,27 @@ try:
             check("\n. " + line + "\n" in s.log_text(), "%r was not echoed at debug level 3" % line)
         check(". gr_ed_db" not in s.log_text(), "More...'s line was echoed")
         s.shot("debug-3")
+        # the editor's Help > Orvex Command... asks which command's help to show
+        activate(g)
+        act()
+        choose("alt+h", "o")
+        d = s.wait_title("^Orvex command$")
+        if d:
+            focused(d)
+            key("Escape")
+            s.gone("^Orvex command$")
+        # Ctrl+W on the editor's only graph, at debug level 0 (the other
+        # windows disabled while editing), ends editing and closes the window
+        activate(g)
+        click(g, 294, 34)
+        s.command("_gedi debug 0")
+        activate(g)
+        click(g, 294, 34)
+        act()
+        key("ctrl+w")
+        s.gone("^g$")
+        s.command("display 6*7")
+        s.wait_log(". display 6*7\n42")
 finally:
     s.close()
 print("%d actions" % actions)

@@ -420,6 +420,9 @@ try:
                 focused(box)
                 key("Return")
                 s.gone("^Orvex$")
+                # the box gives the keyboard back to the new tab, which stays in front
+                check(wait_for(lambda: title_of(v).startswith("Untitled"), "after the box the Viewer shows %r" %
+                               title_of(v), 10), "the new tab after the box")
             focused(v)
             key("ctrl+w")
             act()

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFont>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -25,6 +26,7 @@
 #include <QTabBar>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QMouseEvent>
@@ -44,6 +46,7 @@
 #include "gui/models/graph/editor_calls.h"
 #include "gui/models/graph/editor_commands.h"
 #include "gui/models/graph/recorder_model.h"
+#include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/graph/browser_pane.h"
 #include "gui/qt/graph/editor_bars.h"
@@ -302,6 +305,10 @@ TEST_F(GraphEditorWindow, ObjectBrowserItemsStatesAndSelection)
     ASSERT_EQ(run("_gedi browser selected g1.note"), 0);
     EXPECT_EQ(tree->currentItem(), root->child(2));
     EXPECT_TRUE(take_queue().empty());
+    // the graph itself is the root's object (Graph > Titles selects it so)
+    ASSERT_EQ(run("_gedi browser selected g1"), 0);
+    EXPECT_EQ(tree->currentItem(), root);
+    EXPECT_TRUE(take_queue().empty());
     // the root's path "." goes empty
     gedi_browser_select(w, ".", 0);
     EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.BrowserSelect "});
@@ -379,6 +386,36 @@ TEST_F(GraphEditorWindow, MenusFollowTheEditState)
     EXPECT_TRUE(fe->browser()->isVisible());
     fe->set_editing(false);
     EXPECT_FALSE(fe->browser()->isVisible());
+}
+
+// The frame's Help menu hands its items to the main window's Help commands,
+// editing or not.
+std::vector<int> g_help_asked;
+
+TEST_F(GraphEditorWindow, HelpMenuAsksTheMainWindowsHelpCommands)
+{
+    QMenu* help = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->menu() && a->text() == "&Help") help = a->menu();
+    ASSERT_NE(help, nullptr);
+    const auto saved = g_gui_tools.help_command;
+    g_help_asked.clear();
+    g_gui_tools.help_command = [](int id) { g_help_asked.push_back(id); };
+    std::vector<std::string> texts;
+    for (int pass = 0; pass < 2; pass++) {
+        if (pass) start_editing();
+        fe->update_actions();
+        for (QAction* a : help->actions()) {
+            if (a->isSeparator()) continue;
+            if (!pass) texts.push_back(a->text().toStdString());
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+            a->trigger();
+        }
+    }
+    g_gui_tools.help_command = saved;
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Graph Editor", "A&dvice", "&Contents", "&Search...",
+                                               "Orvex C&ommand..."}));
+    EXPECT_EQ(g_help_asked, (std::vector<int>{33111, 119, 120, 121, 122, 33111, 119, 120, 121, 122}));
 }
 
 TEST_F(GraphEditorWindow, BrowserClosedInEditModeStaysClosedNextTime)
@@ -620,7 +657,7 @@ TEST_F(GraphFrameRecording, TheObjectsMenuStopsTheEditorOnce)
         QMenu* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!m) return;
         for (QAction* a : m->actions())
-            if (a->text() == "Start Graph Editor") {
+            if (a->text() == "Stop Graph Editor") {
                 chosen = true;
                 m->setActiveAction(a);
                 QTest::keyClick(m, Qt::Key_Return);
@@ -632,6 +669,64 @@ TEST_F(GraphFrameRecording, TheObjectsMenuStopsTheEditorOnce)
     EXPECT_TRUE(chosen);
     EXPECT_FALSE(f->editing());
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Start/Stop Graph Editor tells the mode: the view's menu item reads "Stop
+// Graph Editor" and is checked while editing, and the Standard bar's button
+// is pressed with that tip.
+TEST_F(GraphFrameRecording, StartStopShowsTheMode)
+{
+    qt_graph_view* v = f->view_of(c);
+    ASSERT_NE(v, nullptr);
+    QAction* button = nullptr;
+    for (QAction* a : f->standard_bar()->actions())
+        if (a->data().toInt() == QT_GRAPH_EDITOR) button = a;
+    ASSERT_NE(button, nullptr);
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "editing" : "not editing");
+        f->start_stop_editor();
+        ASSERT_EQ(f->editing(), editing);
+        drain();
+        QMenu* m = v->base_menu(editing);
+        QAction* item = nullptr;
+        for (QAction* a : m->actions())
+            if (a->data().toInt() == QT_GRAPH_EDITOR) item = a;
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text().toStdString(), editing ? "Stop Graph Editor" : "Start Graph Editor");
+        EXPECT_EQ(item->isChecked(), editing);
+        delete m;
+        EXPECT_EQ(button->isChecked(), editing);
+        EXPECT_EQ(button->toolTip().toStdString(), editing ? "Stop Graph Editor" : "Start Graph Editor");
+    }
+    // a start the object refuses (it has no name) leaves the button up
+    std::snprintf(c->name, sizeof c->name, "%s", "");
+    button->trigger();
+    EXPECT_FALSE(f->editing());
+    EXPECT_FALSE(button->isChecked());
+    std::snprintf(c->name, sizeof c->name, "%s", "g1");
+}
+
+// Ctrl+W on the last graph of an editing frame: editing ends and the frame
+// goes with its last graph, as it does outside edit mode.
+TEST_F(GraphFrameRecording, ClosingTheLastGraphWhileEditingEndsEditingAndTheFrame)
+{
+    f->show();
+    QApplication::processEvents();
+    f->start_stop_editor();
+    ASSERT_TRUE(f->editing());
+    drain();
+    ans().asked.clear();
+    QAction* close = nullptr;
+    for (QAction* a : f->actions())
+        if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+W"))) close = a;
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ans().asked, "");
+    EXPECT_FALSE(f->editing());
+    EXPECT_FALSE(qt_ge_frame_editor::of(f)->editing());
+    EXPECT_TRUE(f->views().isEmpty());
+    EXPECT_FALSE(f->isVisible());
 }
 
 TEST_F(GraphFrameRecording, StopGraphEditorEndsTheRecordingOrStaysEditing)

@@ -395,7 +395,7 @@ TEST_F(GraphWindows, TheRightClickMenuOutsideAndInsideEditMode)
     EXPECT_EQ(texts(v->base_menu(false)),
               (std::vector<std::string>{"&Save As...", "&Copy", "-", "Start Graph Editor", "-",
                                         "P&references...", "-", "&Print..."}));
-    EXPECT_EQ(texts(v->base_menu(true)), std::vector<std::string>{"Start Graph Editor"});
+    EXPECT_EQ(texts(v->base_menu(true)), std::vector<std::string>{"Stop Graph Editor"});
 }
 
 TEST_F(GraphWindows, TypedLettersAndPastedTextGoToTheCommandWindow)

@@ -12,11 +12,12 @@
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/shell/lock_indicators.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/viewer/viewer_window.h"
 
 namespace {
 
 // The three indicators' texts joined by "|".
-std::string shown(qt_main_frame* frame)
+std::string shown(QMainWindow* frame)
 {
     QStringList texts;
     for (int id : {STATUS_IND_CAPS, STATUS_IND_NUM, STATUS_IND_OVR}) {
@@ -67,4 +68,25 @@ TEST(LockIndicators, KeyPressesInAWindowUpdateTheIndicatorsAndTheCommandWindow)
         EXPECT_EQ(shown(&frame), s.after) << s.after;
         EXPECT_EQ(cmd->overwriteMode(), shown(&frame).ends_with("OVR")) << s.after;
     }
+}
+
+TEST(LockIndicators, AViewersStatusBarShowsThemToo)
+{
+    qt_main_frame frame;
+    qt_command_create(&frame);
+    frame.show();
+    auto* viewer = new qt_viewer_frame;
+    viewer->show();
+    QApplication::processEvents();
+    QWindow* win = viewer->windowHandle();
+    ASSERT_NE(win, nullptr);
+    if (shown(&frame).ends_with("OVR")) QTest::keyClick(win, Qt::Key_Insert);
+    // Insert pressed in the Viewer shows OVR in both windows, and again in neither
+    QTest::keyClick(win, Qt::Key_Insert);
+    EXPECT_TRUE(shown(viewer).ends_with("|OVR")) << shown(viewer);
+    EXPECT_EQ(shown(viewer), shown(&frame));
+    QTest::keyClick(win, Qt::Key_Insert);
+    EXPECT_TRUE(shown(viewer).ends_with("|")) << shown(viewer);
+    EXPECT_EQ(shown(viewer), shown(&frame));
+    delete viewer;
 }

@@ -512,6 +512,23 @@ TEST_F(ViewerWindowTest, AHelpPageIsLaidOutAgainForANewWidth)
     EXPECT_EQ(set_pref_get_int("linewidth", "Viewer", 0), p->pane.columns);
 }
 
+// A new tab takes the keyboard, so the box about its page gives it back to
+// the new tab and not to the one the user left.
+TEST_F(ViewerWindowTest, ANewTabTakesTheKeyboard)
+{
+    open_page("base.log", "base\n");
+    qt_viewer_frame* f = first();
+    ASSERT_NE(f, nullptr);
+    qt_viewer_view* old_tab = f->current_view();
+    old_tab->content()->setFocus();
+    f->run(144);  // New Tab: "help advice", which this test's folder lacks
+    QApplication::processEvents();
+    ASSERT_EQ(f->views().size(), 2);
+    qt_viewer_view* new_tab = f->current_view();
+    ASSERT_NE(new_tab, old_tab);
+    EXPECT_EQ(f->focusWidget(), new_tab->content());
+}
+
 TEST_F(ViewerWindowTest, ContextMenuOpensALinkInANewTab)
 {
     const std::string target = file("target.log", "target page\n");

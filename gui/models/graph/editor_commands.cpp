@@ -118,6 +118,18 @@ int gec_tool_mode(int id)
     }
 }
 
+int gec_main_help_command(int id)
+{
+    switch (id) {
+    case GEC_HELP_EDITOR: return GEC_HELP_EDITOR;  // the main window knows the Graph Editor's entry
+    case GEC_HELP_ADVICE: return 119;
+    case GEC_HELP_CONTENTS: return 120;
+    case GEC_HELP_SEARCH: return 121;
+    case GEC_HELP_COMMAND: return 122;
+    default: return 0;
+    }
+}
+
 bool gec_enabled(const graph_device_context* w, int editing, int id)
 {
     const bool ed = editing && w;

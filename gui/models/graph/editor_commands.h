@@ -32,7 +32,12 @@ enum {
     GEC_TOOL_LINE = 32909,
     GEC_TOOL_MARKER = 33028,
     GEC_TOOL_GRID = 32913,
-    GEC_BROWSER = 33108
+    GEC_BROWSER = 33108,
+    GEC_HELP_EDITOR = 33111,    // Help > Graph Editor
+    GEC_HELP_ADVICE = 33135,    // Help > Advice
+    GEC_HELP_CONTENTS = 33112,  // Help > Contents
+    GEC_HELP_SEARCH = 33113,    // Help > Search...
+    GEC_HELP_COMMAND = 33114    // Help > Orvex Command...
 };
 
 // `graph use "path"` for a graph file, the path quoted by the shell's rule;
@@ -43,6 +48,10 @@ std::string gec_graph_use_line(const std::string& path);
 // *refused when it is given).
 std::vector<std::string> gec_open_lines(const std::vector<std::string>& paths,
                                         std::vector<std::string>* refused = nullptr);
+
+// The main window's Help-menu command that a Graph Editor Help item
+// (GEC_HELP_*) stands for; 0 for any other command.
+int gec_main_help_command(int id);
 
 // Undo or Redo menu text and tool tip for the record.
 std::string gec_undo_text(const graph_device_context* w, bool redo);

@@ -19,6 +19,7 @@
 #include "gui/models/graph/editor_calls.h"
 #include "gui/models/graph/editor_commands.h"
 #include "gui/models/graph/recorder_model.h"
+#include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/graph/browser_pane.h"
 #include "gui/qt/graph/editor_view.h"
@@ -157,6 +158,7 @@ void qt_ge_frame_editor::build()
     graph_menu_ = mb->addMenu(QStringLiteral("&Graph"));
     object_menu_ = mb->addMenu(QStringLiteral("&Object"));
     tools_menu_ = mb->addMenu(QStringLiteral("&Tools"));
+    QMenu* help = mb->addMenu(QStringLiteral("&Help"));
     for (QMenu* m : {graph_menu_, object_menu_, tools_menu_})
         connect(m, &QMenu::aboutToShow, this, [this] { update_actions(); });
 
@@ -217,6 +219,13 @@ void qt_ge_frame_editor::build()
     object_menu_->addSeparator();
     add(GEC_UNLOCK_ALL, QStringLiteral("&Unlock All Objects"), object_menu_, false);
     add(GEC_DESELECT, QStringLiteral("&Deselect\tCtrl-D"), object_menu_, false);
+
+    add(GEC_HELP_EDITOR, QStringLiteral("&Graph Editor"), help, false);
+    help->addSeparator();
+    add(GEC_HELP_ADVICE, QStringLiteral("A&dvice"), help, false);
+    add(GEC_HELP_CONTENTS, QStringLiteral("&Contents"), help, false);
+    add(GEC_HELP_SEARCH, QStringLiteral("&Search..."), help, false);
+    add(GEC_HELP_COMMAND, QStringLiteral("Orvex C&ommand..."), help, false);
     add_keys();
 }
 
@@ -265,6 +274,7 @@ void qt_ge_frame_editor::update_actions()
             if (id == REC_CMD_TOGGLE) a->setText(QString::fromUtf8(s.tip));
             continue;
         }
+        if (gec_main_help_command(id)) continue;  // always enabled
         bool object_command = false;
         for (int c : k_object_commands) object_command |= c == id;
         if (object_command) {
@@ -295,6 +305,11 @@ void qt_ge_frame_editor::update_actions()
 void qt_ge_frame_editor::run(int id)
 {
     graph_device_context* w = active ? active() : nullptr;
+    // The Help items are the main window's: it opens the Viewer on them.
+    if (const int main_id = gec_main_help_command(id)) {
+        if (g_gui_tools.help_command) g_gui_tools.help_command(main_id);
+        return;
+    }
     if (id == GEC_BROWSER) {
         if (!editing_) return;
         if (browser_->isVisible()) {

@@ -136,6 +136,11 @@ void qt_graph_frame::build_bars()
         }
         QAction* a = standard_->addAction(b.text);
         a->setData(b.id);
+        // Start/Stop shows the mode: pressed, with the tip "Stop Graph Editor", while editing
+        if (b.id == QT_GRAPH_EDITOR) {
+            a->setCheckable(true);
+            a->setToolTip(QStringLiteral("Start Graph Editor"));
+        }
         const int id = b.id;
         connect(a, &QAction::triggered, this, [this, id]() { on_command(id); });
     }
@@ -201,7 +206,10 @@ void qt_graph_frame::on_command(int id)
         if (!p.isEmpty()) open_file(p);
         break;
     }
-    case QT_GRAPH_EDITOR: start_stop_editor(); break;
+    case QT_GRAPH_EDITOR:
+        start_stop_editor();
+        show_editor_state();  // a refused start leaves the button as the mode is
+        break;
     case QT_GRAPH_CLOSE:
         if (v && save_modified(v)) qt_graph_close_view(v);
         break;
@@ -268,10 +276,20 @@ void qt_graph_frame::remove_graph(const graph_device_context* c)
     }
 }
 
+void qt_graph_frame::show_editor_state()
+{
+    for (QAction* a : standard_->actions())
+        if (a->data().toInt() == QT_GRAPH_EDITOR) {
+            a->setChecked(editing_);
+            a->setToolTip(editing_ ? QStringLiteral("Stop Graph Editor") : QStringLiteral("Start Graph Editor"));
+        }
+}
+
 void qt_graph_frame::apply_edit_mode(bool editing)
 {
     const bool changed = editing != editing_;
     editing_ = editing;
+    show_editor_state();
     if (QTabBar* tabs = area_->findChild<QTabBar*>()) tabs->setVisible(!editing);
     tool_modes_->setVisible(editing);
     properties_->setVisible(editing);
@@ -472,11 +490,7 @@ bool qt_graph_frame::eventFilter(QObject* o, QEvent* e)
                 e->ignore();
                 return true;
             }
-            if (v && editing_ && views().size() == 1) {
-                // the last graph of an editing frame closes: editing ends first
-                if (g_ge.debug == 0) qt_modal_set(this, false, true, true);
-                apply_edit_mode(false);
-            }
+            last_graph_closing(v);
             if (v && v->graph() && qt_graph_alive(v->graph())) {
                 graph_device_context* c = v->graph();
                 v->detach();
@@ -485,6 +499,14 @@ bool qt_graph_frame::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QMainWindow::eventFilter(o, e);
+}
+
+void qt_graph_frame::last_graph_closing(const qt_graph_view* v)
+{
+    const QList<qt_graph_view*> all = views();
+    if (!v || !editing_ || all.size() != 1 || all.front() != v) return;
+    if (g_ge.debug == 0) qt_modal_set(this, false, true, true);
+    apply_edit_mode(false);
 }
 
 bool qt_graph_frame::swallows_key(QObject* target, const QKeyEvent* k) const

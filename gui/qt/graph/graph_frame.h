@@ -149,6 +149,9 @@ public:
     void preferences(qt_graph_view* v);
     // Asks before the view's window closes: true when it may close.
     bool save_modified(qt_graph_view* v);
+    // The view's window is about to close: when it shows the last graph of
+    // the frame while the frame edits, editing ends first.
+    void last_graph_closing(const qt_graph_view* v);
     // Opens a graph file: queues `graph use "path", replace`.
     static void open_file(const QString& path);
     // The Open command's dialog of several files, set by the Graph Editor;
@@ -177,6 +180,8 @@ private:
     void restore_bars();
     void save_bars() const;
     void on_command(int id);
+    // The Standard bar's Start/Stop button shows the mode (pressed while editing).
+    void show_editor_state();
 
     QMdiArea* area_ = nullptr;
     QToolBar* standard_ = nullptr;

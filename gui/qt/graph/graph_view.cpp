@@ -223,7 +223,11 @@ QMenu* qt_graph_view::base_menu(bool editing)
         add("&Copy", QT_GRAPH_COPY);
         m->addSeparator();
     }
-    add("Start Graph Editor", QT_GRAPH_EDITOR);
+    add(editing ? "Stop Graph Editor" : "Start Graph Editor", QT_GRAPH_EDITOR);
+    if (editing) {
+        m->actions().back()->setCheckable(true);
+        m->actions().back()->setChecked(true);
+    }
     if (!editing) {
         m->addSeparator();
         add("P&references...", QT_GRAPH_PREFS);

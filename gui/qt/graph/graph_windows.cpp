@@ -485,6 +485,7 @@ void qt_graph_close_view(qt_graph_view* v)
     auto* f = v ? qobject_cast<qt_graph_frame*>(v->window()) : nullptr;
     if (!f) return;
     graph_device_context* c = v->graph();
+    f->last_graph_closing(v);
     for (QMdiSubWindow* s : f->area()->subWindowList()) {
         if (s->widget() != v) continue;
         v->detach();

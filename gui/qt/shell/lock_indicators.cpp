@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStatusBar>
@@ -13,15 +14,18 @@
 namespace {
 
 lock_keys g_keys;
-QPointer<QMainWindow> g_frame;
+// The frames whose status bars show the indicators (the main window's and
+// each Viewer's); a closed frame drops out of the list by itself.
+QList<QPointer<QMainWindow>> g_frames;
 
 const int kIndicators[] = {STATUS_IND_CAPS, STATUS_IND_NUM, STATUS_IND_OVR};
 
 void show_states()
 {
-    if (g_frame)
+    g_frames.removeAll(nullptr);
+    for (const QPointer<QMainWindow>& frame : g_frames)
         for (int id : kIndicators)
-            if (auto* l = g_frame->findChild<QLabel*>(QString::number(id)))
+            if (auto* l = frame->statusBar()->findChild<QLabel*>(QString::number(id)))
                 l->setText(lock_keys_indicator(g_keys, id));
     if (qt_command_window* cmd = qt_cmdwin()) cmd->setOverwriteMode(g_keys.insert);
 }
@@ -73,7 +77,9 @@ protected:
 
 void qt_lock_indicators_install(QMainWindow* frame)
 {
-    g_frame = frame;
+    g_frames.removeAll(nullptr);
+    if (g_frames.contains(frame)) return;
+    g_frames.append(frame);
     for (int id : kIndicators) {
         auto* l = new QLabel(frame);
         l->setObjectName(QString::number(id));

@@ -32,6 +32,7 @@
 #include "gui/models/viewer/viewer_prefs.h"
 #include "gui/qt/results/results_print.h"
 #include "gui/qt/results/results_view.h"
+#include "gui/qt/shell/lock_indicators.h"
 #include "gui/qt/shell/time_notes.h"
 #include "gui/qt/viewer/viewer_window.h"
 #include "kernel/base/busy.h"
@@ -318,6 +319,7 @@ qt_viewer_frame::qt_viewer_frame()
     build_toolbar();
     status_ = new QLabel(QStringLiteral("Ready"), this);
     statusBar()->addWidget(status_, 1);
+    qt_lock_indicators_install(this);
     if (QTabBar* bar = area_->findChild<QTabBar*>()) bar->installEventFilter(this);
 }
 
@@ -368,6 +370,9 @@ qt_viewer_view* qt_viewer_frame::add_view()
     sub->installEventFilter(this);
     sub->showMaximized();
     area_->setActiveSubWindow(sub);
+    // The new tab takes the keyboard, so that a box about its page gives the
+    // keyboard back to it rather than to the tab the user left.
+    view->content()->setFocus(Qt::OtherFocusReason);
     if (!find_text.isEmpty() || find_visible) view->find_bar()->field()->setText(find_text);
     return view;
 }

@@ -122,6 +122,14 @@ TEST_F(GeFrame, BrowserBuildsAChainOfItemsAndNamesThem)
     EXPECT_EQ(ge_browser_name(w, ".g.x"), "");
     EXPECT_EQ(ge_browser_name(w, ".g.y"), "");
     EXPECT_EQ(ge_browser_name(w, ".g.t"), "Graph.Title.");
+
+    // the root carries the graph's own path: found, selected and flagged by it
+    f->items[0].path = "g";
+    on_path("g");
+    ge_browser_select(w);
+    EXPECT_EQ(f->selected, 0);
+    ge_browser_modify(w, "hide", 1);
+    EXPECT_EQ(f->items[0].hidden, 1);
 }
 
 TEST_F(GeFrame, ReinitRemembersTheSelectionAndRefreshSelectsItAgain)
