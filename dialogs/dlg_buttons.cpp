@@ -20,6 +20,7 @@
 #include "dialogs/window/dlgw_hooks.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/frontend.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
@@ -256,9 +257,10 @@ int dlg_process_button(cls_node* resource, int kind)
         tell_owner_queued(resource);
         break;
     case T_CMDWIN:
-        // The Command window holds the command and nothing runs (without a
-        // Command window the text waits in the keystroke queue for its Enter).
-        gui_cmdwin_replace_text(cmd);
+        // The Command window holds the command and nothing runs. The console
+        // has no Command window to fill: the text queued for its line would
+        // run into the next line the user types or a pipe gives.
+        if (g_gui_frontend->cmdwin_replace_text) gui_cmdwin_replace_text(cmd);
         break;
     case T_CLIPBOARD: dlg_copy_to_clipboard(cmd); break;
     case T_PARENT: return deliver_to_parent(resource, kind, cmd);

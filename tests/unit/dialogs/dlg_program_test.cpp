@@ -483,7 +483,7 @@ TEST_F(DlgProgTest, ButtonsDeliverToTheirTargets)
         const char* target;
         const char* ring;
     } cases[] = {{"orvex", "summarize price, detail|"}, {"orvex hidden", "#summarize price, detail|"},
-                 {"cmdwin", "summarize price, detail"},  {"dialog", ""},
+                 {"cmdwin", ""},                         {"dialog", ""},
                  {"orvex loudly", ""},                   {"clipboard", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
