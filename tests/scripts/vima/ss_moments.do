@@ -64,11 +64,13 @@ one(mo_Y, mo_X, mo_F8, mo_a8, mo_F5)
 void batch(mo_Y, mo_X, mo_F8, mo_a8)
 {
     pointer colvector P
-    real scalar i
+    real scalar i, rc
     P = J(4, 1, NULL)
     for (i = 1; i <= 4; i++)
         P[i] = pv((pv(mmodel(mo_Y, mo_X, 8, 2)) \ pv((0.2 \ -0.1)) \ pv(J(29, 1, 0))))
-    ok(_ss_nls_omp(P, 2) == 0)
+    // Its result is a real scalar, which a declared variable takes.
+    rc = _ss_nls_omp(P, 2)
+    ok(rc == 0)
     for (i = 1; i <= 4; i++)
         ok(mreldif(*(*P[i])[3], mo_F8) < 1e-13 & mreldif(*(*P[i])[2], mo_a8) < 1e-14)
 }

@@ -213,9 +213,11 @@ void hbatch(th, Y)
 {
     pointer colvector P
     real colvector e
-    real scalar i
+    real scalar i, rc
     P = hsets(th, Y, 0)
-    ok(_ss_hessian_u(P, 3) == 0)
+    // Its result is a real scalar, which a declared variable takes.
+    rc = _ss_hessian_u(P, 3)
+    ok(rc == 0)
     for (i = 1; i <= 6; i++) {
         e = J(3, 1, 0); e[ceil(i / 2)] = (mod(i, 2) ? 1e-3 : -1e-3)
         ok(mreldif(*(*P[i])[4], dscore(0, th + e, Y)) < 1e-12)
