@@ -57,6 +57,7 @@
 #include "tests/unit/support/fault.h"
 #include "platform/prefs.h"
 #include "tests/qt/viewer_frames.h"
+#include "tests/qt/menu_mark_check.h"
 
 namespace {
 
@@ -172,6 +173,12 @@ protected:
     gui_frontend fe_{};
     const gui_frontend* saved_fe_ = nullptr;
 };
+
+// Escape from a menu leaves the keyboard in the editor's bar, its title marked.
+TEST_F(DoEditor, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+{
+    expect_menu_bar_marks_its_title(qt_doedit_new_frame());
+}
 
 TEST_F(DoEditor, UntitledDocumentsAreNumberedAcrossEditors)
 {

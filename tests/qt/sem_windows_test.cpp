@@ -47,6 +47,7 @@
 #include "gui/qt/sem/sem_props.h"
 #include "tests/qt/panes_fixture.h"
 #include "tests/qt/picture_match.h"
+#include "tests/qt/menu_mark_check.h"
 
 namespace {
 
@@ -145,6 +146,12 @@ TEST_F(SemFrames, EachDiagramGetsAFrameThirtyPixelsOnAndItsTitleFollowsTheDirtyM
     gui_sem_set_busy_all(0);
     EXPECT_EQ(f2->message_pane()->text(), "Ready");
     EXPECT_EQ(f1->findChild<QWidget*>("sem_busy"), nullptr);
+}
+
+// Escape from a menu leaves the keyboard in the frame's bar, its title marked.
+TEST_F(SemFrames, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+{
+    expect_menu_bar_marks_its_title(draw("d1"));
 }
 
 TEST_F(SemFrames, ClosingAnUnsavedDiagramAsksAndOnlyAnAnsweredCloseSendsExit)

@@ -39,6 +39,7 @@
 #include "kernel/base/frontend/gui_hooks.h"
 #include "tests/qt/panes_fixture.h"
 #include "tests/qt/varmanager_buttons.h"
+#include "tests/qt/menu_mark_check.h"
 
 namespace {
 
@@ -117,6 +118,12 @@ protected:
     gui_frontend fe_{};
     gui_hooks saved_hooks_{};
 };
+
+// Escape from a menu leaves the keyboard in the window's bar, its title marked.
+TEST_F(VarManager, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+{
+    expect_menu_bar_marks_its_title(open());
+}
 
 TEST_F(VarManager, CommandOpensOneWindowAndRefusesArguments)
 {

@@ -33,6 +33,7 @@
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/doeditor/qt_do_lexer.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
+#include "gui/qt/menus/qt_menu_mark.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
@@ -654,6 +655,7 @@ void qt_doedit_frame::build_menus()
             if (qt_doedit_view* v = active_view()) (v->*fn)();
         };
     };
+    qt_menu_bar_mark(menuBar());
     QMenu* file = menuBar()->addMenu("&File");
     add(file, "&New", QKeySequence("Ctrl+N"), [this] { new_document(); });
     add(file, "&Open...", QKeySequence("Ctrl+O"), [this] { open_dialog(); });
