@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -740,16 +739,7 @@ void qt_doedit_frame::build_menus()
     need_text_.push_back(add(view, "Pre&vious Bookmark", QKeySequence("Shift+F2"), [this] {
         if (qt_doedit_view* v = active_view()) v->next_bookmark(false);
     }));
-    need_text_.push_back(add(view, "&Go To Line...", QKeySequence("Ctrl+G"), [this] {
-        qt_doedit_view* v = active_view();
-        if (!v) return;
-        const int lines = (int)v->SendScintilla(sci::SCI_GETLINECOUNT);
-        const int cur = (int)v->SendScintilla(sci::SCI_LINEFROMPOSITION, v->SendScintilla(sci::SCI_GETCURRENTPOS)) + 1;
-        bool ok = false;
-        const int n = QInputDialog::getInt(this, "Go To Line", QString::asprintf("&Line number (1 - %d):", lines),
-                                           cur, INT_MIN, INT_MAX, 1, &ok);
-        if (ok) v->goto_line(n);
-    }));
+    need_text_.push_back(add(view, "&Go To Line...", QKeySequence("Ctrl+G"), view_cmd(&qt_doedit_view::goto_line_open)));
 
     QMenu* tools = menuBar()->addMenu("&Tools");
     act_execute_ = add(tools, "Execute (do)", QKeySequence("Ctrl+D"), [this] { execute(false); });
