@@ -731,6 +731,35 @@ TEST_F(DoEditor, CommentsBoldItalicRestylesEveryEditor)
     }
 }
 
+// The sheet's Apply waits for a change on a page and is spent once pressed;
+// the Syntax Color page's "&Attributes:" is the mnemonic of its list.
+TEST_F(DoEditor, PreferencesApplyWaitsForAChangeAndAttributesLabelsTheList)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        QPushButton* apply = dlg->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Apply);
+        EXPECT_FALSE(apply->isEnabled()) << "Apply before any change";
+        dlg->findChild<QCheckBox*>("margin")->click();
+        EXPECT_TRUE(apply->isEnabled()) << "Apply after a check box changed";
+        apply->click();
+        EXPECT_FALSE(apply->isEnabled()) << "Apply after it was pressed";
+        dlg->findChild<QCheckBox*>("italic")->click();
+        EXPECT_TRUE(apply->isEnabled()) << "Apply after a colour page change";
+        auto* list = dlg->findChild<QListWidget*>("attributes");
+        QLabel* attributes = nullptr;
+        for (QLabel* l : dlg->findChildren<QLabel*>())
+            if (l->text() == "&Attributes:") attributes = l;
+        ASSERT_NE(attributes, nullptr);
+        EXPECT_EQ(attributes->buddy(), list);
+        dlg->reject();
+    });
+    f->open_preferences();
+    EXPECT_EQ(gui_doedit_settings()->margin, 0);
+    gui_doedit_settings()->margin = 1;
+}
+
 TEST_F(DoEditor, FactoryColoursStayAfterCancel)
 {
     doedit_settings* s = gui_doedit_settings();
