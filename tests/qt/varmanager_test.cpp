@@ -581,6 +581,49 @@ TEST_F(VarManager, ManagerTreeAndRemovals)
     EXPECT_EQ(queued(), "label drop yn\r");
 }
 
+// The Label boxes of the value editor and the label editor, and the note
+// box, are boxes of a dialog: Tab leaves them and Enter presses the default
+// button, neither leaving a character in the text; Ctrl+Enter is a line break.
+TEST_F(VarManager, TabAndEnterInTheLabelBoxesPutNothingIntoTheLabel)
+{
+    make({{"x", "float"}});
+    ASSERT_EQ(run("_label define yn 1 \"yes\""), 0);
+    {
+        qt_vlabel_value_dialog d("yn", "", "", nullptr);
+        d.value_box()->setText("3");
+        QTest::keyClicks(d.label_box(), "three");
+        QTest::keyClick(d.label_box(), Qt::Key_Tab);
+        EXPECT_EQ(d.label_box()->toPlainText(), "three");
+        EXPECT_EQ(queued(), "");
+        QTest::keyClick(d.label_box(), Qt::Key_Return);
+        EXPECT_EQ(queued(), "label define yn 3 \"three\", add\r");
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    {
+        qt_vlabel_value_dialog d("yn", "1", "yes", nullptr);
+        QTest::keyClick(d.label_box(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(d.label_box(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(d.label_box(), "sir");
+        EXPECT_EQ(d.label_box()->toPlainText(), "yes\nsir");
+        EXPECT_EQ(queued(), "");
+    }
+    {
+        qt_vlabel_values_dialog d(false, "", nullptr);
+        d.name_box()->setText("ab");
+        d.value_box()->setText("4");
+        QTest::keyClicks(d.label_box(), "four");
+        QTest::keyClick(d.label_box(), Qt::Key_Tab);
+        QTest::keyClick(d.label_box(), Qt::Key_Return);
+        ASSERT_GE(d.list()->topLevelItemCount(), 1);
+        EXPECT_EQ(d.list()->topLevelItem(0)->text(0), "4");
+        EXPECT_EQ(d.list()->topLevelItem(0)->text(1), "four");
+    }
+    qt_notes_dialog n(nullptr, "x", -1);
+    QTest::keyClicks(n.note_box(), "one");
+    QTest::keyClick(n.note_box(), Qt::Key_Tab);
+    EXPECT_EQ(n.note_box()->toPlainText(), "one");
+}
+
 TEST_F(VarManager, ValueEditorChecksAndQuotes)
 {
     make({{"x", "float"}});
