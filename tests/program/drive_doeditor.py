@@ -16,8 +16,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, above, activate, active_title, check, failures, focused,  # noqa: E402
-                           frame_top, geometry, origin, click, key, titles, typed, wait_for, window)
-from doedit_drive import Actions, key_of_its_own  # noqa: E402
+                           frame_top, geometry, origin, click, key, titles, typed, wait_for, window, xdo)
+from doedit_drive import Actions, clipboard, key_of_its_own  # noqa: E402
 
 orvex, work = sys.argv[1], sys.argv[2]
 # A do-file of UTF-8 text with an older line whose "\xe9" is a byte of an
@@ -116,9 +116,35 @@ try:
         focused(ed)
         act("ctrl+f")
         opens("^Find$")
+        # Go To Line: a window of its own, which opens again where it was
+        # moved to; a line number typed and Enter put the caret on that line
+        # (read back by Select Line and Copy).
         focused(ed)
         act("ctrl+g")
-        opens("^Go To Line$")
+        gl = s.wait_title("^Go To Line$")
+        if gl:
+            focused(gl)
+            start = geometry(gl)[:2]
+            xdo("windowmove", gl, str(start[0] + 60), str(start[1] + 40))
+            place = wait_for(lambda: geometry(gl)[:2] != start and geometry(gl)[:2],
+                             "Go To Line did not move: %r" % (geometry(gl),))
+            key("Escape")
+            s.gone("^Go To Line$")
+            focused(ed)
+            act("ctrl+g")
+            gl = s.wait_title("^Go To Line$")
+        if gl:
+            focused(gl)
+            check(geometry(gl)[:2] == place, "Go To Line opened again at %r, not where it was left (%r)" %
+                  (geometry(gl)[:2], place))
+            typed("2")
+            key("Return")
+            s.gone("^Go To Line$")
+            focused(ed)
+            act("ctrl+l")
+            act("ctrl+c")
+            check(wait_for(lambda: clipboard() == "display 11*11", lambda: "Go To Line 2 selected %r" % clipboard()),
+                  "Go To Line did not go to the line typed")
         focused(ed)
         act("alt+t", "Up", "Return")
         opens("^Do-file Editor Preferences$")

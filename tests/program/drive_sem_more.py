@@ -661,8 +661,14 @@ try:
         boxes = bar_boxes(frame, c[1])
         check(boxes, "the observed variable's Context Bar shows no box")
         if boxes:
+            typed_at = count()
             expect("the Variable box, price typed", lambda: type_in_box(frame, boxes[0], "price"),
                    r"^m2\|SetVariable\|price\|set observed variable$")
+            # A line typed next runs after every signal the Return queued:
+            # one Return, one SetVariable.
+            s.command('display "after the Variable box"')
+            sets = [t for t in sent_since(typed_at) if "|SetVariable|" in t]
+            check(len(sets) == 1, "Return in the Variable box sent %d SetVariable signals: %r" % (len(sets), sets))
             # Down in the box chooses the list's next entry (after price: weight).
             expect("the Variable box, Down", lambda: (click_at(frame, boxes[0][0], boxes[0][1]), key("Down")),
                    r"^m2\|SetVariable\|weight\|set observed variable$")

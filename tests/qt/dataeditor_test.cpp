@@ -38,6 +38,7 @@
 #include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/dataeditor/grid_view.h"
 #include "gui/qt/dataeditor/snapshots_pane.h"
+#include "kernel/base/busy.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "tests/qt/panes_fixture.h"
 #include "kernel/interp/exec.h"
@@ -520,6 +521,32 @@ TEST_F(DataEditor, OneChangedValueRepaintsItsCellAndANewObservationTheGrid)
 }  // namespace
 
 namespace {
+
+// The Properties pane filled while `edit` ran (its notes shut while a
+// command runs) opens its notes again once the command has ended, in the
+// window the command opened and in the one it found open.
+TEST_F(DataEditor, ThePropertiesNotesCanBeEditedAfterTheEditCommand)
+{
+    data({"set obs 2", "generate a = 1", "notes a: first"});
+    for (const char* line : {"edit a", "edit a if a == 1"}) {
+        // The line in hand, as the interpreter's loop marks it.
+        g_busy.executing = 1;
+        const int rc = run(line);
+        g_busy.executing = 0;
+        ASSERT_EQ(rc, 0) << line;
+        qt_data_editor* w = gui_find_data_editor();
+        ASSERT_NE(w, nullptr) << line;
+        qt_de_props_pane* props = de_pane<qt_de_props_pane>(w, DE_ID_VIEW_PROPERTIES);
+        ASSERT_EQ(props->value_item("Variables", "Name")->text(), "a") << line;
+        QStandardItem* notes = props->notes_item("Variables");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notes->isEnabled() && props->notes_item("Data")->isEnabled(); }, 5000))
+            << line;
+        ASSERT_EQ(notes->rowCount(), 2) << line;
+        EXPECT_EQ(notes->child(0, 1)->text(), "first") << line;
+        EXPECT_EQ(notes->child(1, 1)->text(), "<Add note>") << line;
+        EXPECT_TRUE(notes->child(1, 1)->isEditable()) << line;
+    }
+}
 
 // A label set from the Command window reaches the editor's panes, which
 // keep showing the current variable; the grid itself is not painted again.

@@ -36,6 +36,7 @@
 #include "kernel/interp/wintitle.h"
 #include "menus_fixture.h"
 #include "tests/qt/de_pane_lookup.h"
+#include "tests/qt/menu_mark_check.h"
 
 namespace {
 
@@ -177,6 +178,12 @@ protected:
     gui_frontend fe_{};
     const gui_frontend* prev_fe_ = nullptr;
 };
+
+// Escape from a menu leaves the keyboard in the editor's bar, its title marked.
+TEST_F(DeMenuBar, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+{
+    expect_menu_bar_marks_its_title(open_editor());
+}
 
 TEST_F(DeMenuBar, RecentDatasetsListTheMainWindowsEntriesAndOpenThroughTheDispatcher)
 {

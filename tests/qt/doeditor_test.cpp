@@ -20,6 +20,8 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QRadioButton>
@@ -57,6 +59,7 @@
 #include "tests/unit/support/fault.h"
 #include "platform/prefs.h"
 #include "tests/qt/viewer_frames.h"
+#include "tests/qt/menu_mark_check.h"
 
 namespace {
 
@@ -172,6 +175,12 @@ protected:
     gui_frontend fe_{};
     const gui_frontend* saved_fe_ = nullptr;
 };
+
+// Escape from a menu leaves the keyboard in the editor's bar, its title marked.
+TEST_F(DoEditor, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+{
+    expect_menu_bar_marks_its_title(qt_doedit_new_frame());
+}
 
 TEST_F(DoEditor, UntitledDocumentsAreNumberedAcrossEditors)
 {
@@ -722,6 +731,35 @@ TEST_F(DoEditor, CommentsBoldItalicRestylesEveryEditor)
     }
 }
 
+// The sheet's Apply waits for a change on a page and is spent once pressed;
+// the Syntax Color page's "&Attributes:" is the mnemonic of its list.
+TEST_F(DoEditor, PreferencesApplyWaitsForAChangeAndAttributesLabelsTheList)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        QPushButton* apply = dlg->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Apply);
+        EXPECT_FALSE(apply->isEnabled()) << "Apply before any change";
+        dlg->findChild<QCheckBox*>("margin")->click();
+        EXPECT_TRUE(apply->isEnabled()) << "Apply after a check box changed";
+        apply->click();
+        EXPECT_FALSE(apply->isEnabled()) << "Apply after it was pressed";
+        dlg->findChild<QCheckBox*>("italic")->click();
+        EXPECT_TRUE(apply->isEnabled()) << "Apply after a colour page change";
+        auto* list = dlg->findChild<QListWidget*>("attributes");
+        QLabel* attributes = nullptr;
+        for (QLabel* l : dlg->findChildren<QLabel*>())
+            if (l->text() == "&Attributes:") attributes = l;
+        ASSERT_NE(attributes, nullptr);
+        EXPECT_EQ(attributes->buddy(), list);
+        dlg->reject();
+    });
+    f->open_preferences();
+    EXPECT_EQ(gui_doedit_settings()->margin, 0);
+    gui_doedit_settings()->margin = 1;
+}
+
 TEST_F(DoEditor, FactoryColoursStayAfterCancel)
 {
     doedit_settings* s = gui_doedit_settings();
@@ -892,6 +930,76 @@ TEST_F(DoEditor, FindNextWrapsAndHonoursCaseWordAndDirection)
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(d->replace_mode());
     EXPECT_EQ(d->what_edit->text().toStdString(), "c");
+}
+
+// Ctrl+G opens the view's Go To Line dialog beside the text, not over it as a
+// modal box: its label counts the lines, its box holds the caret's line, all
+// selected, and Enter is "&Go To", which goes to the line (a number past the
+// end goes to the last) and closes; closed by Cancel it opens again where
+// the user left it.
+TEST_F(DoEditor, GoToLineIsTheViewsModelessDialogAndOpensWhereItWasLeft)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    set_text(v, "a\nb\nc\nd\ne");
+    v->SendScintilla(sci::SCI_GOTOPOS, line_start(v, 1));
+    QApplication::setActiveWindow(f);
+    v->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([f] { return QApplication::activeWindow() == f; }));
+    // A modal box would hold the key press until it closes: the timer closes
+    // it and tells.
+    bool modal = false;
+    QTimer::singleShot(0, [&modal] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            modal = true;
+            m->close();
+        }
+    });
+    auto open_goto = [&] {
+        QApplication::setActiveWindow(f);
+        v->setFocus();
+        QTest::keyClick(v, Qt::Key_G, Qt::ControlModifier);
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Go To Line") return qobject_cast<QDialog*>(w);
+        return static_cast<QDialog*>(nullptr);
+    };
+    QPointer<QDialog> d = open_goto();
+    EXPECT_FALSE(modal) << "Go To Line opened as a modal box";
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->isModal());
+    auto* label = d->findChild<QLabel*>();
+    auto* box = d->findChild<QLineEdit*>();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(label->text().toStdString(), "&Line number (1 - 5):");
+    EXPECT_EQ(label->buddy(), box);
+    EXPECT_EQ(box->text().toStdString(), "2");
+    EXPECT_EQ(box->selectedText().toStdString(), "2");
+    QPushButton* go = nullptr;
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == "&Go To") go = b;
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(go->isDefault());
+    QTest::keyClicks(box, "99");
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(v->SendScintilla(sci::SCI_LINEFROMPOSITION, v->SendScintilla(sci::SCI_GETCURRENTPOS)), 4);
+    EXPECT_TRUE(!d || !d->isVisible());
+    // Moved, then cancelled: the next opening puts it where it was.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    d = open_goto();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->findChild<QLineEdit*>()->text().toStdString(), "5");
+    const QPoint moved = d->pos() + QPoint(37, 23);
+    d->move(moved);
+    QTest::keyClick(d->findChild<QLineEdit*>(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    d = open_goto();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->pos(), moved);
+    d->close();
 }
 
 TEST_F(DoEditor, ReplaceAndReplaceAllCountTheirChanges)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -47,6 +48,7 @@
 #include "gui/qt/sem/sem_props.h"
 #include "tests/qt/panes_fixture.h"
 #include "tests/qt/picture_match.h"
+#include "tests/qt/menu_mark_check.h"
 
 namespace {
 
@@ -147,6 +149,12 @@ TEST_F(SemFrames, EachDiagramGetsAFrameThirtyPixelsOnAndItsTitleFollowsTheDirtyM
     EXPECT_EQ(f1->findChild<QWidget*>("sem_busy"), nullptr);
 }
 
+// Escape from a menu leaves the keyboard in the frame's bar, its title marked.
+TEST_F(SemFrames, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+{
+    expect_menu_bar_marks_its_title(draw("d1"));
+}
+
 TEST_F(SemFrames, ClosingAnUnsavedDiagramAsksAndOnlyAnAnsweredCloseSendsExit)
 {
     qt_sem_frame* f = draw("d1");
@@ -220,6 +228,67 @@ TEST_F(SemFrames, ContextBarShowsTheControlsOfTheLayoutAndSendsWhatIsTyped)
     EXPECT_TRUE(f->action(SEMCMD_SAVE) != nullptr);
     emit groups->activated(1);
     EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "GroupID", "1", "group selected")}));
+}
+
+// The Variable box hands its text to the model once for each Return, whether
+// the text names a listed variable or not, and once for each entry chosen
+// from its list or with Down; leaving the box hands over nothing.
+TEST_F(SemFrames, TheVariableBoxSendsOnceForAReturnAndOnceForAChoice)
+{
+    ASSERT_EQ(run("set obs 1"), 0);
+    ASSERT_EQ(run("generate price = 1"), 0);
+    ASSERT_EQ(run("generate weight = 2"), 0);
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(run("_sedi toolbar d1 sg__obsvar"), 0);
+    auto* box = f->context_bar()->findChild<QComboBox*>("sembar_10000");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 2);
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    const std::string set_price = signal_line("d1", "SetVariable", "price", "set observed variable");
+    const std::string set_weight = signal_line("d1", "SetVariable", "weight", "set observed variable");
+    box->setFocus();
+    g_lines.clear();
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), "weight");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g_lines, (std::vector<std::string>{set_weight})) << "Return on a listed name";
+    g_lines.clear();
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), "mpg");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "SetVariable", "mpg", "set observed variable")}))
+        << "Return on another name";
+    // Typed but not confirmed, then the keyboard goes elsewhere.
+    g_lines.clear();
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), "price");
+    auto* intercept = f->context_bar()->findChild<QLineEdit*>("sembar_10008");
+    ASSERT_NE(intercept, nullptr);
+    intercept->setFocus();
+    settle();
+    EXPECT_TRUE(g_lines.empty()) << "leaving the box sent " << (g_lines.empty() ? "" : g_lines[0]);
+    // A choice from the list: the popup opened, the first entry taken.
+    g_lines.clear();
+    box->setFocus();
+    box->showPopup();
+    settle();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    list->setCurrentIndex(box->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g_lines, (std::vector<std::string>{set_price})) << "a choice from the list";
+    // Down in the box chooses the list's next entry.
+    g_lines.clear();
+    box->setFocus();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(g_lines, (std::vector<std::string>{set_weight})) << "Down in the box";
 }
 
 // The four constraint boxes' icons show their text whole: no stroke runs

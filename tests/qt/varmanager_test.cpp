@@ -39,6 +39,7 @@
 #include "kernel/base/frontend/gui_hooks.h"
 #include "tests/qt/panes_fixture.h"
 #include "tests/qt/varmanager_buttons.h"
+#include "tests/qt/menu_mark_check.h"
 
 namespace {
 
@@ -117,6 +118,12 @@ protected:
     gui_frontend fe_{};
     gui_hooks saved_hooks_{};
 };
+
+// Escape from a menu leaves the keyboard in the window's bar, its title marked.
+TEST_F(VarManager, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+{
+    expect_menu_bar_marks_its_title(open());
+}
 
 TEST_F(VarManager, CommandOpensOneWindowAndRefusesArguments)
 {
@@ -572,6 +579,49 @@ TEST_F(VarManager, ManagerTreeAndRemovals)
     m.tree()->setCurrentItem(m.tree()->topLevelItem(0));
     m.on_remove();
     EXPECT_EQ(queued(), "label drop yn\r");
+}
+
+// The Label boxes of the value editor and the label editor, and the note
+// box, are boxes of a dialog: Tab leaves them and Enter presses the default
+// button, neither leaving a character in the text; Ctrl+Enter is a line break.
+TEST_F(VarManager, TabAndEnterInTheLabelBoxesPutNothingIntoTheLabel)
+{
+    make({{"x", "float"}});
+    ASSERT_EQ(run("_label define yn 1 \"yes\""), 0);
+    {
+        qt_vlabel_value_dialog d("yn", "", "", nullptr);
+        d.value_box()->setText("3");
+        QTest::keyClicks(d.label_box(), "three");
+        QTest::keyClick(d.label_box(), Qt::Key_Tab);
+        EXPECT_EQ(d.label_box()->toPlainText(), "three");
+        EXPECT_EQ(queued(), "");
+        QTest::keyClick(d.label_box(), Qt::Key_Return);
+        EXPECT_EQ(queued(), "label define yn 3 \"three\", add\r");
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    {
+        qt_vlabel_value_dialog d("yn", "1", "yes", nullptr);
+        QTest::keyClick(d.label_box(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(d.label_box(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(d.label_box(), "sir");
+        EXPECT_EQ(d.label_box()->toPlainText(), "yes\nsir");
+        EXPECT_EQ(queued(), "");
+    }
+    {
+        qt_vlabel_values_dialog d(false, "", nullptr);
+        d.name_box()->setText("ab");
+        d.value_box()->setText("4");
+        QTest::keyClicks(d.label_box(), "four");
+        QTest::keyClick(d.label_box(), Qt::Key_Tab);
+        QTest::keyClick(d.label_box(), Qt::Key_Return);
+        ASSERT_GE(d.list()->topLevelItemCount(), 1);
+        EXPECT_EQ(d.list()->topLevelItem(0)->text(0), "4");
+        EXPECT_EQ(d.list()->topLevelItem(0)->text(1), "four");
+    }
+    qt_notes_dialog n(nullptr, "x", -1);
+    QTest::keyClicks(n.note_box(), "one");
+    QTest::keyClick(n.note_box(), Qt::Key_Tab);
+    EXPECT_EQ(n.note_box()->toPlainText(), "one");
 }
 
 TEST_F(VarManager, ValueEditorChecksAndQuotes)

@@ -64,6 +64,7 @@
 #include "dialogs/window/dlgw_hooks.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/menus/qt_file_menu.h"
+#include "gui/qt/menus/qt_menu_mark.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/shell/recent_menu.h"
@@ -493,6 +494,7 @@ void qt_data_editor::build_menus()
 {
     static const char* const k_names[DE_BAR_MENUS] = {"file", "edit", "view", "tools"};
     QMenuBar* bar = menuBar();
+    qt_menu_bar_mark(bar);
     const de_menu_context c = menubar_context();
     const std::function<void(int)> run = [this](int id) { run_menubar(id); };
     for (int m = 0; m < DE_BAR_MENUS; m++) {

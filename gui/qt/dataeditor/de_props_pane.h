@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include <QTimer>
+
 #include "gui/qt/panes/properties_pane.h"
 
 struct grid_state;
@@ -32,10 +34,14 @@ public:
 
 private:
     void show_rows(const std::vector<int>& rows);
+    // A pane filled while a command runs shows its notes shut; it is filled
+    // again once the interpreter waits for input.
+    void again_when_idle();
 
     std::function<grid_state*()> grid_;
     bool follows_grid_ = true;
     std::vector<int> pane_vars_;  // the variables last shown when following the Variables pane
+    QTimer idle_;                 // checks for the end of the running command
 };
 
 // The pane of a Data Editor frame (the frame docks it).

@@ -51,8 +51,12 @@ class qt_doedit_prefs_dlg : public QDialog {
 public:
     explicit qt_doedit_prefs_dlg(QWidget* owner);
     void apply();
+    // A page's change: its mark set and Apply enabled (pressed, Apply waits
+    // for the next change).
+    void mark(bool& changed);
 
     QTabWidget* tabs = nullptr;
+    QPushButton* apply_button = nullptr;
     // Editor page
     QCheckBox *line_numbers = nullptr, *margin = nullptr, *indent = nullptr, *colour = nullptr,
               *fold = nullptr, *auto_save = nullptr, *edit_default = nullptr;
@@ -114,7 +118,9 @@ qt_doedit_prefs_dlg::qt_doedit_prefs_dlg(QWidget* owner) : QDialog(owner)
         accept();
     });
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(box->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] { apply(); });
+    apply_button = box->button(QDialogButtonBox::Apply);
+    apply_button->setEnabled(false);
+    connect(apply_button, &QPushButton::clicked, this, [this] { apply(); });
 }
 
 QWidget* qt_doedit_prefs_dlg::editor_page()
@@ -127,7 +133,7 @@ QWidget* qt_doedit_prefs_dlg::editor_page()
         c->setObjectName(name);
         c->setChecked(value != 0);
         lay->addWidget(c);
-        connect(c, &QCheckBox::toggled, this, [this] { edit_changed = true; });
+        connect(c, &QCheckBox::toggled, this, [this] { mark(edit_changed); });
         return c;
     };
     line_numbers = check("Line numbers", "lineNumbers", s->line_numbers);
@@ -142,7 +148,7 @@ QWidget* qt_doedit_prefs_dlg::editor_page()
     tab->setObjectName("tabSize");
     tab->setRange(DOEDIT_TAB_MIN, DOEDIT_TAB_MAX);
     tab->setValue(s->tab_width);
-    connect(tab, &QSpinBox::valueChanged, this, [this] { edit_changed = true; });
+    connect(tab, &QSpinBox::valueChanged, this, [this] { mark(edit_changed); });
     row->addWidget(tab);
     row->addStretch();
     lay->addLayout(row);
@@ -173,7 +179,7 @@ void qt_doedit_prefs_dlg::editor_defaults()
     margin->setChecked(true);
     fold->setChecked(true);
     edit_default->setChecked(true);
-    edit_changed = true;
+    mark(edit_changed);
 }
 
 QWidget* qt_doedit_prefs_dlg::font_page()
@@ -214,7 +220,7 @@ QWidget* qt_doedit_prefs_dlg::font_page()
     reset->setObjectName("fontDefaults");
     form->addRow(reset);
     auto changed = [this] {
-        font_changed = true;
+        mark(font_changed);
         update_samples();
     };
     connect(face, &QComboBox::currentTextChanged, this, changed);
@@ -250,9 +256,11 @@ QWidget* qt_doedit_prefs_dlg::colour_page()
     auto* page = new QWidget;
     auto* lay = new QHBoxLayout(page);
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel("&Attributes:", page));
+    auto* attrs_label = new QLabel("&Attributes:", page);
+    left->addWidget(attrs_label);
     attrs = new QListWidget(page);
     attrs->setObjectName("attributes");
+    attrs_label->setBuddy(attrs);
     left->addWidget(attrs);
     lay->addLayout(left);
     auto* form = new QFormLayout;
@@ -282,7 +290,7 @@ QWidget* qt_doedit_prefs_dlg::colour_page()
         int k = attr_record();
         if (k < 0) return;
         fn(copy[(size_t)k]);
-        colour_changed = true;
+        mark(colour_changed);
         update_samples();
     };
     connect(bold, &QCheckBox::toggled, this, [edit](bool on) {
@@ -308,7 +316,7 @@ QWidget* qt_doedit_prefs_dlg::colour_page()
         copy.clear();
         for (const auto& r : s->styles) copy.push_back(*r);
         refill_attrs();
-        colour_changed = true;
+        mark(colour_changed);
     });
     return page;
 }
@@ -429,6 +437,13 @@ void qt_doedit_prefs_dlg::apply()
         gui_doedit_restyle_all();
         colour_changed = false;
     }
+    apply_button->setEnabled(false);
+}
+
+void qt_doedit_prefs_dlg::mark(bool& changed)
+{
+    changed = true;
+    if (apply_button) apply_button->setEnabled(true);
 }
 
 }  // namespace

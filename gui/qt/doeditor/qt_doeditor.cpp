@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,6 +32,7 @@
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/doeditor/qt_do_lexer.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
+#include "gui/qt/menus/qt_menu_mark.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
@@ -654,6 +654,7 @@ void qt_doedit_frame::build_menus()
             if (qt_doedit_view* v = active_view()) (v->*fn)();
         };
     };
+    qt_menu_bar_mark(menuBar());
     QMenu* file = menuBar()->addMenu("&File");
     add(file, "&New", QKeySequence("Ctrl+N"), [this] { new_document(); });
     add(file, "&Open...", QKeySequence("Ctrl+O"), [this] { open_dialog(); });
@@ -738,16 +739,7 @@ void qt_doedit_frame::build_menus()
     need_text_.push_back(add(view, "Pre&vious Bookmark", QKeySequence("Shift+F2"), [this] {
         if (qt_doedit_view* v = active_view()) v->next_bookmark(false);
     }));
-    need_text_.push_back(add(view, "&Go To Line...", QKeySequence("Ctrl+G"), [this] {
-        qt_doedit_view* v = active_view();
-        if (!v) return;
-        const int lines = (int)v->SendScintilla(sci::SCI_GETLINECOUNT);
-        const int cur = (int)v->SendScintilla(sci::SCI_LINEFROMPOSITION, v->SendScintilla(sci::SCI_GETCURRENTPOS)) + 1;
-        bool ok = false;
-        const int n = QInputDialog::getInt(this, "Go To Line", QString::asprintf("&Line number (1 - %d):", lines),
-                                           cur, INT_MIN, INT_MAX, 1, &ok);
-        if (ok) v->goto_line(n);
-    }));
+    need_text_.push_back(add(view, "&Go To Line...", QKeySequence("Ctrl+G"), view_cmd(&qt_doedit_view::goto_line_open)));
 
     QMenu* tools = menuBar()->addMenu("&Tools");
     act_execute_ = add(tools, "Execute (do)", QKeySequence("Ctrl+D"), [this] { execute(false); });

@@ -23,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QsciPrinter;
 class qt_doedit_find_dialog;
+class qt_doedit_goto_dialog;
 class qt_do_lexer;
 class qt_doedit_frame;
 
@@ -66,6 +67,10 @@ public:
     void toggle_bookmark();
     void next_bookmark(bool forward);
     void goto_line(int number);
+    // Go To Line (Ctrl+G): the view's modeless dialog, brought forward when
+    // it is open, else made anew where it was last left (centred over the
+    // view the first time).
+    void goto_line_open();
     void match_brace();
     void balance_braces();
     void toggle_whitespace();
@@ -111,6 +116,9 @@ private:
     bool ws_shown_ = false, eol_shown_ = false;
     // Settings cached from the settings record.
     int c_tab_ = 0, c_indent_ = 0, c_colour_ = 0, c_lineno_ = -1, c_fold_ = 0, c_caret_ = 0;
+    QPointer<qt_doedit_goto_dialog> goto_;
+    QPoint goto_pos_{-1, -1};  // where Go To Line was left; (-1, -1) before its first opening
+    friend class qt_doedit_goto_dialog;
 };
 
 class qt_doedit_frame : public QMainWindow {
@@ -234,6 +242,25 @@ private:
     qt_doedit_frame* frame_;
     QLabel* with_label_;
     bool replace_ = false;
+};
+
+// The Go To Line dialog of one view: "&Line number (1 - N):" over the box
+// holding the number, "&Go To" (also Enter) and Cancel. Go To clamps the
+// number into the text's lines, goes to that line and closes; closing it
+// any way remembers its place in the view for the next opening.
+class qt_doedit_goto_dialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit qt_doedit_goto_dialog(qt_doedit_view* view);
+    void go();
+
+protected:
+    void done(int r) override;
+
+private:
+    qt_doedit_view* view_;
+    QLineEdit* box_;
+    int number_ = 1;  // the box's number as last read
 };
 
 // The open views, in the order they were opened.

@@ -22,6 +22,7 @@
 #include "gui/models/sem/sem_hit.h"
 #include "gui/models/sem/sem_zoom.h"
 #include "gui/qt/sem/sem_context_bar.h"
+#include "gui/qt/menus/qt_menu_mark.h"
 #include "gui/qt/shell/print_file.h"
 #include "gui/qt/sem/sem_doc.h"
 #include "gui/qt/sem/sem_view.h"
@@ -60,6 +61,7 @@ bool sem_checkable(int id)
 void qt_sem_frame::build_menus()
 {
     QMenuBar* bar = menuBar();
+    qt_menu_bar_mark(bar);
     std::vector<QMenu*> stack;
     for (const semcmd_menu_entry& e : semcmd_menu()) {
         if (e.id == -1) {

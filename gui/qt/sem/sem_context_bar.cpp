@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -13,17 +14,58 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSizePolicy>
+#include <QTimer>
 #include <QVariant>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "gui/models/sem/sem_context_bar.h"
 #include "gui/qt/sem/sem_doc.h"
 
 namespace {
+
+// An editable box of the bar hands its text over once for a Return and once
+// for each entry chosen from its list (by the list, or by the arrow keys in
+// the box). Return is taken from the box's line before the box and its
+// completer see it, since they would report it again as a choice; and the
+// box also reports a typed name of its list as chosen when the keyboard
+// leaves it, which is no choice.
+class sembar_combo_keys : public QObject {
+public:
+    sembar_combo_keys(QComboBox* box, std::function<void()> send) : QObject(box), box_(box), send_(std::move(send))
+    {
+        box->lineEdit()->installEventFilter(this);
+        QObject::connect(box, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+            if (!leaving_) send_();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != box_->lineEdit()) return false;
+        if (e->type() == QEvent::FocusOut) {
+            leaving_ = true;
+            QTimer::singleShot(0, this, [this] { leaving_ = false; });
+            return false;
+        }
+        if (e->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+        send_();
+        return true;
+    }
+
+private:
+    QComboBox* box_;
+    std::function<void()> send_;
+    bool leaving_ = false;  // the box's line is giving up the keyboard
+};
 
 // The dialog engine's scale: horizontal pixels per inch over 96, at least 1.
 double sembar_scale(QWidget* w)
@@ -203,10 +245,7 @@ void gui_sem_build_context_bar(qt_sem_frame* frame, QToolBar* bar)
                 cb->setEditText(QString::fromStdString(c.text));
                 cb->setFixedWidth(width);
                 const int id = c.id;
-                QObject::connect(cb->lineEdit(), &QLineEdit::returnPressed, cb,
-                                 [cb, id, send] { send(id, cb->currentText()); });
-                QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), cb,
-                                 [cb, id, send](int) { send(id, cb->currentText()); });
+                new sembar_combo_keys(cb, [cb, id, send] { send(id, cb->currentText()); });
                 input = cb;
             } else {
                 auto* e = new QLineEdit(QString::fromStdString(c.text), box);

@@ -47,6 +47,8 @@ qt_notes_dialog::qt_notes_dialog(QWidget* owner, const std::string& name, int ro
     delete_->setToolTip("Delete Note");
     renumber_ = new QPushButton("Renumber", this);
     box_ = new QPlainTextEdit(this);
+    // Tab goes on to the next control, as in any box of a dialog.
+    box_->setTabChangesFocus(true);
     hint_ = new QLabel("Enter TS surrounded by spaces anywhere in the note for a timestamp.", this);
     hint_->setWordWrap(true);
     submit_ = new QPushButton("Submit", this);

@@ -1,5 +1,6 @@
 // The Variables Manager window, its list's commands and the ways in.
 #include "gui/qt/varmanager/varmanager_window.h"
+#include "gui/qt/menus/qt_menu_mark.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -221,6 +222,7 @@ qt_varmanager_window::qt_varmanager_window() : QMainWindow(nullptr)
     setWindowTitle(kTitle);
     setObjectName("VariablesManager");
 
+    qt_menu_bar_mark(menuBar());
     QMenu* file = menuBar()->addMenu("&File");
     // The printer the other windows print with: the choices of one job stay
     // for the next, and without a print system it prints to a PDF file.

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,6 +50,40 @@ void vl_error(QWidget* owner, const char* text, const char* caption)
 {
     vl_box(owner, text, caption, GUI_BTN_OK, GUI_ICON_ERROR);
 }
+
+// The Label box is a plain multi-line box of a dialog: Tab goes on to the
+// next control, Enter presses the dialog's default button (nothing while it
+// is greyed) and Ctrl+Enter puts a line break into the text; neither key
+// leaves a tab or a line break in the label.
+class vl_box_keys : public QObject {
+public:
+    vl_box_keys(QPlainTextEdit* box, QPushButton* default_button)
+        : QObject(box), box_(box), default_(default_button)
+    {
+        box->setTabChangesFocus(true);
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != box_ || e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::ControlModifier) {
+            box_->insertPlainText("\n");
+            return true;
+        }
+        if (mods != Qt::NoModifier) return false;
+        if (default_->isEnabled()) default_->click();
+        return true;
+    }
+
+private:
+    QPlainTextEdit* box_;
+    QPushButton* default_;
+};
 
 std::string vl_text(const QString& s, int max) { return s.toUtf8().left(max).toStdString(); }
 
@@ -283,6 +318,7 @@ qt_vlabel_value_dialog::qt_vlabel_value_dialog(const std::string& label, const s
         value_->setFocus();
     }
     connect(ok, &QPushButton::clicked, this, &qt_vlabel_value_dialog::on_ok);
+    new vl_box_keys(text_, ok);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -366,6 +402,7 @@ qt_vlabel_values_dialog::qt_vlabel_values_dialog(bool edit, const std::string& n
 
     connect(new_, &QPushButton::clicked, this, &qt_vlabel_values_dialog::on_new);
     connect(delete_, &QPushButton::clicked, this, &qt_vlabel_values_dialog::on_delete);
+    new vl_box_keys(text_, action_);
     connect(action_, &QPushButton::clicked, this, [this] {
         const bool adding = list_->currentItem() && list_->currentItem() == adding_row();
         if (!apply_entry()) return;
