@@ -290,8 +290,11 @@ private:
 // without a close button (the window manager's close does nothing).
 class qt_results_float_frame : public QWidget {
 public:
+    // The main window owns the frame, as it owns the floating panes: a tool
+    // window, which the window manager keeps above the main window also
+    // when the main window is clicked.
     explicit qt_results_float_frame(QWidget* owner)
-        : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+        : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowMinMaxButtonsHint)
     {
         setObjectName("OrvexFloatingResults");
