@@ -19,6 +19,7 @@
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QFont>
 #include <QFontMetrics>
@@ -31,6 +32,7 @@
 #include <QTimer>
 
 #include "gui/models/menus/close_check.h"
+#include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/sem/sem_doc.h"
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
@@ -57,6 +59,7 @@
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/interp/wintitle.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/settings/settings.h"
 #include "platform/dl.h"
 #include "platform/fs.h"
@@ -409,11 +412,32 @@ static int qt_task_dialog(gui_task* t)
     QMessageBox box(qt_box_owner(static_cast<QWidget*>(t->owner)));
     prepare_box(&box, 0);
     box.setWindowTitle(QString::fromUtf8(t->title ? t->title : "Orvex"));
+    QString content = QString::fromUtf8(t->content ? t->content : "");
+    if (t->link_key && t->link_title) {
+        // The content ends with a link to the web page of a "Sites"
+        // preference: its address when one is set, else what the page is.
+        std::string address;
+        const QString words = path_site_address(t->link_key, &address) ? QString::fromStdString(address)
+                                                                        : QString::fromUtf8(t->link_title);
+        content = content.toHtmlEscaped().replace('\n', "<br>") + " <a href=\"site\">" + words.toHtmlEscaped() +
+                  "</a>";
+    }
     if (t->instruction) {
         box.setText(QString::fromUtf8(t->instruction));
-        box.setInformativeText(QString::fromUtf8(t->content ? t->content : ""));
+        box.setInformativeText(content);
     } else {
-        box.setText(QString::fromUtf8(t->content ? t->content : ""));
+        box.setText(content);
+    }
+    if (t->link_key && t->link_title) {
+        const char* const label = t->instruction ? "qt_msgbox_informativelabel" : "qt_msgbox_label";
+        if (auto* l = box.findChild<QLabel*>(label)) {
+            l->setTextFormat(Qt::RichText);
+            l->setTextInteractionFlags(Qt::TextBrowserInteraction);
+            l->setOpenExternalLinks(false);
+            const std::string key = t->link_key, title = t->link_title;
+            QObject::connect(l, &QLabel::linkActivated, &box,
+                             [key, title] { mdsp_open_site(title.c_str(), key.c_str()); });
+        }
     }
     box.setIcon(box_icon(t->icon));
     QMessageBox::StandardButtons b;
