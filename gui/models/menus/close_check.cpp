@@ -64,6 +64,11 @@ int wclose_request()
     return 1;
 }
 
+void wclose_refuse_session_end()
+{
+    ask("Orvex", "Please exit Orvex before logging out.", GUI_ICON_ERROR, GUI_BTN_OK);
+}
+
 int wclose_request_exit(bool save_first)
 {
     if (g_gui_tools.viewer_close_all) g_gui_tools.viewer_close_all();

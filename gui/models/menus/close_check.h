@@ -24,6 +24,10 @@ extern wclose_view g_wclose_view;
 // queued (the exit failed: the save did not leave the data saved), so that
 // later layout saves still happen.
 int wclose_request();
+// The session manager asks to end the session (a log-out or shut-down)
+// while Orvex runs: the user is told to exit Orvex first, whose own
+// questions keep unsaved work; the front end then refuses the request.
+void wclose_refuse_session_end();
 // Turns an allowed close into queued commands: the Viewers close, the queue
 // is emptied, a running command gets Break, an open Vima block (running or
 // waiting at its prompt) its `end`; with save_first the save dialog runs and, unless cancelled, the

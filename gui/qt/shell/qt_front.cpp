@@ -657,9 +657,14 @@ static int qt_startup_step(int step)
             g_main = new qt_main_frame();
             qt_focus_keeper_install();
             QObject::connect(g_main, &qt_main_frame::frame_closed, [] { g_quit = true; });
-            // Log-off and shut-down requests of the session go to the close check.
+            // A log-out or shut-down of the session is refused while Orvex
+            // runs, and the user is told so when the session manager lets
+            // the program ask: the user exits Orvex first, with its own
+            // questions about unsaved work.
+            // (Qt ends the interaction, cancelling, once this returns.)
             QObject::connect(g_app, &QGuiApplication::commitDataRequest, [](QSessionManager& m) {
-                if (g_main && !g_main->close_allowed()) m.cancel();
+                if (m.allowsInteraction()) wclose_refuse_session_end();
+                m.cancel();
             });
             qt_frame_build_parts(g_main);
             const char* note = std::getenv("ORVEX_NOTE_FIRST_PAINT");
