@@ -9,8 +9,9 @@ buttons, a pane caption's Filter Bar menu, Help > About, a menu left by
 Escape from its submenu (the bar's title stays marked while the bar has the
 keyboard), Log > Translate refusing a line width (the keyboard in the width
 for the correction), the User menu's empty submenus, a menu command put on
-the toolbar with Customize, and the close of the main window while a Vima
-block is open. A second session, under a stand-in session manager, then
+the toolbar with Customize, the close of the main window over changed data
+cancelled at the data's question (a saved do-file's editor stays open), and
+the close of the main window while a Vima block is open. A second session, under a stand-in session manager, then
 refuses a log-out (the box tells the user to exit Orvex first, the manager
 hears the shut-down cancelled, the next line typed runs), finds the toolbar
 as it was kept, floats the Results window for the first time (its title bar
@@ -429,6 +430,29 @@ try:
             dialog("^Orvex$")
         toolbar(40)
         dialog("^Change Working Directory$", close="Escape")
+
+        # The main window's close over changed data while a saved do-file is
+        # open in the Do-file Editor: Cancel at the data's question keeps
+        # the program and the editor's window; the editor then closes by
+        # itself without a question.
+        more_actions += 3
+        s.command("generate byte closing = 1")
+        s.command("doedit sixes.do")
+        ed = s.wait_title("^Do-file Editor - sixes\\.do$")
+        activate(s.main)
+        key("alt+F4")
+        q = s.wait_title("^Exit Orvex$")
+        if q:
+            focused(q, "the data's question does not have the keyboard (%r has it)" % active_title())
+            s.shot("exit-data-question")
+            key("Escape")
+            s.gone("^Exit Orvex$")
+        check(window("^Do-file Editor - sixes\\.do$"), "Cancel at the data's question left the saved do-file's "
+              "editor closed: %r" % titles())
+        if ed:
+            activate(ed)
+            key("alt+F4")
+            s.gone("^Do-file Editor - sixes\\.do$")
 
         # The main window's close while a Vima block is open: the block ends
         # and the program exits.

@@ -47,7 +47,9 @@ int wclose_request()
         ask("Orvex", "You must exit the dialog box first.", GUI_ICON_ERROR, GUI_BTN_OK);
         return refuse();
     }
-    if (g_gui_tools.doedit_close_all && !g_gui_tools.doedit_close_all()) return refuse();
+    // The Do-file Editors ask their questions now but close only once the
+    // close is decided, so that a Cancel later keeps them.
+    if (g_gui_tools.doedit_ask_all && !g_gui_tools.doedit_ask_all()) return refuse();
     if (!gui_sem_close_all()) return refuse();
     int answer = WCLOSE_DONT_SAVE;
     if (ds_change_counter > 0) {
@@ -61,6 +63,7 @@ int wclose_request()
             return refuse();
     }
     if (!wclose_request_exit(answer == WCLOSE_SAVE)) return refuse();
+    if (g_gui_tools.doedit_close_asked) g_gui_tools.doedit_close_asked();
     return 1;
 }
 

@@ -45,6 +45,11 @@ struct gui_tool_windows {
     int (*doedit_close_last)();
     int (*doedit_forward_last)();
     int (*doedit_close_all)();
+    // The main window's close in two steps: every modified document's
+    // question (1, or 0 on Cancel or a failed save), and once the close is
+    // decided every editor closed without asking again.
+    int (*doedit_ask_all)();
+    void (*doedit_close_asked)();
     // The Review pane's commands sent to a new Do-file Editor, one line each.
     void (*doedit_send)(const std::vector<std::string>& lines);
     // Variables Manager and Data Editor (browse 1: browse mode).
