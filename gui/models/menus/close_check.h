@@ -1,9 +1,9 @@
 // The checks that run when the user closes the main window: a Graph Editor
-// still editing or a dialog still up refuses, the Do-file Editors ask their
-// own questions (and close only once the close is decided), the SEM Builder
-// diagrams close with theirs, changed data offer Save, Don't Save and
-// Cancel, and a command still running asks whether to exit. An allowed close
-// hands the exit to the interpreter.
+// still editing or a dialog still up refuses, the Do-file Editors and the
+// SEM Builder diagrams ask their own questions (and close only once the
+// close is decided), changed data offer Save, Don't Save and Cancel, and a
+// command still running asks whether to exit. An allowed close hands the
+// exit to the interpreter.
 #pragma once
 
 enum { WCLOSE_SAVE = 6, WCLOSE_DONT_SAVE = 7, WCLOSE_CANCEL = 2 };
