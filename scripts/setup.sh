@@ -23,6 +23,9 @@ ORVEX_PACKAGES+=(libxcb1-dev)
 # A window manager on the virtual display, for the focus checks (a new window
 # taking the keyboard shows only with one).
 ORVEX_PACKAGES+=(openbox)
+# The session protocol's libraries, for the drives' stand-in session manager
+# (a log-out that the windows must refuse).
+ORVEX_PACKAGES+=(libsm-dev libice-dev)
 # The Do-file Editor's editing component.
 ORVEX_PACKAGES+=(libqscintilla2-qt6-dev)
 # ODBC: the driver manager's headers for the build; the manager itself is loaded at run time.

@@ -29,6 +29,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
+#include "vima/command/vima_state.h"
 #include "kernel/base/base_hooks.h"
 
 int kern_last_rc = 0;
@@ -345,8 +346,10 @@ bool kern_run_command_now(const char* text, int* rc, int echo)
 {
     if (g_busy.busy || g_busy.executing || g_busy.run_now) return false;
     if (echo) {
+        // Echoed as a typed line is: after the prompt.
         uint8_t saved = out_msg_class;
         out_msg_class = OUT_COMMAND;
+        out_print_plain_raw(g_vcmd.prompt);
         out_print_plain_raw(text);
         out_newline();
         out_flush_if_visible();

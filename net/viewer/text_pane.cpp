@@ -232,6 +232,10 @@ const char* gui_pane_scheme_name(int n)
 
 void gui_pane_set_metrics(text_pane* pane, int char_width, int char_height, int leading)
 {
+    // Another character width changes the columns that fit: the next layout
+    // sets the output line width again, or lines printed at the old width
+    // would be cut at the window's edge.
+    if (char_width != pane->char_width) pane->seen_width = 0;
     pane->char_width = char_width;
     pane->char_height = char_height;
     pane->line_height = pane->line_gap + leading + char_height + 1;

@@ -133,8 +133,9 @@ const char* gui_pane_scheme_name(int n);
 // Row metrics from the font: line_height = line_gap + leading + height + 1.
 void gui_pane_set_metrics(text_pane* pane, int char_width, int char_height, int leading);
 // Rows and columns for a client area (nothing below 20 pixels high). For the
-// Results pane a new width sets the output line width (the main output
-// context's 40..255) and every layout the --more-- page length rows - 2.
+// Results pane a new width, or the first layout after a new character
+// width, sets the output line width (the main output context's 40..255) and
+// every layout the --more-- page length rows - 2.
 void gui_pane_layout(int height, text_pane* pane, int width);
 // The lowest line index the pane shows: 0 for a line store, the ring's
 // oldest line number - 1 for the ring.

@@ -47,6 +47,8 @@ void ss_zip_close(ss_zip_reader* z);
 // bytes in the archive can inflate to, or its inflated bytes or checksum
 // differ from its header.
 bool ss_zip_entry(ss_zip_reader* z, const char* name, std::string* out, std::string* err);
+// Whether the archive holds an entry of that name.
+bool ss_zip_has(ss_zip_reader* z, const char* name);
 // Writes an archive of (name, contents) entries, deflated, into *out.
 bool ss_zip_write(const std::pair<std::string, std::string>* entries, size_t n, std::string* out);
 

@@ -301,7 +301,11 @@ bool ss_xlsx_load(ss_book* b, const void* data, size_t n)
                     styles_part = target;
             });
         if (!strings_part.empty()) ok = read_strings(&in, strings_part);
-        if (ok && !styles_part.empty()) ok = read_styles(&in, styles_part);
+        // A styles part that the relationships name but the package lacks
+        // leaves the cells without formats (General), as in a book written
+        // without styles; a damaged one still fails the load.
+        if (ok && !styles_part.empty() && ss_zip_has(in.zip, styles_part.c_str()))
+            ok = read_styles(&in, styles_part);
     }
     if (ok)
         each(child(root, "sheets"), "sheet", [&](pugi::xml_node sh) {

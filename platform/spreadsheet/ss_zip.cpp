@@ -111,6 +111,11 @@ void ss_zip_close(ss_zip_reader* z)
     delete z;
 }
 
+bool ss_zip_has(ss_zip_reader* z, const char* name)
+{
+    return unzLocateFile(z->uz, name, 1) == UNZ_OK;
+}
+
 bool ss_zip_entry(ss_zip_reader* z, const char* name, std::string* out, std::string* err)
 {
     out->clear();

@@ -13,12 +13,14 @@ logged by the drive's own _gm_dlg_edits and gr_ed_db programs, so their
 order tells which controls the bar holds, in order, and what each showed.
 Then values are changed in edit fields and a check button, the graph's
 scale refused out of range (the error box, the value shown again), and at
-the editor's debug level 3 the lines are echoed, More...'s excepted; last
-the editor's Help menu asks for a command's help, and Ctrl+W closes the
-graph being edited with its window.
+the editor's debug level 3 the lines are echoed (the click's line run at once
+with its prompt too), More...'s excepted; last the editor's Help menu asks
+for a command's help, and Ctrl+W closes the graph being edited with its
+window.
 Usage: drive_graph_toolbar.py ORVEX WORKDIR (DISPLAY set)."""
 import collections
 import os
+import re
 import subprocess
 import sys
 import time
@@ -404,6 +406,10 @@ try:
         for line in (TEXTBOX[0][1][0], TEXTBOX[0][2][0]):
             check("\n. " + line + "\n" in s.log_text(), "%r was not echoed at debug level 3" % line)
         check(". gr_ed_db" not in s.log_text(), "More...'s line was echoed")
+        # the click's line, run at once, is echoed with the prompt as well
+        clicks = re.findall(r"\n(.*\.LeftClick [0-9]+ [0-9]+ [0-9]+ [0-9]+ ?)\n", s.log_text())
+        check(clicks and all(c.startswith(". .") for c in clicks),
+              "the click's line run at once was not echoed as a typed command: %r" % clicks)
         s.shot("debug-3")
         # the editor's Help > Orvex Command... asks which command's help to show
         activate(g)

@@ -3,7 +3,9 @@ manager: each tool window (Data Editor, Do-file Editor, Variables Manager,
 Viewer, graph window, SEM Builder) opened, given the keyboard, and closed by
 its menu, its keys or the window manager's close (Alt+F4); the main window
 must then be active with the keyboard in its Command window, so that a line
-typed next (nothing clicked first) runs.
+typed next (nothing clicked first) runs. A Viewer just opened has the
+keyboard in its page: Esc there goes to its Command box, where a command
+typed after "orvex" runs.
 Usage: drive_keyboard_back.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import sys
@@ -61,6 +63,14 @@ try:
             w = s.wait_title(title)
             if not w:
                 continue
+            if name == "Viewer" and how == "Ctrl+W":
+                # Nothing clicked: the keys go to the page just shown.
+                actions += 1
+                key("Escape")
+                key("ctrl+a")
+                typed("orvex display 6 * 7")
+                key("Return")
+                s.wait_log(". display 6 * 7\n42\n")
             activate(w)
             close()
             if not s.gone(title):

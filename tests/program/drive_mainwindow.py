@@ -9,11 +9,14 @@ buttons, a pane caption's Filter Bar menu, Help > About, a menu left by
 Escape from its submenu (the bar's title stays marked while the bar has the
 keyboard), Log > Translate refusing a line width (the keyboard in the width
 for the correction), the User menu's empty submenus, a menu command put on
-the toolbar with Customize, and the close of the main window while a Vima
-block is open. A second session then finds the toolbar as it was kept,
-floats the Results window for the first time (its title bar on the screen,
-where the Results stood) and docks it again (the next line typed still
-runs). Each effect is read from the log of what ran, the clipboard, the
+the toolbar with Customize, the close of the main window over changed data
+cancelled at the data's question (a saved do-file's editor stays open), and
+the close of the main window while a Vima block is open. A second session, under a stand-in session manager, then
+refuses a log-out (the box tells the user to exit Orvex first, the manager
+hears the shut-down cancelled, the next line typed runs), finds the toolbar
+as it was kept, floats the Results window for the first time (its title bar
+on the screen, where the Results stood) and docks it again (the next line
+typed still runs). Each effect is read from the log of what ran, the clipboard, the
 files written, the windows' titles and pictures of the screen; a picture of
 the screen is taken at the main steps.
 Usage: drive_mainwindow.py ORVEX WORKDIR (DISPLAY set)."""
@@ -23,9 +26,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, activate, active_title, check, choose, click, failures, focused,  # noqa: E402
-                           frame_top, geometry, key, menus_open, origin, title_of, titles, typed, wait_for, window,
-                           xdo)
+from drive_session import (MAIN_TITLE, Session, activate, active_title, check, choose, click, failures,  # noqa: E402
+                           focused, frame_top, geometry, key, menus_open, origin, title_of, titles, typed, wait_for,
+                           window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 os.makedirs(os.path.join(work, "sub"), exist_ok=True)
@@ -457,6 +460,29 @@ try:
         toolbar(40)
         dialog("^Change Working Directory$", close="Escape")
 
+        # The main window's close over changed data while a saved do-file is
+        # open in the Do-file Editor: Cancel at the data's question keeps
+        # the program and the editor's window; the editor then closes by
+        # itself without a question.
+        more_actions += 3
+        s.command("generate byte closing = 1")
+        s.command("doedit sixes.do")
+        ed = s.wait_title("^Do-file Editor - sixes\\.do$")
+        activate(s.main)
+        key("alt+F4")
+        q = s.wait_title("^Exit Orvex$")
+        if q:
+            focused(q, "the data's question does not have the keyboard (%r has it)" % active_title())
+            s.shot("exit-data-question")
+            key("Escape")
+            s.gone("^Exit Orvex$")
+        check(window("^Do-file Editor - sixes\\.do$"), "Cancel at the data's question left the saved do-file's "
+              "editor closed: %r" % titles())
+        if ed:
+            activate(ed)
+            key("alt+F4")
+            s.gone("^Do-file Editor - sixes\\.do$")
+
         # The main window's close while a Vima block is open: the block ends
         # and the program exits.
         s.command("clear")
@@ -485,14 +511,67 @@ except OSError:
 recent = prefs.split("[Recent_Files]")[-1].split("\n[")[0] if "[Recent_Files]" in prefs else ""
 check("saved1.dta" in recent and "copy.tmp" not in recent, "the recent datasets kept are %r" % recent)
 
-# A second session in the same folder: the toolbar as Customize left it, and
-# the Results window floated for the first time and docked again.
+
+def session_manager():
+    """A session manager of the session protocol for the second session
+    (tests/fakelibs/fake_session_manager.c): its process, the file of the
+    answers its clients give and the file that makes it ask them to save
+    themselves for a log-out."""
+    answers, ask = os.path.join(work, "session.log"), os.path.join(work, "session.ask")
+    program = os.path.join(os.path.dirname(os.path.abspath(orvex)), "tests", "fakesm", "fake_session_manager")
+    if not os.access(program, os.X_OK):
+        check(False, "no stand-in session manager at %s" % program)
+        return None, answers, ask
+    p = subprocess.Popen([program, answers, ask], stdout=subprocess.PIPE, text=True)
+    line = p.stdout.readline().strip()
+    if not line.startswith("SESSION_MANAGER="):
+        check(False, "the session manager gave no address: %r" % line)
+        p.kill()
+        return None, answers, ask
+    os.environ["SESSION_MANAGER"] = line.split("=", 1)[1]
+    return p, answers, ask
+
+
+def answered(path):
+    try:
+        with open(path) as f:
+            return f.read().split("\n")
+    except OSError:
+        return []
+
+
+# A second session in the same folder, under a session manager: the toolbar
+# as Customize left it, the Results window floated for the first time and
+# docked again, and a log-out refused.
 if not failures:
     os.rename(os.path.join(work, "drive.log"), os.path.join(work, "drive-first.log"))
     shots = s.shots
+    manager, answers, ask = session_manager()
     s = Session(orvex, work)
+    os.environ.pop("SESSION_MANAGER", None)
     s.shots = shots
     try:
+        if s.main and manager:
+            # A log-out asked for while Orvex runs is refused: the user is
+            # told to exit Orvex first, and the session manager hears that
+            # the shut-down is cancelled.
+            more_actions += 2
+            # (The program joins the session before its window shows.)
+            check("registered" in answered(answers), "the program did not join the session: %r" % answered(answers))
+            open(ask, "w").close()
+            box = s.wait_title("^Orvex$")
+            if box:
+                focused(box, "the log-out's box does not have the keyboard (%r has it)" % active_title())
+                s.shot("log-out-refused")
+                key("Return")
+                s.gone("^Orvex$")
+            check(wait_for(lambda: "shutdown-cancelled" in answered(answers),
+                           "the log-out was not cancelled: %r" % answered(answers), 20), "log-out")
+            check("interact-done 1" in answered(answers), "the program did not cancel the shut-down when it "
+                  "answered: %r" % answered(answers))
+            check(bool(window(MAIN_TITLE)), "the main window is gone after the refused log-out")
+            activate(s.main)
+            runs_in_command_window("display 6*8", "48", "after the refused log-out the typed line did not run")
         if s.main:
             more_actions += 1
             toolbar(40)
@@ -521,6 +600,9 @@ if not failures:
     finally:
         s.shot("end-second")
         s.close()
+        if manager:
+            manager.kill()
+            manager.wait()
 for part in sorted(counts):
     print("Part %s: %d actions driven" % (part, counts[part]))
 print("other actions driven: %d" % more_actions)

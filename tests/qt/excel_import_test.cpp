@@ -37,6 +37,7 @@
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/data/vartab.h"
 #include "platform/spreadsheet/ss_book.h"
+#include "platform/spreadsheet/ss_files.h"
 #include "tests/qt/panes_fixture.h"
 #include "tests/qt/queued_lines.h"
 #include "vima/command/vima_state.h"
@@ -372,6 +373,29 @@ TEST_F(ExcelImportDlg, LoadFailuresAndMissingInputKeepTheDialogOpen)
     EXPECT_EQ(boxes().back(), "A valid Excel file has not been selected.");
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(queued_take().empty());
+}
+
+// A workbook whose relationships name a styles part that the package lacks
+// opens: its sheet is listed and previewed, nothing is said.
+TEST_F(ExcelImportDlg, AWorkbookWithoutItsStylesPartOpens)
+{
+    const std::pair<std::string, std::string> parts[] = {
+        {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Scores\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"s.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"x/styles\" Target=\"styles.xml\"/></Relationships>"},
+        {"xl/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ann</t></is></c>"
+                     "<c r=\"B1\" s=\"1\"><v>12.5</v></c></row></sheetData></worksheet>"}};
+    std::string zip;
+    ASSERT_TRUE(ss_zip_write(parts, 3, &zip));
+    { std::ofstream("nostyles.xlsx", std::ios::binary) << zip; }
+    qt_import_excel_dlg d(nullptr);
+    d.show();
+    choose(&d, "nostyles.xlsx");
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    EXPECT_EQ(items(d.sheet_list()), std::vector<std::string>{"Scores A1:B1"});
+    EXPECT_EQ(cell(&d, 0, 1), "ann");
+    EXPECT_EQ(cell(&d, 0, 2), "12.5");
 }
 
 void* xl_refuse_alloc(size_t) { return nullptr; }

@@ -30,6 +30,7 @@
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/shell/layout_sets.h"
+#include "gui/models/viewer/viewer_model.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/panes/panes_parts.h"
@@ -96,6 +97,19 @@ void on_box(std::function<void(QMessageBox*)> act)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
             on_box(act);
+            return;
+        }
+        act(box);
+    });
+}
+
+// Runs act on the modal box whose text starts so, once it is up.
+void on_box_saying(const QString& start, std::function<void(QMessageBox*)> act)
+{
+    QTimer::singleShot(0, [start, act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->text().startsWith(start)) {
+            on_box_saying(start, act);
             return;
         }
         act(box);
@@ -358,6 +372,54 @@ TEST_F(QtFront, FirstStartBuildsTheBuiltInLayoutsAndNormalLayoutComesBack)
     frame_->apply_layout(GUI_LAYOUT_NORMAL);
     for (int id : {QT_PANE_COMMAND, QT_PANE_REVIEW, QT_PANE_VARIABLES})
         EXPECT_FALSE(frame_->pane(id)->isHidden()) << id;
+}
+
+// A task dialog whose content links to a "Sites" page: the link shows the
+// address and a click opens it in the browser; with no address set, the
+// link names the page and a click says which preference holds it.
+TEST_F(QtFront, ATaskDialogsLinkOpensItsSiteOrNamesThePreference)
+{
+    static std::vector<std::string> opened;
+    opened.clear();
+    void (*saved_browser)(const char*) = g_viewer_front.browser;
+    g_viewer_front.browser = [](const char* a) { opened.push_back(a); };
+    gui_task t{};
+    t.instruction = "Could not find PDF viewer.";
+    t.content = "A reader is needed.\n\nFor help, see";
+    t.buttons = GUI_BTN_OK;
+    t.link_key = "pdfhelp";
+    t.link_title = "viewing the PDF documentation";
+    std::vector<QString> shown;
+    QString note;
+    // Opens the box's link, then closes the box (and the note the link
+    // brings up, when it is expected).
+    auto follow = [&](bool note_expected) {
+        on_box([&, note_expected](QMessageBox* b) {
+            auto* label = b->findChild<QLabel*>("qt_msgbox_informativelabel");
+            ASSERT_NE(label, nullptr);
+            shown.push_back(label->text());
+            if (note_expected)
+                on_box_saying("No site", [&](QMessageBox* n) {
+                    note = n->text();
+                    press(n, QMessageBox::Ok);
+                });
+            emit label->linkActivated("site");
+            press(b, QMessageBox::Ok);
+        });
+    };
+    ASSERT_TRUE(pref_set("Sites", "pdfhelp", "http://127.0.0.1:9/pdf"));
+    follow(false);
+    EXPECT_EQ(gui_task_dialog(&t), GUI_ID_OK);
+    ASSERT_TRUE(pref_set("Sites", "pdfhelp", ""));
+    follow(true);
+    EXPECT_EQ(gui_task_dialog(&t), GUI_ID_OK);
+    g_viewer_front.browser = saved_browser;
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "A reader is needed.<br><br>For help, see <a href=\"site\">http://127.0.0.1:9/pdf</a>");
+    EXPECT_EQ(shown[1], "A reader is needed.<br><br>For help, see <a href=\"site\">viewing the PDF documentation</a>");
+    EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:9/pdf"});
+    EXPECT_EQ(note, "No site is set for viewing the PDF documentation: its address is the preference \"pdfhelp\" of the "
+                    "section \"Sites\".");
 }
 
 TEST_F(QtFront, RefusedCloseKeepsSavingTheLayout)

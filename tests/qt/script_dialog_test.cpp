@@ -3,6 +3,7 @@
 // closes it with 3000; and window fopen through Qt's own file dialog.
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -82,7 +83,7 @@ TEST_F(ScriptDialogWindow, ControlsFollowTheirMacrosAndDoneClosesWith3000)
 {
     define_controls();
     bool checked_start = true, third_start = false;
-    std::string r_start, c_after, pick_after;
+    std::string r_start, c_after, pick_after, pick_shown;
     auto shown = when_shown("QvDialog", [&](QWidget* dlg) {
         auto* check = dlg->findChild<QCheckBox*>("control1");
         auto* third = dlg->findChild<QRadioButton*>("control4");
@@ -94,9 +95,17 @@ TEST_F(ScriptDialogWindow, ControlsFollowTheirMacrosAndDoneClosesWith3000)
         r_start = mac("r");
         QTest::mouseClick(check, Qt::LeftButton);
         c_after = mac("c");
-        combo->activated(0);
-        emit combo->activated(2);
+        // Two items chosen one after the other from the box's own list, as
+        // a user chooses them: each is put into the edit field before the
+        // choice is told, and the mcombo keeps both.
+        for (int row : {0, 2}) {
+            combo->showPopup();
+            QAbstractItemView* list = combo->view();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(row, 0)).center());
+        }
         pick_after = mac("pick");
+        pick_shown = combo->currentText().toStdString();
         QTest::mouseClick(done, Qt::LeftButton);
     });
     EXPECT_EQ(kern_exec_text("window dialog \"Options\" . . 200 100"), 3000);
@@ -105,6 +114,7 @@ TEST_F(ScriptDialogWindow, ControlsFollowTheirMacrosAndDoneClosesWith3000)
     EXPECT_EQ(r_start, "3");
     EXPECT_EQ(c_after, "1");
     EXPECT_EQ(pick_after, "alpha gamma");
+    EXPECT_EQ(pick_shown, "alpha gamma");
     double x = -1;
     EXPECT_TRUE(r_scalar_value("x", &x));
     EXPECT_GE(x, 0);

@@ -479,8 +479,14 @@ TEST_F(ViewerWindowTest, PdfManualsOpenAtTheirDestinationInTheDefaultReader)
     setenv("XDG_CONFIG_DIRS", (dir_ + "/none").c_str(), 1);
     setenv("XDG_DATA_DIRS", (dir_ + "/none").c_str(), 1);
     g_messages.clear();
+    static std::vector<std::string> no_reader;
+    no_reader.clear();
+    fe_.task_dialog = [](gui_task* t) -> int {
+        for (const char* part : {t->instruction, t->content, t->link_key}) no_reader.push_back(part ? part : "");
+        return GUI_ID_OK;
+    };
     mdsp_command(117);
-    const std::vector<std::string> no_reader = g_messages;
+    fe_.task_dialog = nullptr;
     setenv("PATH", saved_path.c_str(), 1);
     for (const auto& e : saved_env) setenv(e.first.c_str(), e.second.c_str(), 1);
     for (const auto& e : saved_env)
@@ -488,7 +494,12 @@ TEST_F(ViewerWindowTest, PdfManualsOpenAtTheirDestinationInTheDefaultReader)
     path_sysdir_set("ORVEX", saved_sys.c_str());
     EXPECT_EQ(help, "evince\n--named-dest=i_contents\n" + sys + "docs/i.pdf\n");
     EXPECT_EQ(page, "evince\n--page-index=12\n" + sys + "docs/r.pdf\n");
-    EXPECT_EQ(no_reader, std::vector<std::string>{"Could not find PDF viewer."});
+    // The failure, what the documentation needs and the link to the help on it.
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_EQ(no_reader, (std::vector<std::string>{"Could not find PDF viewer.",
+                                                   "A PDF reader is required to view Orvex's PDF documentation.\n\n"
+                                                   "For help, see",
+                                                   "pdfhelp"}));
 }
 
 TEST_F(ViewerWindowTest, AHelpPageIsLaidOutAgainForANewWidth)

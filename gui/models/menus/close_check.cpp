@@ -47,8 +47,11 @@ int wclose_request()
         ask("Orvex", "You must exit the dialog box first.", GUI_ICON_ERROR, GUI_BTN_OK);
         return refuse();
     }
-    if (g_gui_tools.doedit_close_all && !g_gui_tools.doedit_close_all()) return refuse();
-    if (!gui_sem_close_all()) return refuse();
+    // The Do-file Editors and the SEM Builder diagrams ask their questions
+    // now but close only once the close is decided, so that a Cancel later
+    // keeps them.
+    if (g_gui_tools.doedit_ask_all && !g_gui_tools.doedit_ask_all()) return refuse();
+    if (g_gui_tools.sem_ask_all && !g_gui_tools.sem_ask_all()) return refuse();
     int answer = WCLOSE_DONT_SAVE;
     if (ds_change_counter > 0) {
         answer = g_wclose_view.exit_save_prompt ? g_wclose_view.exit_save_prompt()
@@ -61,7 +64,14 @@ int wclose_request()
             return refuse();
     }
     if (!wclose_request_exit(answer == WCLOSE_SAVE)) return refuse();
+    if (g_gui_tools.doedit_close_asked) g_gui_tools.doedit_close_asked();
+    if (g_gui_tools.sem_close_asked) g_gui_tools.sem_close_asked();
     return 1;
+}
+
+void wclose_refuse_session_end()
+{
+    ask("Orvex", "Please exit Orvex before logging out.", GUI_ICON_ERROR, GUI_BTN_OK);
 }
 
 int wclose_request_exit(bool save_first)

@@ -1,6 +1,7 @@
 // The checks that run when the user closes the main window: a Graph Editor
-// still editing or a dialog still up refuses, the Do-file Editors and the SEM Builder diagrams close with
-// their own questions, changed data offer Save, Don't Save and Cancel, and a
+// still editing or a dialog still up refuses, the Do-file Editors and the
+// SEM Builder diagrams ask their own questions (and close only once the
+// close is decided), changed data offer Save, Don't Save and Cancel, and a
 // command still running asks whether to exit. An allowed close hands the
 // exit to the interpreter.
 #pragma once
@@ -24,6 +25,10 @@ extern wclose_view g_wclose_view;
 // queued (the exit failed: the save did not leave the data saved), so that
 // later layout saves still happen.
 int wclose_request();
+// The session manager asks to end the session (a log-out or shut-down)
+// while Orvex runs: the user is told to exit Orvex first, whose own
+// questions keep unsaved work; the front end then refuses the request.
+void wclose_refuse_session_end();
 // Turns an allowed close into queued commands: the Viewers close, the queue
 // is emptied, a running command gets Break, an open Vima block (running or
 // waiting at its prompt) its `end`; with save_first the save dialog runs and, unless cancelled, the

@@ -80,22 +80,6 @@ const web_page* web_page_of(int id)
     return nullptr;
 }
 
-void open_web_page(const web_page& w)
-{
-    std::string address;
-    if (path_site_address(w.key, &address)) {
-        if (g_viewer_front.browser) g_viewer_front.browser(address.c_str());
-        return;
-    }
-    const std::string text = std::string("No site is set for ") + w.title + ": its address is the preference \"" +
-                             w.key + "\" of the section \"Sites\".";
-    gui_task task{};
-    task.title = "Orvex";
-    task.content = text.c_str();
-    task.buttons = GUI_BTN_OK;
-    task.icon = GUI_ICON_INFO;
-    gui_task_dialog(&task);
-}
 
 template <typename F>
 void call(F f)
@@ -168,6 +152,23 @@ bool graph_window_open()
 }
 
 }  // namespace
+
+void mdsp_open_site(const char* title, const char* key)
+{
+    std::string address;
+    if (path_site_address(key, &address)) {
+        if (g_viewer_front.browser) g_viewer_front.browser(address.c_str());
+        return;
+    }
+    const std::string text = std::string("No site is set for ") + title + ": its address is the preference \"" +
+                             key + "\" of the section \"Sites\".";
+    gui_task task{};
+    task.title = "Orvex";
+    task.content = text.c_str();
+    task.buttons = GUI_BTN_OK;
+    task.icon = GUI_ICON_INFO;
+    gui_task_dialog(&task);
+}
 
 bool mdsp_parse_db(const std::string& action, std::string* dialog, std::string* name,
                    std::string* message)
@@ -262,7 +263,11 @@ void mdsp_command(int id)
     case MID_DATA_EDITOR:
         if (g_gui_tools.data_editor_show) g_gui_tools.data_editor_show();
         break;
-    case 127: case 128: case 129: case 83: case 84: case 85: open_web_page(*web_page_of(id)); break;
+    case 127: case 128: case 129: case 83: case 84: case 85: {
+        const web_page* w = web_page_of(id);
+        mdsp_open_site(w->title, w->key);
+        break;
+    }
     case MID_CLEAR_MORE: g_key_wait.wait_interrupted = 1; break;
     case MID_BREAK: gui_signal_break(); break;
     case MID_UPDATE_QUERY: gui_queue_push_line("update query", 0); break;

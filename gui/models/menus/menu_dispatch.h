@@ -74,6 +74,10 @@ extern gui_menu_targets g_menu_targets;
 
 // Runs the action of a command id.
 void mdsp_command(int id);
+// Opens the web page whose address is the "Sites" preference key in the
+// browser; while that preference is empty a note names it (title: what the
+// page is, as the note calls it).
+void mdsp_open_site(const char* title, const char* key);
 // Whether the item of an id is enabled now.
 bool mdsp_enabled(int id);
 // A user item's action text: XEQ, DB, CHECK or a hidden command line.

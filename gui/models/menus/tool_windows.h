@@ -45,6 +45,11 @@ struct gui_tool_windows {
     int (*doedit_close_last)();
     int (*doedit_forward_last)();
     int (*doedit_close_all)();
+    // The main window's close in two steps: every modified document's
+    // question (1, or 0 on Cancel or a failed save), and once the close is
+    // decided every editor closed without asking again.
+    int (*doedit_ask_all)();
+    void (*doedit_close_asked)();
     // The Review pane's commands sent to a new Do-file Editor, one line each.
     void (*doedit_send)(const std::vector<std::string>& lines);
     // Variables Manager and Data Editor (browse 1: browse mode).
@@ -75,6 +80,11 @@ struct gui_tool_windows {
     // The SEM Builder documents' titles, which graph_titles gives as its
     // second list (set by the SEM Builder; null leaves that list empty).
     void (*sem_titles)(std::vector<std::string>* out);
+    // The main window's close in two steps, as for the Do-file Editors: the
+    // question of every unsaved diagram (1, or 0 on Cancel), and once the
+    // close is decided every diagram closed, the changes answered No given up.
+    int (*sem_ask_all)();
+    void (*sem_close_asked)();
     // The Help menu's commands (117-129, 184, 96, 118 and 35599), and a link
     // followed in the Results (its kind and target; where 0 the current
     // Viewer, 1 a new Viewer window, 2 a new tab).

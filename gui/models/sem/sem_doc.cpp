@@ -177,8 +177,11 @@ std::string semdoc_close_caption(const char* diagram)
     return std::string("Save changes to (") + diagram + ")?";
 }
 
-int gui_sem_doc_save_modified(sem_doc* doc)
+// The close question of one diagram: 0 Cancel (or a cancelled save), 1 go
+// on; *gave_up tells that No was the answer (the changes are not yet given up).
+static int ask_save_modified(sem_doc* doc, bool* gave_up)
 {
+    *gave_up = false;
     graph_device_context* r = semdoc_record(doc);
     if (!r) return 0;
     if (!r->sem_dirty) return 1;
@@ -188,11 +191,28 @@ int gui_sem_doc_save_modified(sem_doc* doc)
                                            GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL,
                                            GUI_ICON_WARNING);
     if (answer == GUI_ID_NO) {
-        r->sem_dirty = 0;
+        *gave_up = true;
         return 1;
     }
     if (answer == GUI_ID_YES) return gui_sem_doc_save(doc, 0);
     return 0;
+}
+
+int gui_sem_doc_save_modified(sem_doc* doc)
+{
+    bool gave_up = false;
+    if (!ask_save_modified(doc, &gave_up)) return 0;
+    if (gave_up) semdoc_record(doc)->sem_dirty = 0;
+    return 1;
+}
+
+int semdoc_ask_all()
+{
+    for (sem_doc* d : g_semdocs.docs) {
+        bool gave_up = false;
+        if (semdoc_record(d) && !ask_save_modified(d, &gave_up)) return 0;
+    }
+    return 1;
 }
 
 void semdoc_send_exit(sem_doc* doc)
@@ -327,4 +347,6 @@ void semdoc_install_hooks()
     g_interp_hooks.gr_sem_builder_open = [] { return semdoc_count() > 0 ? 1 : 0; };
     g_gui_tools.sem_builder_open = semdoc_open_tool;
     g_gui_tools.sem_titles = semdoc_titles;
+    g_gui_tools.sem_ask_all = semdoc_ask_all;
+    g_gui_tools.sem_close_asked = gui_sem_discard_all;
 }

@@ -101,6 +101,11 @@ std::string semdoc_close_question(const char* diagram);
 std::string semdoc_close_caption(const char* diagram);
 // The "Exit" signal a closing diagram sends (not in certification mode).
 void semdoc_send_exit(sem_doc* doc);
+// The close question of every unsaved diagram, for the main window's close:
+// 0 when the user cancelled (or a save was cancelled), 1 to go on. A No
+// gives nothing up yet: the diagrams close, their changes given up, with
+// gui_sem_discard_all once the close is decided.
+int semdoc_ask_all();
 // Closes every document, asking about each unsaved one (gui_sem_close_all
 // of the bridge reaches it): 0 when the user
 // cancelled (the rest stay open), 1 when all were closed.

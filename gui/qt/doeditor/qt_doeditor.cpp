@@ -480,6 +480,22 @@ int qt_doedit_frame::save_prompt(qt_doedit_view* v, bool from_frame)
     return answer;
 }
 
+bool qt_doedit_frame::ask_save_all()
+{
+    // Closed from the editor, its questions belong to it; closed by exit
+    // from the main window, they belong to the main window, which gets the
+    // keyboard back afterwards.
+    QWidget* asker = isActiveWindow() ? this : nullptr;
+    qt_modal_set(asker, true, true, false);
+    bool ok = true;
+    for (qt_doedit_view* v : views()) {
+        activate_view(v);
+        if (!(ok = save_prompt(v, true))) break;
+    }
+    qt_modal_set(asker, false, true, false);
+    return ok;
+}
+
 void qt_doedit_frame::closeEvent(QCloseEvent* e)
 {
     // The search dialog goes first, before any question.
@@ -487,20 +503,10 @@ void qt_doedit_frame::closeEvent(QCloseEvent* e)
         find_->close();
         delete find_;
     }
-    // Closed from the editor, its questions belong to it; closed by exit
-    // from the main window, they belong to the main window, which gets the
-    // keyboard back afterwards.
-    QWidget* asker = isActiveWindow() ? this : nullptr;
-    qt_modal_set(asker, true, true, false);
-    for (qt_doedit_view* v : views()) {
-        activate_view(v);
-        if (!save_prompt(v, true)) {
-            qt_modal_set(asker, false, true, false);
-            e->ignore();
-            return;
-        }
+    if (!answered && !ask_save_all()) {
+        e->ignore();
+        return;
     }
-    qt_modal_set(asker, false, true, false);
     for (QMdiSubWindow* w : mdi_->subWindowList())
         if (auto* c = dynamic_cast<qt_doedit_child*>(w)) c->frame_closing = true;
     // The placement of the last closed frame is the one saved.
@@ -817,6 +823,22 @@ bool qt_doedit_close_all()
     return true;
 }
 
+bool qt_doedit_ask_all()
+{
+    for (qt_doedit_frame* f : g_frames)
+        if (!f->ask_save_all()) return false;
+    return true;
+}
+
+void qt_doedit_close_answered()
+{
+    std::vector<qt_doedit_frame*> frames = g_frames;
+    for (qt_doedit_frame* f : frames) {
+        f->answered = true;
+        f->close();
+    }
+}
+
 void qt_doedit_save_prefs()
 {
     pref_batch batch;
@@ -889,6 +911,7 @@ static int doedit_forward_last()
 }
 
 static int doedit_close_all_entry() { return qt_doedit_close_all() ? 1 : 0; }
+static int doedit_ask_all_entry() { return qt_doedit_ask_all() ? 1 : 0; }
 
 static void doedit_send_lines(const std::vector<std::string>& lines)
 {
@@ -913,6 +936,8 @@ void qt_doedit_install()
     g_gui_tools.doedit_close_last = doedit_close_last;
     g_gui_tools.doedit_forward_last = doedit_forward_last;
     g_gui_tools.doedit_close_all = doedit_close_all_entry;
+    g_gui_tools.doedit_ask_all = doedit_ask_all_entry;
+    g_gui_tools.doedit_close_asked = qt_doedit_close_answered;
     g_gui_tools.doedit_send = doedit_send_lines;
     g_gui_hooks.doedit_close_all = qt_doedit_close_all;
     g_qt_frontend.doedit_open = doedit_open_entry;

@@ -176,6 +176,11 @@ public:
     // Show File in Viewer: saves the document (asking for a name when it has
     // none) and shows its file in the current Viewer, or a new one.
     void show_in_viewer();
+    // The save question of each modified document, as a close asks it:
+    // false on Cancel or a failed save. With `answered` set the next close
+    // asks none of them again.
+    bool ask_save_all();
+    bool answered = false;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -276,6 +281,11 @@ void gui_doedit_apply_all();
 void gui_doedit_restyle_all();
 // Closes every editor (asking about modified documents): false on Cancel.
 bool qt_doedit_close_all();
+// The two halves of that close, for the main window's close: every editor's
+// questions (false on Cancel or a failed save), and later, once the close
+// is decided, every editor closed without asking again.
+bool qt_doedit_ask_all();
+void qt_doedit_close_answered();
 // Fills the tool-window entries, the close-all hook and the doedit entry.
 void qt_doedit_install();
 // The Preferences sheet (doedit_prefs.cpp); null when one is open already.

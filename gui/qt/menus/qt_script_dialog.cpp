@@ -237,7 +237,10 @@ private:
                     QSignalBlocker block(cb);
                     cb->setEditText(QString::fromUtf8(v.c_str()));
                 });
-                connect(cb, &QComboBox::editTextChanged, this,
+                // Only typing sets the text as typed: the box puts a chosen
+                // item into its edit field before it tells of the choice,
+                // which would leave an mcombo nothing to append the item to.
+                connect(cb->lineEdit(), &QLineEdit::textEdited, this,
                         [i](const QString& t) { sdlg_combo_set(i, t.toStdString(), 0); });
                 w = cb;
                 break;

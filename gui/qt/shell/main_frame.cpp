@@ -1104,24 +1104,8 @@ bool qt_main_frame::closing() const
     return closing_ || wclose_closing();
 }
 
-bool qt_main_frame::close_allowed()
-{
-    if (close_check_ && !close_check_()) {
-        // A refused close must not leave the closing flag set, or every later
-        // layout save would be skipped and the arrangement lost at exit.
-        closing_ = false;
-        wclose_clear_closing();
-        return false;
-    }
-    return true;
-}
-
 void qt_main_frame::closeEvent(QCloseEvent* e)
 {
-    if (!close_allowed()) {
-        e->ignore();
-        return;
-    }
     save_window_prefs();
     closing_ = true;
     e->accept();

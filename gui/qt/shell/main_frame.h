@@ -197,12 +197,6 @@ public:
     // preferences at exit set it too.
     void set_closing(bool on) { closing_ = on; }
     bool closing() const;
-    // The close check (changed data, a running command): false refuses the
-    // close. Without one the window closes.
-    void set_close_check(std::function<bool()> check) { close_check_ = std::move(check); }
-    // Runs the close check: true when the window may close (also asked when
-    // the session manager ends the session).
-    bool close_allowed();
 
 
     // ---- pending paths (Graph Editor opens) ----
@@ -242,7 +236,6 @@ private:
     bool activated_by_switch_ = false;  // the application became active again
     int wide_ = -1;
     std::function<void(int)> command_handler_;
-    std::function<bool()> close_check_;
     struct filter_bar {
         std::function<void()> toggle;
         std::function<bool()> shown;

@@ -20,6 +20,7 @@
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QFont>
 #include <QFontMetrics>
@@ -32,6 +33,7 @@
 #include <QTimer>
 
 #include "gui/models/menus/close_check.h"
+#include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/sem/sem_doc.h"
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
@@ -58,6 +60,7 @@
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/interp/wintitle.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/system/settings/settings.h"
 #include "platform/dl.h"
 #include "platform/fs.h"
@@ -422,11 +425,32 @@ static int qt_task_dialog(gui_task* t)
     QMessageBox box(qt_box_owner(static_cast<QWidget*>(t->owner)));
     prepare_box(&box, 0);
     box.setWindowTitle(QString::fromUtf8(t->title ? t->title : "Orvex"));
+    QString content = QString::fromUtf8(t->content ? t->content : "");
+    if (t->link_key && t->link_title) {
+        // The content ends with a link to the web page of a "Sites"
+        // preference: its address when one is set, else what the page is.
+        std::string address;
+        const QString words = path_site_address(t->link_key, &address) ? QString::fromStdString(address)
+                                                                        : QString::fromUtf8(t->link_title);
+        content = content.toHtmlEscaped().replace('\n', "<br>") + " <a href=\"site\">" + words.toHtmlEscaped() +
+                  "</a>";
+    }
     if (t->instruction) {
         box.setText(QString::fromUtf8(t->instruction));
-        box.setInformativeText(QString::fromUtf8(t->content ? t->content : ""));
+        box.setInformativeText(content);
     } else {
-        box.setText(QString::fromUtf8(t->content ? t->content : ""));
+        box.setText(content);
+    }
+    if (t->link_key && t->link_title) {
+        const char* const label = t->instruction ? "qt_msgbox_informativelabel" : "qt_msgbox_label";
+        if (auto* l = box.findChild<QLabel*>(label)) {
+            l->setTextFormat(Qt::RichText);
+            l->setTextInteractionFlags(Qt::TextBrowserInteraction);
+            l->setOpenExternalLinks(false);
+            const std::string key = t->link_key, title = t->link_title;
+            QObject::connect(l, &QLabel::linkActivated, &box,
+                             [key, title] { mdsp_open_site(title.c_str(), key.c_str()); });
+        }
     }
     box.setIcon(box_icon(t->icon));
     QMessageBox::StandardButtons b;
@@ -646,9 +670,14 @@ static int qt_startup_step(int step)
             g_main = new qt_main_frame();
             qt_focus_keeper_install();
             QObject::connect(g_main, &qt_main_frame::frame_closed, [] { g_quit = true; });
-            // Log-off and shut-down requests of the session go to the close check.
+            // A log-out or shut-down of the session is refused while Orvex
+            // runs, and the user is told so when the session manager lets
+            // the program ask: the user exits Orvex first, with its own
+            // questions about unsaved work.
+            // (Qt ends the interaction, cancelling, once this returns.)
             QObject::connect(g_app, &QGuiApplication::commitDataRequest, [](QSessionManager& m) {
-                if (g_main && !g_main->close_allowed()) m.cancel();
+                if (m.allowsInteraction()) wclose_refuse_session_end();
+                m.cancel();
             });
             qt_frame_build_parts(g_main);
             const char* note = std::getenv("ORVEX_NOTE_FIRST_PAINT");

@@ -296,6 +296,23 @@ static void say(viewer_pane* pane, const std::string& text)
     else qt_viewer_message(pane, text.c_str(), GUI_BTN_OK, GUI_ICON_ERROR);
 }
 
+// The PDF reader could not be found or started: the failure, what the
+// documentation needs and a link to the help on it, in a box of the pane's
+// window (the main window's without a pane).
+static void say_no_pdf_reader(viewer_pane* pane, const char* failure)
+{
+    gui_task t{};
+    t.title = "Orvex";
+    t.instruction = failure;
+    t.content = "A PDF reader is required to view Orvex's PDF documentation.\n\nFor help, see";
+    t.buttons = GUI_BTN_OK;
+    t.icon = GUI_ICON_ERROR;
+    t.link_key = "pdfhelp";
+    t.link_title = "viewing the PDF documentation";
+    if (qt_viewer_view* v = view_of(pane)) t.owner = v->window();
+    gui_task_dialog(&t);
+}
+
 void qt_launch_browser(const char* address)
 {
     int pid = 0, err = 0;
@@ -318,11 +335,11 @@ void qt_open_pdf_manual(viewer_pane* pane, const char* file, const char* dest, i
     if (!(dest && *dest) && plat_spawn_background({"xdg-open", path}, &pid, &err) == 0) return;
     const std::string exec = pdf_default_reader_exec();
     if (exec.empty()) {
-        say(pane, "Could not find PDF viewer.");
+        say_no_pdf_reader(pane, "Could not find PDF viewer.");
         return;
     }
     if (plat_spawn_background(pdf_reader_argv(exec, path, dest, mode), &pid, &err) != 0)
-        say(pane, "Could not start PDF viewer.");
+        say_no_pdf_reader(pane, "Could not start PDF viewer.");
 }
 
 void qt_help_menu_command(int id)

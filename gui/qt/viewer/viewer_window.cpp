@@ -71,6 +71,7 @@ qt_viewer_view::qt_viewer_view(qt_viewer_frame* frame) : frame_(frame)
         b->setText(QString::fromUtf8(kLists[list]));
         b->setObjectName(QString::fromUtf8(kLists[list]));
         b->setPopupMode(QToolButton::InstantPopup);
+        b->setFocusPolicy(Qt::NoFocus);  // a bar's button, as the bar's own
         auto* menu = new QMenu(b);
         connect(menu, &QMenu::aboutToShow, this, [this, menu, list] { fill_quick_menu(menu, list); });
         b->setMenu(menu);
@@ -84,6 +85,9 @@ qt_viewer_view::qt_viewer_view(qt_viewer_frame* frame) : frame_(frame)
     find_->hide();
     col->addWidget(content_, 1);
     col->addWidget(find_);
+    // The tab's keyboard goes to its page: the keys of the view (Space, Page
+    // Down, Esc to the Command box ...) work from the moment the tab shows.
+    setFocusProxy(content_);
     width_timer_.setSingleShot(true);
     connect(&width_timer_, &QTimer::timeout, this, [this] { check_width(); });
     setWindowTitle(untitled_);

@@ -37,6 +37,10 @@ struct gui_task {
     int verify;               // 1: offer "Do not show this message in the future"
     int verified;             // out: 1 when that box was ticked
     void* owner = nullptr;    // the front end's window that owns the box; null: the main window
+    // A web page that the content's end links to: the "Sites" preference key
+    // that holds its address, and what the link says while it is empty (null: no link).
+    const char* link_key = nullptr;
+    const char* link_title = nullptr;
 };
 enum { GUI_BTN_OK = 1, GUI_BTN_YES = 2, GUI_BTN_NO = 4, GUI_BTN_CANCEL = 8 };
 enum { GUI_ICON_NONE = 0, GUI_ICON_INFO = 1, GUI_ICON_WARNING = 2, GUI_ICON_ERROR = 3,

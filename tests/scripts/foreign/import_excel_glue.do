@@ -1,7 +1,7 @@
 * import excel, the line the Import Excel dialog queues, over the workbook
 * layer: a sheet chosen by name, the first row as names (in the case asked
-* for), a cell range, all columns as strings, the clear rule, and a failed
-* import that keeps the data in memory.
+* for), a cell range, all columns as strings, the clear rule, a workbook
+* without its styles part, and a failed import that keeps the data in memory.
 vima:
 b = _xlbkcreate(1)
 _xlbkaddsheet(b, "First")
@@ -74,3 +74,11 @@ capture import excel "book.xlsx", cellrange(A1:) case(mixed) clear
 assert _rc == 198
 capture import textfile x
 assert _rc == 198
+
+* a workbook whose relationships name a styles part it does not hold: its
+* cells are read without formats
+import excel nostyles.xlsx, firstrow clear
+assert _N == 2 & c(k) == 2
+confirm str3 variable name
+confirm double variable score
+assert name[1] == "ann" & score[1] == 12.5 & score[2] == 9

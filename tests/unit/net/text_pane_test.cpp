@@ -264,6 +264,18 @@ TEST(PaneGeometry, ColumnsRowsAndTheOutputLineWidth)
     gui_pane_layout(19, &pane, 400);  // too low: nothing changes
     EXPECT_EQ(pane.columns, 299);
     EXPECT_EQ(pane.rows, 21);
+    // A height change alone keeps a line width the user set.
+    gui_pane_layout(300, &pane, 600);
+    ctx->width = g_set.linesize = 100;
+    gui_pane_layout(400, &pane, 600);
+    EXPECT_EQ(ctx->width, 100);
+    // A wider font at the same window width: the output is wrapped at the
+    // columns that still fit, not cut at the window's edge.
+    gui_pane_set_metrics(&pane, 10, 16, 0);
+    gui_pane_layout(400, &pane, 600);
+    EXPECT_EQ(pane.columns, 59);
+    EXPECT_EQ(ctx->width, 59);
+    EXPECT_EQ(g_set.linesize, 59);
     out_main_ctx = saved;
     out_ctx_close(ctx);
     g_set.linesize = saved_linesize, g_set.pagesize = saved_pagesize;

@@ -178,6 +178,45 @@ TEST_F(CloseCheck, AGraphEditorStillEditingRefusesTheCloseFirst)
     ge_globals_reset();
 }
 
+// The Do-file Editors ask their questions before the data are asked about,
+// and close only once the close is decided: a Cancel at their question or at
+// the data's, or a cancelled save, leaves them open.
+TEST_F(CloseCheck, TheDoFileEditorsCloseOnlyOnceTheCloseIsDecided)
+{
+    static int editors_answer;
+    g_gui_tools.doedit_ask_all = [] {
+        g_asked += "editors?|";
+        return editors_answer;
+    };
+    g_gui_tools.doedit_close_asked = [] { g_asked += "editors closed|"; };
+    ds_change_counter = 1;
+    struct step {
+        int editors, data, saved;  // the editors' answer, the data's, whether the save is queued
+        const char* asked;         // the questions and closes, in order
+        int result;
+    };
+    const step steps[] = {
+        {0, WCLOSE_DONT_SAVE, 1, "editors?|", 0},
+        {1, WCLOSE_CANCEL, 1, "editors?|save?|", 0},
+        {1, WCLOSE_SAVE, 0, "editors?|save?|save as|", 0},
+        {1, WCLOSE_SAVE, 1, "editors?|save?|save as|editors closed|", 1},
+        {1, WCLOSE_DONT_SAVE, 1, "editors?|save?|editors closed|", 1},
+    };
+    for (const step& st : steps) {
+        SCOPED_TRACE(st.asked);
+        editors_answer = st.editors;
+        g_save_answer = st.data;
+        g_save_queued = st.saved;
+        g_asked.clear();
+        EXPECT_EQ(wclose_request(), st.result);
+        EXPECT_EQ(g_asked, st.asked);
+        ring();
+    }
+    g_gui_tools.doedit_ask_all = nullptr;
+    g_gui_tools.doedit_close_asked = nullptr;
+    g_save_queued = 1;
+}
+
 TEST_F(CloseCheck, AScriptedDialogRefusesTheClose)
 {
     g_gui_poll.modal_lock = 2;

@@ -30,6 +30,7 @@
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/frontend/ring.h"
+#include "kernel/data/vartab.h"
 #include "kernel/interp/interp_hooks.h"
 #include "tests/unit/support/syntax_fixture.h"
 #include "vima/command/vima_state.h"
@@ -257,6 +258,40 @@ TEST_F(SemWindows, ClosingTheMainWindowClosesTheDiagramsFirst)
     EXPECT_EQ(semdoc_count(), 0);
     EXPECT_EQ(queued(), "\xff" "exit, clear\r");
     wclose_clear_closing();
+    g_key_wait.waiting_input = 0;
+}
+
+// With changed data the diagrams' questions still come first, but the
+// diagrams close only once the data's question lets the close go on: a
+// Cancel there keeps every diagram open and d1's changes kept, though d1's
+// own question was answered No.
+TEST_F(SemWindows, ClosingTheMainWindowClosesTheDiagramsOnlyOnceTheDataAreAnswered)
+{
+    semdoc_install_hooks();
+    ASSERT_EQ(run_line("_sedi dirty d1 1"), 0);
+    g_key_wait.waiting_input = 1;
+    const int saved_counter = ds_change_counter;
+    ds_change_counter = 1;
+    static int data_answer;
+    g_wclose_view.exit_save_prompt = [] {
+        g_asked.push_back("data?");
+        return data_answer;
+    };
+    g_answer = GUI_ID_NO;
+    data_answer = WCLOSE_CANCEL;
+    EXPECT_EQ(wclose_request(), 0);
+    ASSERT_EQ(g_asked.size(), 2u);
+    EXPECT_EQ(g_asked[1], "data?") << "the diagram is asked about first";
+    EXPECT_EQ(semdoc_count(), 2);
+    EXPECT_EQ(r1->sem_dirty, 1) << "No gives nothing up before the close is decided";
+    EXPECT_EQ(queued(), "");
+    data_answer = WCLOSE_DONT_SAVE;
+    EXPECT_EQ(wclose_request(), 1);
+    EXPECT_EQ(semdoc_count(), 0);
+    EXPECT_EQ(queued(), "\xff" "exit, clear\r");
+    wclose_clear_closing();
+    g_wclose_view = wclose_view{};
+    ds_change_counter = saved_counter;
     g_key_wait.waiting_input = 0;
 }
 
