@@ -26,7 +26,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (MAIN_TITLE, Session, activate, active_title, check, choose, click, failures,  # noqa: E402
+from drive_session import (MAIN_TITLE, Session, above, activate, active_title, check, choose, click, failures,  # noqa: E402
                            focused, frame_top, geometry, key, menus_open, origin, title_of, titles, typed, wait_for,
                            window, xdo)
 
@@ -587,6 +587,11 @@ if not failures:
                       "the floating Results window's title bar lies above the screen (%d)" % frame_top(r))
                 check(mx < rx < mx + mw and my < ry < my + mh, "the floating Results window is at %r, not where the "
                       "Results stood in the main window %r" % ((rx, ry), (mx, my, mw, mh)))
+                # The main window owns it: a click on the main window's
+                # Review pane (left of the Results) keeps it above.
+                click(s.main, 40, mh // 2)
+                wait_for(lambda: active_title() == title_of(s.main), "the click did not activate the main window", 10)
+                wait_for(lambda: above(r, s.main), "the main window clicked covers the floating Results window", 10)
             s.command("set floatresults off")
             s.gone("^Results$")
             runs_in_command_window("display 6*7", "42", "after the Results docked again the typed line did not run")
