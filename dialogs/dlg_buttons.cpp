@@ -303,20 +303,6 @@ bool dlg_button_clicked(uint64_t window, cls_node* button)
     return dlg_resource_button_clicked(dlg_window_object(dlgw_parent(window)), button);
 }
 
-void dlg_press_button(uint64_t window, cls_node*, int kind)
-{
-    cls_node* resource = cls_follow(dlg_window_object(dlgw_parent(window)));
-    if (!resource) return;
-    switch (kind) {
-    case DLG_KIND_OK: dlg_ok_pressed(resource); break;
-    case DLG_KIND_CANCEL: dlg_cancel_pressed(resource); break;
-    case DLG_KIND_SUBMIT: dlg_submit_pressed(resource); break;
-    case DLG_KIND_RESET: dlg_reset_pressed(resource); break;
-    case DLG_KIND_HELP: dlg_help_pressed(resource); break;
-    default: dlg_process_button(resource, kind); break;
-    }
-}
-
 int dlg_ok_pressed(cls_node* resource)
 {
     resource = cls_follow(resource);

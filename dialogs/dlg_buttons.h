@@ -20,8 +20,6 @@ int dlg_process_button(cls_node* resource, int kind);
 bool dlg_button_clicked(uint64_t window, cls_node* button);
 // The same when the box's resource is known.
 bool dlg_resource_button_clicked(cls_node* resource, cls_node* button);
-// Runs the processing of kind for the box that holds the button window.
-void dlg_press_button(uint64_t window, cls_node* button, int kind);
 // The processing of each button.
 int dlg_ok_pressed(cls_node* resource);
 int dlg_cancel_pressed(cls_node* resource);

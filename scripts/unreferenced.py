@@ -4,15 +4,22 @@
 The tree build-refs (configured here with ORVEX_REFS: every function in a
 section of its own, unoptimised, file-local functions kept) links the target
 orvex_refs: the program and the module as one executable that exports
-nothing. The linker drops every code section that no start-up initialiser,
-vtable, data table, call or the module's entry table reaches, and prints each
-one; tests/ is not part of the link, so a function only tests call is listed.
+nothing. The linker keeps what the program's roots reach (main, the start-up
+initialisers, the module's entry table standing for its loading) through
+calls, data tables and the vtables of the classes reached code constructs,
+drops every other code section and prints each one; every function in a
+dropped section is listed, those that only other unreached code calls too.
+The tree also compiles each folder's headers with every inline function
+emitted, so that a function defined in a header and called by nothing, or by
+tests alone, is seen. tests/ is not part of the link, so a function only
+tests call is listed.
 
   unreferenced.py check [TREE]   builds the tree and compares the functions
                                  dropped with scripts/unreferenced.txt: a
                                  function not in the list, an entry no longer
                                  dropped, or an entry without its reason (one
-                                 beginning "test isolation:" or "kept:") fails
+                                 beginning "test isolation:", "kept:" or
+                                 "to be answered:") fails
   unreferenced.py write [TREE]   builds the tree and writes the list again:
                                  entries that stay keep their reasons, new
                                  ones get NEW_REASON, which the check refuses
@@ -34,12 +41,14 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIST = os.path.join(ROOT, "scripts", "unreferenced.txt")
 NEW_REASON = "NEW: say why it stays, or delete it"
-REASONS = ("test isolation:", "kept:")
+REASONS = ("test isolation:", "kept:", "to be answered:")
 HEADER = """\
 # Functions of the program and the windows module that nothing outside tests/
 # reaches (scripts/unreferenced.py check), each with the reason it stays:
 #   test isolation   puts a module's state back for the next test
 #   kept             kept for the reason written after it
+#   to be answered   found, not yet wired, moved or deleted (the reason says
+#                    what stands in the way)
 # No other reason is accepted: a routine that only tests call is wired to
 # the user action that should reach it, or deleted (a test's way into a
 # module's state belongs under tests/).
@@ -66,7 +75,7 @@ def configure(tree):
 
 
 def dropped(tree):
-    """The demangled names of the functions the linker drops from orvex_refs."""
+    """The demangled names of the functions that nothing reaches in orvex_refs."""
     configure(tree)
     jobs = str(len(os.sched_getaffinity(0)))
     build = ["cmake", "--build", tree, "-j", jobs, "--target", "orvex_refs"]
@@ -79,26 +88,47 @@ def dropped(tree):
         subprocess.run(["cmake", "-DORVEX_UNITY=OFF", tree], check=True, stdout=subprocess.DEVNULL)
         subprocess.run(build, check=True, stdout=subprocess.DEVNULL)
     # The link again alone, for the linker's list of what it dropped.
-    os.remove(os.path.join(tree, "orvex_refs"))
+    exe = os.path.join(tree, "orvex_refs")
+    os.remove(exe)
     run = subprocess.run(["cmake", "--build", tree, "--target", "orvex_refs"],
                          capture_output=True, text=True)
     if run.returncode:
         sys.stderr.write(run.stdout + run.stderr)
         raise SystemExit("linking orvex_refs failed")
-    out = run.stdout + run.stderr
-    dropped_sections = set()
-    for line in out.splitlines():
-        # mold: "removing unused section ARCHIVE(MEMBER):(SECTION)"
-        m = re.search(r"unused section (\S+?)\((\S+)\):\((\.[^)]+)\)$", line)
+    program, headers = set(), set()
+    for line in (run.stdout + run.stderr).splitlines():
+        # mold: "removing unused section ARCHIVE(MEMBER):(SECTION)" or OBJECT:(SECTION)
+        m = re.search(r"unused section (\S+?):\((\.text\.[^)]+)\)$", line)
         if m:
-            dropped_sections.add((m.group(1) + "(" + m.group(2) + ")", m.group(3)))
-    roots = root_functions(tree, dropped_sections)
-    names = demangle(sorted(roots))
+            symbol = same_function(m.group(2)[len(".text."):])
+            (headers if HEADER_UNIT in m.group(1) else program).add(symbol)
+    # The linker keeps what the program's roots reach: main, the start-up
+    # initialisers, the windows module's entry table (the module's loading)
+    # and, through them, every call, hook table and the vtable of each class
+    # some reached code constructs. Every code section it drops is unreached,
+    # whether nothing refers to it or only other unreached code does.
+    found = {s for s in program if not LIBRARY.match(s)}
+    # The header units hold a copy of every inline function; a copy dropped
+    # there is unreached unless the program holds the function from elsewhere
+    # (a copy the linker kept, or a call compiled in another file).
+    live = defined(exe)
+    library = defined(os.path.join(tree, LIBRARY_UNIT))
+    found |= {s for s in headers
+              if s not in live and s not in library and not LIBRARY.match(s)}
+    names = demangle(sorted(found))
     return sorted(n for n in set(names) if keep_name(n))
 
 
-SECTION = re.compile(r"^\.(?:text|data\.rel\.ro\.local|data\.rel\.ro|data\.rel\.local|data\.rel|"
-                     r"rodata|data|bss)\.(.+)$")
+# The objects of the header units and of the libraries' headers (CMakeLists.txt).
+HEADER_UNIT = "orvex_refs_headers.dir/"
+LIBRARY_UNIT = "CMakeFiles/orvex_refs_libraries.dir/refs_headers/libraries/libraries.cpp.o"
+
+
+def defined(path):
+    """The functions an object or executable defines, as same_function names them."""
+    run = subprocess.run(["nm", "--defined-only", path], capture_output=True, text=True, check=True)
+    return {same_function(line.split()[-1]) for line in run.stdout.splitlines()
+            if len(line.split()) == 3 and line.split()[1] in "TtWw"}
 
 
 # A constructor or destructor is one function under two names (the complete
@@ -111,59 +141,7 @@ def same_function(symbol):
 
 
 # Instances of the standard library's and Qt's templates are theirs, not ours.
-LIBRARY = re.compile(r"^_ZN?K?(St|9__gnu_cxx|\d+Q[A-Z]\w*[^\d])|^_ZN?K?S[tabiod]")
-
-
-def is_local(symbol):
-    return symbol.startswith("_ZL") or "_GLOBAL__N_" in symbol
-
-
-def root_functions(tree, dropped):
-    """The dropped functions that no other dropped section refers to.
-
-    A function that only other dropped code calls is unreached because they
-    are: it is not listed, its callers are. A table of data that nothing
-    reaches does not count as a use of the functions it names."""
-    by_member = {}
-    for member, section in dropped:
-        m = SECTION.match(section)
-        if m:
-            by_member.setdefault(member, {})[section] = same_function(m.group(1))
-    # Who among the dropped sections refers to what: symbol -> referring sections.
-    referrers = {}
-    archives = sorted({m.split("(")[0] for m in by_member})
-    run = subprocess.run(["readelf", "-rW"] + archives, capture_output=True, text=True,
-                         cwd=tree, check=True)
-    member, section = None, None
-    for line in run.stdout.splitlines():
-        if line.startswith("File: "):
-            member = os.path.basename(line[6:].split("(")[0]) + "(" + line.split("(", 1)[1]
-            section = None
-        elif line.startswith("Relocation section '"):
-            name = line.split("'")[1]
-            name = name[len(".rela"):] if name.startswith(".rela") else None
-            section = name if name in by_member.get(member, {}) else None
-        elif section and line[:1] in "0123456789abcdef" and line.strip():
-            parts = line.split()
-            if len(parts) >= 5:
-                referrers.setdefault(same_function(parts[4]), set()).add((member, section))
-    text_roots, data_roots = set(), set()
-    for member, sections in by_member.items():
-        for section, symbol in sections.items():
-            users = referrers.get(symbol, set()) | referrers.get(section, set())
-            users.discard((member, section))
-            if is_local(symbol):
-                users = {u for u in users if u[0] == member}
-            if not users:
-                (text_roots if section.startswith(".text.") else data_roots).add((member, section))
-    roots = {by_member[m][s] for m, s in text_roots if not LIBRARY.match(by_member[m][s])}
-    # Functions named only by data that nothing reaches stand for it.
-    dropped_code = {sym for sections in by_member.values()
-                    for s, sym in sections.items() if s.startswith(".text.")}
-    for symbol, users in referrers.items():
-        if symbol in dropped_code and users & data_roots and not LIBRARY.match(symbol):
-            roots.add(symbol)
-    return roots
+LIBRARY = re.compile(r"^_ZN?K?(St|9__gnu_cxx|\d+Q[A-Z]\w*[^\d]|\d+Qt[A-Z]\w*[^\d])|^_ZN?K?S[tabiod]")
 
 
 def demangle(symbols):
@@ -174,13 +152,20 @@ def demangle(symbols):
     return run.stdout.splitlines()
 
 
+# What the compiler or a macro writes for itself: a lambda's conversion to a
+# plain function and the function it converts to, and the translation helper
+# that Q_OBJECT declares in every class it marks.
+WRITTEN = re.compile(r"\{lambda\(.*\)#\d+\}::(_FUN\(|operator .*\(\*\)\(.*\)\(\) const$)|"
+                     r"::tr\(char const\*, char const\*, int\)$")
+
+
 def keep_name(name):
     # Code the compiler writes for itself (thunks, guard variables' helpers,
     # Qt's meta-object glue for a class no code names) is not a function of ours.
     if name.startswith(("_GLOBAL__", "non-virtual thunk", "virtual thunk", "typeinfo",
                         "vtable", "guard variable", "__")):
         return False
-    return True
+    return not WRITTEN.search(name)
 
 
 def read_list():

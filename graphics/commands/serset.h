@@ -83,7 +83,6 @@ inline int ser_nvars() { return g_ser.inuse ? g_ser.h.k : 0; }
 int ser_type(int j);
 // Name, display format, minimum and maximum of variable j (j < k, a serset current).
 inline const char* ser_name(int j) { return g_ser.h.name[j]; }
-inline const char* ser_format(int j) { return g_ser.h.format[j]; }
 inline double ser_min(int j) { return g_ser.h.min[j]; }
 inline double ser_max(int j) { return g_ser.h.max[j]; }
 // Value of variable j at observation i; . when out of range, a string, or none current.

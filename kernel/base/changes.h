@@ -90,10 +90,6 @@ void chg_note(int kind, int32_t var_first, int32_t var_last, int64_t obs_first,
               int64_t obs_last, const char* name);
 
 // Marks a change to be delivered at the next chg_flush.
-inline void chg_notify(int kind, const chg_detail& d)
-{
-    if (chg_listeners) chg_note(kind, d.var_first, d.var_last, d.obs_first, d.obs_last, d.name);
-}
 inline void chg_mark(int kind)
 {
     if (chg_listeners) chg_note(kind, 0, 0, 0, 0, nullptr);

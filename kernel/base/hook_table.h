@@ -32,11 +32,3 @@ struct hook_table {
 
 // One row of a name table.
 #define HOOK_ROW(type, field, kind) {#field, offsetof(type, field), kind}
-
-// True while entry e of table t is null. Every entry is one pointer.
-inline bool hook_entry_null(const hook_table* t, const hook_entry* e)
-{
-    const void* p;
-    std::memcpy(&p, (const char*)t->table + e->offset, sizeof p);
-    return p == nullptr;
-}

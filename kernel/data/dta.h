@@ -69,7 +69,8 @@ int dta_write_header(dta_header* h, int fd, int copy_label);
 // dta_write_header again (as when a file being posted is finished), only for
 // releases 110, 111, 113, 114 and 115; 1 for any other release.
 int dta_rewrite_header(int copy_label, dta_header* h, int fd);
-// The 12-byte format field of the old format for a display format.
+// The 12-byte format field of the old format for a display format
+// (fmt_for_old_release, cut to the field).
 void dta_old_format(const char* fmt, char* out12);
 
 // ---- reading sections ----

@@ -20,6 +20,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
+#include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files/files.h"
@@ -186,26 +187,10 @@ int dta_write_sticky(int fd, const void* buf, int64_t count)
 
 void dta_old_format(const char* fmt, char* out12)
 {
+    char text[FMT_TEXT_BYTES];
+    fmt_for_old_release(fmt, text);
     memset(out12, 0, DTA_OLD_FMT_BYTES);
-    const char* t = fmt[0] == '%' ? fmt + 1 : nullptr;
-    const char* repl = nullptr;
-    if (t && t[0] == 't' && t[1]) {
-        switch (t[1]) {
-        case 'b': repl = "%9.0g"; break;
-        case 'c': case 'C': repl = "%15.0g"; break;
-        case 'd': repl = "%d"; break;
-        case 'h': repl = "%th"; break;
-        case 'm': repl = "%tm"; break;
-        case 'q': repl = "%tq"; break;
-        case 'w': repl = "%tw"; break;
-        case 'y': repl = "%ty"; break;
-        default: repl = "%10.0g"; break;
-        }
-    } else if (t && t[0] == 'd') {
-        repl = "%d";
-    }
-    const char* src = repl ? repl : fmt;
-    memcpy(out12, src, strnlen(src, DTA_OLD_FMT_BYTES - 1));
+    memcpy(out12, text, strnlen(text, DTA_OLD_FMT_BYTES - 1));
 }
 
 int write_dta(const char* path, int replace, int label, int orphans, int oldformat, int all)

@@ -49,7 +49,6 @@ struct sum_sample {
     int32_t* obs = nullptr;    // observation numbers, or null: the range itself
     double* w = nullptr;       // weights per entry (0: left out), or null: no weights
     int wtype = 0;             // weight type (WGT_NONE without weights)
-    int64_t at(int64_t j) const { return obs ? obs[j] : first + j; }
     sum_sample() = default;
     sum_sample(const sum_sample&) = delete;
     sum_sample& operator=(const sum_sample&) = delete;

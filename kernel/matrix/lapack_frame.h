@@ -65,8 +65,6 @@ int32_t* lapack_ints(int64_t n);
 // Frees every temporary int array taken since the last call.
 void lapack_free_ints();
 
-// Whether a count can be passed to the library (0 .. 2^31 - 1).
-inline bool lapack_fits(int64_t n) { return n >= 0 && n <= LAPACK_INT_MAX; }
 
 // The program's library error routine, which xerbla_ calls: sets the error
 // class, and unless lapack_quiet is set prints "(** On entry to NAME parameter

@@ -168,7 +168,6 @@ inline int32_t term_link(const uint8_t* c, int off) { return chain_i32(c + off +
 inline int16_t term_ordinal(const uint8_t* c, int off) { return chain_i16(c + off + 8); }
 inline int term_nvars(const uint8_t* c, int off) { return c[off + 10]; }
 inline int term_ncells(const uint8_t* c, int off) { return chain_i16(c + off + 11); }
-inline int term_has_cont(const uint8_t* c, int off) { return c[off + 13]; }
 inline int term_var(const uint8_t* c, int off, int i) { return chain_i16(c + off + 14 + 2 * i); }
 // Continuous flag of variable i (current forms; version-10 records have none).
 inline int term_cflag(const uint8_t* c, int off, int i, bool current)

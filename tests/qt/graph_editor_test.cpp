@@ -53,6 +53,7 @@
 #include "gui/qt/graph/editor_view.h"
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_windows.h"
+#include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/x_place.h"
 #include "platform/dl.h"
 #include "gui/qt/graph/recorder_ui.h"
@@ -497,11 +498,17 @@ TEST_F(GraphEditorWindow, EndingARecordingAsksForItsName)
     EXPECT_EQ(log(), "P \"" + path + "\";");
 }
 
-TEST_F(GraphEditorWindow, OpeningThreeFilesQueuesThreeGraphUseLines)
+TEST_F(GraphEditorWindow, OpeningThreeFilesQueuesThreeGraphUseLinesAndTheirPaths)
 {
+    // The main window queues each path for the graph window its line opens.
+    qt_main_frame main;
     qt_ge_frame_editor::open_graphs({"/d/a.gph", "/d/b c.gph", "/d/$x.gph"});
     EXPECT_EQ(take_queue(), (std::vector<std::string>{"graph use \"/d/a.gph\"", "graph use \"/d/b c.gph\"",
                                                       "graph use `\"/d/\\$x.gph\"'"}));
+    EXPECT_EQ(main.pop_pending_path(), "/d/a.gph");
+    EXPECT_EQ(main.pop_pending_path(), "/d/b c.gph");
+    EXPECT_EQ(main.pop_pending_path(), "/d/$x.gph");
+    EXPECT_EQ(main.pop_pending_path(), "");
 }
 
 // The editor joins the program's own graph frame: Start Graph Editor there

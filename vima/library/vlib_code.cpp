@@ -212,33 +212,11 @@ bool walk_class(const uint32_t* w, int n, F visit, int* error, bool* broke = nul
     return false;
 }
 
-int reverse_class(const uint32_t* in, uint32_t* out, int n, int quiet)
+int reverse_class(uint32_t* out, int n)
 {
-    if (n < CLASS_HEAD_WORDS + 1) {
-        fault(quiet, "classdefrevbytes: error 1\n");
-        return RC_REVERSE;
-    }
-    for (int k = 0; k < CLASS_HEAD_WORDS; ++k) out[k] = swap32(in[k]);
-    int error = 0;
-    bool ok = walk_class(in, n, [&](uint32_t tag, int at, int len) {
-        switch (tag) {
-        case CT_STATIC: case CT_FUNCTION: case CT_VIRTUAL:
-            for (int k = 0; k < len - 2; ++k) out[at + k] = swap32(in[at + k]);
-            swap64_at(in, out, at + len - 2);
-            break;
-        case CT_NAME:
-            out[at] = swap32(in[at]);
-            out[at + 1] = swap32(in[at + 1]);
-            break;
-        default:
-            for (int k = 0; k < len; ++k) out[at + k] = swap32(in[at + k]);
-        }
-    }, &error);
-    if (!ok) {
-        fault(quiet, error == 1 ? "classdefrevbytes: error 1\n" : "classdefrevbytes: error 2\n");
-        return RC_REVERSE;
-    }
-    return 0;
+    // The copy is reversed in place by the class definitions' own reverser,
+    // which says why a record cannot be walked.
+    return classdefrevbytes(out, n) ? RC_REVERSE : 0;
 }
 
 // Built-in calls: the index names a row of the table that takes the count.
@@ -370,7 +348,7 @@ int vlib_reverse_code(const uint32_t* in, uint32_t* out, int n, int eltype, int 
 {
     memcpy(out, in, (size_t)n * sizeof(uint32_t));
     if (eltype == VM_DEF_STRUCT) return reverse_struct(in, out, n, quiet);
-    if (eltype == VM_DEF_CLASS) return reverse_class(in, out, n, quiet);
+    if (eltype == VM_DEF_CLASS) return reverse_class(out, n);
     return reverse_function(in, out, n, quiet);
 }
 

@@ -40,7 +40,7 @@ public:
     gui_window_placement NextFramePlacement();
     // The stored placement (in memory).
     const gui_window_placement& stored() const { return stored_; }
-    void set_stored(const gui_window_placement& p) { stored_ = p; }
+    void set_stored(const gui_window_placement& p);
 
 private:
     gui_window_placement stored_{};

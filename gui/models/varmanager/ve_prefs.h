@@ -29,7 +29,7 @@ public:
     void SavePrefs() override;
     void ResetPrefs() override;
     // The placement in force (loaded, or read from the window at the last save).
-    const gui_window_placement& current() const { return current_; }
+    const gui_window_placement& current() const;
 
 private:
     gui_window_placement current_{};

@@ -22,11 +22,11 @@ public:
     void on_reset();
     void accept() override;
 
-    QLineEdit* ul_col_edit() const { return ul_col_; }
-    QLineEdit* ul_row_edit() const { return ul_row_; }
-    QLineEdit* lr_col_edit() const { return lr_col_; }
-    QLineEdit* lr_row_edit() const { return lr_row_; }
-    QToolButton* reset_button() const { return reset_; }
+    QLineEdit* ul_col_edit() const;
+    QLineEdit* ul_row_edit() const;
+    QLineEdit* lr_col_edit() const;
+    QLineEdit* lr_row_edit() const;
+    QToolButton* reset_button() const;
 
 private:
     xlrange_texts* texts_;

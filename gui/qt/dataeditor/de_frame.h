@@ -39,8 +39,8 @@ public:
     explicit qt_de_spinner(QWidget* parent = nullptr);
     void start();
     void stop();
-    bool running() const { return timer_.isActive(); }
-    int frame() const { return frame_; }
+    bool running() const;
+    int frame() const;
     QSize sizeHint() const override { return QSize(16, 16); }
 
 protected:
@@ -60,7 +60,7 @@ public:
     // 0, or the code of the grid's creation (the window must not stay).
     int create_rc() const { return create_rc_; }
     grid_state* grid() { return &g_; }
-    de_column_model* columns() const { return columns_; }
+    de_column_model* columns() const;
     qt_grid_view* view() const { return view_; }
     int edit_mode() const { return edit_mode_; }
 
@@ -78,14 +78,14 @@ public:
     // Busy ("Busy [Editor Not Accessible]", the spinner, disabled) or ready.
     void set_busy(bool busy);
     void command_done(int rc);
-    bool busy() const { return busy_; }
+    bool busy() const;
     // Repaints the grid after the preferences changed.
     void repaint_grid();
     // The status bar's panes, as shown now.
-    QLabel* mode_pane() const { return mode_; }
-    QLabel* filter_pane() const { return filter_; }
-    qt_de_spinner* spinner() const { return spinner_; }
-    QToolBar* toolbar() const { return toolbar_; }
+    QLabel* mode_pane() const;
+    QLabel* filter_pane() const;
+    qt_de_spinner* spinner() const;
+    QToolBar* toolbar() const;
     // The panes' dock widgets as other modules add them.
     QDockWidget* add_pane(QWidget* pane, const QString& title, Qt::DockWidgetArea area, const char* name);
     // Updates the status bar panes.
@@ -110,12 +110,12 @@ public:
     // The menu bar's rules as they stand now.
     struct de_menu_context menubar_context() const;
     // The File menu's dialogs answered by a stand-in (tests); null: Qt's.
-    void set_file_chooser(qt_file_chooser choose) { chooser_ = choose; }
+    void set_file_chooser(qt_file_chooser choose);
     // Shows a pane (60041 Variables, 60042 Properties, 60040 Snapshots),
     // made anew and docked at 255 by 350 when it no longer exists.
     void show_pane(int id);
-    class qt_de_cell_editor* cell_editor() const { return editor_; }
-    class qt_de_toolbar_boxes* toolbar_boxes() const { return boxes_; }
+    class qt_de_cell_editor* cell_editor() const;
+    class qt_de_toolbar_boxes* toolbar_boxes() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

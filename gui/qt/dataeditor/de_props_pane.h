@@ -30,7 +30,7 @@ public:
     void detach();
     // Edit mode makes the pane editable at once, browse mode read-only.
     void set_edit_mode(bool edit);
-    bool follows_grid() const { return follows_grid_; }
+    bool follows_grid() const;
 
 private:
     void show_rows(const std::vector<int>& rows);

@@ -22,10 +22,10 @@ public:
     // The grid the boxes act on (null: none; the boxes then do nothing).
     void set_grid(grid_state* g) { g_ = g; }
 
-    QLineEdit* location_box() const { return location_; }
-    QLineEdit* value_box() const { return value_; }
+    QLineEdit* location_box() const;
+    QLineEdit* value_box() const;
     // Input-mask list 1..7.
-    QComboBox* mask_list(int list) const { return masks_[(size_t)list - 1]; }
+    QComboBox* mask_list(int list) const;
 
 private:
     static void draw_location(void* window, const char* text);

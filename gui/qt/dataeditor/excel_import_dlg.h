@@ -40,21 +40,20 @@ public:
     // OK: the line queued and the dialog closed, or a message and the dialog kept.
     void accept() override;
 
-    const xlimp_state& state() const { return st_; }
-    QTimer* timer() { return &timer_; }
-    QLineEdit* file_box() const { return file_; }
-    QPushButton* browse_button() const { return browse_; }
-    QComboBox* sheet_list() const { return sheets_; }
-    QLineEdit* range_box() const { return range_; }
-    QToolButton* range_button() const { return range_btn_; }
-    QCheckBox* first_row_box() const { return first_row_; }
-    QCheckBox* all_strings_box() const { return all_strings_; }
-    QComboBox* case_list() const { return case_; }
-    QLabel* preview_label() const { return preview_label_; }
-    QTableView* preview() const { return view_; }
-    QToolButton* prev_button() const { return prev_; }
-    QToolButton* next_button() const { return next_; }
-    QLabel* column_label() const { return columns_; }
+    const xlimp_state& state() const;
+    QTimer* timer();
+    QLineEdit* file_box() const;
+    QComboBox* sheet_list() const;
+    QLineEdit* range_box() const;
+    QToolButton* range_button() const;
+    QCheckBox* first_row_box() const;
+    QCheckBox* all_strings_box() const;
+    QComboBox* case_list() const;
+    QLabel* preview_label() const;
+    QTableView* preview() const;
+    QToolButton* prev_button() const;
+    QToolButton* next_button() const;
+    QLabel* column_label() const;
 
 private:
     void on_browse();

@@ -55,17 +55,16 @@ public:
     // The timer's work: the buttons and the live box follow the grid.
     void update_states();
 
-    QLineEdit* expression_edit() const { return expr_; }
-    QLineEdit* in_range_edit() const { return in_; }
-    QSpinBox* from_box() const { return from_; }
-    QSpinBox* to_box() const { return to_; }
-    QRadioButton* in_range_radio() const { return use_in_; }
-    QRadioButton* by_obs_radio() const { return by_obs_; }
-    QPushButton* builder_button() const { return builder_; }
-    QPushButton* apply_button() const { return apply_; }
-    QPushButton* remove_button() const { return remove_; }
-    QCheckBox* live_box() const { return live_; }
-    QTimer* timer() const { return timer_; }
+    QLineEdit* expression_edit() const;
+    QLineEdit* in_range_edit() const;
+    QSpinBox* from_box() const;
+    QSpinBox* to_box() const;
+    QRadioButton* by_obs_radio() const;
+    QPushButton* builder_button() const;
+    QPushButton* apply_button() const;
+    QPushButton* remove_button() const;
+    QCheckBox* live_box() const;
+    QTimer* timer() const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -46,8 +46,6 @@ public:
     std::function<void(QPoint)> on_double_click;
     // The rectangle of the current cell in viewport coordinates, or empty.
     QRect current_cell_rect() const;
-    // The milliseconds the last paint took (for the benchmarks).
-    double last_paint_ms() const { return last_paint_ms_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -38,17 +38,17 @@ public:
     // Cancel, Escape and the close button: the preferences saved first.
     void reject() override;
 
-    hvi_state* state() { return &st_; }
-    QLineEdit* folder_box() const { return folder_; }
-    QTreeWidget* database_list() const { return dbs_; }
-    QPushButton* load_button() const { return load_; }
-    QPushButton* apply_button() const { return apply_; }
-    QPushButton* options_button() const { return options_; }
-    QPushButton* ok_button() const { return ok_; }
-    QPushButton* cancel_button() const { return cancel_; }
-    QLineEdit* filter_box() const { return filter_; }
-    QLabel* status_label() const { return status_; }
-    qt_haver_table_view* series_list() const { return series_; }
+    hvi_state* state();
+    QLineEdit* folder_box() const;
+    QTreeWidget* database_list() const;
+    QPushButton* load_button() const;
+    QPushButton* apply_button() const;
+    QPushButton* options_button() const;
+    QPushButton* ok_button() const;
+    QPushButton* cancel_button() const;
+    QLineEdit* filter_box() const;
+    QLabel* status_label() const;
+    qt_haver_table_view* series_list() const;
 
 private:
     void on_browse();

@@ -18,14 +18,12 @@ class qt_haver_options_dlg : public QDialog {
 public:
     qt_haver_options_dlg(haver_option_values* values, QWidget* parent = nullptr);
 
-    QLineEdit* start_box() const { return start_; }
-    QLineEdit* end_box() const { return end_; }
-    QLineEdit* tvar_box() const { return tvar_; }
-    QLineEdit* missing_box() const { return missing_; }
-    QCheckBox* within_box() const { return within_; }
-    QComboBox* case_list() const { return case_; }
-    QComboBox* agg_list() const { return agg_; }
-    QToolButton* reset_button() const { return reset_; }
+    QLineEdit* start_box() const;
+    QLineEdit* end_box() const;
+    QCheckBox* within_box() const;
+    QComboBox* case_list() const;
+    QComboBox* agg_list() const;
+    QToolButton* reset_button() const;
     // OK pressed: the checks; accepted when they pass.
     void on_ok();
     void on_reset();

@@ -33,17 +33,12 @@ public:
     // The result of OK's paste (PASTE_NOTHING until then).
     int paste_result() const { return result_; }
 
-    QLineEdit* user_edit() const { return user_; }
-    QCheckBox* names_box() const { return names_; }
-    QCheckBox* sequential_box() const { return sequential_; }
-    QCheckBox* quotes_box() const { return quotes_; }
-    QCheckBox* strip_box() const { return strip_; }
-    QLabel* status_label() const { return status_; }
-    QTableWidget* preview() const { return table_; }
-    QToolButton* previous_button() const { return prev_; }
-    QToolButton* next_button() const { return next_; }
-    QLabel* column_set_label() const { return set_label_; }
-    const psp_preview& preview_model() const { return preview_; }
+    QLineEdit* user_edit() const;
+    QCheckBox* names_box() const;
+    QLabel* status_label() const;
+    QTableWidget* preview() const;
+    QToolButton* previous_button() const;
+    QToolButton* next_button() const;
 
 private:
     void move_column_set(int by);

@@ -43,12 +43,12 @@ public:
     void load_state(const char* section);
     void save_state(const char* section) const;
 
-    QTreeWidget* list() const { return list_; }
-    QToolBar* toolbar() const { return bar_; }
-    QAction* add_action() const { return add_; }
-    QAction* remove_action() const { return remove_; }
-    QAction* label_action() const { return label_; }
-    QAction* restore_action() const { return restore_; }
+    QTreeWidget* list() const;
+    QToolBar* toolbar() const;
+    QAction* add_action() const;
+    QAction* remove_action() const;
+    QAction* label_action() const;
+    QAction* restore_action() const;
     // The snapshot numbers of the selected rows, in selection order.
     std::vector<int> selected_numbers() const;
 

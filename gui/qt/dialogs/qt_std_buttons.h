@@ -14,8 +14,8 @@ class qtdlg_std_button : public QPushButton {
     Q_OBJECT
 public:
     qtdlg_std_button(QWidget* parent, int btnid, bool themed);
-    int btnid() const { return btnid_; }
-    bool themed() const { return themed_; }
+    int btnid() const;
+    bool themed() const;
     // The look the button is drawn in now: pressed while held down, hot while
     // the mouse is over it, focused while it has the focus.
     dlg_button_look look() const;

@@ -19,8 +19,6 @@ public:
     void styleText(int start, int end) override;
     // Folding on or off, and the folder's switches.
     void set_folding(bool on) { fold_ = on; }
-    bool folding() const { return fold_; }
-    do_fold_props& fold_props() { return props_; }
 
 private:
     bool nocase_;

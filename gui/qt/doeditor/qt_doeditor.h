@@ -77,7 +77,6 @@ public:
     void toggle_eol();
     bool whitespace_shown() const { return ws_shown_; }
     bool eol_shown() const { return eol_shown_; }
-    qt_do_lexer* lexer_do() const { return lexer_; }
     bool opening = false;  // a file is loading: the margin waits
 
     // Find and Replace. A search runs from the selection's end downwards or
@@ -163,7 +162,7 @@ public:
     // Find (Ctrl+F) and Replace (Ctrl+H) open the frame's one search dialog;
     // Find Next (F3) repeats the last search, or opens Find before any.
     qt_doedit_find_dialog* open_find(bool replace);
-    qt_doedit_find_dialog* find_window() const { return find_; }
+    qt_doedit_find_dialog* find_window() const;
     void find_again();
     // The outcome of a search, shown in the status bar (beeps on no match).
     void report_find(bool found, const qt_doedit_view::find_options& o);
@@ -224,7 +223,7 @@ class qt_doedit_find_dialog : public QDialog {
 public:
     qt_doedit_find_dialog(qt_doedit_frame* frame, bool replace);
     void set_replace_mode(bool replace);
-    bool replace_mode() const { return replace_; }
+    bool replace_mode() const;
     qt_doedit_view::find_options options() const;
 
     QLineEdit* what_edit;

@@ -26,7 +26,7 @@ public:
     std::function<graph_device_context*()> active;
     std::function<bool()> editing;
 
-    QTreeWidget* tree() const { return tree_; }
+    QTreeWidget* tree() const;
     // Fills the tree again from the graph's items (keeping the selection).
     void rebuild();
     // Selects the item of the record's browser path without telling the graph.

@@ -24,11 +24,11 @@ public:
     // The bar controller of a frame editor, null when it has none.
     static qt_ctxbar* of(const qt_ge_frame_editor* editor);
 
-    QToolBar* bar() const { return bar_; }
+    QToolBar* bar() const;
     // The widget made for a command number (the combo box, edit field or
     // button itself), null when the bar does not show it.
-    QWidget* control(int id) const { return controls_.value(id, nullptr); }
-    ctx_rows& rows() { return rows_; }
+    QWidget* control(int id) const;
+    ctx_rows& rows();
     // Deletes every control and makes the controls of the announced object.
     void rebuild();
     // The object of w announced a selection: rebuilds when the bar shows w.

@@ -25,6 +25,7 @@
 #include "gui/qt/graph/editor_view.h"
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/recorder_ui.h"
+#include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/x_place.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/utilities.h"
@@ -419,7 +420,14 @@ void qt_ge_frame_editor::open_graphs(const QStringList& paths)
     std::vector<std::string> list;
     for (const QString& p : paths) list.push_back(p.toStdString());
     std::vector<std::string> refused;
-    for (const std::string& line : gec_open_lines(list, &refused))
+    const std::vector<std::string> lines = gec_open_lines(list, &refused);
+    // The graph window each `graph use` opens takes its file's path from the
+    // main window's queue, in the order the lines are typed.
+    if (qt_main_frame* m = qt_frame())
+        for (const std::string& p : list)
+            if (!p.empty() && std::find(refused.begin(), refused.end(), p) == refused.end())
+                m->push_pending_path(QString::fromStdString(p));
+    for (const std::string& line : lines)
         if (g_gedi_io.type_command) g_gedi_io.type_command(line.c_str(), 1);
     if (!refused.empty()) gui_message_box(0, gui_quote_refusal_text(refused[0], "file name").c_str(), 0);
 }

@@ -38,9 +38,7 @@ public:
     QMainWindow* frame() const { return frame_; }
     qt_ge_browser* browser() const { return browser_; }
     QToolBar* tools_bar() const { return bar_; }
-    QAction* action(int id) const { return actions_.value(id, nullptr); }
-    QMenu* graph_menu() const { return graph_menu_; }
-    QMenu* object_menu() const { return object_menu_; }
+    QAction* action(int id) const;
     bool editing() const { return editing_; }
 
     // Edit mode on or off: the browser's layout of the mode, the bars.

@@ -35,9 +35,9 @@ public:
     static qt_ge_view_editor* of(const graph_device_context* rec);
 
     graph_device_context* record() const { return rec_; }
-    QWidget* view() const { return view_; }
+    QWidget* view() const;
     bool editing() const;
-    const ge_view_state& state() const { return v_; }
+    const ge_view_state& state() const;
     // The record is being freed: the editor forgets it.
     void detach();
 
@@ -62,9 +62,8 @@ public:
     // Repaints the view (and the overlay).
     void repaint_view();
 
-    // The pending menu point, and the menu's base entries' builder (the
+    // Whether a menu is pending, and the menu's base entries' builder (the
     // graph window's; null: no base entries).
-    QPoint menu_point() const { return menu_point_; }
     bool menu_pending() const { return menu_pending_; }
     std::function<QMenu*()> base_menu;
 

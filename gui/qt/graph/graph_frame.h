@@ -62,13 +62,12 @@ public:
     // Re-render at the next paint (set by a resize of the frame while it is
     // not being sized by the user).
     void set_rerender_on_paint(bool on) { rerender_on_paint_ = on; }
-    bool rerender_on_paint() const { return rerender_on_paint_; }
     // Replays the graph into a back buffer of the view's size now (the replay
     // guard may refuse: a replay of the graph is under way; the view is then
     // re-rendered when that one ends). True when it replayed.
     bool rerender();
     // Replays run by paints and resizes: a count tests read.
-    int replays() const { return replays_; }
+    int replays() const;
 
     // Paints the view at once from the back buffer (the progressive copy);
     // false while the view is painting already (the paint shows it).
@@ -119,7 +118,7 @@ public:
     QMdiArea* area() const { return area_; }
     // The "Standard" bar, and the edit-mode bars "Tool Modes" (left) and
     // "Object properties" (top), hidden outside edit mode.
-    QToolBar* standard_bar() const { return standard_; }
+    QToolBar* standard_bar() const;
     QToolBar* tool_modes_bar() const { return tool_modes_; }
     QToolBar* properties_bar() const { return properties_; }
 

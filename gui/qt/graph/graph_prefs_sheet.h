@@ -17,9 +17,9 @@ class qt_graph_prefs_sheet : public QDialog {
 public:
     // legacy: the four-page sheet of `oldgprefs`.
     qt_graph_prefs_sheet(QWidget* owner, bool legacy);
-    QTabWidget* pages() const { return pages_; }
-    QPushButton* apply_button() const { return apply_; }
-    bool legacy() const { return legacy_; }
+    QTabWidget* pages() const;
+    QPushButton* apply_button() const;
+    bool legacy() const;
     // Puts the snapshot back (Cancel).
     void restore();
 

@@ -17,9 +17,8 @@ class qt_ge_save_recording : public QDialog {
 public:
     explicit qt_ge_save_recording(const QString& title, QWidget* parent = nullptr);
     QString name() const;
-    QLineEdit* edit() const { return edit_; }
-    QPushButton* save_button() const { return save_; }
-    QPushButton* browse_button() const { return browse_; }
+    QLineEdit* edit() const;
+    QPushButton* save_button() const;
 
 private:
     QLineEdit* edit_;

@@ -26,7 +26,7 @@ public:
     ~qt_properties_pane() override;
 
     QTreeView* view() const { return view_; }
-    QStandardItemModel* items() const { return items_; }
+    QStandardItemModel* items() const;
     // The value item of a field of a category ("Variables" or "Data"), or null.
     QStandardItem* value_item(const char* category, const char* field) const;
     // The children of a Notes item.
@@ -45,9 +45,8 @@ public:
     void next_variable();
     // Enables Previous and Next by the Variables pane's focused row.
     void update_steps();
-    QAction* previous_action() const { return prev_; }
-    QAction* next_action() const { return next_; }
-    QAction* lock_action() const { return lock_; }
+    QAction* previous_action() const;
+    QAction* next_action() const;
     // Reads and writes which nodes are expanded and where the divider
     // stands, in the owning window's preference section.
     // The divider between the names and the values is kept as a share of
@@ -55,7 +54,7 @@ public:
     // pane is first shown; 0 while none is stored or dragged.
     void load_expand_state(const char* section);
     void save_expand_state(const char* section) const;
-    int divider() const { return divider_; }
+    int divider() const;
 
     // Edits: each value the user changes becomes commands queued as typed
     // (echoed), through the property-change builders; a refused edit shows

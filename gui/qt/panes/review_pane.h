@@ -57,8 +57,8 @@ public:
     review_model* model() const { return m_; }
     QTableView* view() const { return view_; }
     QLineEdit* filter_edit() const { return edit_; }
-    QToolBar* toolbar() const { return bar_; }
-    qt_review_table* table() const { return table_; }
+    QToolBar* toolbar() const;
+    qt_review_table* table() const;
 
     // The interpreter's side: the newest command ended with rc; the limit
     // changed.
@@ -74,10 +74,10 @@ public:
     void toggle_match_case();
     void toggle_match_all();
     void toggle_hide_errors();
-    int match_type() const { return match_type_; }
+    int match_type() const;
 
     // The selected rows in the order they were selected.
-    std::vector<int> selected_rows() const { return sel_.order; }
+    std::vector<int> selected_rows() const;
     // The pane's commands.
     void copy_selected();
     void cut_selected();

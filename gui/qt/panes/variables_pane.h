@@ -69,7 +69,7 @@ public:
     varlist_model* model() const { return m_; }
     QTableView* view() const { return view_; }
     QLineEdit* filter_edit() const { return edit_; }
-    QToolBar* toolbar() const { return bar_; }
+    QToolBar* toolbar() const;
     qt_varlist_table* table() const { return table_; }
 
     void show_filter_bar(bool show);
@@ -181,7 +181,7 @@ public:
     void set_properties(qt_properties_pane* p) { props_ = p; }
     bool is_focus_at_last_row() const;
     // A refresh is waiting for the event loop.
-    bool refresh_pending() const { return vl_refresh_due(&changes_); }
+    bool refresh_pending() const;
 
 protected:
     void on_rows_context_menu(const QPoint& pos) override;

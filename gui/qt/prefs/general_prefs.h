@@ -36,34 +36,29 @@ public:
     void reject() override;  // Cancel: the snapshot back
     void accept() override;
 
-    QTabWidget* pages() const { return tabs_; }
+    QTabWidget* pages() const;
     // Colour pages (0 Results, 1 Viewer).
-    QComboBox* scheme_combo(int pane) const { return colors_[pane].scheme; }
-    QSpinBox* line_gap(int pane) const { return colors_[pane].gap; }
-    QPushButton* colour_button(int pane, int entry) const { return colors_[pane].buttons[entry]; }
-    QCheckBox* bold_box(int pane, int entry) const { return colors_[pane].bold[entry]; }
-    QCheckBox* underline_box(int pane, int entry) const { return colors_[pane].underline[entry]; }
+    QComboBox* scheme_combo(int pane) const;
+    QSpinBox* line_gap(int pane) const;
+    QPushButton* colour_button(int pane, int entry) const;
+    QCheckBox* bold_box(int pane, int entry) const;
+    QCheckBox* underline_box(int pane, int entry) const;
     // What a colour button stores when the colour chooser answers.
     void set_entry_colour(int pane, int entry, int red, int green, int blue);
     // Data Editor page.
-    QCheckBox* de_copy_names() const { return de_names_; }
-    QCheckBox* de_copy_vlabels() const { return de_vlabels_; }
-    QCheckBox* de_prompt_mouse() const { return de_mouse_; }
-    QCheckBox* de_prompt_paste() const { return de_paste_; }
-    QCheckBox* de_prompt_browse() const { return de_browse_; }
+    QCheckBox* de_copy_names() const;
+    QCheckBox* de_prompt_mouse() const;
+    QCheckBox* de_prompt_browse() const;
     void set_de_colour(int which, uint32_t colour);  // 0 strings, 1 labels
     // Windowing page.
-    QSpinBox* scroll_kb() const { return scroll_; }
+    QSpinBox* scroll_kb() const;
     // Internet page.
-    QCheckBox* use_proxy() const { return proxy_; }
-    QCheckBox* use_auth() const { return auth_; }
-    QLineEdit* host() const { return host_; }
-    QLineEdit* port() const { return port_; }
-    QLineEdit* user() const { return user_; }
-    QLineEdit* password() const { return pw_; }
-    QCheckBox* update_query() const { return upd_query_; }
-    QCheckBox* update_prompt() const { return upd_prompt_; }
-    QLineEdit* interval() const { return interval_; }
+    QCheckBox* use_proxy() const;
+    QCheckBox* use_auth() const;
+    QLineEdit* host() const;
+    QLineEdit* port() const;
+    QLineEdit* password() const;
+    QLineEdit* interval() const;
     QPushButton* apply_button() const;
 
 private:

@@ -25,10 +25,9 @@ class qt_pane_findbar : public QWidget {
 public:
     qt_pane_findbar(QWidget* parent, qt_findbar_owner owner);
     QLineEdit* field() const { return field_; }
-    QPushButton* next_button() const { return next_; }
-    QPushButton* previous_button() const { return previous_; }
-    QCheckBox* highlight_box() const { return highlight_; }
-    QCheckBox* case_box() const { return case_; }
+    QPushButton* next_button() const;
+    QPushButton* previous_button() const;
+    QCheckBox* case_box() const;
     // Runs a search of the pane's find text (VIEWER_FIND_*): red text and a
     // beep when nothing is found.
     void search(int direction);

@@ -19,10 +19,9 @@ class qt_results_host : public QWidget {
 public:
     qt_results_host(qt_results_view* view, QWidget* parent);
     ~qt_results_host() override;
-    qt_results_view* view() const { return view_; }
-    qt_pane_findbar* find_bar() const { return find_; }
-    QStatusBar* status_bar() const { return status_; }
-    QLabel* status_part(int part) const { return parts_[part]; }
+    qt_results_view* view() const;
+    qt_pane_findbar* find_bar() const;
+    QLabel* status_part(int part) const;
     void set_status(int part, const QString& text);
     // Shows the find bar with the focus in its field (its text selected), or
     // hides it and gives the focus back to the text.

@@ -39,7 +39,7 @@ public:
     // The context menu that a right click shows (built, not run).
     QMenu* build_context_menu();
     // True while the deferred-scroll timer waits to repaint.
-    bool scroll_pending() const { return scroll_timer_.isActive(); }
+    bool scroll_pending() const;
     // Paints now what waits to be painted (the benchmark's end mark).
     void flush_paint();
     // Every paint of the viewport counts here.

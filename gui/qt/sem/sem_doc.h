@@ -39,16 +39,13 @@ public:
     graph_device_context* record() const { return semdoc_record(doc_); }
     SemView* view() const { return view_; }
     QAction* action(int id) const;
-    QToolBar* context_bar() const { return context_bar_; }
-    QToolBar* tools_bar() const { return tools_bar_; }
-    QComboBox* zoom_box() const { return zoom_box_; }
-    QComboBox* group_box() const { return group_box_; }
-    qt_sem_props_pane* props() const { return props_; }
-    QDockWidget* props_dock() const { return props_dock_; }
-    QLabel* message_pane() const { return message_pane_; }
-    QLabel* estimates_pane() const { return estimates_pane_; }
-    bool busy() const { return busy_; }
-    int open_filter() const { return open_filter_; }
+    QToolBar* context_bar() const;
+    QComboBox* group_box() const;
+    qt_sem_props_pane* props() const;
+    QDockWidget* props_dock() const;
+    QLabel* message_pane() const;
+    QLabel* estimates_pane() const;
+    bool busy() const;
 
     // The active diagram as the commands see it.
     semcmd_ctx command_context() const;

@@ -15,9 +15,9 @@ class qt_sem_props_pane : public QWidget {
     Q_OBJECT
 public:
     explicit qt_sem_props_pane(QWidget* parent = nullptr);
-    sem_props* model() { return &model_; }
-    QTreeWidget* tree() const { return tree_; }
-    QLabel* help() const { return help_; }
+    sem_props* model();
+    QTreeWidget* tree() const;
+    QLabel* help() const;
     // The pane's window is shown for the first time: rows are taken from now on.
     void window_made();
     // The model's operations, each followed by the tree's rebuild.

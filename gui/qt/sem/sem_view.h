@@ -26,7 +26,6 @@ public:
 
     // The frame's tool choice (SEM_TOOL_*); the frame sends "ModeChange" itself.
     void setTool(int tool);
-    int tool() const { return model_->tool; }
     // Zoom request (SEM_ZOOM_IN, SEM_ZOOM_OUT, SEM_ZOOM_FIT or a percent):
     // false when nothing changed; otherwise the picture is rebuilt.
     bool setZoom(int request);

@@ -74,7 +74,7 @@ public:
     void append_status_text(const QString& text);  // AppendStatusText
     // Shows the busy state (the indicator runs, Break is enabled) or the idle one.
     void set_busy(bool busy);
-    bool busy() const { return busy_; }
+    bool busy() const;
 
     // ---- toolbar ----
     QToolBar* toolbar() const { return toolbar_; }
@@ -145,7 +145,7 @@ public:
     // The child frame of the middle that holds the Results window while it
     // does not float: maximised over the middle, or a window at its
     // placement inside it. It cannot be closed or minimised.
-    QMdiSubWindow* results_child() const { return results_child_; }
+    QMdiSubWindow* results_child() const;
     // gui_results_attach_frame: the built-in placement (maximised, 80
     // columns by 25 rows of the Results font), with read the stored
     // "TextWin" over it, clamped to the screens; the child frame goes to its
@@ -194,8 +194,7 @@ public:
     bool pref_set_command(int id);
     // The closing flag: while set, SaveLayout does nothing (cleared again
     // when a close is refused). The menus' close check and the save of all
-    // preferences at exit set it too.
-    void set_closing(bool on) { closing_ = on; }
+    // preferences at exit set it too (wclose_set_closing).
     bool closing() const;
 
 

@@ -28,21 +28,20 @@ public:
     qt_varprop_format_dlg(int kind, const std::string& current, int capacity, QWidget* parent = nullptr);
     // The "Customize format" field after OK.
     std::string result() const { return result_; }
-    const fmtb_numeric& state() const { return d_; }
+    const fmtb_numeric& state() const;
 
-    QListWidget* type_list() const { return types_; }
-    QListWidget* sample_list() const { return samples_; }
-    QRadioButton* radio(int numeric_type) const { return radios_[numeric_type]; }
-    QComboBox* justification() const { return just_; }
-    QComboBox* calendar() const { return calendar_; }
-    QSpinBox* width_spin() const { return width_; }
-    QSpinBox* decimals_spin() const { return decimals_; }
-    QCheckBox* european_box() const { return european_; }
-    QCheckBox* commas_box() const { return commas_; }
-    QCheckBox* zeros_box() const { return zeros_; }
-    QCheckBox* leap_box() const { return leap_; }
-    QCheckBox* customize_box() const { return customize_; }
-    QLineEdit* field() const { return field_; }
+    QListWidget* type_list() const;
+    QListWidget* sample_list() const;
+    QRadioButton* radio(int numeric_type) const;
+    QComboBox* justification() const;
+    QComboBox* calendar() const;
+    QSpinBox* width_spin() const;
+    QSpinBox* decimals_spin() const;
+    QCheckBox* commas_box() const;
+    QCheckBox* zeros_box() const;
+    QCheckBox* leap_box() const;
+    QCheckBox* customize_box() const;
+    QLineEdit* field() const;
 
     void accept() override;
 
@@ -72,10 +71,10 @@ public:
     qt_varprop_format_str_dlg(const std::string& current, int capacity, QWidget* parent = nullptr);
     std::string result() const { return result_; }
 
-    QComboBox* justification() const { return just_; }
-    QSpinBox* width_spin() const { return width_; }
-    QCheckBox* customize_box() const { return customize_; }
-    QLineEdit* field() const { return field_; }
+    QComboBox* justification() const;
+    QSpinBox* width_spin() const;
+    QCheckBox* customize_box() const;
+    QLineEdit* field() const;
 
     void accept() override;
 

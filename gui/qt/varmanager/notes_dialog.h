@@ -30,12 +30,12 @@ public:
     void on_submit();
 
     const std::string& owner_name() const { return owner_; }
-    QTableWidget* list() const { return list_; }
-    QPlainTextEdit* note_box() const { return box_; }
-    QPushButton* add_button() const { return add_; }
-    QPushButton* delete_button() const { return delete_; }
-    QPushButton* renumber_button() const { return renumber_; }
-    QPushButton* submit_button() const { return submit_; }
+    QTableWidget* list() const;
+    QPlainTextEdit* note_box() const;
+    QPushButton* add_button() const;
+    QPushButton* delete_button() const;
+    QPushButton* renumber_button() const;
+    QPushButton* submit_button() const;
 
 protected:
     // Enter in the note box presses Submit; Ctrl+Enter starts a new line.

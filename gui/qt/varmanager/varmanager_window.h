@@ -52,7 +52,7 @@ public:
     void set_filter(const QString& text);
     void clear_sort();
     vml_list* list() { return &list_; }
-    const vml_list* list() const { return &list_; }
+    const vml_list* list() const;
 
 private:
     // A change of the rows' order, the persistent indexes moved with their variables.
@@ -69,7 +69,7 @@ public:
     // The busy state: "Busy [Browse Only]" and the panel disabled, or
     // "Ready" and the panel enabled.
     void set_busy(bool busy);
-    bool busy() const { return busy_; }
+    bool busy() const;
     // The list, the open dialogs read again (after a command that changed them).
     void refresh_all();
     // The notes dialog for a variable (empty: the data) and the value-label
@@ -95,16 +95,16 @@ public:
     void varprop_manage_value_labels() override;
     void varprop_manage_notes(const std::string& name) override;
 
-    QTableView* view() const { return view_; }
-    qt_varmanage_model* model() const { return model_; }
-    QLineEdit* filter_box() const { return filter_; }
-    QLabel* busy_label() const { return busy_label_; }
-    QLabel* vars_label() const { return vars_label_; }
+    QTableView* view() const;
+    qt_varmanage_model* model() const;
+    QLineEdit* filter_box() const;
+    QLabel* busy_label() const;
+    QLabel* vars_label() const;
     qt_varprop_panel* panel() const { return panel_; }
-    QDockWidget* panel_dock() const { return dock_; }
-    qt_notes_dialog* notes_dialog() const { return notes_; }
-    qt_vlabel_manager* value_label_manager() const { return vlabels_; }
-    QTimer* filter_timer() { return &filter_timer_; }
+    QDockWidget* panel_dock() const;
+    qt_notes_dialog* notes_dialog() const;
+    qt_vlabel_manager* value_label_manager() const;
+    QTimer* filter_timer();
     // The list as printed: its shown columns and rows, in display order.
     QString print_html() const;
     // The columns shown, in their order on screen ("#" left out).
@@ -119,7 +119,7 @@ public:
     // dragged off the header asks.
     void group_by(int col);
     void hide_column(int col);
-    class vm_group_box* group_box() const { return group_box_; }
+    class vm_group_box* group_box() const;
     // The docking layout and the list's column state, saved and restored.
     void save_layout_now();
     void load_layout_now();

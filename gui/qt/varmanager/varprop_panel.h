@@ -49,16 +49,14 @@ public:
     // Builds and queues the commands: true when queued or nothing to do,
     // false when a builder refused (nothing queued, the edits kept).
     bool apply();
-    // The saved name: the variable's name as the last fill showed it.
-    const std::string& saved_name() const { return saved_.name; }
 
     // The controls, for the window around the panel and for tests.
-    QLineEdit* name_edit() const { return name_; }
-    QLineEdit* label_edit() const { return label_; }
-    QComboBox* type_combo() const { return type_; }
-    QLineEdit* format_edit() const { return format_; }
-    QComboBox* vlabel_combo() const { return vlabel_; }
-    QLineEdit* notes_edit() const { return notes_; }
+    QLineEdit* name_edit() const;
+    QLineEdit* label_edit() const;
+    QComboBox* type_combo() const;
+    QLineEdit* format_edit() const;
+    QComboBox* vlabel_combo() const;
+    QLineEdit* notes_edit() const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

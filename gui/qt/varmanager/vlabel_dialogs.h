@@ -36,7 +36,7 @@ public:
     void on_add_value();
     void on_remove();
 
-    QTreeWidget* tree() const { return tree_; }
+    QTreeWidget* tree() const;
 
 private:
     void update_buttons();
@@ -58,9 +58,9 @@ public:
                            QWidget* owner);
     // OK: checks and queues; true when it queued and closed.
     bool on_ok();
-    QLineEdit* value_box() const { return value_; }
-    QPlainTextEdit* label_box() const { return text_; }
-    bool adding() const { return adding_; }
+    QLineEdit* value_box() const;
+    QPlainTextEdit* label_box() const;
+    bool adding() const;
 
 private:
     std::string label_;
@@ -81,11 +81,10 @@ public:
     // OK: true when the command was queued and the dialog closed.
     bool on_ok();
 
-    QLineEdit* name_box() const { return name_; }
-    QTreeWidget* list() const { return list_; }
-    QLineEdit* value_box() const { return value_; }
-    QPlainTextEdit* label_box() const { return text_; }
-    QPushButton* action_button() const { return action_; }
+    QLineEdit* name_box() const;
+    QTreeWidget* list() const;
+    QLineEdit* value_box() const;
+    QPlainTextEdit* label_box() const;
 
     static const char* placeholder() { return "<Enter new label name here>"; }
 

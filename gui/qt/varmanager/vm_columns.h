@@ -41,7 +41,7 @@ public:
     explicit vm_group_box(QWidget* parent = nullptr);
     // The column grouped by (its title on a button), or -1: the hint.
     void show_group(int col, const QString& title);
-    int group() const { return col_; }
+    int group() const;
     // A column was dropped on the box / the box's column was dragged off it.
     std::function<void(int col)> group_by;
     std::function<void()> ungroup;

@@ -39,7 +39,6 @@ public:
     void set_pane_font(const QFont& f);
     // After the pane's colours or line gap changed: rows measured again, repainted.
     void restyle();
-    int paint_count() const { return paints_; }
     // The context menu a right click at a point shows (built, not run).
     QMenu* build_context_menu(QPoint at);
 
@@ -103,7 +102,7 @@ public:
     // The Quick Bar's drop-down of a link list (0 Dialog, 1 Jump To, 2 Also
     // See) as it is about to open.
     void fill_quick_menu(QMenu* menu, int list);
-    QToolButton* quick_button(int list) const { return quick_[list]; }
+    QToolButton* quick_button(int list) const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -142,8 +141,7 @@ public:
     // Closes the tab of a view.
     void close_view(qt_viewer_view* view);
     QLineEdit* address_box() const { return address_; }
-    QLineEdit* search_box() const { return search_; }
-    int search_scope() const { return scope_; }
+    QLineEdit* search_box() const;
     void set_search_scope(int scope);
     // The status bar's message pane ("Ready" when empty).
     void set_status(const QString& text);

@@ -36,6 +36,9 @@
 #include "vima/command/vima_state.h"
 #include "tests/unit/support/queued_bytes.h"
 
+// The tests put a stored placement in place; the program only loads one.
+void CSEM_BuilderPrefManager::set_stored(const gui_window_placement& p) { stored_ = p; }
+
 namespace {
 
 std::vector<std::string> g_sent;   // signals: "diagram|name|args|undo"

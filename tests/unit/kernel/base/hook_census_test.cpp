@@ -28,6 +28,14 @@ namespace {
 const hook_table* const k_tables[] = {HOOK_TABLES};
 #undef HOOK_TABLE
 
+// True while entry e of table t is null. Every entry is one pointer.
+bool hook_entry_null(const hook_table* t, const hook_entry* e)
+{
+    const void* p;
+    std::memcpy(&p, (const char*)t->table + e->offset, sizeof p);
+    return p == nullptr;
+}
+
 const char* kind_text(int kind)
 {
     return kind == HOOK_OPEN ? "open" : kind == HOOK_TEST_ONLY ? "test only" : "required";
