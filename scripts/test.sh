@@ -36,22 +36,26 @@ ORVEX_STAGES="$(mktemp)"
 # The processor time of the stage's processes (user and system, from the
 # shell's `times`) stands beside its wall time: on fewer processors a stage
 # takes about its processor time divided by their number.
-# (`times` runs in this shell: a subshell would count only its own.)
+# (`times` runs in this shell: a subshell would count only its own.) A
+# stage run in the background is a shell of its own beside the others: each
+# shell keeps its figures in files of its own ($BASHPID), which a stage
+# ending beside it cannot overwrite half-way.
 children_cpu() {
-    times > "$ORVEX_STAGES.times"
+    times > "$ORVEX_STAGES.times.$BASHPID"
     awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%d", s }' \
-        "$ORVEX_STAGES.times"
+        "$ORVEX_STAGES.times.$BASHPID"
 }
 stage() {
-    local name="$1" t0=$SECONDS rc=0 c0
+    local name="$1" t0=$SECONDS rc=0 c0 c1
     shift
-    children_cpu > "$ORVEX_STAGES.c0"
-    c0="$(cat "$ORVEX_STAGES.c0")"
+    children_cpu > "$ORVEX_STAGES.c0.$BASHPID"
+    c0="$(cat "$ORVEX_STAGES.c0.$BASHPID")"
     printf '%s\n' "$name" >> "$ORVEX_STAGES.started"
     "$@" &
     wait $! || rc=$?
-    children_cpu > "$ORVEX_STAGES.c1"
-    printf '%s\t%s\t%s\t%s\n' "$name" "$((SECONDS - t0))" "$rc" "$(( $(cat "$ORVEX_STAGES.c1") - c0 ))" >> "$ORVEX_STAGES"
+    children_cpu > "$ORVEX_STAGES.c1.$BASHPID"
+    c1="$(cat "$ORVEX_STAGES.c1.$BASHPID")"
+    printf '%s\t%s\t%s\t%s\n' "$name" "$((SECONDS - t0))" "$rc" "$((10#${c1:-0} - 10#${c0:-0}))" >> "$ORVEX_STAGES"
     return "$rc"
 }
 stage_table() {
@@ -64,8 +68,8 @@ stage_table() {
         row="$(awk -F'\t' -v n="$name" '$1 == n { printf "%8s %8s%s", $2, $4, ($3 == 0 ? "" : "  failed (" $3 ")") }' "$ORVEX_STAGES")"
         printf '%-16s %s\n' "$name" "${row:-       -  not finished}"
     done < "$ORVEX_STAGES.started"
-    children_cpu > "$ORVEX_STAGES.c1"
-    printf '%-16s %8s %8s\n' "whole run" "$SECONDS" "$(cat "$ORVEX_STAGES.c1")"
+    children_cpu > "$ORVEX_STAGES.c1.$BASHPID"
+    printf '%-16s %8s %8s\n' "whole run" "$SECONDS" "$(cat "$ORVEX_STAGES.c1.$BASHPID")"
     rm -f "$ORVEX_STAGES" "$ORVEX_STAGES".*
     exit "$rc"
 }
