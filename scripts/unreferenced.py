@@ -18,8 +18,8 @@ tests call is listed.
                                  dropped with scripts/unreferenced.txt: a
                                  function not in the list, an entry no longer
                                  dropped, or an entry without its reason (one
-                                 beginning "test isolation:", "kept:" or
-                                 "to be answered:") fails
+                                 beginning "test isolation:" or "kept:")
+                                 fails
   unreferenced.py write [TREE]   builds the tree and writes the list again:
                                  entries that stay keep their reasons, new
                                  ones get NEW_REASON, which the check refuses
@@ -41,14 +41,12 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIST = os.path.join(ROOT, "scripts", "unreferenced.txt")
 NEW_REASON = "NEW: say why it stays, or delete it"
-REASONS = ("test isolation:", "kept:", "to be answered:")
+REASONS = ("test isolation:", "kept:")
 HEADER = """\
 # Functions of the program and the windows module that nothing outside tests/
 # reaches (scripts/unreferenced.py check), each with the reason it stays:
 #   test isolation   puts a module's state back for the next test
 #   kept             kept for the reason written after it
-#   to be answered   found, not yet wired, moved or deleted (the reason says
-#                    what stands in the way)
 # No other reason is accepted: a routine that only tests call is wired to
 # the user action that should reach it, or deleted (a test's way into a
 # module's state belongs under tests/).

@@ -11,7 +11,7 @@ enum { PLACEMENT_BYTES = 44, FONT_BYTES = 60 };
 
 CPrefManager::CPrefManager(const char* section)
     : section_(section), layout_name_(std::string("__") + section),
-      layouts_section_("DockingPaneLayouts"), bars_key_(std::string(section) + "/CommandBars")
+      layouts_section_("DockingPaneLayouts")
 {
 }
 

@@ -35,7 +35,6 @@ public:
     virtual int WriteBinaryBase(const char* name, const uint8_t* data, size_t size);
 
     std::string GetSection() const { return section_; }
-    std::string GetCommandBarsKey() const { return bars_key_; }
     std::string GetLayoutName() const { return layout_name_; }
     // The stored "WinPlacement" (exactly 44 bytes, else the default), clamped
     // to the screen, kept as the manager's placement.
@@ -68,7 +67,6 @@ private:
     std::string section_;
     std::string layout_name_;
     std::string layouts_section_;
-    std::string bars_key_;
 };
 
 // The main window's manager, section "OrvexWindow": its LoadPrefs and

@@ -396,7 +396,6 @@ struct viewer_pref_manager : CPrefManager {
 TEST_F(FramePrefsTest, PreferenceManagerSeparatesSetAndBaseAndCopiesBetweenThem)
 {
     viewer_pref_manager m;
-    EXPECT_EQ(m.GetCommandBarsKey(), "Viewer/CommandBars");
     EXPECT_EQ(m.GetLayoutName(), "__Viewer");
     // Without a set copying does nothing.
     ASSERT_EQ(m.WriteInt("a", 1), 0);
