@@ -38,7 +38,8 @@ ORVEX_STAGES="$(mktemp)"
 # takes about its processor time divided by their number.
 # (`times` runs in this shell: a subshell would count only its own.) A
 # stage run in the background is a shell of its own beside the others: each
-# shell keeps its figures in files of its own ($BASHPID), which a stage
+# shell keeps its figures in files of its own (named by its $BASHPID, read
+# before a command substitution's subshell has another), which a stage
 # ending beside it cannot overwrite half-way.
 children_cpu() {
     times > "$ORVEX_STAGES.times.$BASHPID"
@@ -46,15 +47,15 @@ children_cpu() {
         "$ORVEX_STAGES.times.$BASHPID"
 }
 stage() {
-    local name="$1" t0=$SECONDS rc=0 c0 c1
+    local name="$1" t0=$SECONDS rc=0 c0 c1 me=$BASHPID
     shift
-    children_cpu > "$ORVEX_STAGES.c0.$BASHPID"
-    c0="$(cat "$ORVEX_STAGES.c0.$BASHPID")"
+    children_cpu > "$ORVEX_STAGES.c0.$me"
+    c0="$(cat "$ORVEX_STAGES.c0.$me")"
     printf '%s\n' "$name" >> "$ORVEX_STAGES.started"
     "$@" &
     wait $! || rc=$?
-    children_cpu > "$ORVEX_STAGES.c1.$BASHPID"
-    c1="$(cat "$ORVEX_STAGES.c1.$BASHPID")"
+    children_cpu > "$ORVEX_STAGES.c1.$me"
+    c1="$(cat "$ORVEX_STAGES.c1.$me")"
     printf '%s\t%s\t%s\t%s\n' "$name" "$((SECONDS - t0))" "$rc" "$((10#${c1:-0} - 10#${c0:-0}))" >> "$ORVEX_STAGES"
     return "$rc"
 }
@@ -68,8 +69,9 @@ stage_table() {
         row="$(awk -F'\t' -v n="$name" '$1 == n { printf "%8s %8s%s", $2, $4, ($3 == 0 ? "" : "  failed (" $3 ")") }' "$ORVEX_STAGES")"
         printf '%-16s %s\n' "$name" "${row:-       -  not finished}"
     done < "$ORVEX_STAGES.started"
-    children_cpu > "$ORVEX_STAGES.c1.$BASHPID"
-    printf '%-16s %8s %8s\n' "whole run" "$SECONDS" "$(cat "$ORVEX_STAGES.c1.$BASHPID")"
+    local me=$BASHPID
+    children_cpu > "$ORVEX_STAGES.c1.$me"
+    printf '%-16s %8s %8s\n' "whole run" "$SECONDS" "$(cat "$ORVEX_STAGES.c1.$me")"
     rm -f "$ORVEX_STAGES" "$ORVEX_STAGES".*
     exit "$rc"
 }
