@@ -56,12 +56,21 @@ static void exit_cleanup()
     file_temp_release();
 }
 
+const char* const k_temp_suffixes[] = {".gph", ".tif", ".eps", ".wmf", nullptr};
+
 // Whether a name in the temporary directory is a temporary file of the
 // instance whose two name digits are inst2: "QV", a kind letter, the two
-// digits, six base-34 digits and ".tmp".
+// digits, six base-34 digits and ".tmp", alone or followed by one of the
+// suffixes of temporaries opened at once.
 static bool of_instance(const std::string& name, const char* inst2)
 {
-    if (name.size() != 3 + 2 + TEMP_NAME_DIGITS + 4 || name[0] != 'Q' || name[1] != 'V') return false;
+    const size_t base = 3 + 2 + TEMP_NAME_DIGITS + 4;
+    if (name.size() < base || name[0] != 'Q' || name[1] != 'V') return false;
+    if (name.size() > base) {
+        bool ours = false;
+        for (const char* const* sfx = k_temp_suffixes; *sfx && !ours; sfx++) ours = name.compare(base, std::string::npos, *sfx) == 0;
+        if (!ours) return false;
+    }
     const char kind = name[2];
     if (!(kind == '_' || (kind >= 'A' && kind <= 'Z') || (kind >= 'a' && kind <= 'z'))) return false;
     if (name[3] != inst2[0] || name[4] != inst2[1]) return false;
@@ -194,6 +203,10 @@ void file_temp_release()
 {
     if (!g_temp.chosen) return;
     file_erase_tempfiles(0);
+    // And whatever else of this instance's names is left: the temporaries
+    // opened at once with a suffix, which the numbered erase above does not
+    // know by name.
+    if (g_temp.claimed) erase_left_by(file_temp_instance_number(), g_temp.marker);
     // The marker goes while it is still held, so that no instance starting
     // meanwhile takes it over.
     if (g_temp.claimed) plat_unlink(g_temp.marker.c_str());

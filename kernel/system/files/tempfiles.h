@@ -28,6 +28,11 @@ int file_temp_instance_number();
 // kind letter, the last two of six base-34 digits of the instance, six base-34
 // digits of the number and ".tmp". Returns out.
 char* temp_name_format(char* out, size_t size, const char* dir, int kind, int instance, int number);
+// The suffixes temporary files opened at once carry after ".tmp"
+// (file_create_temp: display lists, and the TIFF, EPS and metafile
+// scratch copies of graph exports), null-ended. A file of this process's
+// numbers with one of them is its own as the bare name is.
+extern const char* const k_temp_suffixes[];
 // The `tempfile` name that follows counter value counter, without advancing the counter.
 char* file_tempfile_after(int counter, char* out, size_t size);
 // End of the run: erases this process's numbered temporary files and its

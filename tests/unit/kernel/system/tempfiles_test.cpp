@@ -116,7 +116,11 @@ TEST_F(TempfilesTest, AMarkerNobodyHoldsIsTakenOverWithWhatItsInstanceLeft)
     std::vector<std::string> left, kept;
     for (int kind : {'_', 'S', 'J', 'i'})
         left.push_back(temp_name_format(name, sizeof name, dir_.c_str(), kind, 0, 7));
+    // Temporaries opened at once carry a suffix after ".tmp".
+    left.push_back(std::string(temp_name_format(name, sizeof name, dir_.c_str(), '_', 0, 8)) + ".gph");
+    left.push_back(std::string(temp_name_format(name, sizeof name, dir_.c_str(), '_', 0, 9)) + ".eps");
     kept.push_back(temp_name_format(name, sizeof name, dir_.c_str(), '_', 1, 7));
+    kept.push_back(std::string(temp_name_format(name, sizeof name, dir_.c_str(), '_', 1, 8)) + ".gph");
     kept.push_back(path("QV_00000007.tmp.keep"));
     kept.push_back(path("notes.txt"));
     write_file(marker(0), "x");
@@ -135,8 +139,13 @@ TEST_F(TempfilesTest, AMarkerNobodyHoldsIsTakenOverWithWhatItsInstanceLeft)
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    // The end of the run takes this instance's suffixed temporaries too.
+    const std::string own = std::string(temp_name_format(name, sizeof name, dir_.c_str(), '_', 0, 12)) + ".tif";
+    write_file(own, "own");
     file_temp_release();
     EXPECT_FALSE(exists(marker(0)));
+    EXPECT_FALSE(exists(own));
+    for (const auto& f : kept) EXPECT_EQ(read_file(f), "kept") << f;
 }
 
 TEST_F(TempfilesTest, AnUnusableDirectoryFallsBackWithoutTryingTmpdir)
