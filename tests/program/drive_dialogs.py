@@ -158,32 +158,32 @@ try:
     if s.main:
         for line in ["set obs 2", "generate price = 1", "generate mpg = 2"]:
             s.command(line)
-        act("14.120")
+        act("dialog launch")
         s.command("_dialog show drv")
         box = comes_up(BOX, "the box opened by _dialog show")
     if s.main and box:
         s.shot("opened")
         # The variable field has the keyboard; Alt+T (the text "&Title:")
         # goes to the edit after it; Alt+D checks Detail.
-        act("14.146")
+        act("variable lists")
         typed("price")
-        act("14.203", 2)
+        act("focus, keys and tabs", 2)
         key("alt+t")
-        act("14.129")
+        act("edit fields")
         typed("abc")
         key("alt+d")
-        act("14.144")
+        act("radio buttons")
         press(*MEDIAN)
-        act("14.127", 3)
+        act("combo boxes", 3)
         press(*COMBO)
         key("Down", "Down", "Return")
-        act("14.143")
+        act("list boxes")
         press(*LIST_MEDIAN)
-        act("14.145", 2)
+        act("spinners", 2)
         press(*SPIN_UP)
         press(*SPIN_UP)
         # The variable field's drop-down list: a click on mpg adds it.
-        act("14.224", 2)
+        act("variable-list popup", 2)
         # The list opens over the fields below the variable field: the
         # picture there changes, and comes back when the list closes.
         below = pixels(box, *POPUP_AREA)
@@ -192,24 +192,24 @@ try:
             s.shot("variable-list")
             click(box, *VAR_POPUP_SECOND)
             # A variable list stays open for more names; a click outside it closes it.
-            act("14.224")
+            act("variable-list popup")
             check(pixels(box, *POPUP_AREA) != below, "the variable list's drop-down closed after one name")
             click(box, *EMPTY)
             wait_for(lambda: pixels(box, *POPUP_AREA) == below, "a click outside the drop-down left it open", 10)
         # Browse: the chooser titled by the control; the name typed fills the field.
-        act("14.124")
+        act("file and expression controls")
         press(*BROWSE)
-        act("14.124", 2)
+        act("file and expression controls", 2)
         if comes_up("^Pick a file$", "Browse"):
             typed("drvkid.dlg")
             key("Return")
             s.gone("^Pick a file$")
         # Create: the Expression builder; typed text and two of its buttons, then OK.
-        act("14.124")
+        act("file and expression controls")
         press(*CREATE)
         eb = comes_up("^Expression builder$", "Create")
         if eb:
-            act("14.140", 4)
+            act("Expression builder", 4)
             typed("price")
             wider = geometry(eb)[2] - BUILDER_WIDTH
             click(eb, BUILDER_PLUS[0] + wider, BUILDER_PLUS[1])
@@ -219,15 +219,15 @@ try:
             s.gone("^Expression builder$")
         # The button's child box comes up with the keyboard; Escape closes
         # it and the box has the keyboard again.
-        act("14.125")
+        act("buttons")
         press(*CHILD)
-        act("14.123", 2)
+        act("child dialogs", 2)
         kid = comes_up("^Drive child$", "the Child button")
         if kid:
             # A click on the box behind it leaves the child box in front
             # (the main window owns it: it is modal), and the child takes
             # the keyboard again when clicked.
-            act("14.205")
+            act("dialog windows")
             click(box, *EMPTY)
             wait_for(lambda: same(active(), box), "a click on the box behind the child box did not reach it", 10)
             check(above(kid, box), "a click on the box behind the child box put that box in front of it")
@@ -240,23 +240,23 @@ try:
             s.gone("^Drive child$")
         comes_up(BOX, "after the child box closed")
         # Ctrl+Tab: the second tab, its field typed into.
-        act("14.205", 2)
+        act("dialog windows", 2)
         key("ctrl+Tab")
         typed("zz")
         s.shot("second-tab")
-        act("14.206")
+        act("standard buttons and targets")
         want = ("global drv price mpg |abc| detail median cb=mode lb=p50 sp=97 fn=%s ex=price+1 other=zz" %
                 os.path.join(work, "drvkid.dlg"))
         got = copied().strip()
         check(got == want, "Copy put %r on the clipboard, not %r" % (got, want))
         # Submit runs the command and keeps the box.
-        act("14.223")
+        act("running dialog commands")
         press(*SUBMIT)
         s.wait_log(". global drv price mpg |abc| detail median cb=mode")
         check(bool(s.wait_title(BOX, 3)), "Submit closed the box")
         # Help: the help asked for by the box comes up (here a box saying
         # the topic has no entry), and goes with Return.
-        act("14.206")
+        act("standard buttons and targets")
         before = set(titles())
         press(*HELP, pause=0)
         new = wait_for(lambda: [t for t in titles() if t not in before], "Help brought nothing up", 15)
@@ -266,7 +266,7 @@ try:
             wait_for(lambda: not [t for t in titles() if t not in before], "the help's window stayed up %r" % new, 10)
         # Escape presses Cancel: the box goes and runs nothing (the message
         # over it gave the keyboard back to the box's control that had it).
-        act("14.203")
+        act("focus, keys and tabs")
         comes_up(BOX, "after the help's message closed")
         ran = s.log_text().count(". global drv")
         key("Escape")
@@ -278,10 +278,10 @@ try:
         # title, and Enter presses OK.
         s.command("_dialog show drv")
         comes_up(BOX, "the box opened again")
-        act("14.206")
+        act("standard buttons and targets")
         press(*RESET)
         if comes_up(BOX, "the box after Reset"):
-            act("14.203", 4)
+            act("focus, keys and tabs", 4)
             typed("mpg")
             key("Tab")
             typed("t2")
@@ -291,9 +291,9 @@ try:
         # Reset, then OK with no variables: the message says what is missing.
         s.command("_dialog show drv")
         comes_up(BOX, "the box opened a third time")
-        act("14.206")
+        act("standard buttons and targets")
         press(*RESET)
-        act("14.223")
+        act("running dialog commands")
         press(*OK, pause=0)
         msg = comes_up("^Orvex$", "OK with no variables")
         s.shot("reset-then-ok")
@@ -301,13 +301,13 @@ try:
             key("Return")
             s.gone("^Orvex$")
             # The box has the keyboard again: Escape there presses Cancel.
-            act("14.203")
+            act("focus, keys and tabs")
             comes_up(BOX, "after the message closed")
             key("Escape")
             wait_for(lambda: not window(BOX), "Escape after the message did not close the box", 10)
         # A box whose OK button's target is cmdwin: OK puts the command into
         # the Command window (read back by Ctrl+C there) and runs nothing.
-        act("14.206")
+        act("standard buttons and targets")
         s.command("_dialog show drvcmd")
         if comes_up("^Drive cmdwin$", "the cmdwin box"):
             typed("2")
@@ -324,7 +324,7 @@ try:
             check("\n42\n" not in s.log_text(), "the command of the cmdwin box ran")
         # A user menu item that opens a dialog the program cannot find: the
         # error message says so (its icon is the error's red one).
-        act("14.205")
+        act("dialog windows")
         s.command('window menu append item "sysmenu" "Broken box" "DB nosuchbox"')
         choose("alt+u", 3, "Return")
         err = comes_up("^Orvex$", "the Broken box item")
@@ -341,6 +341,6 @@ finally:
     s.shot("end")
     s.close()
 for part in sorted(counts):
-    print("Part %s: %d actions driven" % (part, counts[part]))
+    print("%s: %d actions driven" % (part, counts[part]))
 print("%d failures" % len(failures))
 sys.exit(1 if failures else 0)

@@ -147,7 +147,7 @@ TB_LOG, TB_PRINT, TB_DOEDIT, TB_EDIT, TB_BROWSE, TB_VARMANAGE = 106, 75, 212, 25
 try:
     if s.main:
         # Save and Save As are grayed while there is no variable: Ctrl+S opens nothing.
-        act("23.125", 2)
+        act("menu bar and accelerators", 2)
         activate(s.main)
         key("ctrl+s")
         key("shift+ctrl+s")
@@ -158,32 +158,32 @@ try:
         for line in ["set obs 3", "generate v = _n", "generate w = 2*_n"]:
             s.command(line)
         # Ctrl+S: the Save dialog, a name typed; the data are saved.
-        act("23.125")
+        act("menu bar and accelerators")
         activate(s.main)
         key("ctrl+s")
-        act("23.163")
+        act("File and Log dialogs")
         dialog("^Save Orvex Data File$", "saved1")
         s.wait_log("saved1.dta saved")
         check(os.path.exists(os.path.join(work, "saved1.dta")), "Save did not write saved1.dta")
         # Shift+Ctrl+S: Save As, cancelled.
-        act("23.125", 2)
+        act("menu bar and accelerators", 2)
         activate(s.main)
         key("shift+ctrl+s")
         dialog("^Save Orvex Data File$", close="Escape")
         s.shot("saved")
         # notify: its text in the title bar until a key is pressed (q: Break);
         # at the next prompt the title names the dataset again.
-        act("23.102", 2)
+        act("command line", 2)
         s.command('notify "Look here"', wait=False)
         wait_for(lambda: title_of(s.main) == "Look here", lambda: "notify put %r in the title" % title_of(s.main), 10)
         key("q")
         s.wait_log("r(1);")
-        act("23.101")
+        act("keystroke queue and Break")
         wait_for(lambda: title_of(s.main).endswith("saved1.dta"),
                  lambda: "after notify the title is %r, without the dataset's name" % title_of(s.main), 10)
         # A temporary copy saved is not offered in Recent Datasets (read from
         # the preference file after the session).
-        act("23.124")
+        act("toolbar and recent files")
         s.command("save copy.tmp")
         s.command('save "%s", replace' % os.path.join(work, "saved1.dta"))
 
@@ -192,22 +192,22 @@ try:
         # the Variables (Down selects the second one), Ctrl+2 the Results
         # (Ctrl+A selects all of it), Ctrl+1 the Command window.
         activate(s.main)
-        act("23.125", 2)
+        act("menu bar and accelerators", 2)
         key("ctrl+3")
         copies("the Review pane", 'save "')
-        act("23.125", 3)
+        act("menu bar and accelerators", 3)
         key("ctrl+4", "Down")
         copies("the Variables pane", "w")
-        act("23.125", 3)
+        act("menu bar and accelerators", 3)
         key("ctrl+2", "ctrl+a")
         copies("the Results window", ". generate v = _n")
-        act("23.125", 2)
+        act("menu bar and accelerators", 2)
         key("ctrl+1")
         runs_in_command_window("display 3*7", "21", "Ctrl+1 did not put the keyboard into the Command window")
 
         # Ctrl+5, the Properties pane unlocked with its Lock/Unlock button:
         # Escape there gives the keyboard back to the Command window.
-        act("23.120", 3)
+        act("main frame and panes", 3)
         key("ctrl+5")
         s.shot("properties")
         # The Lock/Unlock button: the first of the Properties pane's toolbar,
@@ -223,40 +223,40 @@ try:
         # selected there; F3 finds it again; Escape closes the bar.
         s.command("display 4321+1")
         s.wait_log("4322")
-        act("23.125", 4)
+        act("menu bar and accelerators", 4)
         activate(s.main)
         key("ctrl+f")
         time.sleep(0.5)
         typed("4322")
         key("Return", "F3", "Escape")
         s.shot("found")
-        act("23.125", 1)
+        act("menu bar and accelerators", 1)
         key("ctrl+2")
         copies("Find in the Results", "4322")
         # Paste (Ctrl+V) into the Command window.
-        act("23.125", 2)
+        act("menu bar and accelerators", 2)
         set_clipboard("display 7*8")
         key("ctrl+1", "ctrl+v", "Return")
         s.wait_log("56")
 
         # File > Log > Suspend, then Resume: what runs between is not in the log.
-        act("23.125", 2)
+        act("menu bar and accelerators", 2)
         choose("alt+f", "l", "s")
         s.wait_log("log:  ")
         s.command("display 9*9", wait=False)
         time.sleep(1)
-        act("23.125", 2)
+        act("menu bar and accelerators", 2)
         choose("alt+f", "l", "r")
         s.command("display 9*11")
         check("81" not in s.log_text().split("\n"), "a line run while the log was suspended is in the log")
         # Ctrl+L, the Log button's key, asks what to do with the open log.
-        act("23.125")
+        act("menu bar and accelerators")
         activate(s.main)
         key("ctrl+l")
-        act("23.163")
+        act("File and Log dialogs")
         dialog("^Orvex Log Options$", close="Escape")
         # The toolbar's Log button asks the same.
-        act("23.124")
+        act("toolbar and recent files")
         toolbar(TB_LOG)
         dialog("^Orvex Log Options$", close="Escape")
 
@@ -264,22 +264,22 @@ try:
         # one. (Its name in the folder the dialog shows, the working one: a
         # whole path typed fast through folders whose neighbours the
         # dialog's completion offers can be taken as the folder above.)
-        act("23.125")
+        act("menu bar and accelerators")
         choose("alt+f", "w")
-        act("23.163", 2)
+        act("File and Log dialogs", 2)
         dialog("^Change Working Directory$", "sub")
         s.wait_log('cd "%s"' % os.path.join(work, "sub"))
         s.command('cd "%s"' % work)
         # File > Do: the do-file chosen runs.
-        act("23.125")
+        act("menu bar and accelerators")
         choose("alt+f", "d")
-        act("23.163", 2)
+        act("File and Log dialogs", 2)
         dialog("^Select Batch File to Do$", "sixes.do")
         s.wait_log("666")
         # File > View: the file chosen shows in a Viewer.
-        act("23.125")
+        act("menu bar and accelerators")
         choose("alt+f", "v")
-        act("23.163", 2)
+        act("File and Log dialogs", 2)
         dialog("^Choose File to View$", "notes.txt")
         viewer = s.wait_title("notes\\.txt")
         if viewer:
@@ -288,22 +288,22 @@ try:
             s.gone("notes\\.txt")
         # File > Filename: the name chosen is typed quoted into the Command window.
         s.command("global picked", wait=False)
-        act("23.125")
+        act("menu bar and accelerators")
         activate(s.main)
         typed("display ")
         choose("alt+f", "f")
-        act("23.163", 2)
+        act("File and Log dialogs", 2)
         dialog("^Choose File Name$", "notes.txt")
         activate(s.main)
-        act("23.163")
+        act("File and Log dialogs")
         key("Return")
         s.wait_log("notes.txt")
         # File > Open over changed data: the warning, answered No.
         s.command("replace v = 9 in 1")
-        act("23.125")
+        act("menu bar and accelerators")
         activate(s.main)
         key("ctrl+o")
-        act("23.163")
+        act("File and Log dialogs")
         w = s.wait_title("^Warning$")
         if w:
             focused(w)
@@ -316,25 +316,25 @@ try:
         # Ctrl+8, the Window menu's Data Editor, opens it to edit; the
         # toolbar's Data Editor (Edit) and (Browse) switch it; the toolbar's
         # Do-file Editor and the Window menu's Variables Manager open theirs.
-        act("23.125")
+        act("menu bar and accelerators")
         activate(s.main)
         key("ctrl+8")
         s.wait_title("^Data Editor \\(Edit\\)$")
         # Its mode changed from the toolbar asks first; Return says yes.
         for button, mode in ((TB_BROWSE, "Browse"), (TB_EDIT, "Edit")):
-            act("23.124")
+            act("toolbar and recent files")
             toolbar(button)
-            act("23.124")
+            act("toolbar and recent files")
             dialog("^Request to Change Mode$")
             s.wait_title("^Data Editor \\(%s\\)$" % mode)
-        act("23.124")
+        act("toolbar and recent files")
         toolbar(TB_DOEDIT)
         s.wait_title("^Do-file Editor - ")
-        act("23.125", 2)
+        act("menu bar and accelerators", 2)
         activate(s.main)
         choose("alt+w", "m")
         s.wait_title("^Variables Manager$")
-        act("23.124")
+        act("toolbar and recent files")
         toolbar(TB_PRINT)
         wait_for(lambda: menus_open(), "the Print button's list did not open", 10)
         s.shot("tools-and-print-list")
@@ -343,20 +343,20 @@ try:
 
         # A right click on the Review pane's caption offers Filter Bar: the
         # bar comes up with the keyboard, so a typed line does not run.
-        act("23.120", 3)
+        act("main frame and panes", 3)
         activate(s.main)
         caption_menu_item()
         typed("display 5*5")
         key("Return")
         s.shot("filter-bar")
-        act("23.120", 2)
+        act("main frame and panes", 2)
         caption_menu_item()
         s.command("display 6*6")
         check("\n25\n" not in s.log_text(), "the line typed into the filter bar ran")
         # The Review pane dragged by its caption out of the main window: with
         # the default settings docked panes may not be undocked, so it docks
         # back when the button is let go.
-        act("23.120", 2)
+        act("main frame and panes", 2)
         xdo("mousemove", "--window", s.main, "60", "62")
         xdo("mousedown", "1")
         for k in range(1, 11):
@@ -369,9 +369,9 @@ try:
         wait_for(lambda: not window("^Review$"), "the Review pane dragged out of the main window stays floating", 10)
 
         # Help > About, closed with Escape.
-        act("23.125")
+        act("menu bar and accelerators")
         choose("alt+h", "a")
-        act("23.162")
+        act("menu commands")
         dialog("^About Orvex$", close="Escape")
 
         # Window > Graph, then Escape twice: the submenu and the menu close,
@@ -489,7 +489,7 @@ try:
         more_actions += 2
         s.command("vima")
         s.wait_log("vima (type end to exit)")
-        act("23.122")
+        act("window lists and closing")
         activate(s.main)
         key("alt+F4")
         try:
@@ -609,7 +609,7 @@ if not failures:
             manager.kill()
             manager.wait()
 for part in sorted(counts):
-    print("Part %s: %d actions driven" % (part, counts[part]))
+    print("%s: %d actions driven" % (part, counts[part]))
 print("other actions driven: %d" % more_actions)
 print("%d failures" % len(failures))
 sys.exit(1 if failures else 0)

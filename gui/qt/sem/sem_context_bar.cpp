@@ -37,9 +37,13 @@ namespace {
 // leaves it, which is no choice.
 class sembar_combo_keys : public QObject {
 public:
-    sembar_combo_keys(QComboBox* box, std::function<void()> send) : QObject(box), box_(box), send_(std::move(send))
+    // The box's line edit is kept as it is when the filter is put on: the
+    // filter hears the edit's events also while the box is being destroyed,
+    // when the box is no combo box any more to ask for its edit.
+    sembar_combo_keys(QComboBox* box, std::function<void()> send)
+        : QObject(box), edit_(box->lineEdit()), send_(std::move(send))
     {
-        box->lineEdit()->installEventFilter(this);
+        edit_->installEventFilter(this);
         QObject::connect(box, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
             if (!leaving_) send_();
         });
@@ -48,7 +52,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o != box_->lineEdit()) return false;
+        if (o != edit_) return false;
         if (e->type() == QEvent::FocusOut) {
             leaving_ = true;
             QTimer::singleShot(0, this, [this] { leaving_ = false; });
@@ -62,7 +66,7 @@ protected:
     }
 
 private:
-    QComboBox* box_;
+    QObject* edit_;
     std::function<void()> send_;
     bool leaving_ = false;  // the box's line is giving up the keyboard
 };

@@ -742,7 +742,7 @@ def golden(what, xs):
         line+=" %21s"%fx(x)
         if i%3==0 or i==len(xs): out.append(line); line=""
 def alias(r,p,n):
-    # Walker per Part 12.249 (simple case); k=3
+    # The alias method of the sampler (simple case); k=3
     k=len(p); e=sum(p)/k; thr=[0.0]*k; al=list(range(k)); d=[x-e for x in p]
     T=2**-42; de=[j for j in range(k) if d[j]<-T]; su=[j for j in range(k) if d[j]>T]
     di=0; si=0; cur=de[0] if de else None
