@@ -46,8 +46,11 @@ file close h
 
 * A password protects the archive.
 _zipfile secret.zip data.txt, password(pw) level(9)
+* A wrong password is told by the entry's check byte (603), except for the
+* one wrong password in 256 whose check byte happens to match the random
+* header: then the data read are wrong (692).
 capture _unzipfile secret, overwrite password(nope)
-assert _rc == 603
+assert inlist(_rc, 603, 692)
 capture _unzipfile secret, overwrite
 assert _rc == 603
 _unzipfile secret data.txt, overwrite password(pw)
