@@ -52,6 +52,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/system/files/paths.h"
 #include "kernel/system/settings/settings.h"
+#include "tests/qt/menu_mark_check.h"
 #include "tests/qt/viewer_frames.h"
 
 namespace {
@@ -171,6 +172,12 @@ TEST_F(ViewerWindowTest, ShippedViewAndHelpProgramsOpenTheViewer)
     ASSERT_TRUE(gui_pane_line_text(&v->pane()->pane, 1, &line));
     EXPECT_EQ(line, "My topic");
     EXPECT_EQ(viewer_frames().size(), 1);
+}
+
+TEST_F(ViewerWindowTest, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+{
+    run("_view " + file("marked.log", "a line\n"));
+    expect_menu_bar_marks_its_title(first());
 }
 
 TEST_F(ViewerWindowTest, NewWindowsCascadeOrBecomeTabs)

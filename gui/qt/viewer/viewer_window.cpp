@@ -32,6 +32,7 @@
 #include "gui/models/viewer/viewer_prefs.h"
 #include "gui/qt/results/results_print.h"
 #include "gui/qt/results/results_view.h"
+#include "gui/qt/menus/qt_menu_mark.h"
 #include "gui/qt/shell/lock_indicators.h"
 #include "gui/qt/shell/time_notes.h"
 #include "gui/qt/viewer/viewer_window.h"
@@ -471,6 +472,9 @@ void qt_viewer_frame::build_menus()
     for (const auto& it : kHistory) add(history, it);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     for (const auto& it : kHelp) add(help, it);
+    // The bar's current title stays marked while the bar keeps the keyboard
+    // after Alt or after Escape closed one of its menus.
+    qt_menu_bar_mark(menuBar());
     for (QMenu* m : {file, edit, history, help})
         connect(m, &QMenu::aboutToShow, this, [this, m] {
             for (QAction* a : m->actions()) a->setEnabled(enabled(a->data().toInt()));
