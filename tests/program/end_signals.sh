@@ -46,25 +46,24 @@ kill -TERM "$pid"
 ends_by TERM "$pid" "the batch job in a captured loop"
 [ -z "$(in_tt)" ] || fail "SIGTERM in the batch job left $(in_tt)"
 
-# The windowed program (offscreen), idle after its do-file: its marker goes.
-if windowed_build; then
-    chmod 700 home
-    printf "$save_then_mark" ready_windows >win.do
+# The windowed program (offscreen), idle after its do-file, and with a box
+# waiting for its answer (the box goes as by Escape: no one is there to
+# answer it): it ends, and its marker and temporaries go.
+# windows_end_by_term MARKER WHAT [LINES]: the do-file saves, marks, then runs LINES.
+windows_end_by_term() {
+    printf "$save_then_mark${3:-}" "$1" >win.do
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/home" "$orvex" win.do </dev/null >out.txt 2>err.txt &
     pid=$!
-    wait_for ready_windows
+    wait_for "$1"
     kill -TERM "$pid"
-    ends_by TERM "$pid" "the windowed program"
-    [ -z "$(in_tt)" ] || fail "SIGTERM in the windowed program left $(in_tt)"
-    # The same with a box waiting for its answer: the box goes as by Escape
-    # and the program ends (no one is there to answer it).
-    printf "$save_then_mark"'window stopbox note "Waiting for an answer"\ndisplay "after the box"\n' ready_box >box.do
-    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/home" "$orvex" box.do </dev/null >out.txt 2>err.txt &
-    pid=$!
-    wait_for ready_box
-    kill -TERM "$pid"
-    ends_by TERM "$pid" "the windowed program with a box open"
-    [ -z "$(in_tt)" ] || fail "SIGTERM in the windowed program with a box open left $(in_tt)"
+    ends_by TERM "$pid" "$2"
+    [ -z "$(in_tt)" ] || fail "SIGTERM in $2 left $(in_tt)"
+}
+if windowed_build; then
+    chmod 700 home
+    windows_end_by_term ready_windows "the windowed program"
+    windows_end_by_term ready_box "the windowed program with a box open" \
+        'window stopbox note "Waiting for an answer"\ndisplay "after the box"\n'
 fi
 
 # Killed outright: the marker and the dataset stay, and the next start takes
