@@ -791,7 +791,24 @@ int final_rules(const char* line, long s, long e, fv_op_info* info)
 
 void fv_op_info_clear(fv_op_info* info)
 {
-    std::memset(info, 0, sizeof *info);
+    // The level arrays (about 100 KB) are read only up to their counts, so
+    // only the counts and the scalar fields are reset: every element of a
+    // varlist clears two of these records.
+    info->base.kind = FV_BSPEC_NONE;
+    info->base.value = 0;
+    info->base.ordinal = 0;
+    info->base.label[0] = '\0';
+    info->levels.count = 0;
+    info->levels.omit_count = 0;
+    info->levels_listed = 0;
+    info->base_seen = 0;
+    info->cont_seen = 0;
+    info->empty_seen = 0;
+    info->factor_seen = 0;
+    info->omit_seen = 0;
+    info->ts_seen = 0;
+    info->versus_seen = 0;
+    info->contrast = FV_CON_NONE;
     info->versus_level = -1;
 }
 
