@@ -70,6 +70,8 @@ BENCHMARKS = [
     {"name": "text_sheet", "argv": [PY, "{bench}/text_sheet.py", "{orvex}", "--runs", "1"],
      "small": [PY, "{bench}/text_sheet.py", "{orvex}", "--runs", "1", "--rows", "1000000",
                "--dir", "{scratch}/text-small"]},
+    {"name": "sort_key", "argv": [PY, "{bench}/sort_key.py", "{orvex}", "--rounds", "1"],
+     "small": [PY, "{bench}/sort_key.py", "{orvex}", "--rounds", "1", "--sizes", "1"]},
     {"name": "poll_path", "argv": [PY, "{bench}/poll_path.py", "{orvex}", "--jobs", "1"],
      "small": [PY, "{bench}/poll_path.py", "{orvex}", "--jobs", "1", "--obs", "1000000"]},
     {"name": "cluster", "argv": [PY, "{bench}/cluster.py", "{orvex}"]},

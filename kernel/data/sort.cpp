@@ -11,7 +11,10 @@
 // (further bits, when the keys need more, go into words beside it that only
 // settle ties of the first word), orders those words with a stable radix sort
 // and moves each record once at the end; on large ranges these phases share
-// the work between a few threads, and Break is seen between the phases. When
+// the work between a few threads, and Break is seen between the phases. One
+// numeric key whose codes span a single radix digit (a byte key, or a group
+// code of a few thousand values) is sorted by one counting pass instead, its
+// records going straight to their places in a scratch copy. When
 // its work memory cannot be had,
 // or when a method is forced, the comparison sort runs instead: a
 // pseudo-random shuffle followed by a three-way quicksort of an index vector,
@@ -438,11 +441,117 @@ void sort_low_bits(radix_item* items, int64_t m, int bits, radix_item* tmp)
     if (a != items) memcpy(items, a, (size_t)m * sizeof *items);
 }
 
+// Calls f(p, cell) for the positions p = from..to-1 in order, cell the key
+// variable's cell of position p's observation (base + p with a base, else
+// obs[p]). Consecutive observations are walked by runs of a segment, a
+// stride apart, instead of looking each one up.
+template <typename F>
+void key_cells(int var, const uint32_t* obs, int64_t base, int64_t from, int64_t to, F f)
+{
+    const dataset* ds = ds_current;
+    if (!base) {
+        for (int64_t p = from; p < to; p++) f(p, (const uint8_t*)ds_cell_addr(ds, obs[p], var));
+        return;
+    }
+    const uint64_t per = ds->n_per_S;
+    const size_t width = ds->width, off = ds->offsets[var - 1];
+    for (int64_t p = from; p < to;) {
+        const uint64_t o = (uint64_t)(base + p);
+        const uint32_t s = ds->map[o >> DS_MAP_SHIFT][o & DS_MAP_MASK];
+        const int64_t run = std::min<int64_t>((int64_t)(per * (s + 1) - o), to - p);
+        const uint8_t* cell = ds->seg[s] + (o - per * s) * width + off;
+        for (int64_t i = 0; i < run; i++, cell += width) f(p + i, cell);
+        p += run;
+    }
+}
+
+// Calls f(code_of) with code_of(cell) giving num_code of a cell of the type,
+// the type fixed in the reader so that the walk does not test it per cell.
+template <typename F>
+void with_code_reader(int type, F f)
+{
+    switch (type) {
+    case ST_BYTE: f([](const uint8_t* c) { return num_code(c, ST_BYTE); }); break;
+    case ST_INT: f([](const uint8_t* c) { return num_code(c, ST_INT); }); break;
+    case ST_LONG: f([](const uint8_t* c) { return num_code(c, ST_LONG); }); break;
+    default: f([type](const uint8_t* c) { return num_code(c, type); }); break;
+    }
+}
+
+// The least and greatest code of one numeric key over the positions, each
+// part keeping its own and the parts' joined at the end.
+void one_key_range(const key_desc& key, const uint32_t* obs, int64_t n, int64_t base, uint64_t* min,
+                   uint64_t* max)
+{
+    const int parts = par_parts(n);
+    std::vector<uint64_t> lo((size_t)parts, ~0ull), hi((size_t)parts, 0);
+    par_for(n, [&](int t, int64_t from, int64_t to) {
+        with_code_reader(key.type, [&](auto code_of) {
+            uint64_t mn = ~0ull, mx = 0;
+            key_cells(key.var, obs, base, from, to, [&](int64_t, const uint8_t* cell) {
+                const uint64_t v = code_of(cell);
+                mn = v < mn ? v : mn;
+                mx = v > mx ? v : mx;
+            });
+            lo[(size_t)t] = mn;
+            hi[(size_t)t] = mx;
+        });
+    });
+    *min = *std::min_element(lo.begin(), lo.end());
+    *max = *std::max_element(hi.begin(), hi.end());
+}
+
+// Orders obs as radix_order does for one numeric key whose codes less min
+// fit in bits (at most one digit): a single stable counting pass. Each part
+// keeps its codes and counts them, then scatters its positions after those
+// of the parts before it, the same order the digit passes give.
+int count_order(const key_desc& key, uint64_t min, int bits, uint32_t* obs, int64_t n, int64_t base)
+{
+    static_assert(RADIX_BITS <= 16, "a code is kept in 16 bits");
+    const int parts = par_parts(n);
+    const size_t buckets = (size_t)1 << bits;
+    const size_t codes_bytes = ((size_t)n * 2 + 7) & ~(size_t)7;
+    uint8_t* block = (uint8_t*)work_block(0, codes_bytes + (base ? 0 : (size_t)n * 4));
+    if (!block) return -1;
+    uint16_t* code = (uint16_t*)block;
+    uint32_t* in = base ? nullptr : (uint32_t*)(block + codes_bytes);  // the input order kept
+    std::vector<uint64_t> cnt((size_t)parts * buckets, 0);
+    par_for(n, [&](int t, int64_t from, int64_t to) {
+        uint64_t* c = &cnt[(size_t)t * buckets];
+        with_code_reader(key.type, [&](auto code_of) {
+            key_cells(key.var, obs, base, from, to, [&](int64_t p, const uint8_t* cell) {
+                const uint16_t v = (uint16_t)(code_of(cell) - min);
+                code[p] = v;
+                c[v]++;
+            });
+        });
+        if (!base) std::copy(obs + from, obs + to, in + from);
+    });
+    if (sort_poll()) return g_break.pending;
+    uint64_t sum = 0;
+    for (size_t b = 0; b < buckets; b++)
+        for (int t = 0; t < parts; t++) {
+            const uint64_t c = cnt[(size_t)t * buckets + b];
+            cnt[(size_t)t * buckets + b] = sum;
+            sum += c;
+        }
+    par_for(n, [&](int t, int64_t from, int64_t to) {
+        uint64_t* start = &cnt[(size_t)t * buckets];
+        if (base)
+            for (int64_t p = from; p < to; p++) obs[start[code[p]]++] = (uint32_t)(base + p);
+        else
+            for (int64_t p = from; p < to; p++) obs[start[code[p]]++] = in[p];
+    });
+    return 0;
+}
+
 // Orders obs[0..n-1] (observation numbers) by the keys, ties in the order
 // given (a stable sort); with base not 0 the input is base..base+n-1 and obs
-// only receives the order. 0, the Break code, or -1 when the work memory
-// cannot be had.
-int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64_t base)
+// only receives the order. range, when not null, holds the least and
+// greatest code of a single numeric key, already found by the caller. 0, the
+// Break code, or -1 when the work memory cannot be had.
+int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64_t base,
+                const uint64_t* range = nullptr)
 {
     // With a base, the input is base, base + 1, ... and obs only receives the result.
     auto obs_at = [&](int64_t p) { return base ? base + p : (int64_t)obs[p]; };
@@ -458,19 +567,28 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
     const int parts = par_parts(n);
     const size_t nc = comps.size();
     std::vector<uint64_t> lo((size_t)parts * nc, ~0ull), hi((size_t)parts * nc, 0);
-    par_for(n, [&](int t, int64_t from, int64_t to) {
-        // Ranges kept apart per thread and stored once at the end.
-        std::vector<uint64_t> vals(nc), mn(nc, ~0ull), mx(nc, 0);
-        for (int64_t p = from; p < to; p++) {
-            comp_values(keys, nkeys, obs_at(p), vals.data());
-            for (size_t c = 0; c < nc; c++) {
-                mn[c] = vals[c] < mn[c] ? vals[c] : mn[c];
-                mx[c] = vals[c] > mx[c] ? vals[c] : mx[c];
+    // One numeric key is read straight from its cells, segment by segment.
+    const bool one_num = nkeys == 1 && keys[0].type > ST_STR_MAX;
+    if (one_num && range) {
+        lo[0] = range[0];
+        hi[0] = range[1];
+    } else if (one_num) {
+        one_key_range(keys[0], obs, n, base, &lo[0], &hi[0]);
+    } else {
+        par_for(n, [&](int t, int64_t from, int64_t to) {
+            // Ranges kept apart per thread and stored once at the end.
+            std::vector<uint64_t> vals(nc), mn(nc, ~0ull), mx(nc, 0);
+            for (int64_t p = from; p < to; p++) {
+                comp_values(keys, nkeys, obs_at(p), vals.data());
+                for (size_t c = 0; c < nc; c++) {
+                    mn[c] = vals[c] < mn[c] ? vals[c] : mn[c];
+                    mx[c] = vals[c] > mx[c] ? vals[c] : mx[c];
+                }
             }
-        }
-        std::copy(mn.begin(), mn.end(), lo.begin() + (ptrdiff_t)((size_t)t * nc));
-        std::copy(mx.begin(), mx.end(), hi.begin() + (ptrdiff_t)((size_t)t * nc));
-    });
+            std::copy(mn.begin(), mn.end(), lo.begin() + (ptrdiff_t)((size_t)t * nc));
+            std::copy(mx.begin(), mx.end(), hi.begin() + (ptrdiff_t)((size_t)t * nc));
+        });
+    }
     if (sort_poll()) return g_break.pending;
     std::vector<component> used;
     std::vector<size_t> used_at;  // index of each used component among all
@@ -488,6 +606,7 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
         }
     }
     if (total == 0) return 0;
+    if (one_num && total <= RADIX_BITS) return count_order(keys[0], comps[0].min, total, obs, n, base);
     const int words = (total + 63) / 64, extra = words - 1;
 
     const size_t items_bytes = (size_t)n * sizeof(radix_item);
@@ -592,6 +711,33 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
     return 0;
 }
 
+// Copies a record slice of len bytes between the store and the move's
+// scratch (never overlapping): slices of 4 to 32 bytes as two fixed-size
+// copies that may overlap each other in the middle, instead of a call per
+// record.
+inline void copy_slice(uint8_t* d, const uint8_t* s, size_t len)
+{
+    if (len >= 16 && len <= 32) {
+        memcpy(d, s, 16);
+        memcpy(d + len - 16, s + len - 16, 16);
+    } else if (len >= 8 && len < 16) {
+        memcpy(d, s, 8);
+        memcpy(d + len - 8, s + len - 8, 8);
+    } else if (len >= 4 && len < 8) {
+        memcpy(d, s, 4);
+        memcpy(d + len - 4, s + len - 4, 4);
+    } else {
+        memcpy(d, s, len);
+    }
+}
+
+// Bytes of each record that one pass of the final move carries for n
+// records: the whole record, or a slice when the scratch would pass the budget.
+uint64_t move_chunk(uint32_t lrec, int64_t n)
+{
+    return std::min<uint64_t>(lrec, std::max<uint64_t>(2 * sizeof(radix_item), kGatherBudget / (uint64_t)n));
+}
+
 // Moves the records of first..first+n-1 so that position first + p receives
 // the record that stood at perm[p]. Records (or slices of them, when memory
 // is short) travel in two cache-friendly passes through a scratch block:
@@ -603,8 +749,7 @@ bool move_records(const uint32_t* perm, int64_t first, int64_t n)
     dataset* ds = ds_current;
     const uint32_t lrec = ds->lrec;
     if (lrec == 0 || n < 2) return true;
-    const uint64_t chunk = std::min<uint64_t>(lrec, std::max<uint64_t>(2 * sizeof(radix_item),
-                                                                       kGatherBudget / (uint64_t)n));
+    const uint64_t chunk = move_chunk(lrec, n);
     const size_t area = (size_t)((chunk * (uint64_t)n + 7) & ~7ull);  // records, then the two maps
     uint8_t* buf = (uint8_t*)work_block(0, area + (size_t)n * 8);
     if (!buf) return false;
@@ -644,7 +789,7 @@ bool move_records(const uint32_t* perm, int64_t first, int64_t n)
             for (int64_t q = from; q < to; q++) {
                 const uint32_t d = dest_of[q];
                 const uint64_t at = c[d >> shift]++;
-                memcpy(buf + at * len, ds_cell_addr(ds, first + q, 1) - base + off, len);
+                copy_slice(buf + at * len, ds_cell_addr(ds, first + q, 1) - base + off, len);
                 dest_at[at] = d;
             }
         });
@@ -654,7 +799,7 @@ bool move_records(const uint32_t* perm, int64_t first, int64_t n)
                 const uint64_t s0 = bstart[(size_t)b], s1 = bstart[(size_t)b + 1];
                 if ((int64_t)s0 < from || (int64_t)s0 >= to) continue;
                 for (uint64_t at = s0; at < s1; at++)
-                    memcpy(ds_cell_addr(ds, first + dest_at[at], 1) - base + off, buf + at * len, len);
+                    copy_slice(ds_cell_addr(ds, first + dest_at[at], 1) - base + off, buf + at * len, len);
             }
         });
     }
@@ -690,13 +835,83 @@ void apply_cycles(int64_t first, int64_t last, Get get, Done done)
     }
 }
 
+// Sorts the records of first..first+n-1 by one numeric key whose codes less
+// min fit in bits (at most one digit), in the order radix_order and
+// move_records give: each part keeps its records' codes and counts them, and
+// the records then go straight to their places in a scratch copy (one run
+// per code and part, so the writes stay few streams), which is copied back
+// in order. The move never polls. 0, the Break code (before anything moved)
+// or -1 when the work memory cannot be had.
+int count_sort_records(const key_desc& key, uint64_t min, int bits, int64_t first, int64_t n)
+{
+    dataset* ds = ds_current;
+    const uint32_t lrec = ds->lrec;
+    const uint64_t chunk = move_chunk(lrec, n);
+    const size_t area = (size_t)((chunk * (uint64_t)n + 7) & ~7ull);  // records, then the codes
+    uint8_t* buf = (uint8_t*)work_block(0, area + (size_t)n * 2);
+    if (!buf) return -1;
+    uint16_t* code = (uint16_t*)(buf + area);
+    const int parts = par_parts(n);
+    const size_t buckets = (size_t)1 << bits;
+    std::vector<uint64_t> start((size_t)parts * buckets, 0);
+    par_for(n, [&](int t, int64_t from, int64_t to) {
+        uint64_t* c = &start[(size_t)t * buckets];
+        with_code_reader(key.type, [&](auto code_of) {
+            key_cells(key.var, nullptr, first, from, to, [&](int64_t p, const uint8_t* cell) {
+                const uint16_t v = (uint16_t)(code_of(cell) - min);
+                code[p] = v;
+                c[v]++;
+            });
+        });
+    });
+    if (sort_poll()) return g_break.pending;
+    uint64_t sum = 0;
+    for (size_t b = 0; b < buckets; b++)
+        for (int t = 0; t < parts; t++) {
+            const uint64_t c = start[(size_t)t * buckets + b];
+            start[(size_t)t * buckets + b] = sum;
+            sum += c;
+        }
+    // Records are walked through their first variable's cells.
+    const uint32_t rec0 = ds->offsets[0];
+    std::vector<uint64_t> cur;
+    for (uint32_t off = 0; off < lrec; off += (uint32_t)chunk) {
+        const size_t len = std::min<uint64_t>(chunk, lrec - off);
+        cur = start;
+        par_for(n, [&](int t, int64_t from, int64_t to) {
+            uint64_t* at = &cur[(size_t)t * buckets];
+            key_cells(1, nullptr, first, from, to, [&](int64_t p, const uint8_t* cell) {
+                copy_slice(buf + at[code[p]]++ * len, cell - rec0 + off, len);
+            });
+        });
+        par_for(n, [&](int, int64_t from, int64_t to) {
+            key_cells(1, nullptr, first, from, to, [&](int64_t p, const uint8_t* cell) {
+                copy_slice((uint8_t*)cell - rec0 + off, buf + (size_t)p * len, len);
+            });
+        });
+    }
+    return 0;
+}
+
 int full_by_radix(const key_desc* keys, int nkeys, int64_t first, int64_t last)
 {
     const int64_t n = last - first + 1;
-    uint32_t* perm = (uint32_t*)work_block(1, (size_t)n * 4);
-    if (!perm) return -1;
-    int rc = radix_order(keys, nkeys, perm, n, first);
-    if (rc == 0 && !move_records(perm, first, n)) rc = -1;
+    int rc = -1;
+    uint64_t range[2];
+    const bool one_num = nkeys == 1 && keys[0].type > ST_STR_MAX;
+    if (one_num) {
+        one_key_range(keys[0], nullptr, n, first, &range[0], &range[1]);
+        if (sort_poll()) return g_break.pending;
+        const int bits = bit_length(range[1] - range[0]);
+        if (bits > 0 && bits <= RADIX_BITS && ds_current->lrec > 0)
+            rc = count_sort_records(keys[0], range[0], bits, first, n);
+    }
+    if (rc < 0) {
+        uint32_t* perm = (uint32_t*)work_block(1, (size_t)n * 4);
+        if (!perm) return -1;
+        rc = radix_order(keys, nkeys, perm, n, first, one_num ? range : nullptr);
+        if (rc == 0 && !move_records(perm, first, n)) rc = -1;
+    }
     // The generator moves on as the comparison sort's shuffle would move it.
     if (rc == 0) draw_skip(2 * (uint64_t)n);
     if (rc == 0) rc = sort_poll();

@@ -251,6 +251,97 @@ TEST_F(SortTest, LargeSortIsExactAndStable)
     EXPECT_EQ(column(4), ys);
 }
 
+// One integer key whose values span at most 2^13 codes is sorted by a
+// single counting pass that moves the records straight to their places; it
+// must give the stable order with every record whole: byte keys with
+// missing values, int and long keys at the width limit and one past it (the
+// general radix path), records whose width takes each way of copying, a sort
+// in a range, enough observations for several parts.
+TEST_F(SortTest, SmallIntegerKeyMovesWholeRecordsInStableOrder)
+{
+    const struct {
+        int type;     // the key's storage type
+        int lo, span; // key values lo .. lo + span - 1
+        int pad;      // string width beside the key (0: none)
+        int64_t n;    // observations (above 2^18 the work is split into parts)
+        int64_t first, last;  // the range sorted (0: all)
+    } cases[] = {
+        {ST_BYTE, -100, 200, 0, 270000, 0, 0},      // with missing values: 8-bit codes
+        {ST_INT, 0, 1000, 3, 20000, 0, 0},          // records of 4 to 8 bytes copied
+        {ST_INT, -30, 1000, 9, 20000, 0, 0},        // 8 to 16
+        {ST_LONG, -4096, 8192, 20, 270000, 0, 0},   // 16 to 32, exactly 13 bits
+        {ST_LONG, -4096, 8193, 20, 20000, 0, 0},    // 14 bits: the general path
+        {ST_INT, 5, 40, 40, 20000, 0, 0},           // wider than 32 bytes
+        {ST_BYTE, 0, 3, 0, 270000, 11, 269000},     // in a range
+    };
+    for (const auto& c : cases) {
+        const int64_t n = c.n;
+        const std::string what = "type " + std::to_string(c.type) + " span " + std::to_string(c.span) +
+                                 " pad " + std::to_string(c.pad);
+        ds_clear(1);
+        add_var("g", c.type);
+        add_var("id", ST_LONG);
+        if (c.pad) add_var("s", c.pad);
+        add_obs(n);
+        std::mt19937 rng(17);
+        std::vector<double> key((size_t)n + 1);
+        for (int64_t i = 1; i <= n; i++) {
+            const int k = (int)(rng() % 400);
+            const double g = c.type == ST_BYTE && k == 0 ? MISSING_DOT
+                           : c.type == ST_BYTE && k == 1 ? miss('z')
+                                                        : c.lo + (double)(rng() % (unsigned)c.span);
+            key[(size_t)i] = g;
+            ds_put_num(g, i, ds_current, 1);
+            ds_put_num((double)i, i, ds_current, 2);
+            if (c.pad) {
+                std::string v((size_t)(rng() % (unsigned)(c.pad + 1)), 'a');
+                for (char& ch : v) ch = (char)('a' + rng() % 26);
+                ds_put_str(ds_current, i, 3, v.c_str());
+            }
+        }
+        const std::vector<std::string> before = records();
+        const int64_t first = c.first ? c.first : 1, last = c.last ? c.last : n;
+        std::vector<int64_t> want;
+        for (int64_t i = first; i <= last; i++) want.push_back(i);
+        std::stable_sort(want.begin(), want.end(),
+                         [&](int64_t a, int64_t b) { return key[(size_t)a] < key[(size_t)b]; });
+        std::string args = "g";
+        if (c.first) args += " in " + std::to_string(c.first) + "/" + std::to_string(c.last);
+        ASSERT_EQ(sort(args), 0) << what;
+        const std::vector<std::string> after = records();
+        for (int64_t i = 1; i <= n; i++) {
+            const int64_t from = i < first || i > last ? i : want[(size_t)(i - first)];
+            ASSERT_EQ(after[(size_t)(i - 1)], before[(size_t)(from - 1)]) << what << " at " << i;
+        }
+    }
+}
+
+// The index sorts order their cells by the same counting pass for one small
+// integer key: the index names the observations in stable key order.
+TEST_F(SortTest, SmallIntegerKeyOrdersAnIndexStably)
+{
+    add_var("g", ST_INT);
+    add_var("ix", ST_LONG);
+    const int n = 270000;
+    add_obs(n);
+    std::mt19937 rng(23);
+    std::vector<int64_t> want;
+    std::vector<double> key((size_t)n + 1);
+    for (int64_t i = 1; i <= n; i++) {
+        key[(size_t)i] = (double)(rng() % 700) - 350;
+        ds_put_num(key[(size_t)i], i, ds_current, 1);
+        // The index starts in a scrambled order: ties keep that order.
+        want.push_back(i);
+    }
+    std::shuffle(want.begin(), want.end(), rng);
+    for (int64_t p = 1; p <= n; p++) ds_put_long(ds_current, p, 2, (int32_t)want[(size_t)(p - 1)]);
+    std::stable_sort(want.begin(), want.end(),
+                     [&](int64_t a, int64_t b) { return key[(size_t)a] < key[(size_t)b]; });
+    const int keys[] = {1, 0};
+    ASSERT_EQ(sort_obs_by(2, keys, n, 0), 0);
+    for (int64_t p = 1; p <= n; p++) ASSERT_EQ(num(p, 2), (double)want[(size_t)(p - 1)]) << p;
+}
+
 TEST_F(SortTest, InRangeSortsOnlyTheRange)
 {
     add_var("x", ST_DOUBLE);
