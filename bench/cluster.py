@@ -113,8 +113,10 @@ def kmeans_row(orvex, wd, rounds):
         with open(os.path.join(wd, "km_r.txt")) as f:
             rg = [int(v) for v in f.read().split()]
         same = sum(a == b for a, b in zip(g, rg))
-        print("k-means: R's passes %s; the same group for %d of %d observations" %
-              (",".join(map(str, sorted(iters))), same, len(g)))
+        # R reports iter.max + 1 when the passes ran out before convergence.
+        print("k-means: R's passes %s (reported as %s); the same group for %d of %d observations" %
+              (",".join(str(min(i, 20)) for i in sorted(iters)), ",".join(map(str, sorted(iters))), same,
+               len(g)))
         print("k-means rounds, program (s): %s" % " ".join("%.3f" % v for v in ours))
         print("k-means rounds, R (s):       %s" % " ".join("%.3f" % v for v in theirs))
         ratios = [a / b for a, b in zip(ours, theirs)]

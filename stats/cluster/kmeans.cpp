@@ -307,9 +307,10 @@ int assign_parts(int n)
 // empty group from the farthest member of the most spread group. The
 // observations are split into consecutive parts assigned at once; the parts'
 // sizes are summed and their spreads taken in order, so the farthest members
-// are those of one walk in order. With one part and want_sums the members are
-// summed by group in the same walk (in row order, as the update would), so
-// the data are read once per pass.
+// are those of one walk in order. With want_sums the members are summed by
+// group in row order, as the update would: the first part's in its own walk
+// (its rows come first), the other parts' rows after them, once the
+// assignment is complete, so the first part's rows are read once per pass.
 int assign(kmeans_state* s, bool* changed, bool want_sums, group_sums* out)
 {
     const kmeans_input* in = s->in;
@@ -321,7 +322,7 @@ int assign(kmeans_state* s, bool* changed, bool want_sums, group_sums* out)
     std::vector<double> zt(l2 ? (size_t)k * p : 0);
     const int nparts = assign_parts(n);
     std::vector<assign_part> parts((size_t)nparts);
-    out->summed = want_sums && nparts == 1;
+    out->summed = want_sums;
     for (;;) {
         if (out->summed) {
             out->sum.assign((size_t)k * p, 0.0);
@@ -376,7 +377,17 @@ int assign(kmeans_state* s, bool* changed, bool want_sums, group_sums* out)
         int empty = -1;
         for (int c = 0; c < k && empty < 0; c++)
             if (size[c] == 0) empty = c;
-        if (empty < 0) return g_break.pending;
+        if (empty < 0) {
+            if (out->summed) {
+                const int* group = s->group->data();
+                for (int r = (int)((int64_t)n / nparts); r < n; r++) {
+                    const size_t c = (size_t)(group[r] - 1) * p;
+                    add_row(out->sum.data() + c, out->comp.data() + c, in->x + (size_t)r * p, p,
+                            s->binary_measure);
+                }
+            }
+            return g_break.pending;
+        }
         int donor = -1;
         double largest = -MISSING_DOT;
         for (int u = 0; u < k; u++) {
