@@ -3,6 +3,7 @@
 #include "kernel/data/ds_sample.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
@@ -21,10 +22,17 @@ struct alignas(64) part_count {
     int64_t n;
 };
 
-int64_t count_nonzero(const double* v, int n)
+// The values that are not zero (NaN and missing values count): a value is
+// zero, +0 or -0, exactly when its bits other than the sign are all zero,
+// which lets the loop run on whole vectors of values.
+__attribute__((target_clones("avx2", "default"))) int64_t count_nonzero(const double* v, int n)
 {
     int64_t c = 0;
-    for (int j = 0; j < n; j++) c += v[j] != 0.0;
+    for (int j = 0; j < n; j++) {
+        uint64_t b;
+        memcpy(&b, &v[j], sizeof b);
+        c += (b & 0x7FFFFFFFFFFFFFFFull) != 0;
+    }
     return c;
 }
 

@@ -2,13 +2,16 @@
 #include "stats/cluster/kmeans.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/expr/mathf.h"
+#include "platform/sysinfo.h"
 #include "stats/cluster/measure.h"
 
 namespace {
@@ -111,6 +114,53 @@ void l2_distances(const double* __restrict x, const double* __restrict zt, int p
     }
 }
 
+enum {
+    KM_TILE = 256,          // observations put in column form at a time (a multiple of 4)
+    KM_POLL = 1024,         // observations between two polls of the interpreter's thread
+    KM_THREADS = 8,         // threads of an assignment at most, this one included
+    KM_PAR_MIN = 1 << 16,   // observations a thread takes at least
+};
+
+typedef double km_v4 __attribute__((vector_size(32)));
+typedef long long km_m4 __attribute__((vector_size(32)));
+
+// The nearest centre by L2 of each of the observations of a tile, four at a
+// time: xt holds variable j of observation t at xt[j * KM_TILE + t] (t < nt,
+// nt a multiple of 4), z the centres by rows. Each distance takes its terms in
+// variable order, as l2_distances does, so the sums are the same to the bit.
+// best[t] and choice[t] are those of the first smallest distance; exact[t] is
+// 0 where a distance equalled the smallest so far or no distance fell below
+// "." (the full rule of nearest() then decides).
+__attribute__((target_clones("avx2", "default"))) void l2_tile_nearest(
+    const double* __restrict xt, int nt, const double* __restrict z, int p, int k,
+    double* __restrict best, int* __restrict choice, unsigned char* __restrict exact)
+{
+    for (int t = 0; t < nt; t += 4) {
+        km_v4 b = {MISSING_DOT, MISSING_DOT, MISSING_DOT, MISSING_DOT};
+        km_m4 ch = {-1, -1, -1, -1}, tie = {0, 0, 0, 0};
+        for (int i = 0; i < k; i++) {
+            const double* zi = z + (size_t)i * p;
+            km_v4 a = {0, 0, 0, 0};
+            for (int j = 0; j < p; j++) {
+                km_v4 xv;
+                memcpy(&xv, xt + (size_t)j * KM_TILE + t, sizeof xv);
+                const km_v4 d = xv - zi[j];
+                a += d * d;
+            }
+            const km_m4 lt = a < b;
+            tie |= a == b;
+            b = lt ? a : b;
+            const km_m4 iv = {i, i, i, i};
+            ch = lt ? iv : ch;
+        }
+        for (int q = 0; q < 4; q++) {
+            best[t + q] = b[q];
+            choice[t + q] = (int)ch[q];
+            exact[t + q] = tie[q] == 0 && ch[q] >= 0;
+        }
+    }
+}
+
 struct kmeans_state {
     const kmeans_input* in;
     std::vector<double>* centres;
@@ -120,9 +170,148 @@ struct kmeans_state {
     bool binary_measure;
 };
 
+// The centre observation x (now in group current, 0 for none) goes to, given
+// its distances dk to the k centres: the first nearest, or among equally near
+// ones its own or one with exactly its values; with no centre below "."
+// (extreme data) it stays where it is, or goes to the first centre.
+int nearest(const double* dk, int k, int current, const double* x, const double* z, int p, double* best_out)
+{
+    double best = MISSING_DOT;
+    int choice = -1;
+    for (int i = 0; i < k; i++) {
+        const double d = dk[i];
+        if (d < best) {
+            best = d;
+            choice = i;
+        } else if (d == best) {
+            if (i + 1 == current || same_values(x, z + (size_t)i * p, p)) choice = i;
+        }
+    }
+    if (choice < 0) choice = current > 0 ? current - 1 : 0;
+    *best_out = best;
+    return choice;
+}
+
+// Adds an observation's values (whether they are nonzero for the binary
+// measures) to its group's compensated sums sc, with their compensations cc.
+inline void add_row(double* __restrict sc, double* __restrict cc, const double* xr, int p, bool binary)
+{
+    for (int v = 0; v < p; v++) {
+        const double x = binary ? (xr[v] != 0 ? 1 : 0) : xr[v];
+        const double t = sc[v] + x;
+        cc[v] += std::fabs(sc[v]) >= std::fabs(x) ? (sc[v] - t) + x : (x - t) + sc[v];
+        sc[v] = t;
+    }
+}
+
+// The groups after an assignment: their sizes and, when the assignment
+// summed its members as it went (summed), the compensated sums of their
+// values by group and variable (group c's variable v at c * p + v).
+struct group_sums {
+    std::vector<int> size;
+    std::vector<double> sum, comp;
+    bool summed = false;
+};
+
+// One part's share of an assignment: its groups' sizes, and per group the
+// largest distance of a member and the first member at that distance.
+struct assign_part {
+    std::vector<int> size;
+    std::vector<int> far;
+    std::vector<double> spread;
+    bool changed = false;
+    int rc = 0;
+};
+
+// Assigns observations lo .. hi - 1 to their nearest centres (z by rows, zt
+// variable-major), noting the part's sizes and spreads. The interpreter's
+// thread (poll) polls for Break and raises stop; the others watch stop.
+void assign_range(kmeans_state* s, const double* z, const double* zt, int lo, int hi, assign_part* a,
+                  bool poll, std::atomic<bool>* stop, group_sums* sums)
+{
+    const kmeans_input* in = s->in;
+    const int p = in->p, k = in->k;
+    const bool l2 = in->code == CLU_L2 || in->code == CLU_L2SQUARED;
+    std::vector<double> dk((size_t)k), xt(l2 ? (size_t)p * KM_TILE : 0), tbest(KM_TILE);
+    std::vector<int> tchoice(KM_TILE);
+    std::vector<unsigned char> texact(KM_TILE);
+    int* group = s->group->data();
+    int since_poll = 0;
+    for (int r0 = lo; r0 < hi; r0 += KM_TILE) {
+        if (poll) {
+            since_poll += KM_TILE;
+            if (since_poll >= KM_POLL) {
+                since_poll = 0;
+                if ((a->rc = poll_step())) {
+                    stop->store(true, std::memory_order_relaxed);
+                    return;
+                }
+            }
+        } else if (stop->load(std::memory_order_relaxed)) {
+            return;
+        }
+        const int nt = std::min<int>(KM_TILE, hi - r0);
+        if (l2) {
+            // The tile in column form, padded to whole fours with zeros.
+            const int nt4 = (nt + 3) & ~3;
+            for (int j = 0; j < p; j++) {
+                double* col = xt.data() + (size_t)j * KM_TILE;
+                const double* src = in->x + (size_t)r0 * p + j;
+                for (int t = 0; t < nt; t++) col[t] = src[(size_t)t * p];
+                for (int t = nt; t < nt4; t++) col[t] = 0;
+            }
+            l2_tile_nearest(xt.data(), nt4, z, p, k, tbest.data(), tchoice.data(), texact.data());
+        }
+        for (int t = 0; t < nt; t++) {
+            const int r = r0 + t;
+            const double* x = in->x + (size_t)r * p;
+            const int current = group[r];
+            double best;
+            int choice;
+            if (l2 && texact[t]) {
+                best = tbest[t];
+                choice = tchoice[t];
+            } else {
+                if (l2) {
+                    l2_distances(x, zt, p, k, dk.data());
+                } else {
+                    for (int i = 0; i < k; i++)
+                        dk[i] = kmeans_distance(in->code, x, z + (size_t)i * p, p, in->larg, s->range, s->binary);
+                }
+                choice = nearest(dk.data(), k, current, x, z, p, &best);
+            }
+            if (choice + 1 != current) {
+                a->changed = true;
+                group[r] = choice + 1;
+            }
+            a->size[choice]++;
+            if (sums)
+                add_row(sums->sum.data() + (size_t)choice * p, sums->comp.data() + (size_t)choice * p, x, p,
+                        s->binary_measure);
+            if (best > a->spread[choice]) {
+                a->spread[choice] = best;
+                a->far[choice] = r;
+            }
+        }
+    }
+}
+
+// The parts an assignment of n observations is split into.
+int assign_parts(int n)
+{
+    static const int usable = plat_usable_processor_count();
+    return std::max(1, std::min({(int)KM_THREADS, usable, n / (int)KM_PAR_MIN}));
+}
+
 // One assignment of every observation to its nearest centre, refilling an
-// empty group from the farthest member of the most spread group.
-int assign(kmeans_state* s, bool* changed)
+// empty group from the farthest member of the most spread group. The
+// observations are split into consecutive parts assigned at once; the parts'
+// sizes are summed and their spreads taken in order, so the farthest members
+// are those of one walk in order. With want_sums the members are summed by
+// group in row order, as the update would: the first part's in its own walk
+// (its rows come first), the other parts' rows after them, once the
+// assignment is complete, so the first part's rows are read once per pass.
+int assign(kmeans_state* s, bool* changed, bool want_sums, group_sums* out)
 {
     const kmeans_input* in = s->in;
     const int n = in->n, p = in->p, k = in->k;
@@ -130,12 +319,15 @@ int assign(kmeans_state* s, bool* changed)
     std::vector<int> far((size_t)k);
     std::vector<double> spread((size_t)k);
     const bool l2 = in->code == CLU_L2 || in->code == CLU_L2SQUARED;
-    std::vector<double> zt(l2 ? (size_t)k * p : 0), dk((size_t)k);
+    std::vector<double> zt(l2 ? (size_t)k * p : 0);
+    const int nparts = assign_parts(n);
+    std::vector<assign_part> parts((size_t)nparts);
+    out->summed = want_sums;
     for (;;) {
-        std::fill(size.begin(), size.end(), 0);
-        std::fill(far.begin(), far.end(), -1);
-        std::fill(spread.begin(), spread.end(), -MISSING_DOT);
-        *changed = false;
+        if (out->summed) {
+            out->sum.assign((size_t)k * p, 0.0);
+            out->comp.assign((size_t)k * p, 0.0);
+        }
         double* z = s->centres->data();
         // For L2 the centres are also kept variable-major, so the distances
         // to all centres are formed together (each in the same order of
@@ -143,45 +335,59 @@ int assign(kmeans_state* s, bool* changed)
         if (l2)
             for (int i = 0; i < k; i++)
                 for (int j = 0; j < p; j++) zt[(size_t)j * k + i] = z[(size_t)i * p + j];
-        for (int r = 0; r < n; r++) {
-            if ((r & 1023) == 0)
-                if (int rc = poll_step()) return rc;
-            const double* x = in->x + (size_t)r * p;
-            const int current = (*s->group)[r];
-            if (l2) {
-                l2_distances(x, zt.data(), p, k, dk.data());
-            } else {
-                for (int i = 0; i < k; i++)
-                    dk[i] = kmeans_distance(in->code, x, z + (size_t)i * p, p, in->larg, s->range, s->binary);
-            }
-            double best = MISSING_DOT;
-            int choice = -1;
-            for (int i = 0; i < k; i++) {
-                const double d = dk[i];
-                if (d < best) {
-                    best = d;
-                    choice = i;
-                } else if (d == best) {
-                    if (i + 1 == current || same_values(x, z + (size_t)i * p, p)) choice = i;
-                }
-            }
-            // No centre below "." (extreme data): keep the observation where
-            // it is, or put it with the first centre.
-            if (choice < 0) choice = current > 0 ? current - 1 : 0;
-            if (choice + 1 != current) {
-                *changed = true;
-                (*s->group)[r] = choice + 1;
-            }
-            size[choice]++;
-            if (best > spread[choice]) {
-                spread[choice] = best;
-                far[choice] = r;
+        for (assign_part& a : parts) {
+            a.size.assign((size_t)k, 0);
+            a.far.assign((size_t)k, -1);
+            a.spread.assign((size_t)k, -MISSING_DOT);
+            a.changed = false;
+            a.rc = 0;
+        }
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> th;
+        for (int t = 1; t < nparts; t++) {
+            const int lo = (int)((int64_t)n * t / nparts), hi = (int)((int64_t)n * (t + 1) / nparts);
+            // A thread that cannot be started leaves its part to this one.
+            try {
+                th.emplace_back(assign_range, s, z, zt.data(), lo, hi, &parts[t], false, &stop, nullptr);
+            } catch (...) {
+                assign_range(s, z, zt.data(), lo, hi, &parts[t], true, &stop, nullptr);
             }
         }
+        assign_range(s, z, zt.data(), 0, (int)((int64_t)n / nparts), &parts[0], true, &stop,
+                     out->summed ? out : nullptr);
+        for (std::thread& x : th) x.join();
+        int rc = 0;
+        *changed = false;
+        std::fill(size.begin(), size.end(), 0);
+        std::fill(far.begin(), far.end(), -1);
+        std::fill(spread.begin(), spread.end(), -MISSING_DOT);
+        for (const assign_part& a : parts) {
+            if (a.rc && !rc) rc = a.rc;
+            *changed = *changed || a.changed;
+            for (int c = 0; c < k; c++) {
+                size[c] += a.size[c];
+                if (a.spread[c] > spread[c]) {
+                    spread[c] = a.spread[c];
+                    far[c] = a.far[c];
+                }
+            }
+        }
+        if (rc) return rc;
+        out->size = size;
         int empty = -1;
         for (int c = 0; c < k && empty < 0; c++)
             if (size[c] == 0) empty = c;
-        if (empty < 0) return g_break.pending;
+        if (empty < 0) {
+            if (out->summed) {
+                const int* group = s->group->data();
+                for (int r = (int)((int64_t)n / nparts); r < n; r++) {
+                    const size_t c = (size_t)(group[r] - 1) * p;
+                    add_row(out->sum.data() + c, out->comp.data() + c, in->x + (size_t)r * p, p,
+                            s->binary_measure);
+                }
+            }
+            return g_break.pending;
+        }
         int donor = -1;
         double largest = -MISSING_DOT;
         for (int u = 0; u < k; u++) {
@@ -198,31 +404,26 @@ int assign(kmeans_state* s, bool* changed)
     }
 }
 
-// Group means with a compensated sum per group and variable (proportions of
-// nonzero values for the binary measures), in one pass over the rows.
-void update_means(kmeans_state* s)
+// Group means from the compensated sums per group and variable (proportions
+// of nonzero values for the binary measures), summed here in one pass over
+// the rows when the assignment did not.
+void update_means(kmeans_state* s, group_sums* g)
 {
     const kmeans_input* in = s->in;
     const int n = in->n, p = in->p, k = in->k;
-    std::vector<double> sum((size_t)k * p, 0.0), comp((size_t)k * p, 0.0);
-    std::vector<int> size((size_t)k, 0);
-    for (int r = 0; r < n; r++) {
-        const int c = (*s->group)[r] - 1;
-        const double* xr = in->x + (size_t)r * p;
-        double* sc = sum.data() + (size_t)c * p;
-        double* cc = comp.data() + (size_t)c * p;
-        for (int v = 0; v < p; v++) {
-            const double x = s->binary_measure ? (xr[v] != 0 ? 1 : 0) : xr[v];
-            const double t = sc[v] + x;
-            cc[v] += std::fabs(sc[v]) >= std::fabs(x) ? (sc[v] - t) + x : (x - t) + sc[v];
-            sc[v] = t;
+    if (!g->summed) {
+        g->sum.assign((size_t)k * p, 0.0);
+        g->comp.assign((size_t)k * p, 0.0);
+        const int* group = s->group->data();
+        for (int r = 0; r < n; r++) {
+            const size_t c = (size_t)(group[r] - 1) * p;
+            add_row(g->sum.data() + c, g->comp.data() + c, in->x + (size_t)r * p, p, s->binary_measure);
         }
-        size[c]++;
     }
     for (int c = 0; c < k; c++)
         for (int v = 0; v < p; v++) {
             const size_t at = (size_t)c * p + v;
-            (*s->centres)[at] = s->binary_measure ? sum[at] / size[c] : (comp[at] + sum[at]) / size[c];
+            (*s->centres)[at] = s->binary_measure ? g->sum[at] / g->size[c] : (g->comp[at] + g->sum[at]) / g->size[c];
         }
 }
 
@@ -334,11 +535,12 @@ int kmeans_run(const kmeans_input* in, std::vector<double>* centres, std::vector
     }
     group->assign((size_t)n, 0);
     bool changed = true;
+    group_sums sums;
     for (int pass = 1; pass <= in->iterate && changed; pass++) {
         if (int rc = poll_step()) return rc;
-        if (int rc = assign(&s, &changed)) return rc;
+        if (int rc = assign(&s, &changed, !in->medians, &sums)) return rc;
         if (in->medians) update_medians(&s);
-        else update_means(&s);
+        else update_means(&s, &sums);
     }
     return g_break.pending;
 }

@@ -22,8 +22,10 @@ generate str244 pad = "p"
 replace pad = "" if mod(_n, 7) == 0
 local one ("a" == "a")
 
-* count: missing values compare above every number; extended codes in order.
-foreach c in "x > .5" "x >= ." "x == .a" "x > .a & x < .z" "f < 5 & g != 7" "g == 7" "b <= -20 | x < .1" "!(f > 2)" "x/f > .1" "sqrt(x) + ln(f) < 1" "cond(g > 10, x, f) > .8" {
+* count: missing values compare above every number; extended codes in order;
+* a condition holds where its value is not zero (missing values hold, -0 does
+* not).
+foreach c in "x" "-0 * x" "f * 0 - b" "x > .5" "x >= ." "x == .a" "x > .a & x < .z" "f < 5 & g != 7" "g == 7" "b <= -20 | x < .1" "!(f > 2)" "x/f > .1" "sqrt(x) + ln(f) < 1" "cond(g > 10, x, f) > .8" {
     quietly count if `c'
     local n1 = r(N)
     quietly count if (`c') & `one'
