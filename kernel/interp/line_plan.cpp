@@ -113,7 +113,6 @@ struct plan_ref {
     int width;                        // its length in the line, quotes included
     int num;                          // index of its number among the expression's
     macro_local_memo memo;            // where it was found last
-    const void* scalar;               // PLAN_SCALAR: the scalar it named last
 };
 
 struct line_plan {
@@ -158,6 +157,7 @@ struct line_plan {
     char scalar_name[NOBJ_NAME_MAX + 1];
     void* scalar_obj;
     uint64_t scalar_serial;
+    const void* scalar_ref[PLAN_REFS];  // the scalar each name found
 };
 
 line_plan g_plans[PLAN_SETS][PLAN_WAYS];
@@ -590,7 +590,7 @@ void keep_expanded(line_plan* p, int had)
 
 // Runs a `local name = exp` line by its plan: false, with nothing done,
 // when a reference's value is not one number.
-[[gnu::noinline, gnu::hot]] bool run_local(line_plan* p, int* rc)
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] bool run_local(line_plan* p, int* rc)
 {
     // The references' values, each one number.
     // The first few whole (a copy of fixed size needs no call), the rest
@@ -856,7 +856,6 @@ void make_scalar_plan(line_plan* p)
             memcpy(r.stored, c, (size_t)k);
             r.stored[k] = '\0';
             r.len = k;
-            r.scalar = nullptr;
             probe_at[p->nrefs++] = q;
             probe[q++] = '1';
             c = e;
@@ -889,7 +888,8 @@ bool scalar_operands(line_plan* p, double* nums)
     if (p->scalar_serial == nobj_serial()) {
         for (int i = 0; i < p->nrefs; i++) {
             const plan_ref& r = p->ref[i];
-            if (!expr_kept_num_scalar(r.stored, r.scalar, &nums[r.num])) return false;
+            if (!expr_kept_num_scalar(r.stored, (size_t)r.len, p->scalar_ref[i], &nums[r.num]))
+                return false;
         }
         return true;
     }
@@ -897,7 +897,7 @@ bool scalar_operands(line_plan* p, double* nums)
     for (int i = 0; i < p->nrefs; i++) {
         plan_ref& r = p->ref[i];
         if (!expr_name_is_num_scalar(r.stored, &nums[r.num])) return false;
-        r.scalar = nobj_find_quiet(r.stored, NK_SCALAR);
+        p->scalar_ref[i] = nobj_find_quiet(r.stored, NK_SCALAR);
     }
     // Found as the store finds the scalar it sets.
     int word = 0;
@@ -912,7 +912,7 @@ bool scalar_operands(line_plan* p, double* nums)
 // literal pools emptied, the tokenizer at the line's end, the result's
 // check and the report of an operation not built), or the command itself
 // when a name is no longer a numeric scalar. The line result to give.
-[[gnu::noinline, gnu::hot]] int run_scalar(line_plan* p, int* rc)
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_scalar(line_plan* p, int* rc)
 {
     as_expanded();
     g_tok.start = kern_line_buf + p->tok_start;
@@ -927,8 +927,12 @@ bool scalar_operands(line_plan* p, double* nums)
     // The command reads its names after emptying the pools (which sets the
     // matrix namespace that a name's lookup sees).
     expr_reset_all(nullptr);
+    // The first few numbers whole (a copy of fixed size needs no call), the
+    // rest one by one.
+    enum { FEW_NUMS = 4 };
     double nums[EXPR_ARITH_NUMS];
-    memcpy(nums, p->nums, sizeof(double) * (size_t)p->arith.nnums);
+    memcpy(nums, p->nums, FEW_NUMS * sizeof(double));
+    for (int i = FEW_NUMS; i < p->arith.nnums; i++) nums[i] = p->nums[i];
     if (!scalar_operands(p, nums)) {
         *rc = cmd_row_run(p->row);
         return LINE_PLAN_RAN;
