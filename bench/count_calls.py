@@ -13,7 +13,11 @@ Rows (the program's time, and the peer's in the same round):
   count-gmod  count if g == mod(5, 100) + 1, 200 calls, per call; pandas
               (d.g == 5 % 100 + 1).sum()
   local-add   forvalues i = 1/1000000 { local s = `s' + 1 }, the whole
-              process; Python s = s + 1 a million times
+              process; Python s = s + 1 a million times, and R's
+              s <- 0; for (i in 1:1e6) s <- s + 1 (inside a function, so
+              compiled) when Rscript is installed
+  scalar-add  forvalues i = 1/1000000 { scalar s = s + 1 }, the whole
+              process; the same Python and R loops
   calls       a million calls of a one-line program (c_local s `1'), the
               whole process; a million calls of a Python function that sets
               a variable of its caller's
@@ -27,13 +31,15 @@ one after the other. --cpus pins this script and everything it starts (the
 figures are meant to be taken on the timing processors). The table gives
 medians and the fastest round, the ratio to the peer and, with --other, the
 ratio of the two builds (program / other), then the median of each round's
-own ratios (the machine's rate moves between rounds, not within one); the
+own ratios (for the add rows also to R, and to the faster of Python and R
+in that round) (the machine's rate moves between rounds, not within one); the
 load average is printed before and after. Each job checks its result, so a
 wrong build fails.
 """
 import argparse
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -76,6 +82,12 @@ forvalues i = 1/{PASSES} {{
     local s = `s' + 1
 }}
 if (`s' != {PASSES}) exit 9
+""",
+    "scalar-add": f"""scalar s = 0
+forvalues i = 1/{PASSES} {{
+    scalar s = s + 1
+}}
+if (scalar(s) != {PASSES}) exit 9
 """,
     "calls": f"""program define bump
     c_local s `1'
@@ -129,6 +141,11 @@ t = time.perf_counter(); add(); a = time.perf_counter() - t
 t = time.perf_counter(); calls(); c = time.perf_counter() - t
 print(a, c)
 """
+# The R peer of the add rows, one process per round, timed inside.
+R_ADD = f"""add <- function() {{ s <- 0; for (i in 1:{PASSES}) s <- s + 1; stopifnot(s == {PASSES}) }}
+t <- proc.time()[["elapsed"]]; add(); cat(proc.time()[["elapsed"]] - t, "\\n")
+"""
+ADD_ROWS = ("local-add", "scalar-add")
 
 
 def env_for(work):
@@ -207,8 +224,13 @@ def main():
                 for row, text in LOOP_ROWS.items():
                     note(who, row, run_job(program, work, row, text)[0])
             out = subprocess.run(["/usr/bin/python3", "-c", PYTHON_LOOPS], capture_output=True, text=True)
-            for row, v in zip(("local-add", "calls"), out.stdout.split()):
+            a, c = out.stdout.split()
+            for row, v in (("local-add", a), ("scalar-add", a), ("calls", c)):
                 note("peer", row, float(v))
+            if shutil.which("Rscript"):
+                out = subprocess.run(["Rscript", "-e", R_ADD], capture_output=True, text=True)
+                for row in ADD_ROWS:
+                    note("R", row, float(out.stdout.split()[0]))
         peer.stdin.close()
         peer.wait()
 
@@ -234,6 +256,9 @@ def main():
             line += f"{cell(b):>20}{statistics.median(a) / statistics.median(b):>12.2f}"
         p = times.get(("peer", row), [])
         line += f"{cell(p):>20}" + (f"{statistics.median(a) / statistics.median(p):>11.2f}" if p else "")
+        rv = times.get(("R", row), [])
+        if rv:
+            line += f"   R {cell(rv)} prog/R {statistics.median(a) / statistics.median(rv):.2f}"
         print(line)
 
     # The machine's rate can move by half between rounds, and a median of
@@ -252,6 +277,9 @@ def main():
             line += f"{'prog/other':>12} {ratios(a, times.get(('other', row), [])):<22}"
         if times.get(("peer", row)):
             line += f"{'prog/peer':>11} {ratios(a, times[('peer', row)])}"
+        if times.get(("R", row)):
+            best = [min(x, y) for x, y in zip(times[("peer", row)], times[("R", row)])]
+            line += f"  prog/R {ratios(a, times[('R', row)])}  prog/faster {ratios(a, best)}"
         print(line)
 
 

@@ -7,6 +7,7 @@
 // command resets the pools (expr_reset_all).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kernel/expr/mathf.h"
@@ -140,6 +141,16 @@ bool expr_arith_compile(const char* text, expr_arith* a, double* nums, int16_t* 
 // The value of a's code with the numbers nums, as the byte-code machine
 // computes it and as the same text with those numbers would give.
 double expr_arith_value(const expr_arith* a, const double* nums);
+// True when a bare name (no subscript) compiled now would become the literal
+// of a numeric scalar, its value in *value: no variable of the data source is
+// that name or abbreviated by it, no matrix has it and it is no system name.
+// Outside a compilation only.
+bool expr_name_is_num_scalar(const char* name, double* value);
+// The same for a name that expr_name_is_num_scalar accepted while the named-object
+// store's serial has not changed since (obj: the scalar found then; len: the
+// name's length): only the variables and the scalar's kind of value are
+// looked at again.
+bool expr_kept_num_scalar(const char* name, size_t len, const void* obj, double* value);
 // Whether the whole of s is one number as an expression text reads one (the
 // value into *x): digits with an optional fraction and exponent.
 bool expr_number_token(const char* s, double* x);

@@ -150,15 +150,6 @@ void expr_emit_str_literal(const char* text);
 // unique abbreviation when allowed), count + 1 when there is none; an
 // ambiguous abbreviation aborts after its report.
 int expr_var_lookup(const char* name);
-// True when a bare name (no subscript) compiled now would become the literal
-// of a numeric scalar, its value in *value: no variable of the data source is
-// that name or abbreviated by it, no matrix has it and it is no system name.
-// Outside a compilation only.
-bool expr_name_is_num_scalar(const char* name, double* value);
-// The same for a name that expr_name_is_num_scalar accepted while the named-object
-// store's serial has not changed since (obj: the scalar found then): only the
-// variables and the scalar's kind of value are looked at again.
-bool expr_kept_num_scalar(const char* name, const void* obj, double* value);
 int expr_var_count();
 bool expr_var_is_string(int var);
 // Operands (names, variables, subscripts, string literals).

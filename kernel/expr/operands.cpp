@@ -281,9 +281,9 @@ bool expr_name_is_num_scalar(const char* name, double* value)
     return true;
 }
 
-bool expr_kept_num_scalar(const char* name, const void* obj, double* value)
+bool expr_kept_num_scalar(const char* name, size_t len, const void* obj, double* value)
 {
-    if (g_ec.names || !no_variable_named(name, strlen(name))) return false;
+    if (g_ec.names || !no_variable_named(name, len)) return false;
     if (nobj_head(const_cast<void*>(obj))->value != 0) return false;
     memcpy(value, obj, sizeof *value);
     return true;

@@ -266,7 +266,8 @@ reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums,
         // While no object was made, freed or renamed, the scalar found last
         // time is still the one of its name and no matrix took the name.
         if (m.scalar[i] && m.serial == nobj_serial()) {
-            if (!expr_kept_num_scalar(name, m.scalar[i], &nums[i])) return nullptr;
+            if (!expr_kept_num_scalar(name, (size_t)m.name_len[i], m.scalar[i], &nums[i]))
+                return nullptr;
         } else if (!expr_name_is_num_scalar(name, &nums[i])) {
             return nullptr;
         } else {

@@ -40,12 +40,28 @@
 // (an empty local, a string, a missing value, a negative number, whose sign
 // would change the shape of the expression) sends the line down the general
 // road before anything is done, and so do trace and versions below 8.
+//
+// A line without references such as
+//
+//     scalar s = s + 1
+//
+// whose expression is arithmetic on numbers and names has a plan too: the
+// code of its expression compiled with a number in place of each name. On
+// a pass, after the dispatch's first steps, each name must still be what
+// the expression would read as a numeric scalar (no variable of the data
+// takes or abbreviates it, no matrix or system name has it); the scalars
+// found are kept while the named-object store's serial stands, and only the
+// variables and each scalar's kind of value are looked at again. The value
+// is worked out as the expression's kept code would work it out and stored
+// into the scalar, kept the same way. A name that is no longer such a
+// scalar sends the line on to the command itself, which reads it afresh.
 #include "kernel/interp/line_plan.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/short_copy.h"
@@ -63,6 +79,8 @@
 #include "kernel/lang/macro.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
+#include "kernel/system/commands.h"
+#include "kernel/system/scalars.h"
 #include "kernel/system/settings/settings.h"
 #include "platform/fs.h"
 
@@ -83,7 +101,8 @@ enum plan_kind : uint8_t {
     PLAN_PLAIN,    // a line without references, dispatched to its row
     PLAN_PENDING_WORD,  // a line whose references follow its command word, until it is read
     PLAN_WORD,     // the same, expanded and then dispatched to its row
-    PLAN_LOCAL     // `local name = exp` of arithmetic, worked out directly
+    PLAN_LOCAL,    // `local name = exp` of arithmetic, worked out directly
+    PLAN_SCALAR    // `scalar name = exp` of arithmetic on scalars, worked out directly
 };
 
 // A reference `name' of a planned line.
@@ -132,6 +151,13 @@ struct line_plan {
     // writes while the local still holds that text.
     char expanded[PLAN_TEXT_MAX + 24];
     int expanded_len;                 // its length; 0: none kept
+    // PLAN_SCALAR: the scalar it defines and the one it stored into last,
+    // with the named-object store's serial when the scalars were found
+    // (0: look them up again).
+    char scalar_name[NOBJ_NAME_MAX + 1];
+    void* scalar_obj;
+    uint64_t scalar_serial;
+    const void* scalar_ref[PLAN_REFS];  // the scalar each name found
 };
 
 line_plan g_plans[PLAN_SETS][PLAN_WAYS];
@@ -564,7 +590,7 @@ void keep_expanded(line_plan* p, int had)
 
 // Runs a `local name = exp` line by its plan: false, with nothing done,
 // when a reference's value is not one number.
-[[gnu::noinline, gnu::hot]] bool run_local(line_plan* p, int* rc)
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] bool run_local(line_plan* p, int* rc)
 {
     // The references' values, each one number.
     // The first few whole (a copy of fixed size needs no call), the rest
@@ -763,6 +789,170 @@ void find_copy_form(line_plan* p, const cmd_row* row)
     p->copy_mode = row->arg;
 }
 
+// The PLAN_SCALAR form of a line without references whose word was read
+// for the scalar command's row: `scalar name = exp`, blanks around the
+// equals sign, a name the command accepts, and an expression of numbers,
+// names, blanks, parentheses and + - * /, each name between blanks,
+// operators or parentheses and not a function's. Sets p->kind to
+// PLAN_SCALAR when the expression, with a number in place of each name,
+// is arithmetic that expr_arith_compile takes.
+void make_scalar_plan(line_plan* p)
+{
+    if (!p->row || p->row->handler != sys_cmd_scalar) return;
+    const char* line = p->text;
+    int at = p->tok_pos;
+    if (line[at] != ' ') return;
+    while (line[at] == ' ') at++;
+    const int name_at = at;
+    while (is_name_char(line[at])) at++;
+    const int nlen = at - name_at;
+    if (nlen == 0 || nlen > NOBJ_NAME_MAX || line[at] != ' ') return;
+    while (line[at] == ' ') at++;
+    if (line[at] != '=' || line[at + 1] != ' ') return;
+    at++;
+    while (line[at] == ' ') at++;
+    if (!line[at]) return;
+    char name[NOBJ_NAME_MAX + 1];
+    memcpy(name, line + name_at, (size_t)nlen);
+    name[nlen] = '\0';
+    if (!name_valid(name) || name_is_reserved_name(name)) return;
+
+    // The expression with a 1 in place of each name; numbers as they are.
+    const char* exp = line + at;
+    char probe[PLAN_TEXT_MAX + 1];
+    int probe_at[PLAN_REFS];
+    int q = 0;
+    p->nrefs = 0;
+    for (const char* c = exp; *c;) {
+        const unsigned char u = (unsigned char)*c;
+        if ((u >= '0' && u <= '9') || u == '.') {
+            // A number: digits, a fraction, an exponent; it must not run
+            // into what follows.
+            const char* e = c;
+            while (*e >= '0' && *e <= '9') e++;
+            if (*e == '.') {
+                e++;
+                while (*e >= '0' && *e <= '9') e++;
+            }
+            if (*e == 'e' || *e == 'E') {
+                e++;
+                if (*e == '+' || *e == '-') e++;
+                while (*e >= '0' && *e <= '9') e++;
+            }
+            if (!separates(*e)) return;
+            while (c < e) probe[q++] = *c++;
+            continue;
+        }
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_') {
+            const char* e = c;
+            while (is_name_char(*e)) e++;
+            const int k = (int)(e - c);
+            const char* after = e;
+            while (*after == ' ') after++;
+            if (k > NOBJ_NAME_MAX || p->nrefs == PLAN_REFS || !separates(*e) || *after == '(' ||
+                !separates(c == exp ? '\0' : c[-1]))
+                return;
+            plan_ref& r = p->ref[p->nrefs];
+            memcpy(r.stored, c, (size_t)k);
+            r.stored[k] = '\0';
+            r.len = k;
+            probe_at[p->nrefs++] = q;
+            probe[q++] = '1';
+            c = e;
+            continue;
+        }
+        if (!separates(*c)) return;
+        probe[q++] = *c++;
+    }
+    probe[q] = '\0';
+    int16_t num_at[EXPR_ARITH_NUMS];
+    if (!expr_arith_compile(probe, &p->arith, p->nums, num_at)) return;
+    for (int i = 0; i < p->nrefs; i++) {
+        int j = 0;
+        while (j < p->arith.nnums && num_at[j] != probe_at[i]) j++;
+        if (j == p->arith.nnums) return;
+        p->ref[i].num = j;
+    }
+    memcpy(p->scalar_name, name, (size_t)nlen + 1);
+    p->scalar_obj = nullptr;
+    p->scalar_serial = 0;
+    p->kind = PLAN_SCALAR;
+}
+
+// The values of a PLAN_SCALAR line's names into nums, each as the
+// expression reads it: false when one is not a numeric scalar there. The
+// scalars found (and the one the line defines) are kept while the
+// named-object store's serial stands.
+bool scalar_operands(line_plan* p, double* nums)
+{
+    if (p->scalar_serial == nobj_serial()) {
+        for (int i = 0; i < p->nrefs; i++) {
+            const plan_ref& r = p->ref[i];
+            if (!expr_kept_num_scalar(r.stored, (size_t)r.len, p->scalar_ref[i], &nums[r.num]))
+                return false;
+        }
+        return true;
+    }
+    p->scalar_serial = 0;
+    for (int i = 0; i < p->nrefs; i++) {
+        plan_ref& r = p->ref[i];
+        if (!expr_name_is_num_scalar(r.stored, &nums[r.num])) return false;
+        p->scalar_ref[i] = nobj_find_quiet(r.stored, NK_SCALAR);
+    }
+    // Found as the store finds the scalar it sets.
+    int word = 0;
+    void* t = nobj_find(p->scalar_name, NK_SCALAR, &word);
+    p->scalar_obj = t && word == 0 ? t : nullptr;
+    p->scalar_serial = nobj_serial();
+    return true;
+}
+
+// Runs a `scalar name = exp` line by its plan: the dispatch's first steps,
+// then the command's own steps for a definition of a numeric value (the
+// literal pools emptied, the tokenizer at the line's end, the result's
+// check and the report of an operation not built), or the command itself
+// when a name is no longer a numeric scalar. The line result to give.
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_scalar(line_plan* p, int* rc)
+{
+    as_expanded();
+    g_tok.start = kern_line_buf + p->tok_start;
+    g_tok.pos = kern_line_buf + p->tok_pos;
+    g_tok.pushed = 0;
+    g_tok.served = 0;
+    memcpy(g_tok.token, p->word, sizeof p->word);
+    memcpy(cmd_word, p->word, sizeof p->word);
+    cmd_word_cut = '\0';
+    *rc = 0;
+    if (!cmd_dispatch_begin()) return LINE_PLAN_RAN;
+    // The command reads its names after emptying the pools (which sets the
+    // matrix namespace that a name's lookup sees).
+    expr_reset_all(nullptr);
+    // The first few numbers whole (a copy of fixed size needs no call), the
+    // rest one by one.
+    enum { FEW_NUMS = 4 };
+    double nums[EXPR_ARITH_NUMS];
+    memcpy(nums, p->nums, FEW_NUMS * sizeof(double));
+    for (int i = FEW_NUMS; i < p->arith.nnums; i++) nums[i] = p->nums[i];
+    if (!scalar_operands(p, nums)) {
+        *rc = cmd_row_run(p->row);
+        return LINE_PLAN_RAN;
+    }
+    const double value = expr_arith_value(&p->arith, nums);
+    g_tok.pos = kern_line_buf + p->len;
+    const double num = expr_result_of(value);
+    *rc = expr_pending_report();
+    if (*rc) return LINE_PLAN_RAN_MACRO;
+    void* t = p->scalar_obj;
+    if (t && p->scalar_serial == nobj_serial() && nobj_head(t)->value == 0) {
+        memcpy(t, &num, sizeof num);
+        return LINE_PLAN_RAN_MACRO;
+    }
+    // Made, or made again as a number: found again on the next pass.
+    p->scalar_serial = 0;
+    *rc = res_scalar_set(p->scalar_name, num);
+    return LINE_PLAN_RAN_MACRO;
+}
+
 }  // namespace
 
 void line_plan_startup()
@@ -869,6 +1059,8 @@ namespace {
     case PLAN_PLAIN:
         *rc = run_plain(p);
         return LINE_PLAN_RAN;
+    case PLAN_SCALAR:
+        return run_scalar(p, rc);
     case PLAN_LOCAL:
         if (run_local(p, rc)) return LINE_PLAN_RAN_MACRO;
         put_bound_text();
@@ -903,7 +1095,8 @@ void line_plan_word_read()
     p->tok_start = (int)(g_tok.start - kern_line_buf);
     p->tok_pos = (int)(g_tok.pos - kern_line_buf);
     p->kind = plain ? PLAN_PLAIN : PLAN_WORD;
-    if (!plain && p->direct) find_copy_form(p, p->row);
+    if (plain) make_scalar_plan(p);
+    else if (p->direct) find_copy_form(p, p->row);
 }
 
 bool line_plan_dispatch_word(int* rc)
