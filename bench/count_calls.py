@@ -2,7 +2,7 @@
 """count if and the command-language loop beside their peers, in alternating rounds.
 
 Usage: /usr/bin/python3 bench/count_calls.py build/orvex [--other OTHER_ORVEX]
-           [--rounds N] [--cpus 8-14] [--obs N]
+           [--rounds N] [--cpus 8-14] [--obs N] [--rows count,loops]
 
 Rows (the program's time, and the peer's in the same round):
   count-xz    count if x > 0.5 & z < 0.2 over --obs observations (10,000,000),
@@ -15,19 +15,22 @@ Rows (the program's time, and the peer's in the same round):
   local-add   forvalues i = 1/1000000 { local s = `s' + 1 }, the whole
               process; Python s = s + 1 a million times, and R's
               s <- 0; for (i in 1:1e6) s <- s + 1 (inside a function, so
-              compiled) when Rscript is installed
+              compiled)
   scalar-add  forvalues i = 1/1000000 { scalar s = s + 1 }, the whole
               process; the same Python and R loops
   calls       a million calls of a one-line program (c_local s `1'), the
               whole process; a million calls of a Python function that sets
-              a variable of its caller's
+              a variable of its caller's; and R's: a million calls
+              of a one-line function that sets a variable of its caller's
+              (s <<- x), in a for loop, timed inside Rscript
   start-up    an empty job, the whole process (beside local-add and calls)
 
 The count rows are the program's own timers around the commands (the loading
 by `use` timed apart and left out). pandas keeps its data in one process for
 the whole run and times each row once per round when asked, so every round
 runs the program (and the second build, with --other) and then the peers,
-one after the other. --cpus pins this script and everything it starts (the
+one after the other. --rows count or --rows loops runs only those rows (the
+count rows need the data file and pandas; the loop rows do not). --cpus pins this script and everything it starts (the
 figures are meant to be taken on the timing processors). The table gives
 medians and the fastest round, the ratio to the peer and, with --other, the
 ratio of the two builds (program / other), then the median of each round's
@@ -147,6 +150,16 @@ t <- proc.time()[["elapsed"]]; add(); cat(proc.time()[["elapsed"]] - t, "\\n")
 """
 ADD_ROWS = ("local-add", "scalar-add")
 
+# R's peer of the calls row, one process per round, timed inside.
+R_CALLS = f"""s <- ""
+bump <- function(x) s <<- x
+t <- proc.time()[[3]]
+for (i in 1:{PASSES}) bump(i)
+e <- proc.time()[[3]] - t
+stopifnot(s == {PASSES})
+cat(e, "\\n")
+"""
+
 
 def env_for(work):
     env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"), ORVEXTMP=work)
@@ -193,7 +206,10 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--cpus", help="processors to pin to, such as 8-14")
     ap.add_argument("--obs", type=int, default=10000000)
+    ap.add_argument("--rows", default="count,loops", help="count, loops or both (count,loops)")
     args = ap.parse_args()
+    do_count = "count" in args.rows.split(",")
+    do_loops = "loops" in args.rows.split(",")
     if args.cpus:
         os.sched_setaffinity(0, cpu_list(args.cpus))
     builds = [("program", os.path.abspath(args.program))]
@@ -207,32 +223,42 @@ def main():
         times.setdefault((who, row), []).append(v)
 
     with tempfile.TemporaryDirectory(prefix="orvex-count-calls-") as work:
-        run_job(builds[0][1], work, "make", MAKE_DO.format(obs=args.obs, small=small))
-        peer = subprocess.Popen(["/usr/bin/python3", "-c", PANDAS, str(args.obs), str(small), str(COUNTS),
-                                 str(CALLS)], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        if peer.stdout.readline().strip() != "ready":
-            sys.exit("the pandas peer did not start")
+        peer = None
+        if do_count:
+            run_job(builds[0][1], work, "make", MAKE_DO.format(obs=args.obs, small=small))
+            peer = subprocess.Popen(["/usr/bin/python3", "-c", PANDAS, str(args.obs), str(small), str(COUNTS),
+                                     str(CALLS)], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            if peer.stdout.readline().strip() != "ready":
+                sys.exit("the pandas peer did not start")
         for _ in range(args.rounds):
-            for who, program in builds:
-                for row, (data, body, check, divisor) in COUNT_ROWS.items():
-                    note(who, row, count_row(program, work, row, data, body, check, divisor))
-            peer.stdin.write("round\n")
-            peer.stdin.flush()
-            for row, v in zip(COUNT_ROWS, peer.stdout.readline().split()):
-                note("peer", row, float(v))
-            for who, program in builds:
-                for row, text in LOOP_ROWS.items():
-                    note(who, row, run_job(program, work, row, text)[0])
-            out = subprocess.run(["/usr/bin/python3", "-c", PYTHON_LOOPS], capture_output=True, text=True)
-            a, c = out.stdout.split()
-            for row, v in (("local-add", a), ("scalar-add", a), ("calls", c)):
-                note("peer", row, float(v))
-            if shutil.which("Rscript"):
+            if do_count:
+                for who, program in builds:
+                    for row, (data, body, check, divisor) in COUNT_ROWS.items():
+                        note(who, row, count_row(program, work, row, data, body, check, divisor))
+                peer.stdin.write("round\n")
+                peer.stdin.flush()
+                for row, v in zip(COUNT_ROWS, peer.stdout.readline().split()):
+                    note("peer", row, float(v))
+            if do_loops:
+                for who, program in builds:
+                    for row, text in LOOP_ROWS.items():
+                        note(who, row, run_job(program, work, row, text)[0])
+                out = subprocess.run(["/usr/bin/python3", "-c", PYTHON_LOOPS], capture_output=True, text=True)
+                a, c = out.stdout.split()
+                for row, v in (("local-add", a), ("scalar-add", a), ("calls", c)):
+                    note("peer", row, float(v))
                 out = subprocess.run(["Rscript", "-e", R_ADD], capture_output=True, text=True)
+                if out.returncode != 0 or not out.stdout.split():
+                    sys.exit("the R peer failed: " + out.stderr)
                 for row in ADD_ROWS:
                     note("R", row, float(out.stdout.split()[0]))
-        peer.stdin.close()
-        peer.wait()
+                out = subprocess.run(["Rscript", "-e", R_CALLS], capture_output=True, text=True)
+                if out.returncode != 0 or not out.stdout.split():
+                    sys.exit("the R peer failed: " + out.stderr)
+                note("R", "calls", float(out.stdout.split()[0]))
+        if peer:
+            peer.stdin.close()
+            peer.wait()
 
     pin = ",".join(str(c) for c in sorted(os.sched_getaffinity(0)))
     print(f"{args.rounds} rounds; processors {pin}; load average before "
@@ -248,7 +274,8 @@ def main():
     def cell(v):
         return f"{statistics.median(v):9.4f} ({min(v):7.4f})" if v else f"{'':>20}"
 
-    for row in list(COUNT_ROWS) + list(LOOP_ROWS):
+    shown = (list(COUNT_ROWS) if do_count else []) + (list(LOOP_ROWS) if do_loops else [])
+    for row in shown:
         a = times.get(("program", row), [])
         line = f"{row:<12}{cell(a):>20}"
         if args.other:
@@ -270,7 +297,7 @@ def main():
         r = [x / y for x, y in zip(a, b) if y > 0]
         return f"{statistics.median(r):7.2f} ({min(r):.2f}, {max(r):.2f})" if r else ""
 
-    for row in list(COUNT_ROWS) + list(LOOP_ROWS):
+    for row in shown:
         a = times.get(("program", row), [])
         line = f"{row:<12}"
         if args.other:

@@ -60,6 +60,7 @@ struct nobj_store {
                                         // that finds none skips their kinds at one test
     nobj_header* spare[SPARE_CAPACITY + 1];  // kept blocks of each capacity, chained by hnext
     uint8_t spares[SPARE_CAPACITY + 1];      // blocks kept of each capacity
+    uint8_t parked[NOBJ_KINDS];              // kinds parked (nobj_park_kind)
 };
 
 nobj_store g_nobj;
@@ -82,8 +83,8 @@ inline bool returned_kind(int kind) {
 }
 
 // Marks a change of which objects a kind's names find. The kind's serial
-// takes a value never used before, so that a serial set back to an earlier
-// value (nobj_kind_serial_set_back) can never be mistaken for a later state.
+// takes a value never used before, so that no later state is taken for an
+// earlier one.
 inline void touch_kind(int kind) {
     g_nobj.kind_serial[kind] = ++g_nobj.stamp;
 }
@@ -343,6 +344,11 @@ void nobj_free(void* obj) {
 void nobj_free_kind_objects(int kind) {
     if (!kind_ok(kind)) return;
     while (g_nobj.kind[kind]) nobj_free(nobj_data(g_nobj.kind[kind]));
+    g_nobj.parked[kind] = 0;
+}
+
+void nobj_park_kind(int kind, bool parked) {
+    if (kind_ok(kind)) g_nobj.parked[kind] = parked ? 1 : 0;
 }
 
 void nobj_free_kinds_stepped_all(int first, int step, int count) {
@@ -424,18 +430,6 @@ void nobj_attach_chain(nobj_header* chain) {
     }
 }
 
-void nobj_relink(nobj_header* h) {
-    h->hits = 0;
-    link_bucket(h);
-    link_kind(h);
-    g_nobj.serial++;
-    touch_kind(h->kind);
-}
-
-void nobj_kind_serial_set_back(int kind, uint64_t serial) {
-    if (kind_ok(kind) && serial <= g_nobj.stamp) g_nobj.kind_serial[kind] = serial;
-}
-
 void nobj_free_chain(nobj_header* chain) {
     for (nobj_header* h = chain; h;) {
         nobj_header* next = h->knext;
@@ -462,6 +456,7 @@ uint64_t nobj_serial() {
 
 const uint64_t* const nobj_kind_serials = g_nobj.kind_serial;
 nobj_header* const* const nobj_kind_heads = g_nobj.kind;
+const uint8_t* const nobj_parked_kinds = g_nobj.parked;
 const int64_t* const nobj_returned_objects = &g_nobj.returned;
 
 void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop) {
@@ -483,7 +478,7 @@ void* nobj_next(void* cur, char* name_buf, int kind, int* out) {
     nobj_header* h = nullptr;
     if (kind != -1) {
         if (cur) h = nobj_head(cur)->knext;
-        else if (kind_ok(kind)) h = g_nobj.kind[kind];
+        else if (kind_ok(kind) && !g_nobj.parked[kind]) h = g_nobj.kind[kind];
         if (h && out) *out = h->value;
     } else {
         int k = 0;
@@ -492,7 +487,7 @@ void* nobj_next(void* cur, char* name_buf, int kind, int* out) {
             h = c->knext;
             k = c->kind + 1;
         }
-        for (; !h && k < NOBJ_KINDS; ++k) h = g_nobj.kind[k];
+        for (; !h && k < NOBJ_KINDS; ++k) h = g_nobj.parked[k] ? nullptr : g_nobj.kind[k];
         if (h && out) *out = h->kind;
     }
     if (!h) return nullptr;
@@ -503,7 +498,8 @@ void* nobj_next(void* cur, char* name_buf, int kind, int* out) {
 void nobj_bytes_used(int64_t* out) {
     int64_t total = 0;
     for (int k = 0; k < NOBJ_KINDS; ++k)
-        for (nobj_header* h = g_nobj.kind[k]; h; h = h->knext) total += h->capacity;
+        if (!g_nobj.parked[k])
+            for (nobj_header* h = g_nobj.kind[k]; h; h = h->knext) total += h->capacity;
     *out = total;
 }
 

@@ -126,18 +126,20 @@ inline uint64_t nobj_kind_serial(int kind)
 {
     return (unsigned)kind < (unsigned)NOBJ_KINDS ? nobj_kind_serials[kind] : nobj_serial();
 }
-// Links one object of a detached chain back under its name and kind, as if
-// it were made anew (its data, size, value and tags are the caller's); the
-// caller knows that no object of that name and kind is in the store.
-void nobj_relink(nobj_header* h);
-// Sets a kind's serial back to a value it had, for a caller that has just
-// put back exactly the objects the kind held then (the same blocks under the
-// same names, no other): lookups kept at that value hold again. Every other
-// change gives the kind a value never used before, so no later state is
-// taken for that one.
-void nobj_kind_serial_set_back(int kind, uint64_t serial);
 // Frees the objects of a detached chain.
 void nobj_free_chain(nobj_header* chain);
+// A parked kind keeps its objects linked, for a caller that will use them
+// again (a level's argument locals between two frames at that level), while
+// the store's walks and listings pass it over as empty: nobj_next, the byte
+// count and the `debug` listings. Lookups by name still find its objects,
+// so the caller parks only a kind nothing looks in meanwhile. Freeing the
+// kind's objects unparks it; parking moves no serial.
+extern const uint8_t* const nobj_parked_kinds;
+inline bool nobj_kind_parked(int kind)
+{
+    return (unsigned)kind < (unsigned)NOBJ_KINDS && nobj_parked_kinds[kind];
+}
+void nobj_park_kind(int kind, bool parked);
 void nobj_rename(void* obj, const char* name);
 void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop);
 void* nobj_next(void* cur, char* name_buf, int kind, int* out);
@@ -153,7 +155,7 @@ const char* nobj_kind_text(int kind, int* name_form);
 nobj_header* nobj_bucket_first(int bucket);
 inline nobj_header* nobj_kind_first(int kind)
 {
-    return (unsigned)kind < (unsigned)NOBJ_KINDS ? nobj_kind_heads[kind] : nullptr;
+    return (unsigned)kind < (unsigned)NOBJ_KINDS && !nobj_parked_kinds[kind] ? nobj_kind_heads[kind] : nullptr;
 }
 
 // Growable string lists (kind 57).

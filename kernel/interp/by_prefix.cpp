@@ -501,7 +501,7 @@ static bool level_holds_by_locals()
     return false;
 }
 
-void by_program_enter()
+[[gnu::hot]] void by_program_enter()
 {
     if (level_holds_by_locals()) {
         macro_drop("__byvars");

@@ -232,42 +232,28 @@ void arg_name(char* out, int i)
     *out = '\0';
 }
 
-// Creates one positional-argument local directly in the current level, so
-// that an empty quoted argument still exists.
-int put_arg_local(const char* name, const char* text, size_t len)
-{
-    void* obj = nobj_create(name, g_macro.local_kind, (int)len + 1, (int)len + 1);
-    if (!obj) return RC_NO_MEMORY;
-    memcpy(obj, text, len);
-    ((char*)obj)[len] = '\0';
-    return 0;
-}
-
 // The argument locals of the last frame that ended at each level, when they
-// were all its level held: taken out of the store (no lookup, listing or
-// command sees them) but kept allocated, so that the next frame at that
-// level fills them in place. When it takes every one of them back under its
-// own arguments (each as long as before), the level holds exactly what it
-// held then, so the level's serial is set back and the lookups that lines
-// kept of those locals (a program's `1' run call after call) hold again.
+// were all its level held: left linked in the level's kind, which is parked
+// (no lookup, listing or command reaches a level above the current one, and
+// the store's walks pass a parked kind over), so that the next frame at that
+// level fills them in place. Each one filled in place is the same block under
+// the same name, so the level's serial does not move, and the lookups that
+// lines kept of those locals (a program's `1' run call after call) hold; one
+// made anew or freed moves it, as in any level.
 enum {
     ARGS_KEPT_MAX = 10,       // argument locals kept at one level (_0 to _9)
-    ARGS_KEPT_CAPACITY = 64,  // largest block kept; larger ones are freed at the frame's end
+    ARGS_KEPT_CAPACITY = 64,  // largest block kept; a level with a larger one is freed at the frame's end
 };
 
 struct args_kept {
-    nobj_header* obj[ARGS_KEPT_MAX];  // _0, _1, ... as they were made
-    int n;                            // objects kept (0: none)
-    uint64_t serial_full;             // the level's serial while they were all it held
-    uint64_t serial_empty;            // its serial just after they were taken out
+    nobj_header* obj[ARGS_KEPT_MAX];  // _0, _1, ... as they were made at the level
+    int made;                         // locals prog_set_args made there (-1: none known, or not to keep)
+    uint64_t made_serial;             // the level's serial just after
+    int parked;                       // >0: the level is left, its kind parked holding just obj[0..parked-1]
+    uint64_t parked_serial;           // the kind's serial then (a free of the kind moves it)
 };
 
-struct args_keep_state {
-    args_kept level[FRAME_MAX_LOCAL_LEVEL + 1];  // by level of locals
-    int made[FRAME_MAX_LOCAL_LEVEL + 1];         // locals prog_set_args made there (-1: none known)
-    uint64_t made_serial[FRAME_MAX_LOCAL_LEVEL + 1];  // the level's serial just after
-};
-args_keep_state g_args_keep = {};
+args_kept g_args_keep[FRAME_MAX_LOCAL_LEVEL + 1] = {};
 
 // The level of the current locals, or -1 beyond the levels kept.
 int args_level()
@@ -276,66 +262,68 @@ int args_level()
     return lvl >= 0 && lvl <= FRAME_MAX_LOCAL_LEVEL ? lvl : -1;
 }
 
-// Frees the kept locals not taken back, from the first of them (those before
-// it were all taken), and empties the slot.
-void args_free_kept(args_kept* k, int from = 0)
-{
-    for (int i = from; i < k->n; i++) {
-        if (!k->obj[i]) continue;
-        k->obj[i]->knext = nullptr;
-        nobj_free_chain(k->obj[i]);
-    }
-    k->n = 0;
-}
-
-// At a frame's end: when the level holds just the argument locals that
-// prog_set_args made (its serial has not moved since), takes them out of the
-// store and keeps them for the next frame at this level.
-void args_keep_at_end()
+// At a frame's end, as its level is left: when the level holds just the
+// argument locals that prog_set_args made (its serial has not moved since),
+// parks its kind with them for the next frame at this level; true then, and
+// the level is left without freeing them.
+bool args_park_at_end()
 {
     const int lvl = args_level();
-    if (lvl < 0) return;
-    const int made = g_args_keep.made[lvl];
-    g_args_keep.made[lvl] = -1;
-    if (made <= 0 || made > ARGS_KEPT_MAX) return;
+    if (lvl <= 0) return false;
+    args_kept* k = &g_args_keep[lvl];
+    const int made = k->made;
+    k->made = -1;
+    if (made <= 0) return false;
     const int kind = g_macro.local_kind;
-    if (nobj_kind_serial(kind) != g_args_keep.made_serial[lvl]) return;
-    args_kept* k = &g_args_keep.level[lvl];
-    args_free_kept(k);
-    nobj_header* chain = nobj_detach_kind(kind);
-    // The kind list runs from the newest: _0, made first, is last.
-    int n = made;
-    for (nobj_header* h = chain; h; h = h->knext) {
-        if (n == 0 || h->capacity > ARGS_KEPT_CAPACITY) {
-            n = -1;
-            break;
+    const uint64_t serial = nobj_kind_serial(kind);
+    if (serial != k->made_serial) return false;
+    k->parked = made;
+    k->parked_serial = serial;
+    nobj_park_kind(kind, true);
+    return true;
+}
+
+// Leaves the level of locals: without freeing them when they were parked and
+// nothing touched the level since; else freeing what it holds.
+void args_leave_level(bool parked)
+{
+    if (parked) {
+        const int kind = g_macro.local_kind;
+        args_kept* k = &g_args_keep[kind - NK_LOCAL_BASE];
+        if (nobj_kind_serial(kind) == k->parked_serial) {
+            macro_level_leave_parked();
+            return;
         }
-        k->obj[--n] = h;
+        k->parked = 0;
+        nobj_park_kind(kind, false);
     }
-    if (n != 0) {
-        nobj_free_chain(chain);
-        return;
-    }
-    k->n = made;
-    k->serial_full = g_args_keep.made_serial[lvl];
-    k->serial_empty = nobj_kind_serial(kind);
+    macro_level_leave();
 }
 
 // The argument locals being made by one prog_set_args.
 struct args_fill {
-    args_kept* kept;  // what the level kept (a slot of its own when there is no level)
+    args_kept* kept;  // the level's record (a slot of its own when there is no level)
+    int reuse;        // parked locals _0 .. _(reuse-1) that may be filled in place
     int made;         // locals made so far
-    int reused;       // of them, kept ones filled in place
+    bool keep;        // every one made is small enough to keep and has a slot
 };
 
-// Makes argument local i from text (len bytes): in the kept block of the
-// same local when it has the same capacity, else anew.
+// Frees the parked locals from the first not filled in place.
+void args_free_parked(args_fill* f, int from)
+{
+    for (int i = from; i < f->reuse; i++) nobj_free(nobj_data(f->kept->obj[i]));
+    if (from < f->reuse) f->reuse = from;
+}
+
+// Makes argument local i from text (len bytes): in the parked block of the
+// same local when it has the same capacity, else anew (after freeing that
+// parked local and those after it, so that the kind's list keeps the order
+// of a level made afresh).
 [[gnu::always_inline]] inline int put_arg(args_fill* f, int i, const char* text, size_t len)
 {
     f->made++;
-    if (i < f->kept->n && f->kept->obj[i]) {
+    if (i < f->reuse) {
         nobj_header* h = f->kept->obj[i];
-        f->kept->obj[i] = nullptr;
         if (h->capacity == (int32_t)len + 1) {
             char* data = (char*)nobj_data(h);
             short_copy(data, text, len);
@@ -344,16 +332,20 @@ struct args_fill {
             h->value = (int32_t)len + 1;
             h->tag1 = -1;
             h->tag2 = -1;
-            nobj_relink(h);
-            f->reused++;
+            h->hits = 0;
             return 0;
         }
-        h->knext = nullptr;
-        nobj_free_chain(h);
+        args_free_parked(f, i);
     }
     char name[16];
     arg_name(name, i);
-    return put_arg_local(name, text, len);
+    void* obj = nobj_create(name, g_macro.local_kind, (int)len + 1, (int)len + 1);
+    if (!obj) return RC_NO_MEMORY;
+    memcpy(obj, text, len);
+    ((char*)obj)[len] = '\0';
+    if (i < ARGS_KEPT_MAX && (int)len + 1 <= ARGS_KEPT_CAPACITY) f->kept->obj[i] = nobj_head(obj);
+    else f->keep = false;
+    return 0;
 }
 
 // What ends a search for a text of one plain argument word: the end, a blank
@@ -606,6 +598,7 @@ static int frame_close_rc = 0;
 void frame_close(exec_frame* f, int keep_class_value)
 {
     int kind = f->kind;
+    bool parked = false;  // the level's argument locals parked for the next frame
     if (kind == FRAME_PROGRAM) {
         frame_profile_charge(1);  // the program's own time, and one call
         g_set.rmsg = f->rmsg;
@@ -688,7 +681,7 @@ void frame_close(exec_frame* f, int keep_class_value)
             if (rc) kern_last_rc = rc;
         }
         g_frame.temp_objects = f->temp_objects;
-        args_keep_at_end();
+        parked = args_park_at_end();
         res_level_end(f->tempname_mark, f->own_class);
         g_tempname.name_counter = f->tempname_mark;
         g_set.buildfvinfo = f->buildfvinfo ? 1 : 0;
@@ -716,7 +709,7 @@ void frame_close(exec_frame* f, int keep_class_value)
     if (kind == FRAME_INCLUDE) return;
     if (g_frame.graph_open && !f->graph_open && g_interp_hooks.gr_graph_end) g_interp_hooks.gr_graph_end();
     g_frame.graph_open = f->graph_open;
-    macro_level_leave();
+    args_leave_level(parked);
     // A value left by `class exit` goes now (nothing is left after most frames).
     if (!keep_class_value && (cls_exit_value.kind != CLS_RET_NONE || cls_exit_value.node)) kern_run_deferred();
 
@@ -733,7 +726,7 @@ void frame_close(exec_frame* f, int keep_class_value)
 
 }  // namespace
 
-int frame_run_lines(int file_kind, int stop, int* exited)
+[[gnu::hot]] int frame_run_lines(int file_kind, int stop, int* exited)
 {
     int rc = 0;
     for (;;) {
@@ -790,7 +783,7 @@ int frame_run_lines(int file_kind, int stop, int* exited)
     return rc;
 }
 
-int prog_run(int kind, int keep_class_value)
+[[gnu::hot]] int prog_run(int kind, int keep_class_value)
 {
     exec_frame f;
     int rc = frame_open(&f, kind);
@@ -804,25 +797,31 @@ int prog_run(int kind, int keep_class_value)
     return rc;
 }
 
-int prog_set_args(const char* text)
+[[gnu::hot]] int prog_set_args(const char* text)
 {
     const int lvl = args_level();
     const int kind = g_macro.local_kind;
-    static args_kept none;  // stays empty: nothing is kept beyond the levels
-    args_fill f = {lvl >= 0 ? &g_args_keep.level[lvl] : &none, 0, 0};
-    if (lvl >= 0) g_args_keep.made[lvl] = -1;
-    // The kept locals stand for the level's state only while nothing was
-    // made there since they were taken out.
-    const int kept = f.kept->n;
-    const bool untouched = kept > 0 && nobj_kind_serial(kind) == f.kept->serial_empty;
+    static args_kept none;  // nothing is parked beyond the levels
+    args_kept* k = lvl >= 0 ? &g_args_keep[lvl] : &none;
+    args_fill f = {k, 0, 0, true};
+    k->made = -1;
+    if (k->parked) {
+        // The parked locals stand while nothing freed the kind since (a
+        // store emptied whole); else whatever it holds goes, as a new level
+        // starts empty.
+        nobj_park_kind(kind, false);
+        if (nobj_kind_serial(kind) == k->parked_serial) f.reuse = k->parked;
+        else nobj_free_kind(kind);
+        k->parked = 0;
+    }
     int rc = set_args_from(&f, text);
-    // Each local made took the kept one of its number.
-    args_free_kept(f.kept, f.made);
+    // The parked locals beyond the last made go.
+    args_free_parked(&f, f.made < f.reuse ? f.made : f.reuse);
     if (rc || lvl < 0) return rc;
-    if (untouched && f.reused == kept && f.made == kept)
-        nobj_kind_serial_set_back(kind, f.kept->serial_full);
-    g_args_keep.made[lvl] = f.made;
-    g_args_keep.made_serial[lvl] = nobj_kind_serial(kind);
+    if (f.keep) {
+        k->made = f.made;
+        k->made_serial = nobj_kind_serial(kind);
+    }
     return 0;
 }
 

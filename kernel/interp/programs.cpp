@@ -270,7 +270,7 @@ void prog_store_changed()
     return rec;
 }
 
-void* prog_find_kept(const char* name, int mode, const char* source)
+[[gnu::hot]] void* prog_find_kept(const char* name, int mode, const char* source)
 {
     const find_memo& m = g_find_memo;
     // Names are short: byte loops settle them sooner than library calls.
@@ -375,7 +375,7 @@ static close_memo g_close_memo[2];
     return put_close_line(buf, m, i);
 }
 
-bool prog_next_line_closes(char* buf, int cap)
+[[gnu::hot]] bool prog_next_line_closes(char* buf, int cap)
 {
     const int i = g_frame.line_index;
     const close_memo& m = g_close_memo[i & 1];

@@ -1080,7 +1080,7 @@ namespace {
 
 }  // namespace
 
-const char* macro_local_value_kept(const char* stored, int len, macro_local_memo* memo)
+[[gnu::hot]] const char* macro_local_value_kept(const char* stored, int len, macro_local_memo* memo)
 {
     (void)len;
     const int kind = g_macro.local_kind;
@@ -1160,7 +1160,7 @@ int macro_set_local_kept(const char* stored, const char* text, int len, macro_lo
     return set_kept(stored, text, len, g_macro.local_kind, memo);
 }
 
-int macro_set_caller_kept(const char* stored, const char* text, int len, macro_local_memo* memo)
+[[gnu::hot]] int macro_set_caller_kept(const char* stored, const char* text, int len, macro_local_memo* memo)
 {
     if (g_macro.local_kind <= NK_LOCAL_BASE) return rc_message(RC_SYNTAX);
     return set_kept(stored, text, len, g_macro.local_kind - 1, memo);

@@ -45,6 +45,12 @@ inline void macro_level_leave()
     nobj_free_kind(g_macro.local_kind);
     g_macro.local_kind--;
 }
+// Leaves the level without freeing its locals: the caller has parked its
+// kind to fill them again at the next entry.
+inline void macro_level_leave_parked()
+{
+    if (g_macro.local_kind > NK_LOCAL_BASE) g_macro.local_kind--;
+}
 
 // Expands the macro references of the line in buf (capacity cap, the
 // command-line length limit) in place; 0, or a return code (920 after its

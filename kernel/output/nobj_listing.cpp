@@ -33,7 +33,8 @@ void list_summary(const char* title, int count, bool by_kind) {
     long long total = 0;
     for (int i = 0; i < count; ++i) {
         int len = 0;
-        for (nobj_header* h = first(i, by_kind); h; h = by_kind ? h->knext : h->hnext) ++len;
+        for (nobj_header* h = first(i, by_kind); h; h = by_kind ? h->knext : h->hnext)
+            if (!nobj_kind_parked(h->kind)) ++len;
         if (!len) continue;
         if (!used || len < minlen) minlen = len;
         if (!used || len > maxlen) maxlen = len;
@@ -67,8 +68,10 @@ void check_back_links(int count, bool by_kind) {
 int chain_position(const nobj_header* obj) {
     int pos = 0;
     if (obj->bucket < 0 || obj->bucket >= NOBJ_BUCKETS) return -1;
-    for (nobj_header* h = nobj_bucket_first(obj->bucket); h; h = h->hnext, ++pos)
+    for (nobj_header* h = nobj_bucket_first(obj->bucket); h; h = h->hnext) {
         if (h == obj) return pos;
+        if (!nobj_kind_parked(h->kind)) ++pos;
+    }
     return -1;
 }
 
@@ -98,6 +101,7 @@ void nobj_check_links() {
     unsigned long long total1 = 0, total2 = 0;
     for (int b = 0; b < NOBJ_BUCKETS; ++b)
         for (nobj_header* h = nobj_bucket_first(b); h; h = h->hnext) {
+            if (nobj_kind_parked(h->kind)) continue;
             ++n1;
             total1 += (uint32_t)h->capacity;
         }

@@ -669,10 +669,12 @@ namespace {
 
 }  // namespace
 
-void res_level_end(int32_t start_counter, int prog_class)
+[[gnu::hot]] void res_level_end(int32_t start_counter, int prog_class)
 {
     int L = res_level_kind();
-    nobj_free_kind(L);
+    // A parked kind holds the argument locals kept for the next frame at
+    // this level (frames.cpp); the level's end leaves them.
+    if (!nobj_kind_parked(L)) nobj_free_kind(L);
     if (prog_class == 1) level_returns_to_r(L);
     // Whatever the level still holds ends with it, so that no later program
     // at this level sees it.

@@ -168,3 +168,19 @@ macro dir
 quietly log close
 count_args
 assert `inside' == 4 & `after' == 0
+
+* The arguments kept for the next call at a level count for nothing in
+* `memory' once the call has ended (the caller's own locals the same).
+program define keepm
+    c_local got `1'
+end
+scalar m0 = 0
+scalar m1 = 0
+local got aaaaaaaaaa
+quietly memory
+scalar m0 = r(other_a)
+keepm bbbbbbbbbb two three
+quietly memory
+scalar m1 = r(other_a)
+assert m0 == m1 & "`got'" == "bbbbbbbbbb"
+scalar drop m0 m1

@@ -368,38 +368,38 @@ TEST_F(NobjTest, SerialMovesWhenANameMayFindAnotherObject) {
     }
 }
 
-TEST_F(NobjTest, KindSerialSetBackOnlyStandsForTheStateItHad) {
+// A parked kind (a level's argument locals between two frames) keeps its
+// objects for the next frame but counts as empty in every walk and count;
+// parking moves no serial, and freeing the kind unparks it.
+TEST_F(NobjTest, ParkedKindIsPassedOverByWalksAndUnparkedByFreeing) {
     const int kind = NK_LOCAL_BASE + 2;
-    void* a = nobj_create("_0", kind, 2, 2);
-    void* b = nobj_create("_1", kind, 2, 2);
+    void* a = nobj_create("_0", kind, 7, 7);
+    void* b = nobj_create("_1", kind, 7, 7);
     ASSERT_TRUE(a && b);
-    const uint64_t full = nobj_kind_serial(kind);
-    nobj_header* chain = nobj_detach_kind(kind);
-    const uint64_t empty = nobj_kind_serial(kind);
-    EXPECT_NE(empty, full);
-    EXPECT_EQ(nobj_find_quiet("_0", kind), nullptr);
-    // Put back as made: _0 first; the kind list runs from the newest.
-    nobj_header* first = chain->knext;
-    nobj_header* second = chain;
-    first->knext = second->knext = nullptr;
-    nobj_relink(first);
-    nobj_relink(second);
-    EXPECT_EQ(nobj_find_quiet("_0", kind), a);
+    int64_t bytes_before = 0;
+    nobj_bytes_used(&bytes_before);
+    const uint64_t serial = nobj_kind_serial(kind);
+    nobj_park_kind(kind, true);
+    EXPECT_TRUE(nobj_kind_parked(kind));
+    EXPECT_EQ(nobj_kind_serial(kind), serial);
+    EXPECT_EQ(nobj_kind_first(kind), nullptr);
+    EXPECT_EQ(nobj_next(nullptr, nullptr, kind, nullptr), nullptr);
+    int64_t bytes_parked = 0;
+    nobj_bytes_used(&bytes_parked);
+    EXPECT_EQ(bytes_before - bytes_parked, 2 * nobj_head(a)->capacity);
+    // The walk over every kind passes it over too.
+    for (void* o = nobj_next(nullptr, nullptr, -1, nullptr); o; o = nobj_next(o, nullptr, -1, nullptr))
+        EXPECT_NE(nobj_head(o)->kind, kind);
+    // Its objects stay where they were, found by name and filled in place.
     EXPECT_EQ(nobj_find_quiet("_1", kind), b);
+    nobj_park_kind(kind, false);
     EXPECT_EQ(nobj_kind_first(kind), nobj_head(b));
-    EXPECT_NE(nobj_kind_serial(kind), full);
-    nobj_kind_serial_set_back(kind, full);
-    EXPECT_EQ(nobj_kind_serial(kind), full);
-    // Any later change gives a value that neither state had.
-    nobj_free(b);
-    EXPECT_NE(nobj_kind_serial(kind), full);
-    EXPECT_NE(nobj_kind_serial(kind), empty);
-    const uint64_t after_free = nobj_kind_serial(kind);
-    nobj_create("_9", NK_GLOBAL, 0, 2);
-    nobj_create("_1", kind, 2, 2);
-    EXPECT_NE(nobj_kind_serial(kind), after_free);
-    EXPECT_NE(nobj_kind_serial(kind), full);
+    EXPECT_EQ(nobj_kind_serial(kind), serial);
+    nobj_park_kind(kind, true);
     nobj_free_kind(kind);
+    EXPECT_FALSE(nobj_kind_parked(kind));
+    EXPECT_EQ(nobj_find_quiet("_0", kind), nullptr);
+    EXPECT_NE(nobj_kind_serial(kind), serial);
 }
 
 // A level's result kinds are skipped at one test when none holds an object:
