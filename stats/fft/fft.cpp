@@ -105,20 +105,21 @@ void planar_butterflies(double* pr, double* pi, int64_t half, const double* wr, 
     }
 }
 
-// dst[i] = src[r(i)] for the reversal r of the log2(n) bits of i (n a
-// power of two, dst apart from src): the permutation of the radix-2
+// Calls move(i, j) for every i < n with j = r(i), the reversal of the
+// log2(n) bits of i (n a power of two): the permutation of the radix-2
 // transform. From 64 elements on, tiles of 8 x 8: i = a 2^(L-3) + m 8 + b
-// takes src[r3(b) 2^(L-3) + r(m) 8 + r3(a)], so that each tile reads eight
+// takes j = r3(b) 2^(L-3) + r(m) 8 + r3(a), so that each tile reads eight
 // whole cache lines and writes eight.
-void permute_bit_reversed(const double* src, double* dst, int64_t n)
+template <class Move>
+void bit_reversal_walk(int64_t n, Move move)
 {
     if (n < 64) {
-        dst[0] = src[0];
+        move(0, 0);
         for (int64_t i = 1, j = 0; i < n; i++) {
             int64_t bit = n >> 1;
             for (; j & bit; bit >>= 1) j ^= bit;
             j ^= bit;
-            dst[i] = src[j];
+            move(i, j);
         }
         return;
     }
@@ -128,14 +129,29 @@ void permute_bit_reversed(const double* src, double* dst, int64_t n)
     const int64_t mcount = n >> 6, mtop = mcount >> 1;
     for (int64_t m = 0, rm = 0; m < mcount; m++) {
         for (int64_t a = 0; a < 8; a++) {
-            double* d = dst + (a << hs) + (m << 3);
-            const double* s = src + (rm << 3) + rev3[a];
-            for (int64_t b = 0; b < 8; b++) d[b] = s[rev3[b] << hs];
+            const int64_t i = (a << hs) + (m << 3), j = (rm << 3) + rev3[a];
+            for (int64_t b = 0; b < 8; b++) move(i + b, j + (rev3[b] << hs));
         }
         int64_t bit = mtop;
         for (; rm & bit; bit >>= 1) rm ^= bit;
         rm ^= bit;
     }
+}
+
+// dst[i] = src[r(i)], dst apart from src.
+void permute_bit_reversed(const double* src, double* dst, int64_t n)
+{
+    bit_reversal_walk(n, [&](int64_t i, int64_t j) { dst[i] = src[j]; });
+}
+
+// The pairs of a real series of 2n values as n complex values, in the same
+// order: re[i] = src[2 r(i)], im[i] = src[2 r(i) + 1].
+void permute_pairs_bit_reversed(const double* src, double* re, double* im, int64_t n)
+{
+    bit_reversal_walk(n, [&](int64_t i, int64_t j) {
+        re[i] = src[2 * j];
+        im[i] = src[2 * j + 1];
+    });
 }
 
 enum { POW2_BLOCK = 1 << 14 };  // elements whose first levels are done while they stay in the cache
@@ -367,12 +383,109 @@ int fft_fast_pow2(const double* x, const double* y, int64_t T, int sign, int64_t
     return rc ? rc : g_break.pending;
 }
 
+// The transform of a real series from the half-length complex one: with
+// Z = the transform of z_n = x_2n + i x_2n+1 (n < H = T/2) and W = exp(s 2 pi i / T),
+// the even and odd terms' transforms are E_k = (Z_k + conj Z_H-k) / 2 and
+// O_k = (Z_k - conj Z_H-k) / 2i, and X_k = E_k + W^k O_k, X_H-k = conj(E_k -
+// W^k O_k); the second half is the conjugate of the first, X_T-k = conj X_k.
+// re and im hold Z in [0, H) and receive X in [0, T); w holds W^k for k <= H/2.
+void real_untangle(double* re, double* im, int64_t H, const double* wr, const double* wi)
+{
+    const int64_t T = 2 * H;
+    const double a = re[0], b = im[0];
+    re[0] = a + b;
+    im[0] = 0;
+    re[H] = a - b;
+    im[H] = 0;
+    for (int64_t k = 1; 2 * k <= H; k++) {
+        const int64_t m = H - k;
+        const double ar = re[k], ai = im[k], br = re[m], bi = im[m];
+        const double er = 0.5 * (ar + br), ei = 0.5 * (ai - bi);
+        const double orr = 0.5 * (ai + bi), oi = 0.5 * (br - ar);
+        const double tr = wr[k] * orr - wi[k] * oi, ti = wr[k] * oi + wi[k] * orr;
+        re[k] = er + tr;
+        im[k] = ei + ti;
+        re[T - k] = er + tr;
+        im[T - k] = -(ei + ti);
+        if (m != k) {
+            re[m] = er - tr;
+            im[m] = ti - ei;
+            re[H + k] = er - tr;
+            im[H + k] = ei - ti;
+        }
+    }
+}
+
+// fft_fast for a real series of a power-of-two length T >= 2: the transform
+// of length T/2 of its pairs, untangled (real_untangle). The half-length
+// transform is fft_pow2_planar's, the series' pairs permuted straight into
+// re and im when every frequency is asked for (else into work parts); its
+// twiddles and W^k, k <= T/4, in one block of the kernel allocator.
+int fft_real_pow2(const double* x, int64_t T, int sign, int64_t M, double* re, double* im)
+{
+    const bool direct = M == T;
+    const int64_t H = T / 2, Q = T / 4;
+    const size_t hh = (size_t)std::max<int64_t>(H / 2, 1);
+    const size_t nw = (size_t)Q + 1;
+    double* part = static_cast<double*>(mem_alloc(sizeof(double) * (2 * nw + 4 * hh + (direct ? 0 : 2 * (size_t)T))));
+    if (!part) return RC_OS_MEMORY;
+    double *uwr = part, *uwi = uwr + nw, *wr = uwi + nw, *wi = wr + hh, *tr = wi + hh, *ti = tr + hh;
+    double* pr = direct ? re : ti + hh;
+    double* pi = direct ? im : pr + T;
+    permute_pairs_bit_reversed(x, pr, pi, H);
+    int rc = poll_step();
+    if (!rc) {
+        // W^k for k <= T/4: the first octant by cos and sin, the second by
+        // its symmetry, as pow2_twiddles_into makes them.
+        if (T < 8) {
+            for (int64_t k = 0; k <= Q; k++) {
+                const cd r = unit_root(k, T, sign);
+                uwr[k] = r.real();
+                uwi[k] = r.imag();
+            }
+        } else {
+            for (int64_t k = 0; 8 * k <= T; k++) {
+                const cd r = unit_root(k, T, sign);
+                const double c = r.real(), sn = sign * r.imag();
+                uwr[k] = c;
+                uwi[k] = sign * sn;
+                uwr[Q - k] = sn;
+                uwi[Q - k] = sign * c;
+            }
+        }
+        // The half-length transform's twiddles W^2k, k < H/2: beyond T/4 by
+        // W^(T/4 + j) = s i W^j, the values pow2_twiddles_into(H) gives.
+        for (int64_t k = 0; k < H / 2; k++) {
+            const int64_t j = 2 * k;
+            if (j <= Q) {
+                wr[k] = uwr[j];
+                wi[k] = uwi[j];
+            } else {
+                wr[k] = -sign * uwi[j - Q];
+                wi[k] = sign * uwr[j - Q];
+            }
+        }
+        fft_pow2_planar(pr, pi, H, wr, wi, tr, ti);
+        real_untangle(pr, pi, H, uwr, uwi);
+        if (!direct)
+            for (int64_t j = 0; j < M; j++) {
+                re[j] = pr[j];
+                im[j] = pi[j];
+            }
+    }
+    mem_free(part);
+    return rc ? rc : g_break.pending;
+}
+
 }  // namespace
 
 int fft_fast(const double* x, const double* y, int64_t T, int sign, int64_t M, double* re, double* im)
 {
     if (M <= 0 || T <= 0) return 0;
-    if (is_pow2(T)) return fft_fast_pow2(x, y, T, sign, M, re, im);
+    if (is_pow2(T)) {
+        if (!y && T >= 2) return fft_real_pow2(x, T, sign, M, re, im);
+        return fft_fast_pow2(x, y, T, sign, M, re, im);
+    }
     // Work arrays from the kernel allocator, whose large blocks come as
     // huge pages: first touches of small pages would cost more than the
     // transform.
