@@ -14,6 +14,8 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/run_parts.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -63,20 +65,20 @@ void fft_pow2(cd* a, int64_t n, int sign, const std::vector<cd>& w)
 typedef double quad_d __attribute__((vector_size(32)));
 typedef int64_t quad_i __attribute__((vector_size(32)));
 
-// The butterflies of one block of fft_pow2_planar: its halves p and q, half
-// elements apart, with the level's twiddles (wr, wi). Four elements at a
-// time when the halves hold a multiple of four: the product of a twiddle and
+// The butterflies of one block of fft_pow2_planar, or of count elements of
+// it: p and q half elements apart, with the level's twiddles (wr, wi) of
+// the same elements. Four elements at a time when count is a multiple of four: the product of a twiddle and
 // an element is worked out as std::complex's multiplication works it out
 // first, and where both its parts come out NaN (infinite operands), which
 // that multiplication works out again by the full rule, the four elements
 // are done by it one by one; the sums and differences are the complex ones.
 __attribute__((target_clones("avx2", "default")))
-void planar_butterflies(double* pr, double* pi, int64_t half, const double* wr, const double* wi)
+void planar_butterflies(double* pr, double* pi, int64_t half, int64_t count, const double* wr, const double* wi)
 {
     double *qr = pr + half, *qi = pi + half;
     int64_t k = 0;
-    if (half % 4 == 0)
-        for (; k < half; k += 4) {
+    if (count % 4 == 0)
+        for (; k < count; k += 4) {
             quad_d cr, ci, xr, xi, yr, yi;
             std::memcpy(&cr, wr + k, sizeof cr);
             std::memcpy(&ci, wi + k, sizeof ci);
@@ -94,7 +96,7 @@ void planar_butterflies(double* pr, double* pi, int64_t half, const double* wr, 
             std::memcpy(pr + k, &vr, sizeof vr);
             std::memcpy(pi + k, &vi, sizeof vi);
         }
-    for (; k < half; k++) {
+    for (; k < count; k++) {
         const cd t = cd(wr[k], wi[k]) * cd(qr[k], qi[k]);
         const cd a(pr[k], pi[k]);
         const cd lo = a - t, hi = a + t;
@@ -156,17 +158,12 @@ void permute_pairs_bit_reversed(const double* src, double* re, double* im, int64
 
 enum { POW2_BLOCK = 1 << 14 };  // elements whose first levels are done while they stay in the cache
 
-// fft_pow2 on the parts held apart (re, im, already in bit-reversed order):
-// the same levels, twiddles and arithmetic, so the same values. wr and wi
-// hold the top level's twiddles (n / 2 of each); the levels below take
-// theirs from tr and ti, where the level of half h keeps its h twiddles at
-// [h, 2h) (room for n / 2 values). The levels of blocks up to POW2_BLOCK
-// elements are done a block at a time, each butterfly as before.
-void fft_pow2_planar(double* re, double* im, int64_t n, const double* wr, const double* wi, double* tr,
-                     double* ti)
+// The twiddles of the levels below the top of fft_pow2_planar: each level's
+// are every other one of the level above; the level of half h keeps its h
+// twiddles at [h, 2h) of tr and ti (room for n / 2 values), the top level's
+// (n / 2 of them) are wr and wi.
+void pow2_level_twiddles(int64_t n, const double* wr, const double* wi, double* tr, double* ti)
 {
-    if (n < 2) return;
-    // Each level's twiddles are every other one of the level above.
     for (int64_t h = n / 4; h >= 1; h >>= 1) {
         const double* fr = h == n / 4 ? wr : tr + 2 * h;
         const double* fi = h == n / 4 ? wi : ti + 2 * h;
@@ -175,16 +172,52 @@ void fft_pow2_planar(double* re, double* im, int64_t n, const double* wr, const 
             ti[h + k] = fi[2 * k];
         }
     }
-    auto level = [&](int64_t from, int64_t to, int64_t len) {
+}
+
+// The levels of blocks of len = 2 .. top elements of fft_pow2_planar over
+// [from, to) (whole blocks of top elements): those of blocks up to
+// POW2_BLOCK elements a block at a time, each butterfly as before.
+void pow2_levels(double* re, double* im, int64_t n, int64_t from, int64_t to, int64_t top, const double* wr,
+                 const double* wi, const double* tr, const double* ti)
+{
+    auto level = [&](int64_t lo, int64_t hi, int64_t len) {
         const int64_t half = len >> 1;
         const double* lr = half == n / 2 ? wr : tr + half;
         const double* li = half == n / 2 ? wi : ti + half;
-        for (int64_t i = from; i < to; i += len) planar_butterflies(re + i, im + i, half, lr, li);
+        for (int64_t i = lo; i < hi; i += len) planar_butterflies(re + i, im + i, half, half, lr, li);
     };
-    const int64_t block = std::min<int64_t>(n, POW2_BLOCK);
-    for (int64_t b = 0; b < n; b += block)
+    const int64_t block = std::min<int64_t>(top, POW2_BLOCK);
+    for (int64_t b = from; b < to; b += block)
         for (int64_t len = 2; len <= block; len <<= 1) level(b, b + block, len);
-    for (int64_t len = block << 1; len <= n; len <<= 1) level(0, n, len);
+    for (int64_t len = block << 1; len <= top; len <<= 1) level(from, to, len);
+}
+
+// Lengths from which the transform's work is shared by two threads.
+enum { POW2_PARTS_MIN = 1 << 15 };
+
+int pow2_parts(int64_t n)
+{
+    return n >= POW2_PARTS_MIN && plat_usable_processor_count() >= 2 ? 2 : 1;
+}
+
+// fft_pow2 on the parts held apart (re, im, already in bit-reversed order):
+// the same levels, twiddles and arithmetic, so the same values. wr and wi
+// hold the top level's twiddles (n / 2 of each), tr and ti the levels'
+// below (pow2_level_twiddles). With two parts the halves of the series go
+// through every level but the top on a thread each, then the top level's
+// butterflies are shared: each butterfly as on one thread, so the same
+// values.
+void fft_pow2_planar(double* re, double* im, int64_t n, const double* wr, const double* wi, const double* tr,
+                     const double* ti, int parts)
+{
+    if (n < 2) return;
+    if (parts < 2 || n < 4) {
+        pow2_levels(re, im, n, 0, n, n, wr, wi, tr, ti);
+        return;
+    }
+    const int64_t h = n / 2, q = n / 4;
+    run_parts(2, [&](int p) { pow2_levels(re, im, n, p * h, (p + 1) * h, h, wr, wi, tr, ti); });
+    run_parts(2, [&](int p) { planar_butterflies(re + p * q, im + p * q, h, q, wr + p * q, wi + p * q); });
 }
 
 // Twiddles exp(sign 2 pi i k / n), k < n/2, for fft_pow2: the first octant
@@ -363,16 +396,27 @@ int fft_fast_pow2(const double* x, const double* y, int64_t T, int sign, int64_t
     double *wr = part, *wi = wr + half, *tr = wi + half, *ti = tr + half;
     double* pr = direct ? re : ti + half;
     double* pi = direct ? im : pr + T;
-    permute_bit_reversed(x, pr, T);
-    if (y) permute_bit_reversed(y, pi, T);
-    else std::fill(pi, pi + T, 0.0);
+    const int parts = pow2_parts(T);
+    // The series permuted and the twiddles made, on a thread each with two parts.
+    auto prepare = [&](int p) {
+        if (p == 0 || parts < 2) {
+            permute_bit_reversed(x, pr, T);
+            if (y) permute_bit_reversed(y, pi, T);
+            else std::fill(pi, pi + T, 0.0);
+        }
+        if (p == 1 || parts < 2) {
+            pow2_twiddles_into(T, sign, [&](int64_t k, double r, double i) {
+                wr[k] = r;
+                wi[k] = i;
+            });
+            pow2_level_twiddles(T, wr, wi, tr, ti);
+        }
+    };
+    if (parts < 2) prepare(0);
+    else run_parts(2, prepare);
     int rc = poll_step();
     if (!rc) {
-        pow2_twiddles_into(T, sign, [&](int64_t k, double r, double i) {
-            wr[k] = r;
-            wi[k] = i;
-        });
-        fft_pow2_planar(pr, pi, T, wr, wi, tr, ti);
+        fft_pow2_planar(pr, pi, T, wr, wi, tr, ti, parts);
         if (!direct)
             for (int64_t j = 0; j < M; j++) {
                 re[j] = pr[j];
@@ -389,15 +433,19 @@ int fft_fast_pow2(const double* x, const double* y, int64_t T, int sign, int64_t
 // O_k = (Z_k - conj Z_H-k) / 2i, and X_k = E_k + W^k O_k, X_H-k = conj(E_k -
 // W^k O_k); the second half is the conjugate of the first, X_T-k = conj X_k.
 // re and im hold Z in [0, H) and receive X in [0, T); w holds W^k for k <= H/2.
-void real_untangle(double* re, double* im, int64_t H, const double* wr, const double* wi)
+// The pairs k, H - k for k in [lo, hi), lo >= 0, hi <= H/2 + 1 (k = 0: X_0 and X_H).
+void real_untangle(double* re, double* im, int64_t H, const double* wr, const double* wi, int64_t lo, int64_t hi)
 {
     const int64_t T = 2 * H;
-    const double a = re[0], b = im[0];
-    re[0] = a + b;
-    im[0] = 0;
-    re[H] = a - b;
-    im[H] = 0;
-    for (int64_t k = 1; 2 * k <= H; k++) {
+    if (lo == 0) {
+        const double a = re[0], b = im[0];
+        re[0] = a + b;
+        im[0] = 0;
+        re[H] = a - b;
+        im[H] = 0;
+        lo = 1;
+    }
+    for (int64_t k = lo; k < hi; k++) {
         const int64_t m = H - k;
         const double ar = re[k], ai = im[k], br = re[m], bi = im[m];
         const double er = 0.5 * (ar + br), ei = 0.5 * (ai - bi);
@@ -432,41 +480,52 @@ int fft_real_pow2(const double* x, int64_t T, int sign, int64_t M, double* re, d
     double *uwr = part, *uwi = uwr + nw, *wr = uwi + nw, *wi = wr + hh, *tr = wi + hh, *ti = tr + hh;
     double* pr = direct ? re : ti + hh;
     double* pi = direct ? im : pr + T;
-    permute_pairs_bit_reversed(x, pr, pi, H);
+    const int parts = pow2_parts(H);
+    // The pairs permuted and the twiddles made, on a thread each with two parts.
+    auto prepare = [&](int p) {
+        if (p == 0 || parts < 2) permute_pairs_bit_reversed(x, pr, pi, H);
+        if (p == 1 || parts < 2) {
+            // W^k for k <= T/4: the first octant by cos and sin, the second
+            // by its symmetry, as pow2_twiddles_into makes them.
+            if (T < 8) {
+                for (int64_t k = 0; k <= Q; k++) {
+                    const cd r = unit_root(k, T, sign);
+                    uwr[k] = r.real();
+                    uwi[k] = r.imag();
+                }
+            } else {
+                for (int64_t k = 0; 8 * k <= T; k++) {
+                    const cd r = unit_root(k, T, sign);
+                    const double c = r.real(), sn = sign * r.imag();
+                    uwr[k] = c;
+                    uwi[k] = sign * sn;
+                    uwr[Q - k] = sn;
+                    uwi[Q - k] = sign * c;
+                }
+            }
+            // The half-length transform's twiddles W^2k, k < H/2: beyond T/4
+            // by W^(T/4 + j) = s i W^j, the values pow2_twiddles_into(H) gives.
+            for (int64_t k = 0; k < H / 2; k++) {
+                const int64_t j = 2 * k;
+                if (j <= Q) {
+                    wr[k] = uwr[j];
+                    wi[k] = uwi[j];
+                } else {
+                    wr[k] = -sign * uwi[j - Q];
+                    wi[k] = sign * uwr[j - Q];
+                }
+            }
+            pow2_level_twiddles(H, wr, wi, tr, ti);
+        }
+    };
+    if (parts < 2) prepare(0);
+    else run_parts(2, prepare);
     int rc = poll_step();
     if (!rc) {
-        // W^k for k <= T/4: the first octant by cos and sin, the second by
-        // its symmetry, as pow2_twiddles_into makes them.
-        if (T < 8) {
-            for (int64_t k = 0; k <= Q; k++) {
-                const cd r = unit_root(k, T, sign);
-                uwr[k] = r.real();
-                uwi[k] = r.imag();
-            }
-        } else {
-            for (int64_t k = 0; 8 * k <= T; k++) {
-                const cd r = unit_root(k, T, sign);
-                const double c = r.real(), sn = sign * r.imag();
-                uwr[k] = c;
-                uwi[k] = sign * sn;
-                uwr[Q - k] = sn;
-                uwi[Q - k] = sign * c;
-            }
-        }
-        // The half-length transform's twiddles W^2k, k < H/2: beyond T/4 by
-        // W^(T/4 + j) = s i W^j, the values pow2_twiddles_into(H) gives.
-        for (int64_t k = 0; k < H / 2; k++) {
-            const int64_t j = 2 * k;
-            if (j <= Q) {
-                wr[k] = uwr[j];
-                wi[k] = uwi[j];
-            } else {
-                wr[k] = -sign * uwi[j - Q];
-                wi[k] = sign * uwr[j - Q];
-            }
-        }
-        fft_pow2_planar(pr, pi, H, wr, wi, tr, ti);
-        real_untangle(pr, pi, H, uwr, uwi);
+        fft_pow2_planar(pr, pi, H, wr, wi, tr, ti, parts);
+        const int64_t end = H / 2 + 1, mid = end / 2;
+        if (parts < 2) real_untangle(pr, pi, H, uwr, uwi, 0, end);
+        else run_parts(2, [&](int p) { real_untangle(pr, pi, H, uwr, uwi, p ? mid : 0, p ? end : mid); });
         if (!direct)
             for (int64_t j = 0; j < M; j++) {
                 re[j] = pr[j];
