@@ -111,11 +111,15 @@ void planar_butterflies(double* pr, double* pi, int64_t half, int64_t count, con
 // log2(n) bits of i (n a power of two): the permutation of the radix-2
 // transform. From 64 elements on, tiles of 8 x 8: i = a 2^(L-3) + m 8 + b
 // takes j = r3(b) 2^(L-3) + r(m) 8 + r3(a), so that each tile reads eight
-// whole cache lines and writes eight.
-template <class Move>
-void bit_reversal_walk(int64_t n, Move move)
+// whole cache lines and writes eight; ahead(j) is called for the eight runs
+// j .. j + 7 of the tile after next, whose reads are far from this one's.
+// The tiles of m in [mcount p / parts, mcount (p + 1) / parts), mcount = n /
+// 64: part p of parts (all of n < 64 in part 0).
+template <class Move, class Ahead>
+void bit_reversal_walk(int64_t n, Move move, Ahead ahead, int p = 0, int parts = 1)
 {
     if (n < 64) {
+        if (p > 0) return;
         move(0, 0);
         for (int64_t i = 1, j = 0; i < n; i++) {
             int64_t bit = n >> 1;
@@ -129,47 +133,72 @@ void bit_reversal_walk(int64_t n, Move move)
     int hs = 0;  // shift of the top three bits
     while ((int64_t(8) << hs) < n) hs++;
     const int64_t mcount = n >> 6, mtop = mcount >> 1;
-    for (int64_t m = 0, rm = 0; m < mcount; m++) {
+    const int64_t m0 = mcount * p / parts, m1 = mcount * (p + 1) / parts;
+    auto reversed = [&](int64_t m) {
+        int64_t r = 0;
+        for (int64_t bit = 1, rbit = mtop; bit < mcount; bit <<= 1, rbit >>= 1)
+            if (m & bit) r |= rbit;
+        return r;
+    };
+    auto next = [&](int64_t& r) {
+        int64_t bit = mtop;
+        for (; r & bit; bit >>= 1) r ^= bit;
+        r ^= bit;
+    };
+    enum { AHEAD = 2 };
+    int64_t rm = reversed(m0), ra = reversed((m0 + AHEAD) % mcount);
+    for (int64_t m = m0; m < m1; m++) {
+        if (m + AHEAD < m1)
+            for (int64_t b = 0; b < 8; b++) ahead((ra << 3) + (rev3[b] << hs));
         for (int64_t a = 0; a < 8; a++) {
             const int64_t i = (a << hs) + (m << 3), j = (rm << 3) + rev3[a];
             for (int64_t b = 0; b < 8; b++) move(i + b, j + (rev3[b] << hs));
         }
-        int64_t bit = mtop;
-        for (; rm & bit; bit >>= 1) rm ^= bit;
-        rm ^= bit;
+        next(rm);
+        next(ra);
     }
 }
 
 // dst[i] = src[r(i)], dst apart from src.
 void permute_bit_reversed(const double* src, double* dst, int64_t n)
 {
-    bit_reversal_walk(n, [&](int64_t i, int64_t j) { dst[i] = src[j]; });
+    bit_reversal_walk(n, [&](int64_t i, int64_t j) { dst[i] = src[j]; },
+                      [&](int64_t j) { __builtin_prefetch(src + j); });
 }
 
 // The pairs of a real series of 2n values as n complex values, in the same
-// order: re[i] = src[2 r(i)], im[i] = src[2 r(i) + 1].
-void permute_pairs_bit_reversed(const double* src, double* re, double* im, int64_t n)
+// order: re[i] = src[2 r(i)], im[i] = src[2 r(i) + 1]; part p of parts.
+void permute_pairs_bit_reversed(const double* src, double* re, double* im, int64_t n, int p, int parts)
 {
-    bit_reversal_walk(n, [&](int64_t i, int64_t j) {
-        re[i] = src[2 * j];
-        im[i] = src[2 * j + 1];
-    });
+    bit_reversal_walk(
+        n,
+        [&](int64_t i, int64_t j) {
+            re[i] = src[2 * j];
+            im[i] = src[2 * j + 1];
+        },
+        [&](int64_t j) {
+            __builtin_prefetch(src + 2 * j);
+            __builtin_prefetch(src + 2 * j + 8);
+        },
+        p, parts);
 }
 
 enum { POW2_BLOCK = 1 << 14 };  // elements whose first levels are done while they stay in the cache
 
-// The twiddles of the levels below the top of fft_pow2_planar: each level's
-// are every other one of the level above; the level of half h keeps its h
-// twiddles at [h, 2h) of tr and ti (room for n / 2 values), the top level's
-// (n / 2 of them) are wr and wi.
-void pow2_level_twiddles(int64_t n, const double* wr, const double* wi, double* tr, double* ti)
+// The twiddles of the levels below the top of fft_pow2_planar: the level of
+// half h keeps its h twiddles, every n / 2h-th of the top level's, at [h,
+// 2h) of tr and ti (room for n / 2 values); the top level's (n / 2 of them)
+// are wr and wi. Part p of two makes the level of n / 4 (p = 0) or those
+// below it (p = 1).
+void pow2_level_twiddles(int64_t n, const double* wr, const double* wi, double* tr, double* ti, int p = 0,
+                         int parts = 1)
 {
     for (int64_t h = n / 4; h >= 1; h >>= 1) {
-        const double* fr = h == n / 4 ? wr : tr + 2 * h;
-        const double* fi = h == n / 4 ? wi : ti + 2 * h;
+        if (parts > 1 && (h == n / 4) != (p == 0)) continue;
+        const int64_t st = n / (2 * h);
         for (int64_t k = 0; k < h; k++) {
-            tr[h + k] = fr[2 * k];
-            ti[h + k] = fi[2 * k];
+            tr[h + k] = wr[k * st];
+            ti[h + k] = wi[k * st];
         }
     }
 }
@@ -481,45 +510,52 @@ int fft_real_pow2(const double* x, int64_t T, int sign, int64_t M, double* re, d
     double* pr = direct ? re : ti + hh;
     double* pi = direct ? im : pr + T;
     const int parts = pow2_parts(H);
-    // The pairs permuted and the twiddles made, on a thread each with two parts.
+    // The pairs permuted and the twiddles made, each shared by the parts.
     auto prepare = [&](int p) {
-        if (p == 0 || parts < 2) permute_pairs_bit_reversed(x, pr, pi, H);
-        if (p == 1 || parts < 2) {
-            // W^k for k <= T/4: the first octant by cos and sin, the second
-            // by its symmetry, as pow2_twiddles_into makes them.
-            if (T < 8) {
-                for (int64_t k = 0; k <= Q; k++) {
-                    const cd r = unit_root(k, T, sign);
-                    uwr[k] = r.real();
-                    uwi[k] = r.imag();
-                }
-            } else {
-                for (int64_t k = 0; 8 * k <= T; k++) {
-                    const cd r = unit_root(k, T, sign);
-                    const double c = r.real(), sn = sign * r.imag();
-                    uwr[k] = c;
-                    uwi[k] = sign * sn;
-                    uwr[Q - k] = sn;
-                    uwi[Q - k] = sign * c;
-                }
+        permute_pairs_bit_reversed(x, pr, pi, H, p, parts);
+        if (T < 8) {
+            for (int64_t k = 0; k <= Q; k++) {
+                const cd r = unit_root(k, T, sign);
+                uwr[k] = r.real();
+                uwi[k] = r.imag();
             }
-            // The half-length transform's twiddles W^2k, k < H/2: beyond T/4
-            // by W^(T/4 + j) = s i W^j, the values pow2_twiddles_into(H) gives.
             for (int64_t k = 0; k < H / 2; k++) {
-                const int64_t j = 2 * k;
-                if (j <= Q) {
-                    wr[k] = uwr[j];
-                    wi[k] = uwi[j];
-                } else {
-                    wr[k] = -sign * uwi[j - Q];
-                    wi[k] = sign * uwr[j - Q];
-                }
+                wr[k] = uwr[2 * k];
+                wi[k] = uwi[2 * k];
             }
-            pow2_level_twiddles(H, wr, wi, tr, ti);
+            return;
+        }
+        // W^k for k <= T/4: the first octant by cos and sin, the second by
+        // its symmetry, as pow2_twiddles_into makes them; with them the
+        // half-length transform's twiddles W^j, j = 2k < H (beyond T/4 by
+        // W^(T/4 + j) = s i W^j), the values pow2_twiddles_into(H) gives.
+        const int64_t oct = T / 8 + 1, k0 = oct * p / parts, k1 = oct * (p + 1) / parts;
+        for (int64_t k = k0; k < k1; k++) {
+            const cd r = unit_root(k, T, sign);
+            const double c = r.real(), sn = sign * r.imag();
+            uwr[k] = c;
+            uwi[k] = sign * sn;
+            uwr[Q - k] = sn;
+            uwi[Q - k] = sign * c;
+            if (k % 2) continue;
+            wr[k / 2] = uwr[k];
+            wi[k / 2] = uwi[k];
+            wr[(Q - k) / 2] = uwr[Q - k];
+            wi[(Q - k) / 2] = uwi[Q - k];
+            if (k == 0) continue;
+            wr[(Q + k) / 2] = -sign * uwi[k];
+            wi[(Q + k) / 2] = sign * uwr[k];
+            wr[(2 * Q - k) / 2] = -sign * uwi[Q - k];
+            wi[(2 * Q - k) / 2] = sign * uwr[Q - k];
         }
     };
-    if (parts < 2) prepare(0);
-    else run_parts(2, prepare);
+    if (parts < 2) {
+        prepare(0);
+        pow2_level_twiddles(H, wr, wi, tr, ti);
+    } else {
+        run_parts(2, prepare);
+        run_parts(2, [&](int p) { pow2_level_twiddles(H, wr, wi, tr, ti, p, 2); });
+    }
     int rc = poll_step();
     if (!rc) {
         fft_pow2_planar(pr, pi, H, wr, wi, tr, ti, parts);
