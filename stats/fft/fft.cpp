@@ -65,15 +65,17 @@ void fft_pow2(cd* a, int64_t n, int sign, const std::vector<cd>& w)
 typedef double quad_d __attribute__((vector_size(32)));
 typedef int64_t quad_i __attribute__((vector_size(32)));
 
-// The butterflies of one block of fft_pow2_planar, or of count elements of
-// it: p and q half elements apart, with the level's twiddles (wr, wi) of
-// the same elements. Four elements at a time when count is a multiple of four: the product of a twiddle and
-// an element is worked out as std::complex's multiplication works it out
-// first, and where both its parts come out NaN (infinite operands), which
-// that multiplication works out again by the full rule, the four elements
-// are done by it one by one; the sums and differences are the complex ones.
+// The butterflies of one block of fft_pow2_planar, or of its first count
+// elements: p and q half elements apart, with the level's twiddles (wr,
+// wi) of the same elements. Four elements at a time when count is a
+// multiple of four: the product of a twiddle and an element is worked out
+// as std::complex's multiplication works it out first, and where both its
+// parts come out NaN (infinite operands), which that multiplication works
+// out again by the full rule, the four elements are done by it one by one;
+// the sums and differences are the complex ones.
 __attribute__((target_clones("avx2", "default")))
-void planar_butterflies(double* pr, double* pi, int64_t half, int64_t count, const double* wr, const double* wi)
+void planar_butterflies(double* pr, double* pi, int64_t half, int64_t count, const double* wr,
+                        const double* wi)
 {
     double *qr = pr + half, *qi = pi + half;
     int64_t k = 0;
@@ -463,7 +465,8 @@ int fft_fast_pow2(const double* x, const double* y, int64_t T, int sign, int64_t
 // W^k O_k); the second half is the conjugate of the first, X_T-k = conj X_k.
 // re and im hold Z in [0, H) and receive X in [0, T); w holds W^k for k <= H/2.
 // The pairs k, H - k for k in [lo, hi), lo >= 0, hi <= H/2 + 1 (k = 0: X_0 and X_H).
-void real_untangle(double* re, double* im, int64_t H, const double* wr, const double* wi, int64_t lo, int64_t hi)
+void real_untangle(double* re, double* im, int64_t H, const double* wr, const double* wi, int64_t lo,
+                   int64_t hi)
 {
     const int64_t T = 2 * H;
     if (lo == 0) {
@@ -504,7 +507,8 @@ int fft_real_pow2(const double* x, int64_t T, int sign, int64_t M, double* re, d
     const int64_t H = T / 2, Q = T / 4;
     const size_t hh = (size_t)std::max<int64_t>(H / 2, 1);
     const size_t nw = (size_t)Q + 1;
-    double* part = static_cast<double*>(mem_alloc(sizeof(double) * (2 * nw + 4 * hh + (direct ? 0 : 2 * (size_t)T))));
+    const size_t work = direct ? 0 : 2 * (size_t)T;
+    double* part = static_cast<double*>(mem_alloc(sizeof(double) * (2 * nw + 4 * hh + work)));
     if (!part) return RC_OS_MEMORY;
     double *uwr = part, *uwi = uwr + nw, *wr = uwi + nw, *wi = wr + hh, *tr = wi + hh, *ti = tr + hh;
     double* pr = direct ? re : ti + hh;

@@ -131,8 +131,8 @@ int fft_cmd_fft(int)
             enum { RUN = 1024 };
             double t[RUN];
             double prev = ds_get_num(a + lo, ds_current, g_tsop.tvar);
-            for (int64_t from = a + lo + 1, to = a + lo + n; from <= to && !gap.load(std::memory_order_relaxed);
-                 from += RUN) {
+            const int64_t to = a + lo + n;
+            for (int64_t from = a + lo + 1; from <= to && !gap.load(std::memory_order_relaxed); from += RUN) {
                 const int64_t m = std::min<int64_t>(RUN, to - from + 1);
                 ds_get_num_block(from, m, ds_current, g_tsop.tvar, t);
                 for (int64_t k = 0; k < m; k++) {
