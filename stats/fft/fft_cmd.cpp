@@ -2,6 +2,7 @@
 // without gaps, panels or missing values, transforms it and stores the real
 // and imaginary parts in two new variables.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/run_parts.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/tsop_eval.h"
 #include "kernel/data/vartab.h"
@@ -21,12 +23,30 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "platform/sysinfo.h"
 #include "stats/fft/commands.h"
 #include "stats/fft/fft.h"
 
 namespace {
 
 enum { NAMES_BYTES = 80, NAME_BYTES = 33 };
+
+// Observations from which the reads and stores of a long series are shared
+// by two threads.
+enum { PARTS_MIN = 1 << 15 };
+
+// fn(lo, n) over [0, count) in runs: two halves on a thread each for a long
+// series where two processors can be used, else the whole at once.
+template <class Fn>
+void in_parts(int64_t count, Fn fn)
+{
+    if (count < PARTS_MIN || plat_usable_processor_count() < 2) {
+        fn(0, count);
+        return;
+    }
+    const int64_t mid = count / 2;
+    run_parts(2, [&](int p) { fn(p ? mid : 0, p ? count - mid : mid); });
+}
 
 int data_error(const char* text)
 {
@@ -79,12 +99,18 @@ int fft_cmd_fft(int)
     int64_t first = 0, last = 0;
     if (!parse_ctx_sample(ctx, &first, &last)) first = 1, last = 0;
     int64_t a = 0, b = -1;
-    for (int64_t i = first; i <= last; i++) {
-        if ((rc = poll_step())) return rc;
-        if (!parse_obs_if_ok(i)) continue;
-        if (!a) a = i;
-        else if (i != b + 1) return data_error("contiguous sample required");
-        b = i;
+    if (!ctx->if_given) {
+        // Without a condition the sample is the whole range.
+        if ((rc = poll_steps(last - first + 1))) return rc;
+        if (first <= last) a = first, b = last;
+    } else {
+        for (int64_t i = first; i <= last; i++) {
+            if ((rc = poll_step())) return rc;
+            if (!parse_obs_if_ok(i)) continue;
+            if (!a) a = i;
+            else if (i != b + 1) return data_error("contiguous sample required");
+            b = i;
+        }
     }
     const int64_t T = a ? b - a + 1 : 0;
     if (T == 0) {
@@ -100,17 +126,25 @@ int fft_cmd_fft(int)
     const double step = ds_get_num(a + 1, ds_current, g_tsop.tvar) - ds_get_num(a, ds_current, g_tsop.tvar);
     {
         // The time variable read a run at a time; each step is the first one.
-        enum { RUN = 1024 };
-        double t[RUN];
-        double prev = ds_get_num(a, ds_current, g_tsop.tvar);
-        for (int64_t from = a + 1; from <= b; from += RUN) {
-            const int64_t n = std::min<int64_t>(RUN, b - from + 1);
-            ds_get_num_block(from, n, ds_current, g_tsop.tvar, t);
-            for (int64_t k = 0; k < n; k++) {
-                if (t[k] - prev != step) return data_error("time series may not have gaps");
-                prev = t[k];
+        std::atomic<bool> gap{false};
+        in_parts(b - a, [&](int64_t lo, int64_t n) {
+            enum { RUN = 1024 };
+            double t[RUN];
+            double prev = ds_get_num(a + lo, ds_current, g_tsop.tvar);
+            const int64_t to = a + lo + n;
+            for (int64_t from = a + lo + 1; from <= to && !gap.load(std::memory_order_relaxed); from += RUN) {
+                const int64_t m = std::min<int64_t>(RUN, to - from + 1);
+                ds_get_num_block(from, m, ds_current, g_tsop.tvar, t);
+                for (int64_t k = 0; k < m; k++) {
+                    if (t[k] - prev != step) {
+                        gap.store(true, std::memory_order_relaxed);
+                        break;
+                    }
+                    prev = t[k];
+                }
             }
-        }
+        });
+        if (gap) return data_error("time series may not have gaps");
     }
     const bool complex_series = ctx->nvars == 2;
     // One block for the series and the result, from the kernel allocator
@@ -133,10 +167,17 @@ int transform_and_store(parse_ctx* ctx, double* block, int64_t T, int64_t a, boo
     double* re = block + 2 * T;
     double* im = block + 3 * T;
     // The series read a segment's run at a time.
-    ds_get_num_block(a, T, ds_current, ctx->vars[0], x);
-    if (complex_series) ds_get_num_block(a, T, ds_current, ctx->vars[1], y);
-    for (int64_t t = 0; t < T; t++)
-        if (is_missing(x[t]) || (complex_series && is_missing(y[t]))) return data_error("missing values encountered");
+    std::atomic<bool> missing{false};
+    in_parts(T, [&](int64_t lo, int64_t n) {
+        ds_get_num_block(a + lo, n, ds_current, ctx->vars[0], x + lo);
+        if (complex_series) ds_get_num_block(a + lo, n, ds_current, ctx->vars[1], y + lo);
+        for (int64_t t = lo; t < lo + n; t++)
+            if (is_missing(x[t]) || (complex_series && is_missing(y[t]))) {
+                missing.store(true, std::memory_order_relaxed);
+                break;
+            }
+    });
+    if (missing) return data_error("missing values encountered");
     int64_t M = n_opt == INT_MIN ? T : n_opt;
     if (M < 1) {
         out_print_error("n() invalid");
@@ -169,8 +210,10 @@ int transform_and_store(parse_ctx* ctx, double* block, int64_t T, int64_t a, boo
         for (int v : {re_v, im_v}) put_missing(v, a, last);
         return rc;
     }
-    ds_put_num_block(a, M, ds_current, re_v, re);
-    ds_put_num_block(a, M, ds_current, im_v, im);
+    in_parts(M, [&](int64_t lo, int64_t n) {
+        ds_put_num_block(a + lo, n, ds_current, re_v, re + lo);
+        ds_put_num_block(a + lo, n, ds_current, im_v, im + lo);
+    });
     ds_note_vars_added(im_v);
     ds_note_data_changed();
     return g_break.pending;

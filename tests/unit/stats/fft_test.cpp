@@ -75,6 +75,42 @@ TEST(Fft, LongPowersOfTwoMatchDirectSums)
         }
 }
 
+TEST(Fft, RealPowersOfTwoMatchComplexTransform)
+{
+    // A real series of a power-of-two length goes through the half-length
+    // transform of its pairs, untangled (two threads from 65,536 where two
+    // processors can be used): against the same series as complex with a
+    // zero imaginary part, both directions; the second half is the exact
+    // conjugate of the first, X_0 and X_T/2 real; fewer frequencies give
+    // the same first values.
+    for (int64_t T : {int64_t(1) << 16, int64_t(4096), int64_t(8), int64_t(4), int64_t(2)})
+        for (int sign : {-1, 1}) {
+            const std::vector<double> x = series(T, 17), zero((size_t)T, 0.0);
+            std::vector<double> r1((size_t)T), i1((size_t)T), r2((size_t)T), i2((size_t)T);
+            ASSERT_EQ(fft_fast(x.data(), nullptr, T, sign, T, r1.data(), i1.data()), 0);
+            ASSERT_EQ(fft_fast(x.data(), zero.data(), T, sign, T, r2.data(), i2.data()), 0);
+            double big = 0, diff = 0;
+            for (int64_t j = 0; j < T; j++) {
+                big = std::max(big, std::hypot(r2[j], i2[j]));
+                diff = std::max(diff, std::hypot(r1[j] - r2[j], i1[j] - i2[j]));
+            }
+            EXPECT_LE(diff, 1e-14 * big) << "T " << T << " sign " << sign;
+            EXPECT_EQ(i1[0], 0.0);
+            EXPECT_EQ(i1[T / 2], 0.0);
+            for (int64_t j = 1; j < T / 2; j++) {
+                ASSERT_EQ(r1[T - j], r1[j]) << "T " << T << " j " << j;
+                ASSERT_EQ(i1[T - j], -i1[j]) << "T " << T << " j " << j;
+            }
+            const int64_t M = T / 2 + 1;
+            std::vector<double> r3((size_t)M), i3((size_t)M);
+            ASSERT_EQ(fft_fast(x.data(), nullptr, T, sign, M, r3.data(), i3.data()), 0);
+            for (int64_t j = 0; j < M; j++) {
+                ASSERT_EQ(r3[j], r1[j]) << "T " << T << " j " << j;
+                ASSERT_EQ(i3[j], i1[j]) << "T " << T << " j " << j;
+            }
+        }
+}
+
 TEST(Fft, ImpulseAndInverse)
 {
     const int64_t T = 1000;
