@@ -47,6 +47,36 @@ real scalar loopsum(x) {
     for (i = 1; i <= rows(x); i++) s = s + x[i]
     return(s)
 }
+real rowvector forms(x) {
+    real scalar i, s, t, u, w, k
+    // Literals on either side, each order, a difference, a sum stored
+    // elsewhere than its first operand, an element or a query first: more
+    // forms in one loop than the register loop keeps, so that they share
+    // its places.
+    s = 0; t = 0; u = 0; w = 0; k = 0
+    for (i = 1; i <= rows(x); i++) {
+        if (2.5 < x[i]) k = k + 1
+        if (x[i] >= 2) k = k + 10
+        if (x[i] > i) k = k + 100
+        if (rows(x) <= i) k = k + 1000
+        s = s - 0.5
+        t = s + x[i]
+        u = x[i] + u
+        w = x[i] - rows(x)
+        w = w + length(x)
+        s = s + cols(x)
+    }
+    return((s, t, u, w, k))
+}
+real scalar mixsum(x) {
+    real scalar i, s
+    s = 0
+    for (i = 1; i <= 4; i++) {
+        s = s + x[i]
+        if (i == 2) x = ("a", "b", "c", "d")
+    }
+    return(s)
+}
 real scalar growsum(x) {
     real scalar i, s
     s = 0
@@ -125,6 +155,17 @@ if _rc != 3201 error 9
 * at the fourth, which ends the loop: 1 + 2 + 3 + 100, and 1 + 2 + 3 + 4.
 vima: if (growsum((1 \ 2 \ 3)) != 106) exit(9)
 vima: if (growsum((1 \ 2 \ 3 \ 4)) != 10) exit(9)
+* Every form of a loop, over a column with a missing value in it: s takes
+* -0.5 + 1 a pass, t the last pass's s - 0.5 plus the element, u the
+* elements' sum, w the last element less rows plus length; k counts the
+* comparisons true (2.5 < x[i] at 3.5, . and 4; x[i] >= 2 at 2, 3.5, . and
+* 4; x[i] > i at 3.5 and .; the last pass).
+vima: f = forms((1 \ 2 \ 3.5 \ . \ 4))
+vima: if (f != (2.5, 5.5, ., 4, 1243)) exit(9)
+* A vector that turns into strings inside the loop: the next element read
+* fails as it does through a temporary.
+capture vima: mixsum((1 \ 2 \ 3 \ 4))
+if _rc != 3250 error 9
 * As statements the same forms read the external variables.
 vima: s = 0; for (k = 1; k <= rows(c) - 2; k++) s = s + c[k]
 vima: if (s != 2.5) exit(9)
