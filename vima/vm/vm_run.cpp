@@ -167,97 +167,6 @@ inline bool scalar_order(uint32_t op, double a, double b)
 
 inline bool is_order_op(uint32_t op) { return op >= OP_GE && op <= OP_LT; }
 
-// One operand of a fused form, read from the instruction words once.
-enum { FO_LIT, FO_VAR, FO_QUERY, FO_ELEM };
-struct fused_operand {
-    uint32_t kind;   // FO_*
-    uint32_t slot;   // the variable's frame slot (the vector's for FO_ELEM)
-    uint32_t extra;  // the query's built-in index, or the subscript's slot
-    double lit;      // the literal of FO_LIT
-};
-
-// Two operands and the comparison with its jump, or the sum with its store,
-// that the instructions at one code position make (op 0: none there).
-struct fused_form {
-    fused_operand a, b;
-    uint32_t op;           // an order opcode, OP_ADD or OP_MINUS; 0 for none
-    uint32_t shape;        // a.kind * 8 + b.kind * 2 + (1 for a comparison); 64 for none
-    uint32_t store;        // the slot a sum is stored into
-    bool store_a;          // the sum is stored into the variable a reads
-    const uint32_t* next;  // the instruction after (a comparison's true branch)
-    const uint32_t* jump;  // the jump's target
-};
-
-// The operand that the instructions at `at` in the function code `code`
-// push (see long_operand in run_scalar_code for the forms); its length in
-// words, 0 when none.
-int decode_operand(const uint32_t* code, const uint32_t* at, fused_operand* o)
-{
-    o->lit = 0;
-    o->extra = 0;
-    if (at[0] == OP_PUSH_REAL) {
-        o->kind = FO_LIT;
-        o->slot = 0;
-        memcpy(&o->lit, code + at[1], sizeof o->lit);
-        return 2;
-    }
-    if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return 0;
-    o->slot = at[1];
-    if (at[2] == OP_CALL_BUILTIN) {
-        const uint32_t which = at[3];
-        if (at[4] == 1 && (which == VB_INDEX_ROWS || which == VB_INDEX_COLS || which == VB_INDEX_LENGTH)) {
-            o->kind = FO_QUERY;
-            o->extra = which;
-            return 5;
-        }
-    } else if ((at[2] == OP_PUSH_VAR || at[2] == OP_PUSH_VAR2) && at[4] == OP_SUB1) {
-        o->kind = FO_ELEM;
-        o->extra = at[3];
-        return 5;
-    }
-    o->kind = FO_VAR;
-    return 2;
-}
-
-// The form at `at` in the function code `code`.
-void decode_form(const uint32_t* code, const uint32_t* at, fused_form* f)
-{
-    f->op = 0;
-    f->shape = 64;
-    const int wa = decode_operand(code, at, &f->a);
-    if (wa == 0) return;
-    const int wb = decode_operand(code, at + wa, &f->b);
-    if (wb == 0) return;
-    const uint32_t* p = at + wa + wb;
-    f->next = p + 3;
-    if (p[0] >= OP_GE && p[0] <= OP_LT && p[1] == OP_JUMP_IFNOT) {
-        f->op = p[0];
-        f->jump = code + p[2];
-        f->store = 0;
-        f->store_a = false;
-        f->shape = f->a.kind * 8 + f->b.kind * 2 + 1;
-    } else if ((p[0] == OP_ADD || p[0] == OP_MINUS) && p[1] == OP_STORE_POP) {
-        f->op = p[0];
-        f->jump = nullptr;
-        f->store = p[2];
-        f->store_a = f->a.kind == FO_VAR && f->a.slot == p[2];
-        f->shape = f->a.kind * 8 + f->b.kind * 2;
-    }
-}
-
-// The poll that the general loop's step would run at the instruction `at`,
-// run by the register loop so that it stays on its road: the step count
-// starts again from 0 as vm_step leaves it. False when a break is then
-// pending, which the general loop reports at that same instruction.
-[[gnu::cold, gnu::noinline]] bool poll_in_place(const uint32_t* at, value_object** top)
-{
-    g_vm.pc = at;
-    g_vm.stack_top = top;
-    g_poll.step = 0;
-    if (g_vmrun.poll) g_vmrun.poll();
-    return g_break.pending == 0;
-}
-
 void run_scalar_code(value_object** frame)
 {
     const uint32_t* pc = g_vm.pc;
@@ -298,7 +207,7 @@ void run_scalar_code(value_object** frame)
     //                                        a plain real scalar i from 1 to
     //                                        length(v) (truncated)
     // Any other case (a missing or out-of-range subscript, a view, another
-    // type, a break pending) is left to the general loop, which gives
+    // type, a call that would poll) is left to the general loop, which gives
     // the result or the error.
     auto long_operand = [&](const uint32_t* at, double* x) __attribute__((always_inline)) -> bool {
         if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
@@ -311,17 +220,9 @@ void run_scalar_code(value_object** frame)
             const uint32_t which = at[3];
             if (at[4] != 1 || (which != VB_INDEX_ROWS && which != VB_INDEX_COLS && which != VB_INDEX_LENGTH))
                 return false;
-            if (vm_is_function(v) || g_break.pending != 0) return false;
-            if (g_poll.step + steps + 1 < g_set.pollrate) {
-                ++steps;
-            } else {
-                // This call's step is the one that polls: the poll runs
-                // here, before the query instead of just after it.
-                // The call leaves no traceback name; the step count
-                // stays at 0.
-                if (steps || !poll_in_place(pc, top)) return false;
-                g_vm.tbname[0] = '\0';
-            }
+            if (vm_is_function(v)) return false;
+            if (g_poll.step + steps + 1 >= g_set.pollrate || g_break.pending != 0) return false;
+            ++steps;
             *x = which == VB_INDEX_ROWS ? (double)v->rows
                  : which == VB_INDEX_COLS ? (double)v->cols
                                           : (double)((int64_t)v->rows * v->cols);
@@ -366,114 +267,12 @@ void run_scalar_code(value_object** frame)
         }
         return true;
     };
-    // The operand of a decoded form, in *x, with the same checks as
-    // scalar_operand and long_operand; false when they fail.
-    auto form_operand = [&]<int K>(const fused_operand& o, double* x, value_object** var) __attribute__((always_inline)) -> bool {
-        if constexpr (K == FO_LIT) {
-            *x = o.lit;
-            *var = nullptr;
-            return true;
-        }
-        if constexpr (K == FO_VAR) {
-            value_object* v = scalar_var(o.slot, top);
-            if (!v) return false;
-            *x = ((const double*)v->data)[0];
-            *var = v;
-            return true;
-        }
-        *var = nullptr;
-        if ((ptrdiff_t)o.slot >= top - frame) return false;
-        value_object* v = frame[o.slot];
-        if (!v) return false;
-        if constexpr (K == FO_ELEM) {
-            if (v->eltype != VM_REAL || v->rep != VM_REP_ARRAY || (v->rows != 1 && v->cols != 1) ||
-                vm_is_function(v))
-                return false;
-            value_object* i = scalar_var(o.extra, top);
-            if (!i) return false;
-            const double p = ((const double*)i->data)[0];
-            if (!(p >= 1.0 && p <= (double)((int64_t)v->rows * v->cols))) return false;
-            *x = ((const double*)v->data)[(int64_t)std::trunc(p) - 1];
-            return true;
-        } else {
-        if (vm_is_function(v) || g_break.pending != 0) return false;
-        if (g_poll.step + steps + 1 < g_set.pollrate) {
-            ++steps;
-        } else {
-            if (steps || !poll_in_place(pc, top)) return false;
-            g_vm.tbname[0] = '\0';
-        }
-        *x = o.extra == VB_INDEX_ROWS ? (double)v->rows
-             : o.extra == VB_INDEX_COLS ? (double)v->cols
-                                        : (double)((int64_t)v->rows * v->cols);
-        return true;
-        }
-    };
-    // The form f of operand kinds KA and KB, a comparison with its jump (J)
-    // or a sum with its store, run in place; false when a check fails.
-    auto run_form = [&]<int KA, int KB, bool J>(const fused_form& f) __attribute__((always_inline)) -> bool {
-        double a, b;
-        value_object *va, *vb;
-        steps = 0;
-        if constexpr (KA >= FO_QUERY || KB >= FO_QUERY)
-            if (top + 3 > base + VM_STACK_SLOTS) return false;
-        if (!form_operand.template operator()<KA>(f.a, &a, &va) ||
-            !form_operand.template operator()<KB>(f.b, &b, &vb))
-            return false;
-        if constexpr (J) {
-            const bool t = scalar_order(f.op, a, b);
-            g_vm.cond = t;
-            pc = t ? f.next : f.jump;
-        } else {
-            value_object* var = KA == FO_VAR && f.store_a ? va : scalar_var(f.store, top);
-            if (!var) return false;
-            ((double*)var->data)[0] = scalar_addsub(a, b, f.op == OP_MINUS);
-            pc = f.next;
-        }
-        if (steps) {
-            g_poll.step += steps;
-            g_vm.tbname[0] = '\0';
-        }
-        return true;
-    };
-    // The forms decoded at the code positions this run has met, so that a
-    // loop reads its instruction words once; they hold for as long as this
-    // run, which runs one function's code throughout.
-    enum { FORM_WAYS = 8 };
-    const uint32_t* form_at[FORM_WAYS] = {};
-    fused_form forms[FORM_WAYS];
     for (;;) {
         const uint32_t op = *pc;
         switch (op) {
         case OP_PUSH_VAR:
         case OP_PUSH_VAR2:
         case OP_PUSH_REAL: {
-            {
-                const size_t way = ((uintptr_t)pc / sizeof *pc) % FORM_WAYS;
-                fused_form& f = forms[way];
-                if (form_at[way] != pc) {
-                    decode_form(code, pc, &f);
-                    form_at[way] = pc;
-                }
-#define VM_FORM_CASE(KA, KB)                                                              \
-    case (KA) * 8 + (KB) * 2 + 1:                                                         \
-        if (run_form.template operator()<KA, KB, true>(f)) continue;                     \
-        break;                                                                            \
-    case (KA) * 8 + (KB) * 2:                                                             \
-        if (run_form.template operator()<KA, KB, false>(f)) continue;                    \
-        break;
-#define VM_FORM_ROW(KA) VM_FORM_CASE(KA, FO_LIT) VM_FORM_CASE(KA, FO_VAR) VM_FORM_CASE(KA, FO_QUERY) VM_FORM_CASE(KA, FO_ELEM)
-                switch (f.shape) {
-                    VM_FORM_ROW(FO_LIT)
-                    VM_FORM_ROW(FO_VAR)
-                    VM_FORM_ROW(FO_QUERY)
-                    VM_FORM_ROW(FO_ELEM)
-                default:
-                    break;
-                }
-#undef VM_FORM_ROW
-#undef VM_FORM_CASE
-            }
             // Two scalar operands followed by a comparison and its jump, or
             // by a sum stored into a variable: nothing is pushed at all. With
             // an operand of five words the general loop would hold up to
@@ -513,12 +312,15 @@ void run_scalar_code(value_object** frame)
             ((double*)v->data)[0] += op == OP_INC_VAR ? 1.0 : -1.0;
             pc += 2;
             // The count of a for loop is followed by its jump back.
-            if (*pc != OP_LOOP) continue;
-            [[fallthrough]];
+            if (*pc == OP_LOOP && g_poll.step + 1 < g_set.pollrate && g_break.pending == 0) {
+                ++g_poll.step;
+                pc = code + pc[1];
+            }
+            continue;
         }
         case OP_LOOP:
-            if (g_break.pending != 0) goto out;
-            if (++g_poll.step >= g_set.pollrate && !poll_in_place(pc, top)) goto out;
+            if (g_poll.step + 1 >= g_set.pollrate || g_break.pending != 0) goto out;
+            ++g_poll.step;
             pc = code + pc[1];
             continue;
         case OP_LT:
