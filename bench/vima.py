@@ -23,12 +23,23 @@ workload in /usr/bin/python3 (numpy) and Rscript when they are installed:
   vlib-add     `vima vlib add` of 100 functions, per add over 10 libraries (target 0.2 s)
 (`timer` counts in steps of 0.01 s, hence the many calls and adds per timing.)
 
+Then the element reads, in rounds of their own (at least 5), each round one
+batch job beside Python and R, alternating; the medians and their ratio to
+Python's (target: at most 1):
+  elem-rows-N  a function summing x[i] over a column x of N reals in
+               `for (i=1; i<=rows(x); i++) s = s + x[i]`, N 1 M and 4 M
+  elem-n-N     the same with `n = rows(x)` taken once before the loop
+  Python: `for v in x: s = s + v` over a list of the same N floats; R:
+  `for (i in 1:length(x)) s <- s + x[i]` over a vector of them. x is
+  (1::N) :/ 8 everywhere, whose sums are exact.
+
 The job checks its results and fails with exit(9) on a wrong one, so a wrong
 compiler fails instead of looking fast.
 """
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -200,6 +211,83 @@ with tempfile.TemporaryDirectory() as work:
             t = float(m.group(2)) / (LIB_CALLS if k in ("autoload", "line") else ADDS)
             best[k] = min(best.get(k, 1e9), t)
 
+# The element reads: rounds of the job, Python and R in turn.
+ELEM_SIZES = [1_000_000, 4_000_000]
+ELEM_JOB = """timer clear
+vima
+real scalar elsum_rows(real colvector x)
+{
+    real scalar i, s
+    s = 0
+    for (i=1; i<=rows(x); i++) s = s + x[i]
+    return(s)
+}
+real scalar elsum_n(real colvector x)
+{
+    real scalar i, s, n
+    s = 0
+    n = rows(x)
+    for (i=1; i<=n; i++) s = s + x[i]
+    return(s)
+}
+end
+""" + "".join(f"""vima: x = (1::{n}) :/ 8
+timer on {2 * k + 1}
+vima: r = elsum_rows(x)
+timer off {2 * k + 1}
+vima: if (r != {n * (n + 1) // 16}) exit(9)
+timer on {2 * k + 2}
+vima: r = elsum_n(x)
+timer off {2 * k + 2}
+vima: if (r != {n * (n + 1) // 16}) exit(9)
+""" for k, n in enumerate(ELEM_SIZES)) + "timer list\n"
+ELEM_NAMES = [f"elem-{form}-{n // 1_000_000}M" for n in ELEM_SIZES for form in ("rows", "n")]
+ELEM_PY = f"""
+import time
+def f(x):
+    s = 0.0
+    for v in x:
+        s = s + v
+    return s
+for n in {ELEM_SIZES}:
+    x = [i / 8 for i in range(1, n + 1)]
+    t = time.perf_counter(); r = f(x); t = time.perf_counter() - t
+    assert r == n * (n + 1) // 16
+    print(f"elem-{{n // 1000000}}M", t)
+"""
+ELEM_R = f"""
+f <- function(x) {{ s <- 0; for (i in 1:length(x)) s <- s + x[i]; s }}
+for (n in c({", ".join(str(n) for n in ELEM_SIZES)})) {{
+    x <- (1:n) / 8
+    t <- proc.time()[["elapsed"]]; r <- f(x); t <- proc.time()[["elapsed"]] - t
+    stopifnot(r == n * (n + 1) / 16)
+    cat(sprintf("elem-%dM", n %/% 1000000), t, "\\n")
+}}
+"""
+elem = {k: [] for k in ELEM_NAMES}
+elem_py = {}
+elem_r = {}
+with tempfile.TemporaryDirectory() as work:
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"))
+    with open(os.path.join(work, "elem.do"), "w") as f:
+        f.write(ELEM_JOB)
+    for _ in range(runs if ORVEX_ONLY else max(runs, 5)):
+        r = subprocess.run([exe, "-q", "-b", "do", "elem.do"], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, env=env, cwd=work)
+        log = open(os.path.join(work, "elem.log")).read()
+        if r.returncode != 0:
+            sys.exit(f"the element job failed with status {r.returncode}:\n{log[-2000:]}")
+        for m in re.finditer(r"^\s*(\d+):.*=\s*([\d.]+)\s*$", log, re.M):
+            elem[ELEM_NAMES[int(m.group(1)) - 1]].append(float(m.group(2)))
+        if ORVEX_ONLY:
+            continue
+        if os.path.exists("/usr/bin/python3"):
+            for k, v in peer(["/usr/bin/python3", "-c"], ELEM_PY).items():
+                elem_py.setdefault(k, []).append(v)
+        if shutil.which("Rscript"):
+            for k, v in peer(["Rscript", "-e"], ELEM_R).items():
+                elem_r.setdefault(k, []).append(v)
+
 py = peer(["/usr/bin/python3", "-c"], PY) if os.path.exists("/usr/bin/python3") and not ORVEX_ONLY else {}
 rs = peer(["Rscript", "-e"], R) if shutil.which("Rscript") and not ORVEX_ONLY else {}
 print(f"{'workload':10s} {'orvex':>9s} {'numpy':>9s} {'R':>9s}")
@@ -207,3 +295,18 @@ for k in NAMES + list(LIB_NAMES.values()):
     cells = [best.get(k), py.get(k), rs.get(k)]
     print(f"{k:10s} " + " ".join(f"{'-':>9s}" if c is None else f"{c:9.4f}" if c >= 1e-3 or c == 0
                                   else f"{c:9.2e}" for c in cells))
+
+if any(elem.values()):
+    med = lambda v: statistics.median(v) if v else None
+    print(f"\nelement reads, medians of {len(elem[ELEM_NAMES[0]])} rounds (s); ratio orvex / Python")
+    print(f"{'workload':12s} {'orvex':>9s} {'python':>9s} {'R':>9s} {'ratio':>7s}")
+    for k in ELEM_NAMES:
+        size = k.rsplit("-", 1)[1]
+        o, p, q = med(elem[k]), med(elem_py.get("elem-" + size, [])), med(elem_r.get("elem-" + size, []))
+        cells = [f"{c:9.4f}" if c is not None else f"{'-':>9s}" for c in (o, p, q)]
+        ratio = f"{o / p:7.2f}" if o is not None and p else f"{'-':>7s}"
+        print(f"{k:12s} " + " ".join(cells) + " " + ratio)
+    print("rounds: " + "; ".join(f"{k} " + " ".join(f"{v:.4f}" for v in elem[k]) for k in ELEM_NAMES))
+    for name, d in (("python", elem_py), ("R", elem_r)):
+        if d:
+            print(f"rounds {name}: " + "; ".join(f"{k} " + " ".join(f"{v:.4f}" for v in d[k]) for k in sorted(d)))

@@ -19,6 +19,10 @@ enum {
     VB_MAX_ARGS = 200           // most arguments any built-in accepts
 };
 
+// Entry indices of the shape queries, which the virtual machine's register
+// loop answers in place for a variable (no call, no result value).
+enum { VB_INDEX_COLS = 2, VB_INDEX_ROWS = 16, VB_INDEX_LENGTH = 83 };
+
 // One record per built-in name, in table order.
 struct vb_builtin_record {
     char name[VB_NAME_MAX + 1];  // the built-in's name

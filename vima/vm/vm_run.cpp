@@ -2,6 +2,7 @@
 // the statement runner and the value stack.
 #include "vima/vm/vm_run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -15,6 +16,7 @@
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings/settings.h"
+#include "vima/builtins/builtin_table.h"
 #include "vima/builtins/vb_fhandle.h"
 #include "vima/vm/op_elem.h"
 #include "vima/vm/rterror.h"
@@ -153,7 +155,7 @@ inline void drop_entry(value_object* v, value_object** top)
 }
 
 // The sum or difference of two real scalars as the "+" and "-" handlers give it.
-inline double scalar_addsub(double a, double b, bool sub)
+[[gnu::always_inline]] inline double scalar_addsub(double a, double b, bool sub)
 {
     return is_missing(a) || is_missing(b) ? MISSING_DOT : vm_fin(sub ? a - b : a + b);
 }
@@ -173,22 +175,96 @@ void run_scalar_code(value_object** frame)
     value_object** const base = g_vm.stack_base;
     if (frame <= base) return;  // the general loop reports it
     // Frame slot of a variable holding a plain real scalar below `limit`; null otherwise.
-    auto scalar_var = [&](uint32_t slot, value_object** limit) -> value_object* {
+    auto scalar_var = [&](uint32_t slot, value_object** limit) __attribute__((always_inline)) -> value_object* {
         if ((ptrdiff_t)slot >= limit - frame) return nullptr;
         value_object* v = frame[slot];
         return v && plain_real_scalar(v) ? v : nullptr;
     };
     // The real scalar that the push instruction at `at` would push (a
     // literal, or a variable holding a plain real scalar); false otherwise.
-    auto scalar_operand = [&](const uint32_t* at, double* x) -> bool {
+    // The variable it reads goes to *var (null for a literal).
+    auto scalar_operand = [&](const uint32_t* at, double* x, value_object** var) __attribute__((always_inline)) -> bool {
         if (at[0] == OP_PUSH_REAL) {
             memcpy(x, code + at[1], sizeof *x);
+            *var = nullptr;
             return true;
         }
         if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
         value_object* v = scalar_var(at[1], top);
         if (!v) return false;
         *x = ((const double*)v->data)[0];
+        *var = v;
+        return true;
+    };
+    // Poll steps owed by the shape queries read in place by long_operand: the
+    // general loop counts one for each call of a built-in.
+    int steps = 0;
+    // The real scalar that the five words at `at` would leave on the stack,
+    // in *x; false when they are not one of these forms:
+    //   push_var v; call_builtin QUERY 1     rows(v), cols(v) or length(v) of
+    //                                        any value v but a function
+    //   push_var v; push_var i; sub1         v[i] of a plain real vector v and
+    //                                        a plain real scalar i from 1 to
+    //                                        length(v) (truncated)
+    // Any other case (a missing or out-of-range subscript, a view, another
+    // type, a call that would poll) is left to the general loop, which gives
+    // the result or the error.
+    auto long_operand = [&](const uint32_t* at, double* x) __attribute__((always_inline)) -> bool {
+        if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
+        const uint32_t slot = at[1];
+        if ((ptrdiff_t)slot >= top - frame) return false;
+        value_object* v = frame[slot];
+        if (!v) return false;
+        const uint32_t next = at[2];
+        if (next == OP_CALL_BUILTIN) {
+            const uint32_t which = at[3];
+            if (at[4] != 1 || (which != VB_INDEX_ROWS && which != VB_INDEX_COLS && which != VB_INDEX_LENGTH))
+                return false;
+            if (vm_is_function(v)) return false;
+            if (g_poll.step + steps + 1 >= g_set.pollrate || g_break.pending != 0) return false;
+            ++steps;
+            *x = which == VB_INDEX_ROWS ? (double)v->rows
+                 : which == VB_INDEX_COLS ? (double)v->cols
+                                          : (double)((int64_t)v->rows * v->cols);
+            return true;
+        }
+        if ((next == OP_PUSH_VAR || next == OP_PUSH_VAR2) && at[4] == OP_SUB1) {
+            if (v->eltype != VM_REAL || v->rep != VM_REP_ARRAY || (v->rows != 1 && v->cols != 1) ||
+                vm_is_function(v))
+                return false;
+            value_object* i = scalar_var(at[3], top);
+            if (!i) return false;
+            const double p = ((const double*)i->data)[0];
+            if (!(p >= 1.0 && p <= (double)((int64_t)v->rows * v->cols))) return false;
+            *x = ((const double*)v->data)[(int64_t)std::trunc(p) - 1];
+            return true;
+        }
+        return false;
+    };
+    // The comparison and its jump, or the sum and its store, at `at` of the
+    // operands a and b read in place; false when the instructions there are
+    // neither. A sum stored into the variable its first operand read (va)
+    // needs no second look at it.
+    auto fuse = [&](const uint32_t* at, double a, double b, value_object* va) __attribute__((always_inline)) -> bool {
+        const uint32_t next = at[0];
+        if (is_order_op(next) && at[1] == OP_JUMP_IFNOT) {
+            const bool t = scalar_order(next, a, b);
+            g_vm.cond = t;
+            pc = t ? at + 3 : code + at[2];
+        } else if ((next == OP_ADD || next == OP_MINUS) && at[1] == OP_STORE_POP) {
+            value_object* var = va && at[2] == pc[1] ? va : scalar_var(at[2], top);
+            if (!var) return false;
+            ((double*)var->data)[0] = scalar_addsub(a, b, next == OP_MINUS);
+            pc = at + 3;
+        } else {
+            return false;
+        }
+        if (steps) {
+            // The calls of the built-ins ended as theirs do: steps counted,
+            // no traceback name left.
+            g_poll.step += steps;
+            g_vm.tbname[0] = '\0';
+        }
         return true;
     };
     for (;;) {
@@ -198,22 +274,23 @@ void run_scalar_code(value_object** frame)
         case OP_PUSH_VAR2:
         case OP_PUSH_REAL: {
             // Two scalar operands followed by a comparison and its jump, or
-            // by a sum stored into a variable: nothing is pushed at all.
+            // by a sum stored into a variable: nothing is pushed at all. With
+            // an operand of five words the general loop would hold up to
+            // three entries at once.
             double a, b;
-            if (scalar_operand(pc, &a) && scalar_operand(pc + 2, &b)) {
-                const uint32_t next = pc[4];
-                if (is_order_op(next) && pc[5] == OP_JUMP_IFNOT) {
-                    const bool t = scalar_order(next, a, b);
-                    g_vm.cond = t;
-                    pc = t ? pc + 7 : code + pc[6];
-                    continue;
+            value_object *va, *vb;
+            steps = 0;
+            if (scalar_operand(pc, &a, &va)) {
+                if (scalar_operand(pc + 2, &b, &vb)) {
+                    if (fuse(pc + 4, a, b, va)) continue;
+                } else if (top + 3 <= base + VM_STACK_SLOTS && long_operand(pc + 2, &b)) {
+                    if (fuse(pc + 7, a, b, va)) continue;
                 }
-                if ((next == OP_ADD || next == OP_MINUS) && pc[5] == OP_STORE_POP) {
-                    if (value_object* var = scalar_var(pc[6], top)) {
-                        ((double*)var->data)[0] = scalar_addsub(a, b, next == OP_MINUS);
-                        pc += 7;
-                        continue;
-                    }
+            } else if (top + 3 <= base + VM_STACK_SLOTS && long_operand(pc, &a)) {
+                if (scalar_operand(pc + 5, &b, &vb)) {
+                    if (fuse(pc + 7, a, b, nullptr)) continue;
+                } else if (long_operand(pc + 5, &b)) {
+                    if (fuse(pc + 10, a, b, nullptr)) continue;
                 }
             }
             if (op == OP_PUSH_REAL) goto literal;
@@ -234,6 +311,11 @@ void run_scalar_code(value_object** frame)
             if (!v) goto out;
             ((double*)v->data)[0] += op == OP_INC_VAR ? 1.0 : -1.0;
             pc += 2;
+            // The count of a for loop is followed by its jump back.
+            if (*pc == OP_LOOP && g_poll.step + 1 < g_set.pollrate && g_break.pending == 0) {
+                ++g_poll.step;
+                pc = code + pc[1];
+            }
             continue;
         }
         case OP_LOOP:

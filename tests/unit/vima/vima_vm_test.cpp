@@ -19,6 +19,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/version.h"
 #include "tests/unit/support/vima_machine_fixture.h"
+#include "vima/builtins/builtin_table.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
@@ -400,6 +401,45 @@ TEST_F(VimaVmTest, BreakStopsALongLoopAtTheNextLoopInstruction)
     EXPECT_EQ(g_vm.line, 3);
     EXPECT_EQ(vm_stack_count(), 0);
     EXPECT_EQ(g_vima.phase, VIMA_PHASE_IDLE);
+}
+
+TEST_F(VimaVmTest, BreakAtAShapeQuerysPollStopsTheLoopBeforeItsSum)
+{
+    // k = k + rows(n) looped: a step for the call of rows() and one for the
+    // loop. Break arrives during the third poll (step 300), which falls on
+    // the loop's step when counting starts at 0 (150 sums done) and on the
+    // call's when it starts at 1 (the 150th sum is never made).
+    for (int first : {0, 1}) {
+        value_object* s = unit("<istmt1>", [](vm_code_builder* b) {
+            decl(b, OP_DECL_REAL_SC, "k");
+            decl(b, OP_DECL_REAL_SC, "n");
+            vm_code_op(b, OP_PUSH_ZERO);
+            vm_code_op1(b, OP_STORE_POP, 0);
+            vm_code_op(b, OP_PUSH_ZERO);
+            vm_code_op1(b, OP_STORE_POP, 1);
+            int top = vm_code_here(b);
+            vm_code_op1(b, OP_PUSH_VAR, 0);
+            vm_code_op1(b, OP_PUSH_VAR, 1);
+            vm_code_op2(b, OP_CALL_BUILTIN, (uint32_t)VB_INDEX_ROWS, 1);
+            vm_code_op(b, OP_ADD);
+            vm_code_op1(b, OP_STORE_POP, 0);
+            vm_code_op1(b, OP_LOOP, (uint32_t)top);
+            vm_code_op(b, OP_RET_VOID);
+        });
+        ASSERT_NE(s, nullptr);
+        g_vmrun.poll = poll_raise_break;
+        g_polls = 0;
+        g_break_at_poll = 3;
+        kern_clear_break();
+        g_poll.step = first;
+        EXPECT_EQ(vm_run_statement(), 1);
+        value_object* k = vm_find_global("k");
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(vm_reals(k)[0], first == 0 ? 150.0 : 149.0);
+        EXPECT_EQ(g_polls, 3);
+        EXPECT_EQ(take(), "");
+        EXPECT_EQ(vm_stack_count(), 0);
+    }
 }
 
 TEST_F(VimaVmTest, StatementRunnerWithoutStatementOrStack)
