@@ -116,7 +116,12 @@ void nobj_attach_chain(nobj_header* chain);
 // A count that changes whenever an object is made, freed, renamed or moved to
 // another kind: while it stands still, a name and kind find the same object
 // as before (whose content may have changed), so a lookup can be kept.
-uint64_t nobj_serial();
+// (Read in line: a loop's planned lines test it on every pass.)
+extern const uint64_t* const nobj_serial_count;  // the count itself
+inline uint64_t nobj_serial()
+{
+    return *nobj_serial_count;
+}
 // The same count for the objects of one kind: while it stands still, a name
 // finds the same object of that kind, whatever became of other kinds (a
 // program's argument locals come and go without moving its caller's).

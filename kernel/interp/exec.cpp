@@ -223,7 +223,7 @@ template <exec_road road>
     int plan = LINE_PLAN_GENERAL;
     if (road == EXEC_BOUND || (expand && prog_running)) {
         kern_last_rc = 0;
-        plan = line_plan_run(&rc);
+        plan = road == EXEC_BOUND ? line_plan_run_bound(&rc) : line_plan_run(&rc);
     }
     const bool planned = plan == LINE_PLAN_RAN || plan == LINE_PLAN_RAN_MACRO;
     if (expand && !planned) {

@@ -1022,25 +1022,11 @@ namespace {
 
 }  // namespace
 
-[[gnu::hot]] int line_plan_run(int* rc)
+namespace {
+
+// Runs the line by its plan p (as line_plan_run).
+[[gnu::always_inline]] inline int run_found(line_plan* p, int* rc)
 {
-    g_pending = nullptr;
-    g_word_plan = nullptr;
-    // The line's plan when it was read by its index, and the read to bind
-    // the plan found to.
-    line_plan* p = g_bound_plan;
-    g_bound_plan = nullptr;
-    // A line put in place by its index was checked for the plans' being on
-    // and the buffer's size then, and left no read noted.
-    if (p) {
-        if (g_set.trace || !g_macro.expand_on) {
-            put_bound_text();
-            return LINE_PLAN_GENERAL;
-        }
-    } else {
-        p = plan_of_read_line();
-        if (!p) return LINE_PLAN_GENERAL;
-    }
     switch (p->kind) {
     case PLAN_PENDING:
     case PLAN_PENDING_WORD:
@@ -1068,6 +1054,39 @@ namespace {
     default:
         return LINE_PLAN_GENERAL;
     }
+}
+
+}  // namespace
+
+[[gnu::hot]] int line_plan_run(int* rc)
+{
+    g_pending = nullptr;
+    g_word_plan = nullptr;
+    // The line's plan when it was read by its index, and the read to bind
+    // the plan found to.
+    line_plan* p = g_bound_plan;
+    g_bound_plan = nullptr;
+    // A line put in place by its index was checked for the plans' being on
+    // and the buffer's size then, and left no read noted.
+    if (p) {
+        if (g_set.trace || !g_macro.expand_on) {
+            put_bound_text();
+            return LINE_PLAN_GENERAL;
+        }
+    } else {
+        p = plan_of_read_line();
+        if (!p) return LINE_PLAN_GENERAL;
+    }
+    return run_found(p, rc);
+}
+
+[[gnu::hot]] int line_plan_run_bound(int* rc)
+{
+    g_pending = nullptr;
+    g_word_plan = nullptr;
+    line_plan* p = g_bound_plan;
+    g_bound_plan = nullptr;
+    return run_found(p, rc);
 }
 
 void line_plan_word_read()

@@ -28,6 +28,10 @@ void line_plan_startup();
 // whose command only set a macro; LINE_PLAN_WAITS asks to be told how the line's
 // command word was read.
 int line_plan_run(int* rc);
+// line_plan_run for the line that line_plan_read_bound just put in place,
+// when the caller knows that trace is off and macros are expanded (as they
+// were when it was put there): its plan runs without those tests.
+int line_plan_run_bound(int* rc);
 // A block's line read again by its index: brace_block tells, right after
 // reading the running program's stored line at read_at (looking from index
 // from on, over blank and comment lines), that the buffer holds it as read;

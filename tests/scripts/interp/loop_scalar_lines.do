@@ -92,6 +92,28 @@ forvalues i = 1/3 {
 }
 assert reldif(scalar(p), 3 * _pi) < 1e-15 & missing(scalar(z))
 
+* trace switched on and off by the body's lines around the scalar lines
+* (a line put in place by its index runs by its plan only with trace off),
+* and continue and continue, break right after a scalar line.
+scalar s = 0
+scalar e = 0
+forvalues i = 1/4 {
+    if `i' == 2 set trace on
+    scalar s = s + 1
+    scalar e = e + s
+    if `i' == 3 set trace off
+}
+assert scalar(s) == 4 & scalar(e) == 10
+scalar s = 0
+scalar e = 0
+forvalues i = 1/6 {
+    scalar s = s + 1
+    if mod(`i', 2) continue
+    scalar e = e + 1
+    if `i' == 4 continue, break
+}
+assert scalar(s) == 4 & scalar(e) == 2
+
 * Names the command refuses, and lines the plan leaves to the command.
 forvalues i = 1/2 {
     capture scalar 1x = 1 + 1
