@@ -157,7 +157,8 @@ inline void drop_entry(value_object* v, value_object** top)
 // The sum or difference of two real scalars as the "+" and "-" handlers give it.
 [[gnu::always_inline]] inline double scalar_addsub(double a, double b, bool sub)
 {
-    return is_missing(a) || is_missing(b) ? MISSING_DOT : vm_fin(sub ? a - b : a + b);
+    if (__builtin_expect(is_missing(a) || is_missing(b), 0)) return MISSING_DOT;
+    return vm_fin(sub ? a - b : a + b);
 }
 
 inline bool scalar_order(uint32_t op, double a, double b)
@@ -167,6 +168,158 @@ inline bool scalar_order(uint32_t op, double a, double b)
 
 inline bool is_order_op(uint32_t op) { return op >= OP_GE && op <= OP_LT; }
 
+// The frame, the stack top and the code of the register loop, for the
+// helpers below that read its instruction forms.
+struct scalar_regs {
+    value_object** frame;
+    value_object** top;
+    const uint32_t* code;
+};
+
+// Frame slot of a variable holding a plain real scalar below `limit`; null otherwise.
+[[gnu::always_inline]] inline value_object* scalar_var(const scalar_regs& r, uint32_t slot,
+                                                       value_object** limit)
+{
+    // plain_real_scalar's tests one by one, each failure marked unlikely so
+    // that the register loop's common path runs straight on.
+    if (__builtin_expect((ptrdiff_t)slot >= limit - r.frame, 0)) return nullptr;
+    value_object* v = r.frame[slot];
+    if (__builtin_expect(!v, 0)) return nullptr;
+    if (__builtin_expect(v->rows != 1 || v->cols != 1, 0)) return nullptr;
+    if (__builtin_expect(v->eltype != VM_REAL || v->rep != VM_REP_ARRAY, 0)) return nullptr;
+    if (__builtin_expect(vm_is_function(v), 0)) return nullptr;
+    return v;
+}
+
+// The real scalar that the push instruction at `at` would push (a literal,
+// or a variable holding a plain real scalar); false otherwise. The variable
+// it reads goes to *var (null for a literal).
+[[gnu::always_inline]] inline bool scalar_operand(const scalar_regs& r, const uint32_t* at, double* x,
+                                                  value_object** var)
+{
+    if (at[0] == OP_PUSH_REAL) {
+        memcpy(x, r.code + at[1], sizeof *x);
+        *var = nullptr;
+        return true;
+    }
+    if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
+    value_object* v = scalar_var(r, at[1], r.top);
+    if (!v) return false;
+    *x = ((const double*)v->data)[0];
+    *var = v;
+    return true;
+}
+
+// The real scalar that the five words at `at` would leave on the stack, in
+// *x; false when they are not one of these forms:
+//   push_var v; call_builtin QUERY 1     rows(v), cols(v) or length(v) of
+//                                        any value v but a function
+//   push_var v; push_var i; sub1         v[i] of a plain real vector v and
+//                                        a plain real scalar i from 1 to
+//                                        length(v) (truncated)
+// Any other case (a missing or out-of-range subscript, a view, another type,
+// a call that would poll) is left to the general loop, which gives the
+// result or the error. *steps counts the poll steps owed by the shape
+// queries read: the general loop counts one for each call of a built-in.
+[[gnu::always_inline]] inline bool long_operand(const scalar_regs& r, const uint32_t* at, double* x,
+                                                int* steps)
+{
+    if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
+    const uint32_t slot = at[1];
+    if ((ptrdiff_t)slot >= r.top - r.frame) return false;
+    value_object* v = r.frame[slot];
+    if (!v) return false;
+    const uint32_t next = at[2];
+    if (next == OP_CALL_BUILTIN) {
+        const uint32_t which = at[3];
+        if (at[4] != 1 || (which != VB_INDEX_ROWS && which != VB_INDEX_COLS && which != VB_INDEX_LENGTH))
+            return false;
+        if (vm_is_function(v)) return false;
+        if (g_poll.step + *steps + 1 >= g_set.pollrate || g_break.pending != 0) return false;
+        ++*steps;
+        *x = which == VB_INDEX_ROWS ? (double)v->rows
+             : which == VB_INDEX_COLS ? (double)v->cols
+                                      : (double)((int64_t)v->rows * v->cols);
+        return true;
+    }
+    if ((next == OP_PUSH_VAR || next == OP_PUSH_VAR2) && at[4] == OP_SUB1) {
+        if (v->eltype != VM_REAL || v->rep != VM_REP_ARRAY || (v->rows != 1 && v->cols != 1) ||
+            vm_is_function(v))
+            return false;
+        value_object* i = scalar_var(r, at[3], r.top);
+        if (!i) return false;
+        const double p = ((const double*)i->data)[0];
+        if (!(p >= 1.0 && p <= (double)((int64_t)v->rows * v->cols))) return false;
+        *x = ((const double*)v->data)[(int64_t)std::trunc(p) - 1];
+        return true;
+    }
+    return false;
+}
+
+// The comparison and its jump, or the sum and its store, at `at` of the
+// operands a and b read in place from the instructions at `pc`: the program
+// counter after them, or null when the instructions at `at` are neither. A
+// sum stored into the variable its first operand read (va) needs no second
+// look at it. `steps` poll steps of shape queries are counted.
+[[gnu::always_inline]] inline const uint32_t* fuse(const scalar_regs& r, const uint32_t* pc,
+                                                   const uint32_t* at, double a, double b,
+                                                   value_object* va, int steps)
+{
+    const uint32_t next = at[0];
+    const uint32_t* to;
+    if (is_order_op(next) && at[1] == OP_JUMP_IFNOT) {
+        const bool t = scalar_order(next, a, b);
+        g_vm.cond = t;
+        to = t ? at + 3 : r.code + at[2];
+    } else if ((next == OP_ADD || next == OP_MINUS) && at[1] == OP_STORE_POP) {
+        value_object* var = va && at[2] == pc[1] ? va : scalar_var(r, at[2], r.top);
+        if (!var) return nullptr;
+        ((double*)var->data)[0] = scalar_addsub(a, b, next == OP_MINUS);
+        to = at + 3;
+    } else {
+        return nullptr;
+    }
+    if (steps) {
+        // The calls of the built-ins ended as theirs do: steps counted, no
+        // traceback name left.
+        g_poll.step += steps;
+        g_vm.tbname[0] = '\0';
+    }
+    return to;
+}
+
+// A comparison with its jump, or a sum stored into a variable, of two
+// operands of which at least one is an element or a shape query (five
+// words): the program counter after them, or null. The register loop
+// reaches these through labels of their own, after its other cases, so that
+// its code for two scalar operands stays as short and straight as it is
+// without them. The first operand is the scalar a read from the variable va
+// (null for a literal) ...
+[[gnu::always_inline]] inline const uint32_t* run_scalar_long(value_object** frame, value_object** top,
+                                                              const uint32_t* code, const uint32_t* pc,
+                                                              double a, value_object* va)
+{
+    const scalar_regs r = {frame, top, code};
+    double b;
+    int steps = 0;
+    if (!long_operand(r, pc + 2, &b, &steps)) return nullptr;
+    return fuse(r, pc, pc + 7, a, b, va, steps);
+}
+
+// ... or the element or shape query at pc itself.
+[[gnu::always_inline]] inline const uint32_t* run_long_first(value_object** frame, value_object** top,
+                                                             const uint32_t* code, const uint32_t* pc)
+{
+    const scalar_regs r = {frame, top, code};
+    double a, b;
+    value_object* vb;
+    int steps = 0;
+    if (!long_operand(r, pc, &a, &steps)) return nullptr;
+    if (scalar_operand(r, pc + 5, &b, &vb)) return fuse(r, pc, pc + 7, a, b, nullptr, steps);
+    if (long_operand(r, pc + 5, &b, &steps)) return fuse(r, pc, pc + 10, a, b, nullptr, steps);
+    return nullptr;
+}
+
 void run_scalar_code(value_object** frame)
 {
     const uint32_t* pc = g_vm.pc;
@@ -174,99 +327,8 @@ void run_scalar_code(value_object** frame)
     value_object** top = g_vm.stack_top;
     value_object** const base = g_vm.stack_base;
     if (frame <= base) return;  // the general loop reports it
-    // Frame slot of a variable holding a plain real scalar below `limit`; null otherwise.
-    auto scalar_var = [&](uint32_t slot, value_object** limit) __attribute__((always_inline)) -> value_object* {
-        if ((ptrdiff_t)slot >= limit - frame) return nullptr;
-        value_object* v = frame[slot];
-        return v && plain_real_scalar(v) ? v : nullptr;
-    };
-    // The real scalar that the push instruction at `at` would push (a
-    // literal, or a variable holding a plain real scalar); false otherwise.
-    // The variable it reads goes to *var (null for a literal).
-    auto scalar_operand = [&](const uint32_t* at, double* x, value_object** var) __attribute__((always_inline)) -> bool {
-        if (at[0] == OP_PUSH_REAL) {
-            memcpy(x, code + at[1], sizeof *x);
-            *var = nullptr;
-            return true;
-        }
-        if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
-        value_object* v = scalar_var(at[1], top);
-        if (!v) return false;
-        *x = ((const double*)v->data)[0];
-        *var = v;
-        return true;
-    };
-    // Poll steps owed by the shape queries read in place by long_operand: the
-    // general loop counts one for each call of a built-in.
-    int steps = 0;
-    // The real scalar that the five words at `at` would leave on the stack,
-    // in *x; false when they are not one of these forms:
-    //   push_var v; call_builtin QUERY 1     rows(v), cols(v) or length(v) of
-    //                                        any value v but a function
-    //   push_var v; push_var i; sub1         v[i] of a plain real vector v and
-    //                                        a plain real scalar i from 1 to
-    //                                        length(v) (truncated)
-    // Any other case (a missing or out-of-range subscript, a view, another
-    // type, a call that would poll) is left to the general loop, which gives
-    // the result or the error.
-    auto long_operand = [&](const uint32_t* at, double* x) __attribute__((always_inline)) -> bool {
-        if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
-        const uint32_t slot = at[1];
-        if ((ptrdiff_t)slot >= top - frame) return false;
-        value_object* v = frame[slot];
-        if (!v) return false;
-        const uint32_t next = at[2];
-        if (next == OP_CALL_BUILTIN) {
-            const uint32_t which = at[3];
-            if (at[4] != 1 || (which != VB_INDEX_ROWS && which != VB_INDEX_COLS && which != VB_INDEX_LENGTH))
-                return false;
-            if (vm_is_function(v)) return false;
-            if (g_poll.step + steps + 1 >= g_set.pollrate || g_break.pending != 0) return false;
-            ++steps;
-            *x = which == VB_INDEX_ROWS ? (double)v->rows
-                 : which == VB_INDEX_COLS ? (double)v->cols
-                                          : (double)((int64_t)v->rows * v->cols);
-            return true;
-        }
-        if ((next == OP_PUSH_VAR || next == OP_PUSH_VAR2) && at[4] == OP_SUB1) {
-            if (v->eltype != VM_REAL || v->rep != VM_REP_ARRAY || (v->rows != 1 && v->cols != 1) ||
-                vm_is_function(v))
-                return false;
-            value_object* i = scalar_var(at[3], top);
-            if (!i) return false;
-            const double p = ((const double*)i->data)[0];
-            if (!(p >= 1.0 && p <= (double)((int64_t)v->rows * v->cols))) return false;
-            *x = ((const double*)v->data)[(int64_t)std::trunc(p) - 1];
-            return true;
-        }
-        return false;
-    };
-    // The comparison and its jump, or the sum and its store, at `at` of the
-    // operands a and b read in place; false when the instructions there are
-    // neither. A sum stored into the variable its first operand read (va)
-    // needs no second look at it.
-    auto fuse = [&](const uint32_t* at, double a, double b, value_object* va) __attribute__((always_inline)) -> bool {
-        const uint32_t next = at[0];
-        if (is_order_op(next) && at[1] == OP_JUMP_IFNOT) {
-            const bool t = scalar_order(next, a, b);
-            g_vm.cond = t;
-            pc = t ? at + 3 : code + at[2];
-        } else if ((next == OP_ADD || next == OP_MINUS) && at[1] == OP_STORE_POP) {
-            value_object* var = va && at[2] == pc[1] ? va : scalar_var(at[2], top);
-            if (!var) return false;
-            ((double*)var->data)[0] = scalar_addsub(a, b, next == OP_MINUS);
-            pc = at + 3;
-        } else {
-            return false;
-        }
-        if (steps) {
-            // The calls of the built-ins ended as theirs do: steps counted,
-            // no traceback name left.
-            g_poll.step += steps;
-            g_vm.tbname[0] = '\0';
-        }
-        return true;
-    };
+    double a;             // the first operand of the forms below
+    value_object* va;     // and the variable it was read from
     for (;;) {
         const uint32_t op = *pc;
         switch (op) {
@@ -277,22 +339,24 @@ void run_scalar_code(value_object** frame)
             // by a sum stored into a variable: nothing is pushed at all. With
             // an operand of five words the general loop would hold up to
             // three entries at once.
-            double a, b;
-            value_object *va, *vb;
-            steps = 0;
-            if (scalar_operand(pc, &a, &va)) {
-                if (scalar_operand(pc + 2, &b, &vb)) {
-                    if (fuse(pc + 4, a, b, va)) continue;
-                } else if (top + 3 <= base + VM_STACK_SLOTS && long_operand(pc + 2, &b)) {
-                    if (fuse(pc + 7, a, b, va)) continue;
-                }
-            } else if (top + 3 <= base + VM_STACK_SLOTS && long_operand(pc, &a)) {
-                if (scalar_operand(pc + 5, &b, &vb)) {
-                    if (fuse(pc + 7, a, b, nullptr)) continue;
-                } else if (long_operand(pc + 5, &b)) {
-                    if (fuse(pc + 10, a, b, nullptr)) continue;
+            {
+                const scalar_regs r = {frame, top, code};
+                double b;
+                value_object* vb;
+                if (__builtin_expect(scalar_operand(r, pc, &a, &va), 1)) {
+                    if (__builtin_expect(scalar_operand(r, pc + 2, &b, &vb), 1)) {
+                        if (const uint32_t* to = fuse(r, pc, pc + 4, a, b, va, 0)) {
+                            pc = to;
+                            continue;
+                        }
+                    } else if (top + 3 <= base + VM_STACK_SLOTS) {
+                        goto long_second;
+                    }
+                } else if (top + 3 <= base + VM_STACK_SLOTS) {
+                    goto long_first;
                 }
             }
+        push:
             if (op == OP_PUSH_REAL) goto literal;
             const uint32_t slot = pc[1];
             value_object** p = frame + slot;
@@ -307,7 +371,7 @@ void run_scalar_code(value_object** frame)
         }
         case OP_INC_VAR:
         case OP_DEC_VAR: {
-            value_object* v = scalar_var(pc[1], top);
+            value_object* v = scalar_var({frame, top, code}, pc[1], top);
             if (!v) goto out;
             ((double*)v->data)[0] += op == OP_INC_VAR ? 1.0 : -1.0;
             pc += 2;
@@ -346,7 +410,7 @@ void run_scalar_code(value_object** frame)
             value_object* r = top[-1];
             value_object* l = top[-2];
             if (!plain_real_scalar(l) || !plain_real_scalar(r)) goto out;
-            value_object* var = scalar_var(pc[2], top - 2);
+            value_object* var = scalar_var({frame, top, code}, pc[2], top - 2);
             if (!var) goto out;
             const double x = scalar_addsub(((const double*)l->data)[0],
                                            ((const double*)r->data)[0], op == OP_MINUS);
@@ -377,7 +441,7 @@ void run_scalar_code(value_object** frame)
                 continue;
             }
             if ((next == OP_ADD || next == OP_MINUS) && pc[3] == OP_STORE_POP) {
-                value_object* var = scalar_var(pc[4], top - 1);
+                value_object* var = scalar_var({frame, top, code}, pc[4], top - 1);
                 if (!var) goto out;
                 const double x = scalar_addsub(a, b, next == OP_MINUS);
                 *--top = nullptr;
@@ -387,6 +451,18 @@ void run_scalar_code(value_object** frame)
                 continue;
             }
             goto out;
+        }
+        long_second: {
+            const uint32_t* to = run_scalar_long(frame, top, code, pc, a, va);
+            if (!to) goto push;
+            pc = to;
+            continue;
+        }
+        long_first: {
+            const uint32_t* to = run_long_first(frame, top, code, pc);
+            if (!to) goto push;
+            pc = to;
+            continue;
         }
         default:
             goto out;
