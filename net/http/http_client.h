@@ -42,7 +42,8 @@ enum { HTTP_CH_EOF = 1000, HTTP_CH_ERROR = 1001, HTTP_CH_BREAK = 1002, HTTP_CH_T
 enum {
     HTTP_RECV_BYTES = 1024,    // receive buffer of a connection
     HTTP_LINE_BYTES = 2048,    // line buffer
-    HTTP_BODY_READ = 2048,     // body bytes asked for by one receive (the progress line steps by these)
+    HTTP_BODY_READ = 65536,    // body bytes asked for by one receive
+    HTTP_BODY_PIECE = 2048,    // a receive is taken in pieces of this size: the progress line and Break step by them
     HTTP_LINE_MAX = 2046,      // longest response line, its LF included
     HTTP_LOCATION_MAX = 503,   // longest redirect location kept
     HTTP_LENGTH_DIGITS = 32,   // longest Content-Length digit run accepted

@@ -228,12 +228,21 @@ static int read_body(http_conn* c, http_request_rec* req)
         while (true) {
             long n = http_recv(c->sock, g_http.body, HTTP_BODY_READ);
             if (n > 0) {
-                received += (double)n;
-                if (poll_step()) {
-                    if (show) out_status_end();
-                    return HTTP_ERR_BREAK;
+                // One receive is taken in pieces of 2,048 bytes, so that the
+                // progress line and Break step as with receives of that size;
+                // the pieces taken before a Break reach the file.
+                long done = 0;
+                while (done < n) {
+                    const long piece = n - done < HTTP_BODY_PIECE ? n - done : (long)HTTP_BODY_PIECE;
+                    received += (double)piece;
+                    if (poll_step()) {
+                        if (show) out_status_end();
+                        if (done > 0 && !write_body(req->fd, g_http.body, done)) return fail(HTTP_ERR_DISK);
+                        return HTTP_ERR_BREAK;
+                    }
+                    if (show) progress_advance(&step, received, expected);
+                    done += piece;
                 }
-                if (show) progress_advance(&step, received, expected);
                 if (!write_body(req->fd, g_http.body, n)) {
                     if (show) out_status_end();
                     return fail(HTTP_ERR_DISK);
