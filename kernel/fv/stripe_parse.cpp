@@ -131,24 +131,6 @@ const char* group_end(const char* p)
 
 // ---- one part ----
 
-// Clears what a scan reads from the record (the level tables stay as they
-// are: only their counts matter), which is much cheaper than clearing the
-// whole record for every part of every label.
-void clear_info(fv_op_info* info)
-{
-    info->base.kind = FV_BSPEC_NONE;
-    info->base.value = 0;
-    info->base.ordinal = 0;
-    info->base.label[0] = '\0';
-    info->levels.count = 0;
-    info->levels.omit_count = 0;
-    info->levels_listed = 0;
-    info->base_seen = info->cont_seen = info->empty_seen = info->factor_seen = 0;
-    info->omit_seen = info->ts_seen = info->versus_seen = 0;
-    info->contrast = 0;
-    info->versus_level = -1;
-}
-
 // How the last part read ended up.
 enum { PART_FACTOR = 1, PART_VARIABLE = 2 };
 
@@ -212,7 +194,7 @@ int read_part(tok_state* t, stripe_spec* spec, const reader& r, bool first, bool
     const bool modern = r.version >= VERSION_11;
     const char* seps = modern ? ".@#|*" : ".";
 
-    clear_info(&info);
+    fv_op_info_clear(&info);
     t->pos = skip_blanks(t->pos);
     tok_next(t, seps);
     int rc = fv_op_scan(t, ts, &info, 0, 1, r.quiet);
@@ -534,7 +516,7 @@ int read_eq(tok_state* t, stripe_spec* spec, const reader& r)
             tok_state s;
             tok_begin(&s, cand.c_str());
             tok_next(&s, ".");
-            clear_info(&g_sparse.info);
+            fv_op_info_clear(&g_sparse.info);
             int rc = fv_op_scan(&s, g_sparse.ts, &g_sparse.info, 0, 1, r.quiet);
             if (rc) return rc;
             const char* nm = tok_next(&s, ".");

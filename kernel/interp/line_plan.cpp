@@ -245,6 +245,22 @@ int read_ref(line_plan* p, const char* line, const char* c)
     return k;
 }
 
+// Compiles the expression text probe (a 1 in place of each reference, at
+// the offsets probe_at) and ties each reference to the number it stands in
+// for; false when the text does not compile or a reference has no number.
+bool compile_probe(line_plan* p, const char* probe, const int* probe_at)
+{
+    int16_t num_at[EXPR_ARITH_NUMS];
+    if (!expr_arith_compile(probe, &p->arith, p->nums, num_at)) return false;
+    for (int i = 0; i < p->nrefs; i++) {
+        int j = 0;
+        while (j < p->arith.nnums && num_at[j] != probe_at[i]) j++;
+        if (j == p->arith.nnums) return false;
+        p->ref[i].num = j;
+    }
+    return true;
+}
+
 // Works out the plan of a `local name = exp` line into p: PLAN_LOCAL, or
 // PLAN_NONE when it has none.
 void make_local_plan(line_plan* p, const char* line)
@@ -286,14 +302,7 @@ void make_local_plan(line_plan* p, const char* line)
         c += k + 2;
     }
     probe[q] = '\0';
-    int16_t num_at[EXPR_ARITH_NUMS];
-    if (!expr_arith_compile(probe, &p->arith, p->nums, num_at)) return;
-    for (int i = 0; i < p->nrefs; i++) {
-        int j = 0;
-        while (j < p->arith.nnums && num_at[j] != probe_at[i]) j++;
-        if (j == p->arith.nnums) return;
-        p->ref[i].num = j;
-    }
+    if (!compile_probe(p, probe, probe_at)) return;
     p->kind = PLAN_LOCAL;
 }
 
@@ -865,14 +874,7 @@ void make_scalar_plan(line_plan* p)
         probe[q++] = *c++;
     }
     probe[q] = '\0';
-    int16_t num_at[EXPR_ARITH_NUMS];
-    if (!expr_arith_compile(probe, &p->arith, p->nums, num_at)) return;
-    for (int i = 0; i < p->nrefs; i++) {
-        int j = 0;
-        while (j < p->arith.nnums && num_at[j] != probe_at[i]) j++;
-        if (j == p->arith.nnums) return;
-        p->ref[i].num = j;
-    }
+    if (!compile_probe(p, probe, probe_at)) return;
     memcpy(p->scalar_name, name, (size_t)nlen + 1);
     p->scalar_obj = nullptr;
     p->scalar_serial = 0;
