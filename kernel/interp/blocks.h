@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct line_plan_pass;
+
 enum {
     CTL_TYPED_LOOPS_MAX = 1000,  // typed loops running at once
     CTL_FOREACH_MAX = 9998,      // foreach loops running at once
@@ -49,6 +51,15 @@ int prog_brace_check(const char* text);
 int prog_brace_balance(const char* text);
 // Runs the block whose open brace ended the line just executed (current form).
 int prog_brace_block();
+// Runs a loop's pass whose body lines are all kept in pass (line_plan.h),
+// from the line index at its first line, as prog_brace_block runs the block
+// there: its lines put in place and run without being read, the general road
+// taken from any line whose plan or state does not allow that. *whole: every
+// line and the close brace went so, the close brace's text left unread.
+int prog_brace_block_pass(line_plan_pass* pass, bool* whole);
+// Reads the close brace line at index close_at into the line buffer as the
+// block's end reads it (after passes that left its text unread).
+void ctl_put_close(int32_t close_at);
 // Old form (version below 8): the block starts at the first open brace of the
 // current line. expand_first: the rest of that line still needs expansion.
 int prog_brace_block_old(int expand_first);

@@ -17,6 +17,7 @@
 #include "kernel/base/convert.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
+#include "kernel/interp/line_plan.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
@@ -161,8 +162,19 @@ int set_loop_local(const char* name, const char* text, int len, loop_local_memo*
     return macro_set(name, text);
 }
 
+// A loop's body lines kept as one pass (line_plan_pass) once a pass has
+// read them all by their indexes, and what became of the last pass.
+struct pass_road {
+    line_plan_pass pass;  // the lines kept; pass.n 0: none
+    int makes;            // times left to keep them (after a pass that ran clean)
+    bool close_unread;    // the last pass left its close brace's text unread
+};
+
+enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
+
 // Runs one pass of a loop body starting at the given program line.
-[[gnu::always_inline]] inline int run_pass(int32_t first_body, int32_t loop_line, uint8_t executing, bool old_form)
+[[gnu::always_inline]] inline int run_pass(int32_t first_body, int32_t loop_line, uint8_t executing, bool old_form,
+                                           pass_road* road)
 {
     g_ctl.in_loop = 1;
     g_ctl.cont = CTL_CONT_NONE;
@@ -170,7 +182,16 @@ int set_loop_local(const char* name, const char* text, int len, loop_local_memo*
     ctl_count_command();
     if (!old_form) {
         g_frame.line_index = first_body;
-        return prog_brace_block();
+        bool whole = false;
+        const int rc = road->pass.n ? prog_brace_block_pass(&road->pass, &whole) : prog_brace_block();
+        road->close_unread = whole;
+        // A pass read line by line that met its close brace: its lines are
+        // kept for the next passes when they were all read by their indexes.
+        if (!whole && !rc && g_ctl.cont == CTL_CONT_NONE && !g_busy.exit_requested && road->makes > 0) {
+            road->makes--;
+            line_plan_pass_make(&road->pass, first_body, g_frame.line_index - 1);
+        }
+        return rc;
     }
     // The old form reads the loop line again and runs its block from the brace.
     g_frame.line_index = loop_line;
@@ -178,6 +199,12 @@ int set_loop_local(const char* name, const char* text, int len, loop_local_memo*
     int at = prog_find_open_brace(kern_line_buf, 0);
     if (at > 0) memset(kern_line_buf, ' ', (size_t)at);
     return prog_brace_block_old(1);
+}
+
+// When the loop ends: the close brace's text where the last pass left it unread.
+void settle_close(const pass_road* road)
+{
+    if (road->close_unread) ctl_put_close(road->pass.from[road->pass.n]);
 }
 
 // Skips the block once when no pass ran.
@@ -224,11 +251,16 @@ int forvalues(bool old_form)
     bool counting = r.step == 1 && r.first >= 0 && r.first == std::floor(r.first);
     int passes = 0;
     loop_local_memo memo{nullptr, 0, 0};
+    pass_road road;
+    road.pass.n = 0;
+    road.makes = PASS_MAKES;
+    road.close_unread = false;
     rc = 0;
     for (double value = r.first;; value += r.step) {
         gui_poll_input_waiting();
         if (rc || g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested ||
             (r.step > 0 ? value > r.last : value < r.last)) {
+            settle_close(&road);
             macro_drop(r.local);
             break;
         }
@@ -240,10 +272,11 @@ int forvalues(bool old_form)
         }
         int src = set_loop_local(r.local, text, text_len, &memo);
         if (src) {
+            settle_close(&road);
             rc = rc_message(src);
             break;
         }
-        rc = run_pass(first_body, loop_line, saved_exec, old_form);
+        rc = run_pass(first_body, loop_line, saved_exec, old_form, &road);
         passes++;
     }
     g_ctl.in_loop = saved_in_loop;
@@ -432,6 +465,10 @@ int foreach(bool old_form)
     // while their bodies expand macros.
     char* mark = mem_scratch_mark();
     int passes = 0;
+    pass_road road;
+    road.pass.n = 0;
+    road.makes = PASS_MAKES;
+    road.close_unread = false;
     for (;;) {
         gui_poll_input_waiting();
         // A loop over its own local sees that local dropped before each pass.
@@ -460,9 +497,10 @@ int foreach(bool old_form)
             rc = rc_message(src);
             break;
         }
-        rc = run_pass(first_body, loop_line, saved_exec, old_form);
+        rc = run_pass(first_body, loop_line, saved_exec, old_form, &road);
         passes++;
     }
+    settle_close(&road);
     mem_scratch_release(mark);
 
     g_ctl.in_loop = saved_in_loop;
