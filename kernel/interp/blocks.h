@@ -51,12 +51,11 @@ int prog_brace_check(const char* text);
 int prog_brace_balance(const char* text);
 // Runs the block whose open brace ended the line just executed (current form).
 int prog_brace_block();
-// Runs a loop's pass whose body lines are all kept in pass (line_plan.h),
-// from the line index at its first line, as prog_brace_block runs the block
-// there: its lines put in place and run without being read, the general road
-// taken from any line whose plan or state does not allow that. *whole: every
-// line and the close brace went so, the close brace's text left unread.
-int prog_brace_block_pass(line_plan_pass* pass, bool* whole);
+// Goes on with a block that a loop's pass began by running its lines as one
+// step (loops.cpp), from the line index on, as prog_brace_block would have:
+// saved_*, the state when the block began; rc, its code so far. The caller
+// counts the block open and closes it.
+int prog_brace_block_resume(uint8_t saved_exec, uint8_t saved_last_if, uint8_t saved_cont, int rc);
 // Reads the close brace line at index close_at into the line buffer as the
 // block's end reads it (after passes that left its text unread).
 void ctl_put_close(int32_t close_at);

@@ -256,65 +256,6 @@ int32_t g_close_seen[2] = {-1, -1};
     return brace_block_from(blk_executing, g_ctl.last_if, g_ctl.cont, 0, false);
 }
 
-// The general road of a pass run as one step, from the line it stopped at.
-[[gnu::noinline]] int pass_resume(uint8_t saved_exec, uint8_t saved_last_if, uint8_t saved_cont,
-                                  int rc)
-{
-    return brace_block_from(saved_exec, saved_last_if, saved_cont, rc, false);
-}
-
-// A loop's pass whose lines are all kept in pass: each line is put in place
-// and run as brace_block puts and runs a line bound to its index. Before
-// each line and the close brace, the tests brace_block makes there: Break
-// and trace every time; the block executing, macros expanded, a running
-// program (busy, rmsg off), the line index where the line is read and what
-// the pass keeps, at the first line and after a line whose plan did not
-// only set a macro or a scalar (such a line changes none of them, nor does
-// the loop's own step between two passes: after a pass of such lines the
-// next one needs them not). After each line its go-on and its code. A line
-// that fails the tests, or a code, goes on the general road from that line
-// on; the close brace is passed by its index, its text left unread
-// (ctl_put_close).
-[[gnu::hot]] int bound_pass(line_plan_pass* pass, bool* whole)
-{
-    const uint8_t saved_exec = blk_executing;
-    const uint8_t saved_last_if = g_ctl.last_if;
-    const uint8_t saved_cont = g_ctl.cont;
-    const int n = pass->n;
-    bool check = !pass->clean;
-    bool macros_only = true;
-    pass->clean = false;
-    for (int i = 0;; i++) {
-        if (g_break.pending || g_set.trace ||
-            (check && (!blk_executing || !g_macro.expand_on || !prog_running || !g_busy.busy ||
-                       g_set.rmsg || !line_plan_pass_stands(pass, i))))
-            return pass_resume(saved_exec, saved_last_if, saved_cont, 0);
-        if (i == n) break;
-        const int go_on = kern_exec_pass_line(pass, i);
-        if (!go_on) {
-            g_ctl.last_if = saved_last_if;
-            g_busy.exit_requested = 1;
-            blk_executing = saved_exec;
-            return 0;
-        }
-        if (kern_last_rc) {
-            blk_executing = 0;
-            return pass_resume(saved_exec, saved_last_if, saved_cont, kern_last_rc);
-        }
-        check = go_on != 2;
-        macros_only = macros_only && !check;
-    }
-    g_frame.line_index = pass->from[n] + 1;
-    *whole = true;
-    pass->clean = macros_only;
-    // Lines that only set macros changed neither.
-    if (!macros_only) {
-        g_ctl.last_if = saved_last_if;
-        if (!(saved_cont == CTL_CONT_NONE && g_ctl.cont != CTL_CONT_NONE)) blk_executing = saved_exec;
-    }
-    return 0;
-}
-
 int brace_block_old(int expand_first)
 {
     uint8_t saved_exec = blk_executing;
@@ -376,12 +317,10 @@ int prog_brace_block()
     return leave_block(brace_block());
 }
 
-[[gnu::hot]] int prog_brace_block_pass(line_plan_pass* pass, bool* whole)
+[[gnu::noinline]] int prog_brace_block_resume(uint8_t saved_exec, uint8_t saved_last_if,
+                                            uint8_t saved_cont, int rc)
 {
-    *whole = false;
-    if (g_ctl.blocks >= CTL_BLOCKS_MAX) return refuse_too_deep(1);
-    ++g_ctl.blocks;
-    return leave_block(bound_pass(pass, whole));
+    return brace_block_from(saved_exec, saved_last_if, saved_cont, rc, false);
 }
 
 void ctl_put_close(int32_t close_at)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/commands.h"
@@ -172,6 +173,58 @@ struct pass_road {
 
 enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
 
+// A loop's pass whose lines are all kept in pass, its block counted open:
+// each line is put in place and run as brace_block puts and runs a line
+// bound to its index. Before each line and the close brace, the tests
+// brace_block makes there: Break and trace every time; the block executing,
+// macros expanded, a running program (busy, rmsg off), the line index where
+// the line is read and what the pass keeps, at the first line and after a
+// line whose plan did not only set a macro or a scalar (such a line changes
+// none of them, nor does the loop's own step between two passes: after a
+// pass of such lines the next one needs them not). After each line its
+// go-on and its code. A line that fails the tests, or a code, goes on the
+// general road from that line on; the close brace is passed by its index,
+// its text left unread (settle_close).
+[[gnu::always_inline]] inline int bound_pass(line_plan_pass* pass, bool* whole)
+{
+    const uint8_t saved_exec = blk_executing;
+    const uint8_t saved_last_if = g_ctl.last_if;
+    const uint8_t saved_cont = g_ctl.cont;
+    const int n = pass->n;
+    bool check = !pass->clean;
+    bool macros_only = true;
+    pass->clean = false;
+    for (int i = 0;; i++) {
+        if (g_break.pending || g_set.trace ||
+            (check && (!blk_executing || !g_macro.expand_on || !prog_running || !g_busy.busy ||
+                       g_set.rmsg || !line_plan_pass_stands(pass, i))))
+            return prog_brace_block_resume(saved_exec, saved_last_if, saved_cont, 0);
+        if (i == n) break;
+        const int go_on = kern_exec_pass_line(pass, i);
+        if (!go_on) {
+            g_ctl.last_if = saved_last_if;
+            g_busy.exit_requested = 1;
+            blk_executing = saved_exec;
+            return 0;
+        }
+        if (kern_last_rc) {
+            blk_executing = 0;
+            return prog_brace_block_resume(saved_exec, saved_last_if, saved_cont, kern_last_rc);
+        }
+        check = go_on != 2;
+        macros_only = macros_only && !check;
+    }
+    g_frame.line_index = pass->from[n] + 1;
+    *whole = true;
+    pass->clean = macros_only;
+    // Lines that only set macros changed neither.
+    if (!macros_only) {
+        g_ctl.last_if = saved_last_if;
+        if (!(saved_cont == CTL_CONT_NONE && g_ctl.cont != CTL_CONT_NONE)) blk_executing = saved_exec;
+    }
+    return 0;
+}
+
 // Runs one pass of a loop body starting at the given program line.
 [[gnu::always_inline]] inline int run_pass(int32_t first_body, int32_t loop_line, uint8_t executing, bool old_form,
                                            pass_road* road)
@@ -183,7 +236,15 @@ enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
     if (!old_form) {
         g_frame.line_index = first_body;
         bool whole = false;
-        const int rc = road->pass.n ? prog_brace_block_pass(&road->pass, &whole) : prog_brace_block();
+        int rc;
+        // A block too deep is refused by the general road.
+        if (road->pass.n && g_ctl.blocks < CTL_BLOCKS_MAX) {
+            ++g_ctl.blocks;
+            rc = bound_pass(&road->pass, &whole);
+            if (--g_ctl.blocks == 0) g_ctl.too_deep = 0;
+        } else {
+            rc = prog_brace_block();
+        }
         road->close_unread = whole;
         // A pass read line by line that met its close brace: its lines are
         // kept for the next passes when they were all read by their indexes.
