@@ -1136,7 +1136,6 @@ bool line_plan_dispatch_word(int* rc)
 
 bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
 {
-    pass->n = 0;
     if (g_plans_off || kern_line_len <= PLAN_TEXT_MAX + 8 || !prog_reader_record()) return false;
     int n = 0;
     int32_t from = first;
@@ -1154,7 +1153,6 @@ bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
         n++;
         from = b.next;
     }
-    if (n == 0) return false;
     pass->from[n] = close_at;
     pass->rec = prog_reader_record();
     pass->store_generation = prog_store_generation();

@@ -68,7 +68,7 @@ bool line_plan_dispatch_word(int* rc);
 // regress setting and the line buffer's size).
 enum { LINE_PLAN_PASS_LINES = 8 };  // most lines of a pass kept
 struct line_plan_pass {
-    int n;                                // the body's lines; 0: none kept
+    int n;                                // the body's lines
     int32_t from[LINE_PLAN_PASS_LINES + 1];  // where each line's read starts; from[n]: the close brace
     int32_t next[LINE_PLAN_PASS_LINES];   // the line index past each line
     void* plan[LINE_PLAN_PASS_LINES];     // each line's plan
@@ -82,7 +82,7 @@ struct line_plan_pass {
 };
 // Keeps in *pass the lines bound from index first on, up to the close brace
 // line at index close_at, when every line between is bound and its plan
-// stands; false (pass->n 0) otherwise.
+// stands; false otherwise.
 bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at);
 // True when the read of the running program is at line i of the pass (i ==
 // pass->n: its close brace) and what the pass keeps still stands.

@@ -166,7 +166,8 @@ int set_loop_local(const char* name, const char* text, int len, loop_local_memo*
 // A loop's body lines kept as one pass (line_plan_pass) once a pass has
 // read them all by their indexes, and what became of the last pass.
 struct pass_road {
-    line_plan_pass pass;  // the lines kept; pass.n 0: none
+    line_plan_pass pass;  // the lines kept (none: an empty body)
+    bool kept;            // pass holds the body's lines
     int makes;            // times left to keep them (after a pass that ran clean)
     bool close_unread;    // the last pass left its close brace's text unread
 };
@@ -238,7 +239,7 @@ enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
         bool whole = false;
         int rc;
         // A block too deep is refused by the general road.
-        if (road->pass.n && g_ctl.blocks < CTL_BLOCKS_MAX) {
+        if (road->kept && g_ctl.blocks < CTL_BLOCKS_MAX) {
             ++g_ctl.blocks;
             rc = bound_pass(&road->pass, &whole);
             if (--g_ctl.blocks == 0) g_ctl.too_deep = 0;
@@ -248,9 +249,9 @@ enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
         road->close_unread = whole;
         // A pass read line by line that met its close brace: its lines are
         // kept for the next passes when they were all read by their indexes.
-        if (!whole && !rc && g_ctl.cont == CTL_CONT_NONE && !g_busy.exit_requested && road->makes > 0) {
+        if (road->makes > 0 && !whole && !rc && g_ctl.cont == CTL_CONT_NONE && !g_busy.exit_requested) {
             road->makes--;
-            line_plan_pass_make(&road->pass, first_body, g_frame.line_index - 1);
+            road->kept = line_plan_pass_make(&road->pass, first_body, g_frame.line_index - 1);
         }
         return rc;
     }
@@ -313,7 +314,7 @@ int forvalues(bool old_form)
     int passes = 0;
     loop_local_memo memo{nullptr, 0, 0};
     pass_road road;
-    road.pass.n = 0;
+    road.kept = false;
     road.makes = PASS_MAKES;
     road.close_unread = false;
     rc = 0;
@@ -527,7 +528,7 @@ int foreach(bool old_form)
     char* mark = mem_scratch_mark();
     int passes = 0;
     pass_road road;
-    road.pass.n = 0;
+    road.kept = false;
     road.makes = PASS_MAKES;
     road.close_unread = false;
     for (;;) {
