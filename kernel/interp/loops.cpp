@@ -177,7 +177,7 @@ enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
 // A loop's pass whose lines are all kept in pass, its block counted open:
 // each line is put in place and run as brace_block puts and runs a line
 // bound to its index. Before each line and the close brace, the tests
-// brace_block makes there: Break and trace every time; the block executing,
+// brace_block makes there: Break every time; trace, the block executing,
 // macros expanded, a running program (busy, rmsg off), the line index where
 // the line is read and what the pass keeps, at the first line and after a
 // line whose plan did not only set a macro or a scalar (such a line changes
@@ -196,9 +196,9 @@ enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
     bool macros_only = true;
     pass->clean = false;
     for (int i = 0;; i++) {
-        if (g_break.pending || g_set.trace ||
-            (check && (!blk_executing || !g_macro.expand_on || !prog_running || !g_busy.busy ||
-                       g_set.rmsg || !line_plan_pass_stands(pass, i))))
+        if (g_break.pending ||
+            (check && (g_set.trace || !blk_executing || !g_macro.expand_on || !prog_running ||
+                       !g_busy.busy || g_set.rmsg || !line_plan_pass_stands(pass, i))))
             return prog_brace_block_resume(saved_exec, saved_last_if, saved_cont, 0);
         if (i == n) break;
         const int go_on = kern_exec_pass_line(pass, i);
