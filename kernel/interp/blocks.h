@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct line_plan_pass;
+
 enum {
     CTL_TYPED_LOOPS_MAX = 1000,  // typed loops running at once
     CTL_FOREACH_MAX = 9998,      // foreach loops running at once
@@ -49,6 +51,14 @@ int prog_brace_check(const char* text);
 int prog_brace_balance(const char* text);
 // Runs the block whose open brace ended the line just executed (current form).
 int prog_brace_block();
+// Goes on with a block that a loop's pass began by running its lines as one
+// step (loops.cpp), from the line index on, as prog_brace_block would have:
+// saved_*, the state when the block began; rc, its code so far. The caller
+// counts the block open and closes it.
+int prog_brace_block_resume(uint8_t saved_exec, uint8_t saved_last_if, uint8_t saved_cont, int rc);
+// Reads the close brace line at index close_at into the line buffer as the
+// block's end reads it (after passes that left its text unread).
+void ctl_put_close(int32_t close_at);
 // Old form (version below 8): the block starts at the first open brace of the
 // current line. expand_first: the rest of that line still needs expansion.
 int prog_brace_block_old(int expand_first);

@@ -163,13 +163,13 @@ int leave_block(int rc)
 // (-1: none), newest first: where a loop's next pass will meet it again.
 int32_t g_close_seen[2] = {-1, -1};
 
-[[gnu::hot]] int brace_block()
+// Reads and runs a block's lines from the line index on to its close brace.
+// saved_*: the state when the block began, given back at its end; rc and
+// broke: the block's code and Break so far (a pass run as one step hands
+// its block over here from the line it could not run).
+[[gnu::always_inline]] inline int brace_block_from(uint8_t saved_exec, uint8_t saved_last_if,
+                                                   uint8_t saved_cont, int rc, bool broke)
 {
-    uint8_t saved_exec = blk_executing;
-    uint8_t saved_last_if = g_ctl.last_if;
-    uint8_t saved_cont = g_ctl.cont;
-    int rc = 0;
-    bool broke = false;
     for (;;) {
         if (g_break.pending) {
             blk_executing = 0;
@@ -251,6 +251,11 @@ int32_t g_close_seen[2] = {-1, -1};
     return rc;
 }
 
+[[gnu::hot]] int brace_block()
+{
+    return brace_block_from(blk_executing, g_ctl.last_if, g_ctl.cont, 0, false);
+}
+
 int brace_block_old(int expand_first)
 {
     uint8_t saved_exec = blk_executing;
@@ -310,6 +315,19 @@ int prog_brace_block()
     if (g_ctl.blocks >= CTL_BLOCKS_MAX) return refuse_too_deep(1);
     ++g_ctl.blocks;
     return leave_block(brace_block());
+}
+
+[[gnu::noinline]] int prog_brace_block_resume(uint8_t saved_exec, uint8_t saved_last_if,
+                                            uint8_t saved_cont, int rc)
+{
+    return brace_block_from(saved_exec, saved_last_if, saved_cont, rc, false);
+}
+
+void ctl_put_close(int32_t close_at)
+{
+    g_frame.line_index = close_at;
+    if (!prog_next_line_closes(kern_line_buf, kern_line_len)) g_frame.line_index = close_at + 1;
+    kern_point_tok_at_line();
 }
 
 int prog_brace_block_old(int expand_first)

@@ -93,10 +93,12 @@ int kern_next_line(int from_program, int pass_through)
 }
 
 // A running program's line whose plan its block found by the line's index
-// (kern_exec_bound_line): it is known to be a program line, expanded.
-enum exec_road { EXEC_ANY, EXEC_BOUND };
+// (kern_exec_bound_line): it is known to be a program line, expanded. A
+// line of a loop's pass run as one step (kern_exec_pass_line) is that and
+// more: the loop is busy already and rmsg is off.
+enum exec_road { EXEC_ANY, EXEC_BOUND, EXEC_PASS };
 template <exec_road road>
-static int exec_line();
+static int exec_line(const line_plan_pass* pass = nullptr, int i = 0);
 
 // The command words of the last lines executed: a loop body's lines begin
 // with the same few words pass after pass. A word read as a run of
@@ -162,6 +164,14 @@ static void read_command_word()
     return go_on;
 }
 
+[[gnu::hot]] int kern_exec_pass_line(const line_plan_pass* pass, int i)
+{
+    g_exec_depth++;
+    int go_on = exec_line<EXEC_PASS>(pass, i);
+    exec_line_ended();
+    return go_on;
+}
+
 // What a program's line reports: nothing, without rmsg.
 [[gnu::always_inline]] static inline void report_rc(kern_timing* t)
 {
@@ -176,16 +186,21 @@ static void read_command_word()
 // whose answer its caller already knows (a running program, a block that
 // executes, macros expanded), so every step a line takes is the same.
 template <exec_road road>
-[[gnu::always_inline]] static inline int exec_line()
+[[gnu::always_inline]] static inline int exec_line(const line_plan_pass* pass, int i)
 {
-    uint8_t busy = g_busy.busy;
-    g_busy.busy = 1;
+    // A pass's line comes while the loop's line is busy.
+    uint8_t busy = 1;
+    if (road != EXEC_PASS) {
+        busy = g_busy.busy;
+        g_busy.busy = 1;
+    }
     if (g_busy.exiting) {
         g_busy.busy = busy;
         g_busy.exit_confirmed = 1;
         g_busy.exit_requested = 1;
         // A line put in place by its index is left as read.
-        if (road == EXEC_BOUND) line_plan_forget_read();
+        if (road == EXEC_PASS) line_plan_pass_put(pass, i);
+        if (road != EXEC_ANY) line_plan_forget_read();
         return 0;
     }
     // A stale Break ends nothing; one parked under nobreak waits for Break
@@ -200,7 +215,7 @@ template <exec_road road>
     kern_timing timing;
     timing.hour = -1;
     timing.start_ms = 0;
-    if (g_set.rmsg) {
+    if (road != EXEC_PASS && g_set.rmsg) {
         kern_local_time(&timing);
         timing.start_ms = plat_ticks_ms();
     }
@@ -210,7 +225,7 @@ template <exec_road road>
     // expanded.
     int rc = 0;
     bool expand = true;
-    if (road == EXEC_BOUND) {
+    if (road != EXEC_ANY) {
     } else if (!prog_running) {
         kern_point_tok_at_line();
         g_exec_not_loop_line = !cmd_is_loop_line(&g_tok);
@@ -221,9 +236,11 @@ template <exec_road road>
     // A program's line met again may run by its plan, which does all that
     // expanding and dispatching it would (line_plan.cpp).
     int plan = LINE_PLAN_GENERAL;
-    if (road == EXEC_BOUND || (expand && prog_running)) {
+    if (road != EXEC_ANY || (expand && prog_running)) {
         kern_last_rc = 0;
-        plan = road == EXEC_BOUND ? line_plan_run_bound(&rc) : line_plan_run(&rc);
+        plan = road == EXEC_PASS    ? line_plan_pass_run(pass, i, &rc)
+               : road == EXEC_BOUND ? line_plan_run_bound(&rc)
+                                    : line_plan_run(&rc);
     }
     const bool planned = plan == LINE_PLAN_RAN || plan == LINE_PLAN_RAN_MACRO;
     if (expand && !planned) {
@@ -255,7 +272,9 @@ template <exec_road road>
             return 0;
         }
     }
+    // A command of the line may have set rmsg on: its report is made then.
     report_rc(&timing);
+    if (road == EXEC_PASS) return plan == LINE_PLAN_RAN_MACRO ? 2 : 1;
     g_busy.busy = busy;
     return 1;
 }

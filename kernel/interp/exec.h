@@ -1,6 +1,8 @@
 // Reading and executing command lines.
 #pragma once
 
+struct line_plan_pass;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +32,12 @@ int kern_exec_line();
 // macros expanded: the same steps, less the tests whose answers are known.
 // The line's plan takes it, or it is left as read (line_plan_forget_read).
 int kern_exec_bound_line();
+// kern_exec_bound_line for line i of a loop's pass run as one step
+// (line_plan_pass_run puts it in place), while the loop's line is busy and
+// rmsg is off. The go-on result is 2 when the line's plan only set a macro
+// or a scalar (no command ran that could change programs, plans, settings
+// or the version).
+int kern_exec_pass_line(const line_plan_pass* pass, int i);
 void kern_report_rc(kern_timing* t);
 int kern_exec_text(const char* text);
 void kern_type_command(const char* text, int visible);

@@ -1133,3 +1133,73 @@ bool line_plan_dispatch_word(int* rc)
     *rc = run_plain(p);
     return true;
 }
+
+bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
+{
+    if (g_plans_off || kern_line_len <= PLAN_TEXT_MAX + 8 || !prog_reader_record()) return false;
+    int n = 0;
+    int32_t from = first;
+    while (from != close_at) {
+        const bound_line& b = g_bound[(unsigned)from % HINTS];
+        const line_plan* p = b.plan;
+        if (n == LINE_PLAN_PASS_LINES || !b.rec || b.from != from || b.next <= from ||
+            b.next > close_at || b.rec != prog_reader_record() ||
+            b.store_generation != prog_store_generation() || p->generation != b.plan_generation ||
+            p->version != kern_version || p->regress != g_set.regress)
+            return false;
+        pass->from[n] = from;
+        pass->next[n] = b.next;
+        pass->plan[n] = b.plan;
+        n++;
+        from = b.next;
+    }
+    pass->from[n] = close_at;
+    pass->rec = prog_reader_record();
+    pass->store_generation = prog_store_generation();
+    pass->plans_made = g_generation;
+    pass->version = kern_version;
+    pass->regress = g_set.regress;
+    pass->line_len = kern_line_len;
+    pass->clean = false;
+    pass->n = n;
+    return true;
+}
+
+[[gnu::hot]] bool line_plan_pass_stands(const line_plan_pass* pass, int i)
+{
+    return g_frame.line_index == pass->from[i] && pass->plans_made == g_generation &&
+           pass->rec == prog_reader_record() && pass->store_generation == prog_store_generation() &&
+           pass->version == kern_version && pass->regress == g_set.regress &&
+           pass->line_len == kern_line_len;
+}
+
+[[gnu::hot]] void line_plan_pass_put(const line_plan_pass* pass, int i)
+{
+    line_plan* p = (line_plan*)pass->plan[i];
+    g_frame.line_index = pass->next[i];
+    g_read.rec = nullptr;
+    g_bound_plan = p;
+    if (p->kind == PLAN_LOCAL) {
+        g_unwritten = p;
+        return;
+    }
+    copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
+    kern_point_tok_at_line();
+}
+
+[[gnu::hot]] int line_plan_pass_run(const line_plan_pass* pass, int i, int* rc)
+{
+    line_plan* p = (line_plan*)pass->plan[i];
+    g_frame.line_index = pass->next[i];
+    g_read.rec = nullptr;
+    g_bound_plan = nullptr;
+    g_pending = nullptr;
+    g_word_plan = nullptr;
+    if (p->kind == PLAN_LOCAL) {
+        g_unwritten = p;
+    } else {
+        copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
+        kern_point_tok_at_line();
+    }
+    return run_found(p, rc);
+}

@@ -5,6 +5,8 @@
 // local references.
 #pragma once
 
+#include <cstdint>
+
 // What line_plan_run did with a line.
 enum line_plan_result {
     LINE_PLAN_GENERAL,  // nothing: the line takes the general road
@@ -57,3 +59,37 @@ void line_plan_word_read();
 // the command's code in *rc; false, with nothing done, when the general
 // road must read the word (expansion ran lines that changed the plans).
 bool line_plan_dispatch_word(int* rc);
+
+// A pass of a loop body whose lines were all put in place by their indexes
+// (line_plan_read_bound) on the pass before, kept so that the loop can run
+// the next passes' lines without reading them: the lines' plans, where each
+// read starts and ends, and what must stand for them (the program record,
+// the program store's generation, the plans made so far, the version, the
+// regress setting and the line buffer's size).
+enum { LINE_PLAN_PASS_LINES = 8 };  // most lines of a pass kept
+struct line_plan_pass {
+    int n;                                // the body's lines
+    int32_t from[LINE_PLAN_PASS_LINES + 1];  // where each line's read starts; from[n]: the close brace
+    int32_t next[LINE_PLAN_PASS_LINES];   // the line index past each line
+    void* plan[LINE_PLAN_PASS_LINES];     // each line's plan
+    const void* rec;                      // the program record the lines are read from
+    uint64_t store_generation;            // prog_store_generation() then
+    uint64_t plans_made;                  // plans made then (none made since: every plan stands)
+    int version;                          // the version then
+    uint8_t regress;                      // the regress setting then
+    int line_len;                         // the line buffer's size then
+    bool clean;                           // the last pass ran whole, each line only setting a macro or a scalar
+};
+// Keeps in *pass the lines bound from index first on, up to the close brace
+// line at index close_at, when every line between is bound and its plan
+// stands; false otherwise.
+bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at);
+// True when the read of the running program is at line i of the pass (i ==
+// pass->n: its close brace) and what the pass keeps still stands.
+bool line_plan_pass_stands(const line_plan_pass* pass, int i);
+// Puts line i of the pass in place as line_plan_read_bound does, the pass
+// standing there.
+void line_plan_pass_put(const line_plan_pass* pass, int i);
+// Puts line i of the pass in place and runs it by its plan, as
+// line_plan_read_bound and then line_plan_run_bound do.
+int line_plan_pass_run(const line_plan_pass* pass, int i, int* rc);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/commands.h"
@@ -17,6 +18,7 @@
 #include "kernel/base/convert.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
+#include "kernel/interp/line_plan.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
@@ -161,8 +163,72 @@ int set_loop_local(const char* name, const char* text, int len, loop_local_memo*
     return macro_set(name, text);
 }
 
+// A loop's body lines kept as one pass (line_plan_pass) once a pass has
+// read them all by their indexes, and what became of the last pass.
+struct pass_road {
+    line_plan_pass pass;  // the lines kept (none: an empty body)
+    bool kept;            // pass holds the body's lines
+    int makes;            // times left to keep them (after a pass that ran clean)
+    bool close_unread;    // the last pass left its close brace's text unread
+};
+
+enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
+
+// A loop's pass whose lines are all kept in pass, its block counted open:
+// each line is put in place and run as brace_block puts and runs a line
+// bound to its index. Before each line and the close brace, the tests
+// brace_block makes there: Break every time; trace, the block executing,
+// macros expanded, a running program (busy, rmsg off), the line index where
+// the line is read and what the pass keeps, at the first line and after a
+// line whose plan did not only set a macro or a scalar (such a line changes
+// none of them, nor does the loop's own step between two passes: after a
+// pass of such lines the next one needs them not). After each line its
+// go-on and its code. A line that fails the tests, or a code, goes on the
+// general road from that line on; the close brace is passed by its index,
+// its text left unread (settle_close).
+[[gnu::always_inline]] inline int bound_pass(line_plan_pass* pass, bool* whole)
+{
+    const uint8_t saved_exec = blk_executing;
+    const uint8_t saved_last_if = g_ctl.last_if;
+    const uint8_t saved_cont = g_ctl.cont;
+    const int n = pass->n;
+    bool check = !pass->clean;
+    bool macros_only = true;
+    pass->clean = false;
+    for (int i = 0;; i++) {
+        if (g_break.pending ||
+            (check && (g_set.trace || !blk_executing || !g_macro.expand_on || !prog_running ||
+                       !g_busy.busy || g_set.rmsg || !line_plan_pass_stands(pass, i))))
+            return prog_brace_block_resume(saved_exec, saved_last_if, saved_cont, 0);
+        if (i == n) break;
+        const int go_on = kern_exec_pass_line(pass, i);
+        if (!go_on) {
+            g_ctl.last_if = saved_last_if;
+            g_busy.exit_requested = 1;
+            blk_executing = saved_exec;
+            return 0;
+        }
+        if (kern_last_rc) {
+            blk_executing = 0;
+            return prog_brace_block_resume(saved_exec, saved_last_if, saved_cont, kern_last_rc);
+        }
+        check = go_on != 2;
+        macros_only = macros_only && !check;
+    }
+    g_frame.line_index = pass->from[n] + 1;
+    *whole = true;
+    pass->clean = macros_only;
+    // Lines that only set macros changed neither.
+    if (!macros_only) {
+        g_ctl.last_if = saved_last_if;
+        if (!(saved_cont == CTL_CONT_NONE && g_ctl.cont != CTL_CONT_NONE)) blk_executing = saved_exec;
+    }
+    return 0;
+}
+
 // Runs one pass of a loop body starting at the given program line.
-[[gnu::always_inline]] inline int run_pass(int32_t first_body, int32_t loop_line, uint8_t executing, bool old_form)
+[[gnu::always_inline]] inline int run_pass(int32_t first_body, int32_t loop_line, uint8_t executing, bool old_form,
+                                           pass_road* road)
 {
     g_ctl.in_loop = 1;
     g_ctl.cont = CTL_CONT_NONE;
@@ -170,7 +236,24 @@ int set_loop_local(const char* name, const char* text, int len, loop_local_memo*
     ctl_count_command();
     if (!old_form) {
         g_frame.line_index = first_body;
-        return prog_brace_block();
+        bool whole = false;
+        int rc;
+        // A block too deep is refused by the general road.
+        if (road->kept && g_ctl.blocks < CTL_BLOCKS_MAX) {
+            ++g_ctl.blocks;
+            rc = bound_pass(&road->pass, &whole);
+            if (--g_ctl.blocks == 0) g_ctl.too_deep = 0;
+        } else {
+            rc = prog_brace_block();
+        }
+        road->close_unread = whole;
+        // A pass read line by line that met its close brace: its lines are
+        // kept for the next passes when they were all read by their indexes.
+        if (road->makes > 0 && !whole && !rc && g_ctl.cont == CTL_CONT_NONE && !g_busy.exit_requested) {
+            road->makes--;
+            road->kept = line_plan_pass_make(&road->pass, first_body, g_frame.line_index - 1);
+        }
+        return rc;
     }
     // The old form reads the loop line again and runs its block from the brace.
     g_frame.line_index = loop_line;
@@ -178,6 +261,12 @@ int set_loop_local(const char* name, const char* text, int len, loop_local_memo*
     int at = prog_find_open_brace(kern_line_buf, 0);
     if (at > 0) memset(kern_line_buf, ' ', (size_t)at);
     return prog_brace_block_old(1);
+}
+
+// When the loop ends: the close brace's text where the last pass left it unread.
+void settle_close(const pass_road* road)
+{
+    if (road->close_unread) ctl_put_close(road->pass.from[road->pass.n]);
 }
 
 // Skips the block once when no pass ran.
@@ -224,11 +313,16 @@ int forvalues(bool old_form)
     bool counting = r.step == 1 && r.first >= 0 && r.first == std::floor(r.first);
     int passes = 0;
     loop_local_memo memo{nullptr, 0, 0};
+    pass_road road;
+    road.kept = false;
+    road.makes = PASS_MAKES;
+    road.close_unread = false;
     rc = 0;
     for (double value = r.first;; value += r.step) {
         gui_poll_input_waiting();
         if (rc || g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested ||
             (r.step > 0 ? value > r.last : value < r.last)) {
+            settle_close(&road);
             macro_drop(r.local);
             break;
         }
@@ -240,10 +334,11 @@ int forvalues(bool old_form)
         }
         int src = set_loop_local(r.local, text, text_len, &memo);
         if (src) {
+            settle_close(&road);
             rc = rc_message(src);
             break;
         }
-        rc = run_pass(first_body, loop_line, saved_exec, old_form);
+        rc = run_pass(first_body, loop_line, saved_exec, old_form, &road);
         passes++;
     }
     g_ctl.in_loop = saved_in_loop;
@@ -432,6 +527,10 @@ int foreach(bool old_form)
     // while their bodies expand macros.
     char* mark = mem_scratch_mark();
     int passes = 0;
+    pass_road road;
+    road.kept = false;
+    road.makes = PASS_MAKES;
+    road.close_unread = false;
     for (;;) {
         gui_poll_input_waiting();
         // A loop over its own local sees that local dropped before each pass.
@@ -460,9 +559,10 @@ int foreach(bool old_form)
             rc = rc_message(src);
             break;
         }
-        rc = run_pass(first_body, loop_line, saved_exec, old_form);
+        rc = run_pass(first_body, loop_line, saved_exec, old_form, &road);
         passes++;
     }
+    settle_close(&road);
     mem_scratch_release(mark);
 
     g_ctl.in_loop = saved_in_loop;
