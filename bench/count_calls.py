@@ -25,6 +25,12 @@ Rows (the program's time, and the peer's in the same round):
               (s <<- x), in a for loop, timed inside Rscript
   start-up    an empty job, the whole process (beside local-add and calls)
 
+The peers time their loops inside their processes, without their start-up;
+the program's whole process includes its own. Each loop job therefore also
+times its loop with the program's timer (1 ms steps) and the table of the
+loop alone gives those figures beside the peers' as a like-for-like view;
+the whole-process figures stay the ones the rows are judged by.
+
 The count rows are the program's own timers around the commands (the loading
 by `use` timed apart and left out). pandas keeps its data in one process for
 the whole run and times each row once per round when asked, so every round
@@ -81,23 +87,38 @@ COUNT_ROWS = {
 LOOP_ROWS = {
     "start-up": "",
     "local-add": f"""local s = 0
+timer clear 1
+timer on 1
 forvalues i = 1/{PASSES} {{
     local s = `s' + 1
 }}
+timer off 1
+quietly timer list 1
+display "inside " %12.6f r(t1)
 if (`s' != {PASSES}) exit 9
 """,
     "scalar-add": f"""scalar s = 0
+timer clear 1
+timer on 1
 forvalues i = 1/{PASSES} {{
     scalar s = s + 1
 }}
+timer off 1
+quietly timer list 1
+display "inside " %12.6f r(t1)
 if (scalar(s) != {PASSES}) exit 9
 """,
     "calls": f"""program define bump
     c_local s `1'
 end
+timer clear 1
+timer on 1
 forvalues i = 1/{PASSES} {{
     bump `i'
 }}
+timer off 1
+quietly timer list 1
+display "inside " %12.6f r(t1)
 if (`s' != {PASSES}) exit 9
 """,
 }
@@ -242,7 +263,11 @@ def main():
             if do_loops:
                 for who, program in builds:
                     for row, text in LOOP_ROWS.items():
-                        note(who, row, run_job(program, work, row, text)[0])
+                        dt, log = run_job(program, work, row, text)
+                        note(who, row, dt)
+                        m = re.search(r"^inside +([\d.]+)$", log, flags=re.M)
+                        if m:
+                            note(who + "-inside", row, float(m.group(1)))
                 out = subprocess.run(["/usr/bin/python3", "-c", PYTHON_LOOPS], capture_output=True, text=True)
                 a, c = out.stdout.split()
                 for row, v in (("local-add", a), ("scalar-add", a), ("calls", c)):
@@ -287,6 +312,21 @@ def main():
         if rv:
             line += f"   R {cell(rv)} prog/R {statistics.median(a) / statistics.median(rv):.2f}"
         print(line)
+
+    inside = [row for row in shown if times.get(("program-inside", row))]
+    if inside:
+        print("the loop alone, by the program's timer, beside the peers timed inside theirs: median (fastest)")
+        for row in inside:
+            a = times[("program-inside", row)]
+            line = f"{row:<12}{cell(a):>20}"
+            if args.other:
+                line += f"{cell(times.get(('other-inside', row), [])):>20}"
+            p = times.get(("peer", row), [])
+            line += f"   Python {cell(p)} {statistics.median(a) / statistics.median(p):.2f} x"
+            rv = times.get(("R", row), [])
+            if rv:
+                line += f"   R {cell(rv)} {statistics.median(a) / statistics.median(rv):.2f} x"
+            print(line)
 
     # The machine's rate can move by half between rounds, and a median of
     # whole rounds then follows the rate rather than the program: each
