@@ -307,10 +307,12 @@ bool expr_name_is_num_scalar(const char* name, double* value)
 
 bool expr_kept_num_scalar(const char* name, size_t len, const void* obj, double* value)
 {
-    if (g_ec.names || !no_variable_named(name, len)) return false;
-    if (nobj_head(const_cast<void*>(obj))->value != 0) return false;
+    // The scalar's kind of value first, and its value given (the caller
+    // reads it only on true): the variables' walk, when the data has
+    // variables, is then the last step.
+    if (g_ec.names || nobj_head(const_cast<void*>(obj))->value != 0) return false;
     memcpy(value, obj, sizeof *value);
-    return true;
+    return no_variable_named(name, len);
 }
 
 int expr_var_count()
