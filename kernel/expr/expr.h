@@ -149,7 +149,7 @@ bool expr_name_is_num_scalar(const char* name, double* value);
 // The same for a name that expr_name_is_num_scalar accepted while the named-object
 // store's serial has not changed since (obj: the scalar found then; len: the
 // name's length): only the variables and the scalar's kind of value are
-// looked at again.
+// looked at again. *value may be written when the answer is false too.
 bool expr_kept_num_scalar(const char* name, size_t len, const void* obj, double* value);
 // Whether the whole of s is one number as an expression text reads one (the
 // value into *x): digits with an optional fraction and exponent.

@@ -8,6 +8,7 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"
+#include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
@@ -247,19 +248,42 @@ int expr_var_lookup(const char* name)
     return found ? found : count + 1;
 }
 
-// No variable of the data source is named by name (len bytes): the variable
-// lookup of expr_var_lookup, an exact name, else (with abbreviations allowed)
-// any variable the name abbreviates.
-static bool no_variable_named(const char* name, size_t len)
+// no_variable_named over the variables of the data source, when it has some.
+// The dataset's names are read in place, without a call for each, and a
+// variable whose first character is not the name's cannot be it nor be
+// abbreviated by it, so it is passed over without comparing the rest.
+[[gnu::noinline]] static bool no_variable_among(const char* name, size_t len)
 {
+    const bool abbrev = g_set.varabbrev;
+    if (!g_expr.cells && len > 0) {
+        const dataset* d = ds_current;
+        const int count = d->k;
+        const char first = name[0];
+        for (int v = 0; v < count; v++) {
+            const char* vn = d->names[v];
+            if (vn[0] != first) continue;
+            if (abbrev ? strncmp(vn, name, len) == 0 : strcmp(vn, name) == 0) return false;
+        }
+        return true;
+    }
     const expr_cells* cells = expr_cells_now();
     int count = cells->count();
     for (int v = 1; v <= count; v++) {
         const char* vn = cells->name(v);
-        if (len <= 32 && (g_set.varabbrev ? strncmp(vn, name, len) == 0 : strcmp(vn, name) == 0))
-            return false;
+        if (abbrev ? strncmp(vn, name, len) == 0 : strcmp(vn, name) == 0) return false;
     }
     return true;
+}
+
+// No variable of the data source is named by name (len bytes): the variable
+// lookup of expr_var_lookup, an exact name, else (with abbreviations allowed)
+// any variable the name abbreviates. A dataset without variables is told
+// here, without a call.
+[[gnu::always_inline]] static inline bool no_variable_named(const char* name, size_t len)
+{
+    if (len > 32) return true;
+    if (!g_expr.cells && (!ds_current || ds_current->k <= 0)) return true;
+    return no_variable_among(name, len);
 }
 
 bool expr_name_is_num_scalar(const char* name, double* value)
@@ -283,10 +307,12 @@ bool expr_name_is_num_scalar(const char* name, double* value)
 
 bool expr_kept_num_scalar(const char* name, size_t len, const void* obj, double* value)
 {
-    if (g_ec.names || !no_variable_named(name, len)) return false;
-    if (nobj_head(const_cast<void*>(obj))->value != 0) return false;
+    // The scalar's kind of value first, and its value given (the caller
+    // reads it only on true): the variables' walk, when the data has
+    // variables, is then the last step.
+    if (g_ec.names || nobj_head(const_cast<void*>(obj))->value != 0) return false;
     memcpy(value, obj, sizeof *value);
-    return true;
+    return no_variable_named(name, len);
 }
 
 int expr_var_count()

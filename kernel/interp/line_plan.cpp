@@ -139,7 +139,8 @@ struct line_plan {
     int nrefs;                        // its references, in text order
     plan_ref ref[PLAN_REFS];
     expr_arith arith;                 // its expression's code
-    double nums[EXPR_ARITH_NUMS];     // the expression's numbers (references: 1)
+    double nums[EXPR_ARITH_NUMS];     // the expression's numbers (a reference's or a
+                                      // name's: its value when it was last read)
     // PLAN_LOCAL: the text it stored last when that was a whole number's
     // digits, and that number, so that a reference whose value is still that
     // text (`local s = `s' + 1` on the next pass) is not read digit by digit.
@@ -601,14 +602,10 @@ void keep_expanded(line_plan* p, int had)
 // when a reference's value is not one number.
 [[gnu::noinline, gnu::hot, gnu::aligned(64)]] bool run_local(line_plan* p, int* rc)
 {
-    // The references' values, each one number.
-    // The first few whole (a copy of fixed size needs no call), the rest
-    // one by one.
-    enum { FEW_NUMS = 4 };
-    static_assert(EXPR_ARITH_NUMS >= FEW_NUMS);
-    double nums[EXPR_ARITH_NUMS];
-    memcpy(nums, p->nums, FEW_NUMS * sizeof(double));
-    for (int i = FEW_NUMS; i < p->arith.nnums; i++) nums[i] = p->nums[i];
+    // The references' values, each one number, go into the plan's own
+    // numbers in their places among the expression's (nothing else reads
+    // those places).
+    double* nums = p->nums;
     const char* value[PLAN_REFS];
     int width[PLAN_REFS];
     int total = p->len;
@@ -929,23 +926,21 @@ bool scalar_operands(line_plan* p, double* nums)
     // The command reads its names after emptying the pools (which sets the
     // matrix namespace that a name's lookup sees).
     expr_reset_all(nullptr);
-    // The first few numbers whole (a copy of fixed size needs no call), the
-    // rest one by one.
-    enum { FEW_NUMS = 4 };
-    double nums[EXPR_ARITH_NUMS];
-    memcpy(nums, p->nums, FEW_NUMS * sizeof(double));
-    for (int i = FEW_NUMS; i < p->arith.nnums; i++) nums[i] = p->nums[i];
-    if (!scalar_operands(p, nums)) {
+    // The names' values go into the plan's own numbers, in their places
+    // among the expression's numbers (nothing else reads those places).
+    if (!scalar_operands(p, p->nums)) {
         *rc = cmd_row_run(p->row);
         return LINE_PLAN_RAN;
     }
-    const double value = expr_arith_value(&p->arith, nums);
+    const double value = expr_arith_value(&p->arith, p->nums);
     g_tok.pos = kern_line_buf + p->len;
     const double num = expr_result_of(value);
     *rc = expr_pending_report();
     if (*rc) return LINE_PLAN_RAN_MACRO;
+    // The serial scalar_operands found or set stands: nothing since has
+    // made or dropped an object.
     void* t = p->scalar_obj;
-    if (t && p->scalar_serial == nobj_serial() && nobj_head(t)->value == 0) {
+    if (t && nobj_head(t)->value == 0) {
         memcpy(t, &num, sizeof num);
         return LINE_PLAN_RAN_MACRO;
     }
