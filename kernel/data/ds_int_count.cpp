@@ -7,12 +7,20 @@
 
 namespace {
 
+// How far ahead of the walk the records' cells are asked for, in bytes: the
+// walk reads one cell of every record, and the processor's own prefetcher
+// does not keep up with it (twice as fast over records out of cache).
+constexpr size_t AHEAD_BYTES = 8192;
+
 // The cells of a run of n records from p, stride bytes apart, whose integers
 // v have lo <= v < lo + span. Four counters, so that the records' loads and
 // tests of four cells go on at once instead of each waiting for the last sum.
+// The cells AHEAD_BYTES on are asked for two records in four: every cache
+// line of records of up to 32 bytes, half of the records' lines beyond.
 template <typename T>
 int64_t inside_run(const uint8_t* p, size_t stride, int64_t n, int64_t lo, uint64_t span)
 {
+    const size_t ahead = AHEAD_BYTES / stride * stride;
     auto in = [&](const uint8_t* q) -> int64_t {
         T v;
         memcpy(&v, q, sizeof v);
@@ -20,6 +28,8 @@ int64_t inside_run(const uint8_t* p, size_t stride, int64_t n, int64_t lo, uint6
     };
     int64_t c0 = 0, c1 = 0, c2 = 0, c3 = 0, i = 0;
     for (; i + 4 <= n; i += 4, p += 4 * stride) {
+        __builtin_prefetch(p + ahead);
+        __builtin_prefetch(p + 2 * stride + ahead);
         c0 += in(p);
         c1 += in(p + stride);
         c2 += in(p + 2 * stride);
