@@ -529,6 +529,7 @@ enum {
     PAR_THREADS = EXPR_PAR_MAX,  // threads of a parallel run at most, this one included
     PAR_MIN = 1 << 16,        // observations a thread takes at least
     PAR_ROUND = 1 << 18,      // observations per thread between two polls for Break
+    PAR_WALK_ROUND = 1 << 21, // the same for walks without an expression (a few ns each)
     PAR_CHUNK = 16 * B        // observations a thread takes at a time
 };
 
@@ -663,8 +664,10 @@ int expr_par_parts(int64_t count)
 
 namespace {
 
-// Runs the rounds of a parallel run over first .. first + count - 1.
-int par_rounds(compiled_expr* e1, compiled_expr* e2, int64_t first, int64_t count,
+// Runs the rounds of a parallel run over first .. first + count - 1, each of
+// up to round observations per thread. Each round ends with a poll, and a
+// worker that has gone to sleep between two rounds has to be woken again.
+int par_rounds(compiled_expr* e1, compiled_expr* e2, int64_t first, int64_t count, int64_t round,
                expr_par_take take, void* arg)
 {
     const int parts = expr_par_parts(count) > 1 ? par_start(expr_par_parts(count)) : 1;
@@ -673,7 +676,7 @@ int par_rounds(compiled_expr* e1, compiled_expr* e2, int64_t first, int64_t coun
         r.e[0] = e1;
         r.e[1] = e2;
         r.first = first;
-        r.count = std::min<int64_t>(count, (int64_t)parts * PAR_ROUND);
+        r.count = std::min<int64_t>(count, (int64_t)parts * round);
         r.parts = parts;
         r.take = take;
         r.arg = arg;
@@ -691,7 +694,7 @@ int par_rounds(compiled_expr* e1, compiled_expr* e2, int64_t first, int64_t coun
 
 int expr_par_walk(int64_t first, int64_t count, expr_par_take walk, void* arg)
 {
-    return par_rounds(nullptr, nullptr, first, count, walk, arg);
+    return par_rounds(nullptr, nullptr, first, count, PAR_WALK_ROUND, walk, arg);
 }
 
 int expr_eval_block_par(parse_ctx* ctx, compiled_expr* e1, compiled_expr* e2, int64_t first,
@@ -703,5 +706,5 @@ int expr_eval_block_par(parse_ctx* ctx, compiled_expr* e1, compiled_expr* e2, in
     take(arg, 0, first, 1, &a, e2 ? &b : nullptr);
     int rc = poll_step();
     if (rc) return rc;
-    return par_rounds(e1, e2, first + 1, count - 1, take, arg);
+    return par_rounds(e1, e2, first + 1, count - 1, PAR_ROUND, take, arg);
 }
