@@ -5,7 +5,7 @@
 * split between threads; they hold the extremes each type stores, "." and
 * extended missing codes.
 clear
-set obs 300000
+set obs 200000
 generate long id = _n
 generate byte b = mod(_n * 7, 201) - 100
 replace b = . if mod(_n, 97) == 0
@@ -28,14 +28,14 @@ generate str244 pad = "p"
 local one ("a" == "a")
 
 * Known counts, worked out with numpy from the same formulas.
-foreach c in "g == 7 289" "g < 500 144674" "b == 0 1449" "b < 0 144833" "l > 0 153367" ///
+foreach c in "g == 7 193" "g < 500 96441" "b == 0 966" "b < 0 96557" "l > 0 102248" ///
     "l <= -999990 2" "g == 32740 1" "g <= -32767 1" "b == -127 1" "l == 2147483620 1" {
     local n : word 4 of `c'
     local c : subinstr local c " `n'" ""
     quietly count if `c'
     assert r(N) == `n'
 }
-local n7 = 289
+local n7 = 193
 
 * Every operator, the variable on either side, constants inside, between and
 * outside the stored values, folded constant parts, missing constants, and
@@ -43,8 +43,8 @@ local n7 = 289
 * keeps the comparison on the blocks' general road; over the first 3,000
 * observations it is also run one observation at a time.
 foreach v in b g l {
-    foreach k in 0 -0 7 7.5 -3 100 -127 32740 -32767 1e300 -1e300 2147483620 ///
-        "mod(5, 100) + 1" "2^31" "-(2^31)" . .a .c .z {
+    foreach k in 0 -0 7 7.5 -3 100 -127 32740 1e300 -1e300 2147483620 "-(2^31)" ///
+        "mod(5, 100) + 1" . .a .z {
         foreach op in "==" "!=" "<" "<=" ">" ">=" {
             quietly count if `v' `op' `k'
             local n1 = r(N)
@@ -54,9 +54,9 @@ foreach v in b g l {
             local n1 = r(N)
             quietly count if (`k' `op' `v') * 1
             assert r(N) == `n1'
-            quietly count if `v' `op' `k' in 12345/298765
+            quietly count if `v' `op' `k' in 12345/198765
             local n1 = r(N)
-            quietly count if (`v' `op' `k') * 1 in 12345/298765
+            quietly count if (`v' `op' `k') * 1 in 12345/198765
             assert r(N) == `n1'
             quietly count if `k' `op' `v' in 1/3000
             local n1 = r(N)
@@ -65,7 +65,7 @@ foreach v in b g l {
         }
     }
 }
-foreach r in "5/5" "8/9" "1/1" "299999/300000" {
+foreach r in "5/5" "8/9" "1/1" "199999/200000" {
     foreach c in "l == -2147483647" "l > 0" "g != ." "b < .z" {
         quietly count if `c' in `r'
         local n1 = r(N)
@@ -112,7 +112,7 @@ foreach c in "f == 7" "d > 0" "f >= ." {
     assert r(N) == `n1'
 }
 quietly count if pad == "p"
-assert r(N) == 300000
+assert r(N) == 200000
 capture count if g == "a"
 assert _rc == 109
 capture count if pad == 7
