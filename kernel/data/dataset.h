@@ -403,6 +403,11 @@ inline double ds_get_num(int64_t obs, dataset* ds, int var)
 // out, each exactly as ds_get_num reads it. Whole runs of a segment are
 // converted at once, one loop per storage type.
 void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double* out);
+// Of the cells of var, a byte, int or long variable, at observations
+// first..first+count-1: those whose stored integers v (missing codes
+// included) have lo <= v < hi.
+int64_t ds_count_int_inside(int64_t first, int64_t count, dataset* ds, int var, int64_t lo,
+                            int64_t hi);
 // The same for nvars variables at once, variable c into outs[c]: one walk
 // over the records instead of one per variable.
 void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* vars, int nvars,

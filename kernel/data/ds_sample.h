@@ -8,7 +8,9 @@ struct parse_ctx;
 
 // The observations of first..last that pass ctx's if-condition, into *n.
 // The condition is evaluated over blocks where it gives what observation by
-// observation evaluation gives. 0, or RC_BREAK when Break was pressed.
+// observation evaluation gives; a comparison of a byte, int or long variable
+// with a constant is counted from the stored integers, with no values formed.
+// 0, or RC_BREAK when Break was pressed.
 int ds_count_if(parse_ctx* ctx, int64_t first, int64_t last, int64_t* n);
 
 // Whether the if-condition of ctx holds at each of the n observations from

@@ -285,6 +285,66 @@ bool expr_block_pure(compiled_expr* e)
     return e && expr_block_plan(e) && e->sum_last < 0;
 }
 
+bool expr_block_cmp_form(compiled_expr* e, expr_cmp_form* form)
+{
+    if (g_expr.cells || !expr_block_pure(e)) return false;
+    // The code: the variable and the constant (a literal or a folded part) in
+    // either order, then the comparison.
+    int at = 0, var = 0, fold = 0;
+    bool var_left = false, have_k = false;
+    double k = 0;
+    for (int item = 0; item < 2; item++) {
+        if (at > e->last) return false;
+        const int op = e->code[at];
+        if (fold < e->nfolds && e->folds[fold].from == at) {
+            k = e->folds[fold].value;
+            at = e->folds[fold].to + 1;
+            fold++;
+        } else if (op == OP_NUM_LIT) {
+            k = g_expr.num_pool[e->code[at + 1] - 1];
+            at += 2;
+        } else if (op == OP_PUSH_ONE) {
+            k = 1.0;
+            at += 1;
+        } else if (op == OP_NUM_VAR && !var) {
+            var = e->code[at + 1];
+            var_left = item == 0;
+            at += 2;
+            continue;
+        } else {
+            return false;
+        }
+        if (have_k) return false;
+        have_k = true;
+    }
+    if (!var || !have_k || at != e->last) return false;
+    // The ranks (below, equal, above) for which the comparison holds, the variable on the left.
+    uint8_t holds;
+    switch (e->code[at]) {
+    case OP_EQ: holds = 2; break;
+    case OP_NE: holds = 5; break;
+    case OP_LT: holds = var_left ? 1 : 4; break;
+    case OP_LE: holds = var_left ? 3 : 6; break;
+    case OP_GT: holds = var_left ? 4 : 1; break;
+    case OP_GE: holds = var_left ? 6 : 3; break;
+    default: return false;
+    }
+    form->var = var;
+    form->holds = holds;
+    form->ext = expr_extmiss();
+    // The constant as compare() maps a scalar operand.
+    form->key = form->ext ? missing_canon(k) : expr_cmp_operand(k, false);
+    return true;
+}
+
+int expr_cmp_rank(const expr_cmp_form* form, double x)
+{
+    // Both sides are numbers or missing values here, never NaN: the three
+    // ranks decide every comparison as compare() makes it.
+    const double v = form->ext ? missing_canon(x) : expr_cmp_operand(x, false);
+    return v < form->key ? -1 : v > form->key ? 1 : 0;
+}
+
 const double* expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
 {
     const expr_cells* cells = expr_cells_now();
@@ -469,6 +529,7 @@ enum {
     PAR_THREADS = EXPR_PAR_MAX,  // threads of a parallel run at most, this one included
     PAR_MIN = 1 << 16,        // observations a thread takes at least
     PAR_ROUND = 1 << 18,      // observations per thread between two polls for Break
+    PAR_WALK_ROUND = 1 << 21, // the same for walks without an expression (a few ns each)
     PAR_CHUNK = 16 * B        // observations a thread takes at a time
 };
 
@@ -497,6 +558,11 @@ void par_run(par_round* r, int part, block_stack* own)
         const int64_t c = r->next.fetch_add(PAR_CHUNK);
         if (c >= r->count) break;
         const int64_t end = std::min<int64_t>(c + PAR_CHUNK, r->count);
+        if (!r->e[0]) {
+            // A walk without an expression takes its chunk whole.
+            r->take(r->arg, part, r->first + c, (int)(end - c), nullptr, nullptr);
+            continue;
+        }
         for (int64_t at = c; at < end;) {
             const int n = (int)std::min<int64_t>(B, end - at);
             const double* p1 = expr_block_run(r->e[0], r->first + at, n, v1);
@@ -596,6 +662,41 @@ int expr_par_parts(int64_t count)
     return (int)std::max<int64_t>(1, std::min<int64_t>(threads, count / PAR_MIN));
 }
 
+namespace {
+
+// Runs the rounds of a parallel run over first .. first + count - 1, each of
+// up to round observations per thread. Each round ends with a poll, and a
+// worker that has gone to sleep between two rounds has to be woken again.
+int par_rounds(compiled_expr* e1, compiled_expr* e2, int64_t first, int64_t count, int64_t round,
+               expr_par_take take, void* arg)
+{
+    const int parts = expr_par_parts(count) > 1 ? par_start(expr_par_parts(count)) : 1;
+    while (count > 0) {
+        par_round r;
+        r.e[0] = e1;
+        r.e[1] = e2;
+        r.first = first;
+        r.count = std::min<int64_t>(count, (int64_t)parts * round);
+        r.parts = parts;
+        r.take = take;
+        r.arg = arg;
+        if (parts > 1) par_round_run(&r);
+        else par_run(&r, 0, nullptr);
+        first += r.count;
+        count -= r.count;
+        const int rc = poll_steps(r.count);
+        if (rc) return rc;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int expr_par_walk(int64_t first, int64_t count, expr_par_take walk, void* arg)
+{
+    return par_rounds(nullptr, nullptr, first, count, PAR_WALK_ROUND, walk, arg);
+}
+
 int expr_eval_block_par(parse_ctx* ctx, compiled_expr* e1, compiled_expr* e2, int64_t first,
                         int64_t count, expr_par_take take, void* arg)
 {
@@ -605,24 +706,5 @@ int expr_eval_block_par(parse_ctx* ctx, compiled_expr* e1, compiled_expr* e2, in
     take(arg, 0, first, 1, &a, e2 ? &b : nullptr);
     int rc = poll_step();
     if (rc) return rc;
-    first++;
-    count--;
-    const int parts = expr_par_parts(count) > 1 ? par_start(expr_par_parts(count)) : 1;
-    while (count > 0) {
-        par_round r;
-        r.e[0] = e1;
-        r.e[1] = e2;
-        r.first = first;
-        r.count = std::min<int64_t>(count, (int64_t)parts * PAR_ROUND);
-        r.parts = parts;
-        r.take = take;
-        r.arg = arg;
-        if (parts > 1) par_round_run(&r);
-        else par_run(&r, 0, nullptr);
-        first += r.count;
-        count -= r.count;
-        rc = poll_steps(r.count);
-        if (rc) return rc;
-    }
-    return 0;
+    return par_rounds(e1, e2, first + 1, count - 1, PAR_ROUND, take, arg);
 }

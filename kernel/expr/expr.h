@@ -228,6 +228,27 @@ typedef void (*expr_par_take)(void* arg, int part, int64_t first, int n, const d
                               const double* v2);
 int expr_eval_block_par(parse_ctx* ctx, compiled_expr* e1, compiled_expr* e2, int64_t first,
                         int64_t count, expr_par_take take, void* arg);
+// The same threads over observations first .. first + count - 1 with no
+// expression: walk(arg, part, run_first, n, nullptr, nullptr) for runs of at
+// most a thread's chunk, parts and order as above; polls for Break between
+// rounds: 0, or the poll's code with the run stopped.
+int expr_par_walk(int64_t first, int64_t count, expr_par_take walk, void* arg);
+// A condition the block machine runs that compares one numeric variable of
+// the dataset with a constant (on either side; folded constant parts count):
+// its value at an observation whose cell reads x is 1 exactly when the bit
+// of expr_cmp_rank(form, x) + 1 is set in holds, else 0.
+struct expr_cmp_form {
+    int var;        // the variable (1-based)
+    uint8_t holds;  // bit 0: true where x ranks below the constant, bit 1: equal, bit 2: above
+    double key;     // the constant as the comparison sees it
+    bool ext;       // the extended-missing rule is in force
+};
+// Fills form and returns true when e is such a condition (and the data it
+// reads is the dataset's); false otherwise, form unspecified.
+bool expr_block_cmp_form(compiled_expr* e, expr_cmp_form* form);
+// -1, 0 or 1: how a cell's value x compares with the form's constant, x
+// taken as the comparison takes it (missing values as the rule in force).
+int expr_cmp_rank(const expr_cmp_form* form, double x);
 // The parts (threads) a parallel run of count observations uses: 1 ..
 // EXPR_PAR_MAX, and no more than the processors the job may run on.
 enum { EXPR_PAR_MAX = 8 };
