@@ -166,23 +166,21 @@ inline bool scalar_order(uint32_t op, double a, double b)
     return op == OP_LT ? a < b : op == OP_LE ? a <= b : op == OP_GT ? a > b : a >= b;
 }
 
-// scalar_order of an order opcode without a jump on the opcode: the four
-// truths as bits, GE LE GT LT from the lowest, and the opcode's one taken.
-[[gnu::always_inline]] inline bool scalar_order_bits(uint32_t op, double a, double b)
+// scalar_order with "<=", the test of a for loop counting up, tried first
+// so that it runs straight on.
+[[gnu::always_inline]] inline bool scalar_order_le_first(uint32_t op, double a, double b)
 {
-    const unsigned bits = (unsigned)(a >= b) | (unsigned)(a <= b) << 1 | (unsigned)(a > b) << 2 |
-                          (unsigned)(a < b) << 3;
-    return (bits >> (op - OP_GE)) & 1u;
+    if (__builtin_expect(op == OP_LE, 1)) return a <= b;
+    return scalar_order(op, a, b);
 }
-static_assert(OP_LE == OP_GE + 1 && OP_GT == OP_GE + 2 && OP_LT == OP_GE + 3, "order opcodes in a row");
 
 inline bool is_order_op(uint32_t op) { return op >= OP_GE && op <= OP_LT; }
 
-// The frame, the stack top and the code of the register loop, for the
-// helpers below that read its instruction forms.
+// The frame, the count of its slots below the stack top and the code of the
+// register loop, for the helpers below that read its instruction forms.
 struct scalar_regs {
     value_object** frame;
-    value_object** top;
+    ptrdiff_t depth;
     const uint32_t* code;
 };
 
@@ -197,20 +195,19 @@ struct scalar_regs {
     return true;
 }
 
-// The value in frame slot `slot` when the slot lies below `limit` (it may be
-// null); null otherwise.
-[[gnu::always_inline]] inline value_object* frame_value(const scalar_regs& r, uint32_t slot,
-                                                        value_object** limit)
+// The value in frame slot `slot` when the slot is one of the `below` slots
+// of the frame (it may be null); null otherwise.
+[[gnu::always_inline]] inline value_object* frame_value(const scalar_regs& r, uint32_t slot, ptrdiff_t below)
 {
-    if (__builtin_expect((ptrdiff_t)slot >= limit - r.frame, 0)) return nullptr;
+    if (__builtin_expect((ptrdiff_t)slot >= below, 0)) return nullptr;
     return r.frame[slot];
 }
 
-// Frame slot of a variable holding a plain real scalar below `limit`; null otherwise.
-[[gnu::always_inline]] inline value_object* scalar_var(const scalar_regs& r, uint32_t slot,
-                                                       value_object** limit)
+// Frame slot of a variable holding a plain real scalar among the `below`
+// slots of the frame; null otherwise.
+[[gnu::always_inline]] inline value_object* scalar_var(const scalar_regs& r, uint32_t slot, ptrdiff_t below)
 {
-    value_object* v = frame_value(r, slot, limit);
+    value_object* v = frame_value(r, slot, below);
     if (__builtin_expect(!v, 0)) return nullptr;
     return plain_real_scalar_likely(v) ? v : nullptr;
 }
@@ -227,7 +224,7 @@ struct scalar_regs {
         return true;
     }
     if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
-    value_object* v = scalar_var(r, at[1], r.top);
+    value_object* v = scalar_var(r, at[1], r.depth);
     if (!v) return false;
     *x = ((const double*)v->data)[0];
     *var = v;
@@ -251,23 +248,31 @@ struct scalar_regs {
 [[gnu::always_inline]] inline bool shape_query_of(const uint32_t* at, value_object* v, double* x, int* steps)
 {
     const uint32_t which = at[3];
-    const bool query = (which == VB_INDEX_ROWS) | (which == VB_INDEX_COLS) | (which == VB_INDEX_LENGTH);
-    if (__builtin_expect(at[4] != 1 || !query, 0)) return false;
+    if (__builtin_expect(at[4] != 1, 0)) return false;
     if (__builtin_expect(vm_is_function(v), 0)) return false;
+    // rows(), the bound of a loop over a column, tried first.
+    int64_t n;
+    if (__builtin_expect(which == VB_INDEX_ROWS, 1))
+        n = v->rows;
+    else if (which == VB_INDEX_COLS)
+        n = v->cols;
+    else if (which == VB_INDEX_LENGTH)
+        n = (int64_t)v->rows * v->cols;
+    else
+        return false;
     if (__builtin_expect(g_poll.step + *steps + 1 >= g_set.pollrate || g_break.pending != 0, 0)) return false;
     ++*steps;
-    const int64_t rows = v->rows, cols = v->cols;
-    *x = (double)(which == VB_INDEX_ROWS ? rows : which == VB_INDEX_COLS ? cols : rows * cols);
+    *x = (double)n;
     return true;
 }
 
 [[gnu::always_inline]] inline bool element_of(const scalar_regs& r, const uint32_t* at, value_object* v, double* x)
 {
     if (__builtin_expect(at[4] != OP_SUB1, 0)) return false;
-    if (__builtin_expect(v->eltype != VM_REAL || v->rep != VM_REP_ARRAY || (v->rows != 1 && v->cols != 1), 0))
+    if (__builtin_expect(v->eltype != VM_REAL || v->rep != VM_REP_ARRAY || (v->cols != 1 && v->rows != 1), 0))
         return false;
     if (__builtin_expect(vm_is_function(v), 0)) return false;
-    value_object* i = scalar_var(r, at[3], r.top);
+    value_object* i = scalar_var(r, at[3], r.depth);
     if (__builtin_expect(!i, 0)) return false;
     const double p = ((const double*)i->data)[0];
     if (__builtin_expect(!(p >= 1.0 && p <= (double)((int64_t)v->rows * v->cols)), 0)) return false;
@@ -279,7 +284,7 @@ struct scalar_regs {
                                                 int* steps)
 {
     if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
-    value_object* v = frame_value(r, at[1], r.top);
+    value_object* v = frame_value(r, at[1], r.depth);
     if (!v) return false;
     if (at[2] == OP_CALL_BUILTIN) return shape_query_of(at, v, x, steps);
     if ((at[2] == OP_PUSH_VAR || at[2] == OP_PUSH_VAR2)) return element_of(r, at, v, x);
@@ -298,11 +303,12 @@ struct scalar_regs {
     const uint32_t next = at[0];
     const uint32_t* to;
     if (is_order_op(next) && at[1] == OP_JUMP_IFNOT) {
-        const bool t = scalar_order_bits(next, a, b);
+        // The test of a loop, true but at its end, runs straight on.
+        const bool t = scalar_order_le_first(next, a, b);
         g_vm.cond = t;
-        to = t ? at + 3 : r.code + at[2];
+        to = __builtin_expect(t, 1) ? at + 3 : r.code + at[2];
     } else if ((next == OP_ADD || next == OP_MINUS) && at[1] == OP_STORE_POP) {
-        value_object* var = va && at[2] == pc[1] ? va : scalar_var(r, at[2], r.top);
+        value_object* var = __builtin_expect(va && at[2] == pc[1], 1) ? va : scalar_var(r, at[2], r.depth);
         if (!var) return nullptr;
         ((double*)var->data)[0] = scalar_addsub(a, b, next == OP_MINUS);
         to = at + 3;
@@ -325,28 +331,28 @@ struct scalar_regs {
 // its code for two scalar operands stays as short and straight as it is
 // without them. The first operand is the scalar a read from the variable va
 // (null for a literal), the second pushes the variable w (not null) ...
-[[gnu::always_inline]] inline const uint32_t* run_scalar_long(value_object** frame, value_object** top,
+[[gnu::always_inline]] inline const uint32_t* run_scalar_long(value_object** frame, ptrdiff_t depth,
                                                               const uint32_t* code, const uint32_t* pc,
                                                               double a, value_object* va, value_object* w)
 {
-    const scalar_regs r = {frame, top, code};
+    const scalar_regs r = {frame, depth, code};
     double b;
     int steps = 0;
     if (pc[4] == OP_CALL_BUILTIN) {
         if (!shape_query_of(pc + 2, w, &b, &steps)) return nullptr;
         return fuse(r, pc, pc + 7, a, b, va, steps);
     }
-    if (!(pc[4] == OP_PUSH_VAR || pc[4] == OP_PUSH_VAR2) || !element_of(r, pc + 2, w, &b)) return nullptr;
+    if (!(pc[4] == OP_PUSH_VAR2 || pc[4] == OP_PUSH_VAR) || !element_of(r, pc + 2, w, &b)) return nullptr;
     return fuse(r, pc, pc + 7, a, b, va, 0);
 }
 
 // ... or the element or shape query at pc itself, whose push reads the
 // variable v (not null).
-[[gnu::always_inline]] inline const uint32_t* run_long_first(value_object** frame, value_object** top,
+[[gnu::always_inline]] inline const uint32_t* run_long_first(value_object** frame, ptrdiff_t depth,
                                                              const uint32_t* code, const uint32_t* pc,
                                                              value_object* v)
 {
-    const scalar_regs r = {frame, top, code};
+    const scalar_regs r = {frame, depth, code};
     double a, b;
     value_object* vb;
     int steps = 0;
@@ -367,6 +373,9 @@ void run_scalar_code(value_object** frame)
     value_object** top = g_vm.stack_top;
     value_object** const base = g_vm.stack_base;
     if (frame <= base) return;  // the general loop reports it
+    // The frame's slots below the stack top, kept with every change of top,
+    // bound the slots that the instructions read.
+    ptrdiff_t depth = top - frame;
     double a;             // the first operand of the forms below
     value_object* va;     // and the variable it was read from (null for a literal)
     value_object* w;      // the variable the second operand's push reads
@@ -384,7 +393,7 @@ void run_scalar_code(value_object** frame)
             goto second;
         case OP_PUSH_VAR:
         case OP_PUSH_VAR2:
-            va = frame_value({frame, top, code}, pc[1], top);
+            va = frame_value({frame, depth, code}, pc[1], depth);
             if (__builtin_expect(!va, 0)) goto push;
             if (__builtin_expect(!plain_real_scalar_likely(va), 0)) {
                 if (top + 3 <= base + VM_STACK_SLOTS) goto long_first;
@@ -394,8 +403,9 @@ void run_scalar_code(value_object** frame)
         second: {
             const uint32_t op2 = pc[2];
             double b;
-            if (__builtin_expect(op2 == OP_PUSH_VAR || op2 == OP_PUSH_VAR2, 1)) {
-                w = frame_value({frame, top, code}, pc[3], top);
+            // OP_PUSH_VAR, the most frequent, tested last runs straight on.
+            if (__builtin_expect(op2 == OP_PUSH_VAR2 || op2 == OP_PUSH_VAR, 1)) {
+                w = frame_value({frame, depth, code}, pc[3], depth);
                 if (__builtin_expect(!w, 0)) goto push;
                 if (__builtin_expect(!plain_real_scalar_likely(w), 0)) {
                     if (top + 3 <= base + VM_STACK_SLOTS) goto long_second;
@@ -407,7 +417,7 @@ void run_scalar_code(value_object** frame)
             } else {
                 goto push;
             }
-            if (const uint32_t* to = fuse({frame, top, code}, pc, pc + 4, a, b, va, 0)) {
+            if (const uint32_t* to = fuse({frame, depth, code}, pc, pc + 4, a, b, va, 0)) {
                 pc = to;
                 continue;
             }
@@ -422,12 +432,13 @@ void run_scalar_code(value_object** frame)
             if (!v) goto out;
             ++v->links;
             *top++ = v;
+            ++depth;
             pc += 2;
             continue;
         }
         case OP_INC_VAR:
         case OP_DEC_VAR: {
-            value_object* v = scalar_var({frame, top, code}, pc[1], top);
+            value_object* v = scalar_var({frame, depth, code}, pc[1], depth);
             if (!v) goto out;
             ((double*)v->data)[0] += __builtin_expect(op == OP_INC_VAR, 1) ? 1.0 : -1.0;
             pc += 2;
@@ -456,6 +467,7 @@ void run_scalar_code(value_object** frame)
             drop_entry(r, top);
             *--top = nullptr;
             drop_entry(l, top);
+            depth -= 2;
             g_vm.cond = t;
             pc = t ? pc + 3 : code + pc[2];
             continue;
@@ -466,7 +478,7 @@ void run_scalar_code(value_object** frame)
             value_object* r = top[-1];
             value_object* l = top[-2];
             if (!plain_real_scalar(l) || !plain_real_scalar(r)) goto out;
-            value_object* var = scalar_var({frame, top, code}, pc[2], top - 2);
+            value_object* var = scalar_var({frame, depth, code}, pc[2], depth - 2);
             if (!var) goto out;
             const double x = scalar_addsub(((const double*)l->data)[0],
                                            ((const double*)r->data)[0], op == OP_MINUS);
@@ -474,6 +486,7 @@ void run_scalar_code(value_object** frame)
             drop_entry(r, top);
             *--top = nullptr;
             drop_entry(l, top);
+            depth -= 2;
             ((double*)var->data)[0] = x;
             pc += 3;
             continue;
@@ -492,16 +505,18 @@ void run_scalar_code(value_object** frame)
                 const bool t = scalar_order(next, a, b);
                 *--top = nullptr;
                 drop_entry(l, top);
+                --depth;
                 g_vm.cond = t;
                 pc = t ? pc + 5 : code + pc[4];
                 continue;
             }
             if ((next == OP_ADD || next == OP_MINUS) && pc[3] == OP_STORE_POP) {
-                value_object* var = scalar_var({frame, top, code}, pc[4], top - 1);
+                value_object* var = scalar_var({frame, depth, code}, pc[4], depth - 1);
                 if (!var) goto out;
                 const double x = scalar_addsub(a, b, next == OP_MINUS);
                 *--top = nullptr;
                 drop_entry(l, top);
+                --depth;
                 ((double*)var->data)[0] = x;
                 pc += 5;
                 continue;
@@ -509,13 +524,13 @@ void run_scalar_code(value_object** frame)
             goto out;
         }
         long_second: {
-            const uint32_t* to = run_scalar_long(frame, top, code, pc, a, va, w);
+            const uint32_t* to = run_scalar_long(frame, depth, code, pc, a, va, w);
             if (!to) goto push;
             pc = to;
             continue;
         }
         long_first: {
-            const uint32_t* to = run_long_first(frame, top, code, pc, va);
+            const uint32_t* to = run_long_first(frame, depth, code, pc, va);
             if (!to) goto push;
             pc = to;
             continue;
