@@ -379,8 +379,9 @@ void run_scalar_code(value_object** frame)
     double a;             // the first operand of the forms below
     value_object* va;     // and the variable it was read from (null for a literal)
     value_object* w;      // the variable the second operand's push reads
+    uint32_t op;
     for (;;) {
-        const uint32_t op = *pc;
+        op = *pc;
         switch (op) {
         // Two scalar operands followed by a comparison and its jump, or by a
         // sum stored into a variable: nothing is pushed at all. The first
@@ -393,6 +394,7 @@ void run_scalar_code(value_object** frame)
             goto second;
         case OP_PUSH_VAR:
         case OP_PUSH_VAR2:
+        push_var:
             va = frame_value({frame, depth, code}, pc[1], depth);
             if (__builtin_expect(!va, 0)) goto push;
             if (__builtin_expect(!plain_real_scalar_likely(va), 0)) {
@@ -419,7 +421,7 @@ void run_scalar_code(value_object** frame)
             }
             if (const uint32_t* to = fuse({frame, depth, code}, pc, pc + 4, a, b, va, 0)) {
                 pc = to;
-                continue;
+                goto next;
             }
         }
         push: {
@@ -446,6 +448,7 @@ void run_scalar_code(value_object** frame)
             if (__builtin_expect(*pc == OP_LOOP && g_poll.step + 1 < g_set.pollrate && g_break.pending == 0, 1)) {
                 ++g_poll.step;
                 pc = code + pc[1];
+                goto next;
             }
             continue;
         }
@@ -527,17 +530,23 @@ void run_scalar_code(value_object** frame)
             const uint32_t* to = run_scalar_long(frame, depth, code, pc, a, va, w);
             if (!to) goto push;
             pc = to;
-            continue;
+            goto next;
         }
         long_first: {
             const uint32_t* to = run_long_first(frame, depth, code, pc, va);
             if (!to) goto push;
             pc = to;
-            continue;
+            goto next;
         }
         default:
             goto out;
         }
+        continue;
+    next:
+        // After a form read in place, or a loop's jump back, the push of a
+        // variable that most often follows runs without the switch.
+        op = *pc;
+        if (op == OP_PUSH_VAR) goto push_var;
     }
 out:
     g_vm.pc = pc;
