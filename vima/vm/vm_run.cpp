@@ -287,7 +287,7 @@ struct scalar_regs {
     value_object* v = frame_value(r, at[1], r.depth);
     if (!v) return false;
     if (at[2] == OP_CALL_BUILTIN) return shape_query_of(at, v, x, steps);
-    if ((at[2] == OP_PUSH_VAR || at[2] == OP_PUSH_VAR2)) return element_of(r, at, v, x);
+    if (at[2] == OP_PUSH_VAR || at[2] == OP_PUSH_VAR2) return element_of(r, at, v, x);
     return false;
 }
 
