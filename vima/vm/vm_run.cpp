@@ -158,7 +158,7 @@ inline void drop_entry(value_object* v, value_object** top)
 [[gnu::always_inline]] inline double scalar_addsub(double a, double b, bool sub)
 {
     if (__builtin_expect(is_missing(a) || is_missing(b), 0)) return MISSING_DOT;
-    return vm_fin(sub ? a - b : a + b);
+    return vm_fin(__builtin_expect(sub, 0) ? a - b : a + b);
 }
 
 inline bool scalar_order(uint32_t op, double a, double b)
@@ -166,29 +166,50 @@ inline bool scalar_order(uint32_t op, double a, double b)
     return op == OP_LT ? a < b : op == OP_LE ? a <= b : op == OP_GT ? a > b : a >= b;
 }
 
+// scalar_order with "<=", the test of a for loop counting up, tried first
+// so that it runs straight on.
+[[gnu::always_inline]] inline bool scalar_order_le_first(uint32_t op, double a, double b)
+{
+    if (__builtin_expect(op == OP_LE, 1)) return a <= b;
+    return scalar_order(op, a, b);
+}
+
 inline bool is_order_op(uint32_t op) { return op >= OP_GE && op <= OP_LT; }
 
-// The frame, the stack top and the code of the register loop, for the
-// helpers below that read its instruction forms.
+// The frame, the count of its slots below the stack top and the code of the
+// register loop, for the helpers below that read its instruction forms.
 struct scalar_regs {
     value_object** frame;
-    value_object** top;
+    ptrdiff_t depth;
     const uint32_t* code;
 };
 
-// Frame slot of a variable holding a plain real scalar below `limit`; null otherwise.
-[[gnu::always_inline]] inline value_object* scalar_var(const scalar_regs& r, uint32_t slot,
-                                                       value_object** limit)
+// Whether v, not null, is a plain real scalar: plain_real_scalar's tests
+// one by one, each failure marked unlikely so that the register loop's
+// common path runs straight on.
+[[gnu::always_inline]] inline bool plain_real_scalar_likely(const value_object* v)
 {
-    // plain_real_scalar's tests one by one, each failure marked unlikely so
-    // that the register loop's common path runs straight on.
-    if (__builtin_expect((ptrdiff_t)slot >= limit - r.frame, 0)) return nullptr;
-    value_object* v = r.frame[slot];
+    if (__builtin_expect(v->rows != 1 || v->cols != 1, 0)) return false;
+    if (__builtin_expect(v->eltype != VM_REAL || v->rep != VM_REP_ARRAY, 0)) return false;
+    if (__builtin_expect(vm_is_function(v), 0)) return false;
+    return true;
+}
+
+// The value in frame slot `slot` when the slot is one of the `below` slots
+// of the frame (it may be null); null otherwise.
+[[gnu::always_inline]] inline value_object* frame_value(const scalar_regs& r, uint32_t slot, ptrdiff_t below)
+{
+    if (__builtin_expect((ptrdiff_t)slot >= below, 0)) return nullptr;
+    return r.frame[slot];
+}
+
+// Frame slot of a variable holding a plain real scalar among the `below`
+// slots of the frame; null otherwise.
+[[gnu::always_inline]] inline value_object* scalar_var(const scalar_regs& r, uint32_t slot, ptrdiff_t below)
+{
+    value_object* v = frame_value(r, slot, below);
     if (__builtin_expect(!v, 0)) return nullptr;
-    if (__builtin_expect(v->rows != 1 || v->cols != 1, 0)) return nullptr;
-    if (__builtin_expect(v->eltype != VM_REAL || v->rep != VM_REP_ARRAY, 0)) return nullptr;
-    if (__builtin_expect(vm_is_function(v), 0)) return nullptr;
-    return v;
+    return plain_real_scalar_likely(v) ? v : nullptr;
 }
 
 // The real scalar that the push instruction at `at` would push (a literal,
@@ -203,7 +224,7 @@ struct scalar_regs {
         return true;
     }
     if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
-    value_object* v = scalar_var(r, at[1], r.top);
+    value_object* v = scalar_var(r, at[1], r.depth);
     if (!v) return false;
     *x = ((const double*)v->data)[0];
     *var = v;
@@ -221,38 +242,52 @@ struct scalar_regs {
 // a call that would poll) is left to the general loop, which gives the
 // result or the error. *steps counts the poll steps owed by the shape
 // queries read: the general loop counts one for each call of a built-in.
+// shape_query_of and element_of read them once the push's variable v (not
+// null) is read and the form is known by its third word: call_builtin for
+// shape_query_of, a push of a variable for element_of.
+[[gnu::always_inline]] inline bool shape_query_of(const uint32_t* at, value_object* v, double* x, int* steps)
+{
+    const uint32_t which = at[3];
+    if (__builtin_expect(at[4] != 1, 0)) return false;
+    if (__builtin_expect(vm_is_function(v), 0)) return false;
+    // rows(), the bound of a loop over a column, tried first.
+    int64_t n;
+    if (__builtin_expect(which == VB_INDEX_ROWS, 1))
+        n = v->rows;
+    else if (which == VB_INDEX_COLS)
+        n = v->cols;
+    else if (which == VB_INDEX_LENGTH)
+        n = (int64_t)v->rows * v->cols;
+    else
+        return false;
+    if (__builtin_expect(g_poll.step + *steps + 1 >= g_set.pollrate || g_break.pending != 0, 0)) return false;
+    ++*steps;
+    *x = (double)n;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool element_of(const scalar_regs& r, const uint32_t* at, value_object* v, double* x)
+{
+    if (__builtin_expect(at[4] != OP_SUB1, 0)) return false;
+    if (__builtin_expect(v->eltype != VM_REAL || v->rep != VM_REP_ARRAY || (v->cols != 1 && v->rows != 1), 0))
+        return false;
+    if (__builtin_expect(vm_is_function(v), 0)) return false;
+    value_object* i = scalar_var(r, at[3], r.depth);
+    if (__builtin_expect(!i, 0)) return false;
+    const double p = ((const double*)i->data)[0];
+    if (__builtin_expect(!(p >= 1.0 && p <= (double)((int64_t)v->rows * v->cols)), 0)) return false;
+    *x = ((const double*)v->data)[(int64_t)std::trunc(p) - 1];
+    return true;
+}
+
 [[gnu::always_inline]] inline bool long_operand(const scalar_regs& r, const uint32_t* at, double* x,
                                                 int* steps)
 {
     if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
-    const uint32_t slot = at[1];
-    if ((ptrdiff_t)slot >= r.top - r.frame) return false;
-    value_object* v = r.frame[slot];
+    value_object* v = frame_value(r, at[1], r.depth);
     if (!v) return false;
-    const uint32_t next = at[2];
-    if (next == OP_CALL_BUILTIN) {
-        const uint32_t which = at[3];
-        if (at[4] != 1 || (which != VB_INDEX_ROWS && which != VB_INDEX_COLS && which != VB_INDEX_LENGTH))
-            return false;
-        if (vm_is_function(v)) return false;
-        if (g_poll.step + *steps + 1 >= g_set.pollrate || g_break.pending != 0) return false;
-        ++*steps;
-        *x = which == VB_INDEX_ROWS ? (double)v->rows
-             : which == VB_INDEX_COLS ? (double)v->cols
-                                      : (double)((int64_t)v->rows * v->cols);
-        return true;
-    }
-    if ((next == OP_PUSH_VAR || next == OP_PUSH_VAR2) && at[4] == OP_SUB1) {
-        if (v->eltype != VM_REAL || v->rep != VM_REP_ARRAY || (v->rows != 1 && v->cols != 1) ||
-            vm_is_function(v))
-            return false;
-        value_object* i = scalar_var(r, at[3], r.top);
-        if (!i) return false;
-        const double p = ((const double*)i->data)[0];
-        if (!(p >= 1.0 && p <= (double)((int64_t)v->rows * v->cols))) return false;
-        *x = ((const double*)v->data)[(int64_t)std::trunc(p) - 1];
-        return true;
-    }
+    if (at[2] == OP_CALL_BUILTIN) return shape_query_of(at, v, x, steps);
+    if (at[2] == OP_PUSH_VAR || at[2] == OP_PUSH_VAR2) return element_of(r, at, v, x);
     return false;
 }
 
@@ -268,11 +303,12 @@ struct scalar_regs {
     const uint32_t next = at[0];
     const uint32_t* to;
     if (is_order_op(next) && at[1] == OP_JUMP_IFNOT) {
-        const bool t = scalar_order(next, a, b);
+        // The test of a loop, true but at its end, runs straight on.
+        const bool t = scalar_order_le_first(next, a, b);
         g_vm.cond = t;
-        to = t ? at + 3 : r.code + at[2];
+        to = __builtin_expect(t, 1) ? at + 3 : r.code + at[2];
     } else if ((next == OP_ADD || next == OP_MINUS) && at[1] == OP_STORE_POP) {
-        value_object* var = va && at[2] == pc[1] ? va : scalar_var(r, at[2], r.top);
+        value_object* var = __builtin_expect(va && at[2] == pc[1], 1) ? va : scalar_var(r, at[2], r.depth);
         if (!var) return nullptr;
         ((double*)var->data)[0] = scalar_addsub(a, b, next == OP_MINUS);
         to = at + 3;
@@ -294,27 +330,37 @@ struct scalar_regs {
 // reaches these through labels of their own, after its other cases, so that
 // its code for two scalar operands stays as short and straight as it is
 // without them. The first operand is the scalar a read from the variable va
-// (null for a literal) ...
-[[gnu::always_inline]] inline const uint32_t* run_scalar_long(value_object** frame, value_object** top,
+// (null for a literal), the second pushes the variable w (not null) ...
+[[gnu::always_inline]] inline const uint32_t* run_scalar_long(value_object** frame, ptrdiff_t depth,
                                                               const uint32_t* code, const uint32_t* pc,
-                                                              double a, value_object* va)
+                                                              double a, value_object* va, value_object* w)
 {
-    const scalar_regs r = {frame, top, code};
+    const scalar_regs r = {frame, depth, code};
     double b;
     int steps = 0;
-    if (!long_operand(r, pc + 2, &b, &steps)) return nullptr;
-    return fuse(r, pc, pc + 7, a, b, va, steps);
+    if (pc[4] == OP_CALL_BUILTIN) {
+        if (!shape_query_of(pc + 2, w, &b, &steps)) return nullptr;
+        return fuse(r, pc, pc + 7, a, b, va, steps);
+    }
+    if (!(pc[4] == OP_PUSH_VAR2 || pc[4] == OP_PUSH_VAR) || !element_of(r, pc + 2, w, &b)) return nullptr;
+    return fuse(r, pc, pc + 7, a, b, va, 0);
 }
 
-// ... or the element or shape query at pc itself.
-[[gnu::always_inline]] inline const uint32_t* run_long_first(value_object** frame, value_object** top,
-                                                             const uint32_t* code, const uint32_t* pc)
+// ... or the element or shape query at pc itself, whose push reads the
+// variable v (not null).
+[[gnu::always_inline]] inline const uint32_t* run_long_first(value_object** frame, ptrdiff_t depth,
+                                                             const uint32_t* code, const uint32_t* pc,
+                                                             value_object* v)
 {
-    const scalar_regs r = {frame, top, code};
+    const scalar_regs r = {frame, depth, code};
     double a, b;
     value_object* vb;
     int steps = 0;
-    if (!long_operand(r, pc, &a, &steps)) return nullptr;
+    if (pc[2] == OP_CALL_BUILTIN) {
+        if (!shape_query_of(pc, v, &a, &steps)) return nullptr;
+    } else if (!(pc[2] == OP_PUSH_VAR || pc[2] == OP_PUSH_VAR2) || !element_of(r, pc, v, &a)) {
+        return nullptr;
+    }
     if (scalar_operand(r, pc + 5, &b, &vb)) return fuse(r, pc, pc + 7, a, b, nullptr, steps);
     if (long_operand(r, pc + 5, &b, &steps)) return fuse(r, pc, pc + 10, a, b, nullptr, steps);
     return nullptr;
@@ -327,36 +373,58 @@ void run_scalar_code(value_object** frame)
     value_object** top = g_vm.stack_top;
     value_object** const base = g_vm.stack_base;
     if (frame <= base) return;  // the general loop reports it
+    // The frame's slots below the stack top, kept with every change of top,
+    // bound the slots that the instructions read.
+    ptrdiff_t depth = top - frame;
     double a;             // the first operand of the forms below
-    value_object* va;     // and the variable it was read from
+    value_object* va;     // and the variable it was read from (null for a literal)
+    value_object* w;      // the variable the second operand's push reads
+    uint32_t op;
     for (;;) {
-        const uint32_t op = *pc;
+        op = *pc;
         switch (op) {
+        // Two scalar operands followed by a comparison and its jump, or by a
+        // sum stored into a variable: nothing is pushed at all. The first
+        // operand is read by its own case, the second after `second`. With
+        // an operand of five words the general loop would hold up to three
+        // entries at once.
+        case OP_PUSH_REAL:
+            memcpy(&a, code + pc[1], sizeof a);
+            va = nullptr;
+            goto second;
         case OP_PUSH_VAR:
         case OP_PUSH_VAR2:
-        case OP_PUSH_REAL: {
-            // Two scalar operands followed by a comparison and its jump, or
-            // by a sum stored into a variable: nothing is pushed at all. With
-            // an operand of five words the general loop would hold up to
-            // three entries at once.
-            {
-                const scalar_regs r = {frame, top, code};
-                double b;
-                value_object* vb;
-                if (__builtin_expect(scalar_operand(r, pc, &a, &va), 1)) {
-                    if (__builtin_expect(scalar_operand(r, pc + 2, &b, &vb), 1)) {
-                        if (const uint32_t* to = fuse(r, pc, pc + 4, a, b, va, 0)) {
-                            pc = to;
-                            continue;
-                        }
-                    } else if (top + 3 <= base + VM_STACK_SLOTS) {
-                        goto long_second;
-                    }
-                } else if (top + 3 <= base + VM_STACK_SLOTS) {
-                    goto long_first;
-                }
+        push_var:
+            va = frame_value({frame, depth, code}, pc[1], depth);
+            if (__builtin_expect(!va, 0)) goto push;
+            if (__builtin_expect(!plain_real_scalar_likely(va), 0)) {
+                if (top + 3 <= base + VM_STACK_SLOTS) goto long_first;
+                goto push;
             }
-        push:
+            a = ((const double*)va->data)[0];
+        second: {
+            const uint32_t op2 = pc[2];
+            double b;
+            // OP_PUSH_VAR, the most frequent, tested last runs straight on.
+            if (__builtin_expect(op2 == OP_PUSH_VAR2 || op2 == OP_PUSH_VAR, 1)) {
+                w = frame_value({frame, depth, code}, pc[3], depth);
+                if (__builtin_expect(!w, 0)) goto push;
+                if (__builtin_expect(!plain_real_scalar_likely(w), 0)) {
+                    if (top + 3 <= base + VM_STACK_SLOTS) goto long_second;
+                    goto push;
+                }
+                b = ((const double*)w->data)[0];
+            } else if (op2 == OP_PUSH_REAL) {
+                memcpy(&b, code + pc[3], sizeof b);
+            } else {
+                goto push;
+            }
+            if (const uint32_t* to = fuse({frame, depth, code}, pc, pc + 4, a, b, va, 0)) {
+                pc = to;
+                goto next;
+            }
+        }
+        push: {
             if (op == OP_PUSH_REAL) goto literal;
             const uint32_t slot = pc[1];
             value_object** p = frame + slot;
@@ -366,19 +434,21 @@ void run_scalar_code(value_object** frame)
             if (!v) goto out;
             ++v->links;
             *top++ = v;
+            ++depth;
             pc += 2;
             continue;
         }
         case OP_INC_VAR:
         case OP_DEC_VAR: {
-            value_object* v = scalar_var({frame, top, code}, pc[1], top);
+            value_object* v = scalar_var({frame, depth, code}, pc[1], depth);
             if (!v) goto out;
-            ((double*)v->data)[0] += op == OP_INC_VAR ? 1.0 : -1.0;
+            ((double*)v->data)[0] += __builtin_expect(op == OP_INC_VAR, 1) ? 1.0 : -1.0;
             pc += 2;
             // The count of a for loop is followed by its jump back.
-            if (*pc == OP_LOOP && g_poll.step + 1 < g_set.pollrate && g_break.pending == 0) {
+            if (__builtin_expect(*pc == OP_LOOP && g_poll.step + 1 < g_set.pollrate && g_break.pending == 0, 1)) {
                 ++g_poll.step;
                 pc = code + pc[1];
+                goto next;
             }
             continue;
         }
@@ -400,6 +470,7 @@ void run_scalar_code(value_object** frame)
             drop_entry(r, top);
             *--top = nullptr;
             drop_entry(l, top);
+            depth -= 2;
             g_vm.cond = t;
             pc = t ? pc + 3 : code + pc[2];
             continue;
@@ -410,7 +481,7 @@ void run_scalar_code(value_object** frame)
             value_object* r = top[-1];
             value_object* l = top[-2];
             if (!plain_real_scalar(l) || !plain_real_scalar(r)) goto out;
-            value_object* var = scalar_var({frame, top, code}, pc[2], top - 2);
+            value_object* var = scalar_var({frame, depth, code}, pc[2], depth - 2);
             if (!var) goto out;
             const double x = scalar_addsub(((const double*)l->data)[0],
                                            ((const double*)r->data)[0], op == OP_MINUS);
@@ -418,6 +489,7 @@ void run_scalar_code(value_object** frame)
             drop_entry(r, top);
             *--top = nullptr;
             drop_entry(l, top);
+            depth -= 2;
             ((double*)var->data)[0] = x;
             pc += 3;
             continue;
@@ -436,16 +508,18 @@ void run_scalar_code(value_object** frame)
                 const bool t = scalar_order(next, a, b);
                 *--top = nullptr;
                 drop_entry(l, top);
+                --depth;
                 g_vm.cond = t;
                 pc = t ? pc + 5 : code + pc[4];
                 continue;
             }
             if ((next == OP_ADD || next == OP_MINUS) && pc[3] == OP_STORE_POP) {
-                value_object* var = scalar_var({frame, top, code}, pc[4], top - 1);
+                value_object* var = scalar_var({frame, depth, code}, pc[4], depth - 1);
                 if (!var) goto out;
                 const double x = scalar_addsub(a, b, next == OP_MINUS);
                 *--top = nullptr;
                 drop_entry(l, top);
+                --depth;
                 ((double*)var->data)[0] = x;
                 pc += 5;
                 continue;
@@ -453,20 +527,26 @@ void run_scalar_code(value_object** frame)
             goto out;
         }
         long_second: {
-            const uint32_t* to = run_scalar_long(frame, top, code, pc, a, va);
+            const uint32_t* to = run_scalar_long(frame, depth, code, pc, a, va, w);
             if (!to) goto push;
             pc = to;
-            continue;
+            goto next;
         }
         long_first: {
-            const uint32_t* to = run_long_first(frame, top, code, pc);
+            const uint32_t* to = run_long_first(frame, depth, code, pc, va);
             if (!to) goto push;
             pc = to;
-            continue;
+            goto next;
         }
         default:
             goto out;
         }
+        continue;
+    next:
+        // After a form read in place, or a loop's jump back, the push of a
+        // variable that most often follows runs without the switch.
+        op = *pc;
+        if (op == OP_PUSH_VAR) goto push_var;
     }
 out:
     g_vm.pc = pc;

@@ -87,6 +87,21 @@ real scalar growsum(x) {
     }
     return(s)
 }
+real rowvector stackforms(x) {
+    real scalar i, s, t, d
+    // A product of an element the general operators push and pop between
+    // the reads in place; a loop counting down with a shape query first.
+    s = 0; t = 0; d = 0
+    for (i = 1; i <= rows(x); i++) {
+        s = s + x[i] * 2
+        t = t + x[i]
+    }
+    for (i = length(x); i >= 1; i--) {
+        if (cols(x) >= i) d = d + 1000
+        d = d - x[i]
+    }
+    return((s, t, d))
+}
 end
 vima: c = (1.5 \ -2 \ 3 \ . \ -0); r = (10, 20, 30); one = 7; none = J(0, 1, .)
 vima: m = (1, 2 \ 3, 4); z = (1 + 2i \ 3 - 1i); str = ("a", "b"); a = 1; b = 2; ptr = (&a, &b)
@@ -171,3 +186,9 @@ vima: s = 0; for (k = 1; k <= rows(c) - 2; k++) s = s + c[k]
 vima: if (s != 2.5) exit(9)
 vima: s = 0; for (k = 1; k <= cols(r); k++) s = s - r[k]
 vima: if (s != -60) exit(9)
+* Reads in place after the stack has grown and shrunk, and counting down:
+* 2 and 1 times the sum over rows() (2.75 for the column, numpy's
+* sum((1.5, -2, 3, 0.25)); the first element, 10, of the row), and 1000 for
+* each pass with i <= cols(x) less the sum over length().
+vima: if (stackforms((1.5 \ -2 \ 3 \ 0.25)) != (5.5, 2.75, 997.25)) exit(9)
+vima: if (stackforms(r) != (20, 10, 2940)) exit(9)
