@@ -67,7 +67,7 @@ TEST(Prefs, ReadsEveryLineShapeOfAHandWrittenFile)
     ScratchDir scratch("prefs_lines");
     ASSERT_FALSE(scratch.path.empty());
     setenv("XDG_CONFIG_HOME", scratch.path.c_str(), 1);
-    pref_reload();
+    ASSERT_EQ(mkdir((scratch.path + "/orvex").c_str(), 0700), 0);
     ScratchFiles::write_file(pref_file_path(),
                              "lead=0\n# note=1\n[a]\r\nx=1\r\ny=\r\nnovalue\r[empty]\n[b]\rk=a=b\r"
                              "[a]\nx=2\nz=l1\\nl2\\rl3\\\\\\q\\\n[]\nblank=3\n[c]\nlast=9");
