@@ -11,9 +11,10 @@ enum : size_t {
     kGrain = 8,                    // block sizes are multiples of this
     kClasses = 64,                 // pooled sizes: 8 .. 512 bytes, header included
     kSlab = 8 * 1024 * 1024 - 4096,  // bytes asked for per slab (page memory, huge pages)
-    // The first slab is heap memory of small pages: a session that makes few
+    // The first slab is a megabyte of small pages: a session that makes few
     // nodes touches a few pages of it instead of clearing a whole huge page.
-    kFirstSlab = 1024 * 1024 - 64,
+    // Every slab is fresh zero memory, as the nodes made in it expect.
+    kFirstSlab = 1024 * 1024,
 };
 constexpr uint8_t kPooled = 0xA5;  // header byte 1 of a pooled block
 constexpr uint8_t kPlain = 0;      // header byte 1 of a block from the kernel allocator
@@ -51,7 +52,7 @@ void* cls_pool_alloc(size_t size)
         size_t bytes = (cls + 1) * kGrain;
         if (!g_pool.bump || (size_t)(g_pool.bump_end - g_pool.bump) < bytes) {
             size_t slab_bytes = g_pool.had_slab ? kSlab : kFirstSlab;
-            uint8_t* slab = (uint8_t*)mem_alloc(slab_bytes);
+            uint8_t* slab = (uint8_t*)(g_pool.had_slab ? mem_alloc(kSlab) : mem_alloc_zeroed(kFirstSlab));
             if (!slab) return nullptr;
             g_pool.had_slab = true;
             g_pool.bump = slab;

@@ -1,5 +1,5 @@
-// Blocks for class-system nodes. Small nodes come from slabs (the first a
-// megabyte of heap memory, the next ones page memory marked for huge pages)
+// Blocks for class-system nodes. Small nodes come from slabs of fresh page
+// memory (the first a megabyte of small pages, the next ones marked for huge pages)
 // and are reused through free lists by size, since an
 // object graph of many small nodes would otherwise touch a fresh 4 KB page
 // for every few nodes it makes. Every block keeps the kernel allocator's

@@ -12,7 +12,7 @@ enum {
 
 void* mem_alloc(size_t size);
 // A block whose data bytes are zero, without writing them where the memory
-// is fresh (a large zeroed block costs no page until it is touched).
+// is fresh: totals from 256 KiB on are pages, which cost nothing until touched.
 void* mem_alloc_zeroed(size_t size);
 void* mem_alloc_min(size_t size);
 void mem_free(void* p);

@@ -86,9 +86,9 @@ TEST(Alloc, UntouchedPageBlocksStayOutOfMemory) {
 }
 
 TEST(Alloc, ZeroedBlocksAreZeroFromEitherSourceAndLeaveFreshPagesUntouched) {
-    // Heap blocks that reuse memory just written and freed, small and large
-    // (the large one past the heap's own mapping threshold), and a page block.
-    const size_t sizes[] = {24, 3000, 600u * 1024, 5u * 1024 * 1024};
+    // Heap blocks that reuse memory just written and freed, and page blocks
+    // from 256 KiB on (below and above the plain blocks' 4 MiB).
+    const size_t sizes[] = {24, 3000, 200u * 1024, 256u * 1024 - MEM_HEADER, 600u * 1024, 5u * 1024 * 1024};
     for (size_t size : sizes) {
         SCOPED_TRACE(size);
         unsigned char* dirty = (unsigned char*)mem_alloc(size);
@@ -97,7 +97,7 @@ TEST(Alloc, ZeroedBlocksAreZeroFromEitherSourceAndLeaveFreshPagesUntouched) {
         mem_free(dirty);
         unsigned char* p = (unsigned char*)mem_alloc_zeroed(size);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(mem_block_tag(p), size + MEM_HEADER < MEM_PAGE_THRESHOLD ? MEM_TAG_HEAP : MEM_TAG_PAGES);
+        EXPECT_EQ(mem_block_tag(p), size + MEM_HEADER < 256 * 1024 ? MEM_TAG_HEAP : MEM_TAG_PAGES);
         size_t nonzero = 0;
         for (size_t i = 0; i < size; i++) nonzero += p[i] != 0;
         EXPECT_EQ(nonzero, 0u);
