@@ -301,6 +301,11 @@ void* plat_heap_alloc(size_t size)
     return os()->heap_alloc(size);
 }
 
+void* plat_heap_alloc_zeroed(size_t size)
+{
+    return os()->heap_alloc_zeroed(size);
+}
+
 void plat_heap_free(void* p)
 {
     os()->heap_free(p);

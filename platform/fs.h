@@ -119,6 +119,8 @@ int plat_take_write_error();
 // Memory: blocks of the C heap, and anonymous read-write pages (the kernel
 // allocator's two sources).
 void* plat_heap_alloc(size_t size);
+// A block of zero bytes: the C heap clears only memory it has used before.
+void* plat_heap_alloc_zeroed(size_t size);
 void plat_heap_free(void* p);
 void* plat_pages_map(size_t size);
 void plat_pages_unmap(void* p, size_t size);

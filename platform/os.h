@@ -82,6 +82,7 @@ struct plat_os {
 
     // Memory: blocks of the C heap, and anonymous read-write pages.
     void* (*heap_alloc)(size_t size);
+    void* (*heap_alloc_zeroed)(size_t size);  // a block of zero bytes (fresh pages are not written)
     void (*heap_free)(void* p);
     void* (*pages_map)(size_t size);
     void (*pages_unmap)(void* p, size_t size);

@@ -312,6 +312,11 @@ void* os_heap_alloc(size_t size)
     return malloc(size);
 }
 
+void* os_heap_alloc_zeroed(size_t size)
+{
+    return calloc(1, size);
+}
+
 void os_heap_free(void* p)
 {
     free(p);
@@ -455,7 +460,8 @@ const plat_os plat_os_system_table = {
     os_getenv, os_user_home, os_user_name, os_program_path, os_os_name, os_processors,
     os_usable_processors, os_memory_kb,
     os_ticks_ns, os_coarse_ticks_ns, os_time_now, os_local_time, os_sleep_ms,
-    os_heap_alloc, os_heap_free, os_pages_map, os_pages_unmap, os_pages_advise_huge, os_page_size,
+    os_heap_alloc, os_heap_alloc_zeroed, os_heap_free,
+    os_pages_map, os_pages_unmap, os_pages_advise_huge, os_page_size,
     os_dl_open, os_dl_sym, os_dl_close, os_dl_error,
     os_run_shell,
     os_isatty, os_read_key, os_wait_readable, os_term_write, os_term_flush, os_on_interrupt,

@@ -69,9 +69,11 @@ static std::string pref_escape(const std::string& v)
     return r;
 }
 
-static std::string pref_unescape(const std::string& v)
+static std::string pref_unescape(std::string_view v)
 {
+    if (v.find('\\') == std::string_view::npos) return std::string(v);
     std::string r;
+    r.reserve(v.size());
     for (size_t i = 0; i < v.size(); i++) {
         if (v[i] == '\\' && i + 1 < v.size()) {
             char n = v[++i];
@@ -105,24 +107,32 @@ static bool pref_parse_file(const std::string& path, pref_sections_map* into)
     size_t n;
     while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
     fclose(f);
-    // Lines end with LF, CR LF or CR.
+    // Lines end with LF, CR LF or CR. A section enters the store with its
+    // first value (a header alone makes none); the values of a section whose
+    // header comes again join the ones before, a key given twice keeps the last.
     std::string section;
+    std::map<std::string, std::string>* values = nullptr;  // the section's values, once it has one
+    const char* data = text.data();
+    const size_t size = text.size();
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + pos, end - pos);
+    while (pos < size) {
+        size_t end = pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r') end++;
+        std::string_view line(data + pos, end - pos);
         pos = end + 1;
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') pos++;
+        if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') pos++;
         if (line.empty() || line[0] == '#') continue;
         if (line[0] == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
+            values = nullptr;
             continue;
         }
         size_t eq = line.find('=');
-        if (eq != std::string_view::npos)
-            (*into)[section][std::string(line.substr(0, eq))] =
-                pref_unescape(std::string(line.substr(eq + 1)));
+        if (eq == std::string_view::npos) continue;
+        if (!values) values = &(*into)[section];
+        std::string value = pref_unescape(line.substr(eq + 1));
+        auto [at, fresh] = values->try_emplace(std::string(line.substr(0, eq)), std::move(value));
+        if (!fresh) at->second = std::move(value);
     }
     return true;
 }

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr size_t kHugeAlign = 2 * 1024 * 1024;   // transparent huge page size
+// Zeroed totals from this size on are mapped pages: the C heap may hand out
+// the top of its own area, which it clears by writing it.
+constexpr size_t kZeroedPagesFrom = 256 * 1024;
 
 size_t page_size() {
     static size_t ps = 0;
@@ -60,14 +63,14 @@ uint8_t* map_pages(size_t data_len, size_t ps) {
     return (uint8_t*)base;
 }
 
-}  // namespace
-
-void* mem_alloc(size_t size) {
+// A block from either source; zeroed asks the heap for zero bytes, or takes
+// pages (zero when mapped) for a large one.
+void* alloc_block(size_t size, bool zeroed) {
     size_t total = size + MEM_HEADER;
     if (total < size) return nullptr;
     uint8_t* block;
-    if (total < (size_t)MEM_PAGE_THRESHOLD) {
-        block = (uint8_t*)plat_heap_alloc(total);
+    if (total < (zeroed ? kZeroedPagesFrom : (size_t)MEM_PAGE_THRESHOLD)) {
+        block = (uint8_t*)(zeroed ? plat_heap_alloc_zeroed(total) : plat_heap_alloc(total));
         if (!block) return nullptr;
         block[0] = MEM_TAG_HEAP;
     } else {
@@ -81,6 +84,16 @@ void* mem_alloc(size_t size) {
         put_length(block, ps + data_len);
     }
     return block + MEM_HEADER;
+}
+
+}  // namespace
+
+void* mem_alloc(size_t size) {
+    return alloc_block(size, false);
+}
+
+void* mem_alloc_zeroed(size_t size) {
+    return alloc_block(size, true);
 }
 
 void* mem_alloc_min(size_t size) {

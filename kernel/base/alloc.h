@@ -11,6 +11,9 @@ enum {
 };
 
 void* mem_alloc(size_t size);
+// A block whose data bytes are zero, without writing them where the memory
+// is fresh: totals from 256 KiB on are pages, which cost nothing until touched.
+void* mem_alloc_zeroed(size_t size);
 void* mem_alloc_min(size_t size);
 void mem_free(void* p);
 // The origin tag of a block (for tests and the named-object store).

@@ -341,13 +341,12 @@ void io_record(pref_io* io, const tr_entry* e)
     if (e->kind == TR_KIND_PRINT || e->has_schemes) {
         io_int(io, "scheme", &r->scheme);
         if (r->scheme < TR_SCHEME_MONO || r->scheme > TR_SCHEME_CUSTOM2) r->scheme = TR_SCHEME_MONO;
-        static const char* const FIELDS[] = {"red", "green", "blue", "bold", "ul"};
+        // The keys of the two custom schemes' lists, field by field.
+        static const char* const KEYS[2][5] = {
+            {"cust1_red", "cust1_green", "cust1_blue", "cust1_bold", "cust1_ul"},
+            {"cust2_red", "cust2_green", "cust2_blue", "cust2_bold", "cust2_ul"}};
         for (int c = 0; c < 2; c++)
-            for (int f = 0; f < 5; f++) {
-                char key[32];
-                snprintf(key, sizeof key, "cust%d_%s", c + 1, FIELDS[f]);
-                io_list(io, key, &r->schemes[TR_SCHEME_CUSTOM1 + c], f);
-            }
+            for (int f = 0; f < 5; f++) io_list(io, KEYS[c][f], &r->schemes[TR_SCHEME_CUSTOM1 + c], f);
     }
 }
 

@@ -594,9 +594,10 @@ void vm_restore_regs(const vm_regblock* r)
 int vm_stack_init()
 {
     if (g_vm.stack_base) return 0;
-    auto** base = (value_object**)mem_alloc(sizeof(value_object*) * VM_STACK_SLOTS);
+    // Every slot starts empty; memory that is fresh is not written, so the
+    // stack's pages are touched only as it grows.
+    auto** base = (value_object**)mem_alloc_zeroed(sizeof(value_object*) * VM_STACK_SLOTS);
     if (!base) return VM_E_NOMEM;
-    memset(base, 0, sizeof(value_object*) * VM_STACK_SLOTS);
     g_vm.stack_base = base;
     g_vm.stack_top = base + 1;
     return 0;

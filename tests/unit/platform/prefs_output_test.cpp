@@ -59,6 +59,37 @@ TEST(Prefs, RoundTripThroughAPrivateFile)
     pref_reload();
 }
 
+// A file written by hand: every kind of line end, comments, lines without a
+// value, a header with no values, a section that comes twice, a key given
+// twice, values before any header and escapes.
+TEST(Prefs, ReadsEveryLineShapeOfAHandWrittenFile)
+{
+    ScratchDir scratch("prefs_lines");
+    ASSERT_FALSE(scratch.path.empty());
+    setenv("XDG_CONFIG_HOME", scratch.path.c_str(), 1);
+    ASSERT_EQ(mkdir((scratch.path + "/orvex").c_str(), 0700), 0);
+    ScratchFiles::write_file(pref_file_path(),
+                             "lead=0\n# note=1\n[a]\r\nx=1\r\ny=\r\nnovalue\r[empty]\n[b]\rk=a=b\r"
+                             "[a]\nx=2\nz=l1\\nl2\\rl3\\\\\\q\\\n[]\nblank=3\n[c]\nlast=9");
+    pref_reload();
+    EXPECT_EQ(pref_sections(), (std::vector<std::string>{"", "a", "b", "c"}));
+    EXPECT_EQ(pref_section_keys("a"), (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(pref_section_keys(""), (std::vector<std::string>{"blank", "lead"}));
+    const struct { const char* section; const char* key; bool found; const char* value; } cases[] = {
+        {"", "lead", true, "0"},        {"", "# note", false, ""},  {"a", "x", true, "2"},
+        {"a", "y", true, ""},           {"a", "novalue", false, ""}, {"b", "k", true, "a=b"},
+        {"a", "z", true, "l1\nl2\rl3\\q\\"}, {"", "blank", true, "3"}, {"c", "last", true, "9"},
+        {"empty", "x", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string v;
+        EXPECT_EQ(pref_get(c.section, c.key, &v), c.found) << c.section << "." << c.key;
+        if (c.found) EXPECT_EQ(v, c.value) << c.section << "." << c.key;
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    pref_reload();
+}
+
 // Another running copy records its preferences in the same file: a change of
 // this copy puts in only what this copy changed, over the file as it is then,
 // and keeps the other's values (and the ones it removed stay removed).

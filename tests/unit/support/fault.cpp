@@ -78,6 +78,15 @@ void* fault_heap_alloc(size_t size)
     return g_fault.below->heap_alloc(size);
 }
 
+void* fault_heap_alloc_zeroed(size_t size)
+{
+    if (strikes(PLAT_FAULT_ALLOC)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return g_fault.below->heap_alloc_zeroed(size);
+}
+
 void* fault_pages_map(size_t size)
 {
     if (strikes(PLAT_FAULT_ALLOC)) {
@@ -96,6 +105,7 @@ void install()
         g_fault.table.read = fault_read;
         g_fault.table.write = fault_write;
         g_fault.table.heap_alloc = fault_heap_alloc;
+        g_fault.table.heap_alloc_zeroed = fault_heap_alloc_zeroed;
         g_fault.table.pages_map = fault_pages_map;
         plat_os_in_force = &g_fault.table;
     }

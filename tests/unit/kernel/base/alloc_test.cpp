@@ -85,6 +85,35 @@ TEST(Alloc, UntouchedPageBlocksStayOutOfMemory) {
     EXPECT_LT(after - before, 1024u * 1024) << "before " << before << " after " << after;
 }
 
+TEST(Alloc, ZeroedBlocksAreZeroFromEitherSourceAndLeaveFreshPagesUntouched) {
+    // Heap blocks that reuse memory just written and freed, and page blocks
+    // from 256 KiB on (below and above the plain blocks' 4 MiB).
+    const size_t sizes[] = {24, 3000, 200u * 1024, 256u * 1024 - MEM_HEADER, 600u * 1024, 5u * 1024 * 1024};
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        unsigned char* dirty = (unsigned char*)mem_alloc(size);
+        ASSERT_NE(dirty, nullptr);
+        memset(dirty, 0xee, size);
+        mem_free(dirty);
+        unsigned char* p = (unsigned char*)mem_alloc_zeroed(size);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(mem_block_tag(p), size + MEM_HEADER < 256 * 1024 ? MEM_TAG_HEAP : MEM_TAG_PAGES);
+        size_t nonzero = 0;
+        for (size_t i = 0; i < size; i++) nonzero += p[i] != 0;
+        EXPECT_EQ(nonzero, 0u);
+        mem_free(p);
+    }
+    // A large zeroed block that nobody touches costs no resident memory.
+    size_t before = resident_bytes();
+    void* big = mem_alloc_zeroed(3u * 1024 * 1024);
+    ASSERT_NE(big, nullptr);
+    size_t after = resident_bytes();
+    mem_free(big);
+    ASSERT_GT(before, 0u);
+    EXPECT_LT(after - before, 512u * 1024) << "before " << before << " after " << after;
+    EXPECT_EQ(mem_alloc_zeroed(SIZE_MAX - 3), nullptr);  // total wraps around
+}
+
 TEST(Alloc, ZeroSizes) {
     void* header_only = mem_alloc(0);
     ASSERT_NE(header_only, nullptr);
