@@ -584,12 +584,13 @@ protected:
     {
         VimaCallCompileTest::SetUp();
         saved_facts_ = g_vc_hooks.class_facts;
+        saved_member_ = g_vc_hooks.class_member;
         g_vc_hooks.class_facts = class_facts;
         g_vc_hooks.class_member = class_members;
     }
     void TearDown() override
     {
-        g_vc_hooks.class_member = nullptr;
+        g_vc_hooks.class_member = saved_member_;
         g_vc_hooks.class_facts = saved_facts_;
         VimaCallCompileTest::TearDown();
     }
@@ -621,6 +622,7 @@ protected:
     }
 
 private:
+    decltype(g_vc_hooks.class_member) saved_member_ = nullptr;
     int (*saved_facts_)(const char*, vc_class_facts*) = nullptr;
 };
 
