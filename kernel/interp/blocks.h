@@ -56,6 +56,9 @@ int prog_brace_block();
 // saved_*, the state when the block began; rc, its code so far. The caller
 // counts the block open and closes it.
 int prog_brace_block_resume(uint8_t saved_exec, uint8_t saved_last_if, uint8_t saved_cont, int rc);
+// A block's line asked for the session's end: the block's state given back as
+// it was when the block began (saved_*), the exit requested; 0, the block's code.
+int prog_block_leave_for_exit(uint8_t saved_exec, uint8_t saved_last_if);
 // Reads the close brace line at index close_at into the line buffer as the
 // block's end reads it (after passes that left its text unread).
 void ctl_put_close(int32_t close_at);

@@ -235,12 +235,7 @@ int32_t g_close_seen[2] = {-1, -1};
             go_on = ctl_run_line(blk_executing || prog_running);
             line_plan_forget_read();
         }
-        if (!go_on) {
-            g_ctl.last_if = saved_last_if;
-            g_busy.exit_requested = 1;
-            blk_executing = saved_exec;
-            return 0;
-        }
+        if (!go_on) return prog_block_leave_for_exit(saved_exec, saved_last_if);
         if (kern_last_rc) {
             blk_executing = 0;
             if (!rc) rc = kern_last_rc;
@@ -288,12 +283,7 @@ int brace_block_old(int expand_first)
         }
         if (*ctl_skip_blanks(kern_line_buf)) {
             bool expand = (!first || expand_first) && (blk_executing || prog_running);
-            if (!ctl_run_line(expand)) {
-                g_ctl.last_if = saved_last_if;
-                g_busy.exit_requested = 1;
-                blk_executing = saved_exec;
-                return 0;
-            }
+            if (!ctl_run_line(expand)) return prog_block_leave_for_exit(saved_exec, saved_last_if);
             if (kern_last_rc) {
                 blk_executing = 0;
                 if (!rc) rc = kern_last_rc;
@@ -315,6 +305,14 @@ int prog_brace_block()
     if (g_ctl.blocks >= CTL_BLOCKS_MAX) return refuse_too_deep(1);
     ++g_ctl.blocks;
     return leave_block(brace_block());
+}
+
+int prog_block_leave_for_exit(uint8_t saved_exec, uint8_t saved_last_if)
+{
+    g_ctl.last_if = saved_last_if;
+    g_busy.exit_requested = 1;
+    blk_executing = saved_exec;
+    return 0;
 }
 
 [[gnu::noinline]] int prog_brace_block_resume(uint8_t saved_exec, uint8_t saved_last_if,

@@ -202,12 +202,7 @@ enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
             return prog_brace_block_resume(saved_exec, saved_last_if, saved_cont, 0);
         if (i == n) break;
         const int go_on = kern_exec_pass_line(pass, i);
-        if (!go_on) {
-            g_ctl.last_if = saved_last_if;
-            g_busy.exit_requested = 1;
-            blk_executing = saved_exec;
-            return 0;
-        }
+        if (!go_on) return prog_block_leave_for_exit(saved_exec, saved_last_if);
         if (kern_last_rc) {
             blk_executing = 0;
             return prog_brace_block_resume(saved_exec, saved_last_if, saved_cont, kern_last_rc);
