@@ -542,33 +542,29 @@ template <bool one = false>
     as_expanded();
 }
 
-// The text of the value result that a `local name = exp` line stores
-// (macro_value_text_n's), into text (VALUE_TEXT bytes); its length. A value
-// one more than the whole number the plan stored last (a counter) is that
-// number's digits with one added, as formatting it would write them.
-inline int counter_value_text(const line_plan* p, double result, char* text, bool* counted)
+// Whether result, the value a `local name = exp` line stores, is one more
+// than the whole number the plan stored last (a counter): then p->written
+// becomes that number's digits with one added, as formatting the value
+// (macro_value_text_n) would write them, and p->written_len their length.
+inline bool count_written(line_plan* p, double result)
 {
-    *counted = false;
     const int n = p->written_len;
-    if (n > 0 && result == p->written_num + 1) {
-        // The evaluator's state and its check of the value, as formatting leaves them.
-        const double x = expr_eval_text_result(result);
-        if (x == result && x < 1e9) {
-            *counted = true;
-            short_copy(text, p->written, (size_t)n + 1);
-            int i = n - 1;
-            while (i >= 0 && text[i] == '9') text[i--] = '0';
-            if (i >= 0) {
-                text[i]++;
-                return n;
-            }
-            // All nines: a digit more.
-            memmove(text + 1, text, (size_t)n + 1);
-            text[0] = '1';
-            return n + 1;
-        }
+    if (n <= 0 || result != p->written_num + 1) return false;
+    // The evaluator's state and its check of the value, as formatting leaves them.
+    const double x = expr_eval_text_result(result);
+    if (!(x == result && x < 1e9)) return false;
+    char* text = p->written;
+    int i = n - 1;
+    while (i >= 0 && text[i] == '9') text[i--] = '0';
+    if (i >= 0) {
+        text[i]++;
+        return true;
     }
-    return macro_value_text_n(result, text, VALUE_TEXT);
+    // All nines: a digit more.
+    memmove(text + 1, text, (size_t)n + 1);
+    text[0] = '1';
+    p->written_len = n + 1;
+    return true;
 }
 
 // Keeps the line of a PLAN_LOCAL plan of one reference expanded with the
@@ -659,16 +655,28 @@ void keep_expanded(line_plan* p, int had)
     *rc = 0;
     if (!cmd_dispatch_begin()) return true;
 
+    // The length of the text the kept line holds (0: none).
+    const int had = p->expanded_len ? p->written_len : 0;
+    // A counter's next text is made where the plan keeps its last one.
+    if (count_written(p, result)) {
+        *rc = macro_set_local_kept(p->target, p->written, p->written_len, &p->target_memo);
+        if (*rc) {
+            p->written_len = 0;
+            p->expanded_len = 0;
+            return true;
+        }
+        p->written_num = result;
+        keep_expanded(p, had);
+        return true;
+    }
     char text[VALUE_TEXT];
-    bool counted;
-    const int n = counter_value_text(p, result, text, &counted);
+    const int n = macro_value_text_n(result, text, VALUE_TEXT);
     *rc = macro_set_local_kept(p->target, text, n, &p->target_memo);
     // A whole number from 0 below 10^9 is written as its digits, which read
     // back as that number (a counter's next value is one).
-    const int had = p->expanded_len ? p->written_len : 0;
     p->written_len = 0;
-    if (*rc == 0 && (counted || (result >= 0 && result < 1e9 && result == (double)(long)result &&
-                                 text[0] >= '0' && text[0] <= '9' && n < (int)sizeof p->written))) {
+    if (*rc == 0 && result >= 0 && result < 1e9 && result == (double)(long)result &&
+        text[0] >= '0' && text[0] <= '9' && n > 0 && n < (int)sizeof p->written) {
         short_copy(p->written, text, (size_t)n + 1);
         p->written_len = n;
         p->written_num = result;
