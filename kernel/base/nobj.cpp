@@ -450,6 +450,7 @@ void nobj_rename(void* obj, const char* name) {
     touch_kind(h->kind);
 }
 
+uint64_t nobj_free_heard_kinds;
 const uint64_t* const nobj_serial_count = &g_nobj.serial;
 const uint64_t* const nobj_kind_serials = g_nobj.kind_serial;
 nobj_header* const* const nobj_kind_heads = g_nobj.kind;

@@ -131,6 +131,16 @@ inline uint64_t nobj_kind_serial(int kind)
 {
     return (unsigned)kind < (unsigned)NOBJ_KINDS ? nobj_kind_serials[kind] : nobj_serial();
 }
+// The kinds whose objects' freeing g_base_hooks.nobj_on_free must hear of
+// where a store may leave the announcement out (a block overwritten in place
+// by an object of the same name and kind): bit k for kind k (kinds below 64),
+// set by whoever sets the hook, for the kinds of the objects it keeps.
+// (Read in line: a loop's macro store tests it on every pass.)
+extern uint64_t nobj_free_heard_kinds;
+inline bool nobj_free_heard(int kind)
+{
+    return (unsigned)kind < 64u && ((nobj_free_heard_kinds >> kind) & 1u);
+}
 // Frees the objects of a detached chain.
 void nobj_free_chain(nobj_header* chain);
 // A parked kind keeps its objects linked, for a caller that will use them

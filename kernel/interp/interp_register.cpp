@@ -127,6 +127,7 @@ void interp_register_hooks()
 {
     // The base floor: what the program store must forget when an object is freed.
     g_base_hooks.nobj_on_free = prog_on_free;
+    nobj_free_heard_kinds |= PROG_FREE_HEARD;
 
     // The dataset store: the recent-files list of the windows.
     g_ds_hooks.on_file_used = [](const char* path) {

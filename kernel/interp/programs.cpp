@@ -73,6 +73,7 @@ void ensure_hook()
 {
     if (g_prog_reader.hook_set) return;
     g_base_hooks.nobj_on_free = prog_on_free;
+    nobj_free_heard_kinds |= PROG_FREE_HEARD;
     g_prog_reader.hook_set = true;
 }
 

@@ -156,8 +156,11 @@ inline void prog_reader_give_back(int slot)
     g_prog_reader.nkept = slot >= 0 ? slot : 0;
 }
 // Forgets a freed object the program store still points at (the base floor's
-// nobj_on_free hook).
+// nobj_on_free hook), which is only ever a program or plug-in record: the
+// kinds it hears of (nobj_free_heard_kinds).
 void prog_on_free(void* obj);
+static_assert(NK_PROGRAM < 64 && NK_PLUGIN < 64, "kinds the free hook hears of");
+constexpr uint64_t PROG_FREE_HEARD = 1ull << NK_PROGRAM | 1ull << NK_PLUGIN;
 
 int cmd_program(int arg);
 int cmd_discard(int arg);

@@ -1139,10 +1139,11 @@ namespace {
         const char* lo = (const char*)old;
         // A block under 128 bytes that holds the text and is already first
         // in its bucket and its kind's list is kept where it is, as
-        // nobj_reuse_found keeps it, its old content announced freed.
+        // nobj_reuse_found keeps it, its old content announced freed to a
+        // hook that keeps objects of the kind.
         if (!(text >= lo && text < lo + h->capacity) && h->capacity < 128 && len < h->capacity &&
             !h->hprev && !h->kprev) {
-            if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(old);
+            if (g_base_hooks.nobj_on_free && nobj_free_heard(kind)) g_base_hooks.nobj_on_free(old);
             h->hits = 0;
             h->value = h->size = len + 1;
             h->tag1 = h->tag2 = -1;
