@@ -6,6 +6,7 @@
 // failing that the ado-path is searched for word.ado, which is run to define the program
 // (prog_autoload). While lines are skipped only the block-shaping commands count.
 #include "kernel/interp/dispatch.h"
+#include "kernel/interp/dispatch_begin.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,14 +55,6 @@ void cmd_set_word(const char* token)
         memcpy(cmd_word, token, n + 1);
         cmd_word_cut = '\0';
     }
-}
-
-// The matrix store's destination code joins this reset when the matrix store exists.
-void cmd_reset_state()
-{
-    ds_kept_vars = ds_current ? ds_current->k : 0;
-    out_msg_class = OUT_RESULT;
-    parse_ctx_reset_flags(&g_parse);
 }
 
 const char* cmd_builtin_name(const char* word)
@@ -405,33 +398,12 @@ const cmd_row* cmd_builtin_row(const char* word)
     return builtin_row(word);
 }
 
-// The start of every dispatch (cmd_dispatch_begin), written once and kept
-// inline in the dispatcher, which every command passes through.
-[[gnu::always_inline]] static inline bool dispatch_begin()
-{
-    if (g_busy.exiting) {
-        g_busy.exit_confirmed = 1;
-        g_busy.exit_requested = 1;
-        return false;
-    }
-    if (cmd_counter >= CMD_COUNTER_WRAP) cmd_counter = 1;
-    else cmd_counter++;
-    cmd_reset_state();
-    gui_poll();
-    return true;
-}
-
-[[gnu::hot]] bool cmd_dispatch_begin()
-{
-    return dispatch_begin();
-}
-
 // Runs the command of cmd_word; known: its built-in row, when the caller found
 // it; none_known: the caller found that no row takes it.
 template <bool none_known = false>
 [[gnu::hot]] static int dispatch_word(const cmd_row* known)
 {
-    if (!dispatch_begin()) return 0;
+    if (!cmd_dispatch_begin()) return 0;
 
     if (cmd_word[0] == '\0' || cmd_word[0] == '*') return 0;
 

@@ -33,11 +33,8 @@ int cmd_dispatch_no_row();
 // The built-in row that takes a command word, as cmd_dispatch finds it; null
 // when none does (a program, a plugin or an ado-file may).
 const cmd_row* cmd_builtin_row(const char* word);
-// What a dispatch does before the command runs: counts the command, resets
-// the per-command state and polls the front end. False, with the exit
-// confirmed, when the program is exiting and no command may run.
-bool cmd_dispatch_begin();
-void cmd_reset_state();
+// What a dispatch does before the command runs, cmd_dispatch_begin, is read
+// in line (dispatch_begin.h).
 const char* cmd_builtin_name(const char* word);
 const char* cmd_byable_builtin();
 // The full name of the estimation command that a word abbreviates by the minimum

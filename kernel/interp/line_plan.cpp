@@ -71,6 +71,7 @@
 #include "kernel/interp/cmdtable.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
+#include "kernel/interp/dispatch_begin.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/interp/programs.h"
@@ -1202,7 +1203,9 @@ bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
         g_unwritten = p;
     } else {
         copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
-        kern_point_tok_at_line();
+        // A plan that dispatches from its word's reading puts the whole
+        // tokenizer where that reading left it before anything reads it.
+        if (p->kind != PLAN_SCALAR && p->kind != PLAN_PLAIN) kern_point_tok_at_line();
     }
     return run_found(p, rc);
 }
