@@ -182,6 +182,15 @@ static void read_command_word()
     kern_report_rc(t);
 }
 
+// The report of a line that kept no time (its start unread).
+[[gnu::noinline]] static void report_rc_untimed()
+{
+    kern_timing timing;
+    timing.hour = -1;
+    timing.start_ms = 0;
+    kern_report_rc(&timing);
+}
+
 // The two roads are one text: the bound road only leaves out the tests
 // whose answer its caller already knows (a running program, a block that
 // executes, macros expanded), so every step a line takes is the same.
@@ -272,9 +281,14 @@ template <exec_road road>
             return 0;
         }
     }
-    // A command of the line may have set rmsg on: its report is made then.
+    // A command of the line may have set rmsg on: its report is made then
+    // (a pass's line kept no time to report).
+    if (road == EXEC_PASS) {
+        if (prog_running && !g_set.rmsg) out_msg_class = OUT_INPUT;
+        else report_rc_untimed();
+        return plan == LINE_PLAN_RAN_MACRO ? 2 : 1;
+    }
     report_rc(&timing);
-    if (road == EXEC_PASS) return plan == LINE_PLAN_RAN_MACRO ? 2 : 1;
     g_busy.busy = busy;
     return 1;
 }

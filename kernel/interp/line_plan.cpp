@@ -1199,13 +1199,16 @@ bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
     g_bound_plan = nullptr;
     g_pending = nullptr;
     g_word_plan = nullptr;
-    if (p->kind == PLAN_LOCAL) {
+    // The kind read once: the line's copy may not be seen to leave it.
+    const plan_kind kind = p->kind;
+    if (kind == PLAN_LOCAL) {
         g_unwritten = p;
-    } else {
-        copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
-        // A plan that dispatches from its word's reading puts the whole
-        // tokenizer where that reading left it before anything reads it.
-        if (p->kind != PLAN_SCALAR && p->kind != PLAN_PLAIN) kern_point_tok_at_line();
+        return run_found(p, rc);
     }
+    copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
+    // A scalar plan dispatches from its word's reading: it puts the whole
+    // tokenizer where that reading left it before anything reads it.
+    if (kind == PLAN_SCALAR) return run_scalar(p, rc);
+    kern_point_tok_at_line();
     return run_found(p, rc);
 }

@@ -269,28 +269,6 @@ size_t by_save_size(const parse_ctx* ctx)
 
 // ---- context life ----
 
-void parse_ctx_reset_flags(parse_ctx* ctx)
-{
-    ctx->ts_elem = ELEM_REFUSED;
-    ctx->fv_elem = ELEM_REFUSED;
-    ctx->fv_opt1 = 0;
-    ctx->fv_opt2 = 0;
-    ctx->in_elem = ELEM_OPTIONAL;
-    ctx->if_elem = ELEM_OPTIONAL;
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->weight_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->by_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_REFUSED;
-    ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT;
-    ctx->existing_vars = 1;
-    ctx->need_list_or_range = 0;
-    ctx->allow_rest = 0;
-    ctx->allow_skip = 0;
-    ctx->exp_kind = EXPR_KIND_NUM;
-}
-
 int parse_ctx_init(parse_ctx* ctx)
 {
     std::memset(ctx, 0, sizeof *ctx);

@@ -17,6 +17,7 @@
 
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/expr/expr.h"
 
 // The by state of the command being run, g_parse_run, is in
 // kernel/base/parse_ctx.h: the engines read it too.
@@ -33,8 +34,28 @@ int parse_ctx_init(parse_ctx* ctx);
 // Releases the four blocks of a context (pointers left as they are).
 void parse_ctx_free(parse_ctx* ctx);
 // Puts the element flags of ctx back to their defaults (cmd_reset_state does
-// this for g_parse before every command).
-void parse_ctx_reset_flags(parse_ctx* ctx);
+// this for g_parse before every command, so it is read in line).
+inline void parse_ctx_reset_flags(parse_ctx* ctx)
+{
+    ctx->ts_elem = ELEM_REFUSED;
+    ctx->fv_elem = ELEM_REFUSED;
+    ctx->fv_opt1 = 0;
+    ctx->fv_opt2 = 0;
+    ctx->in_elem = ELEM_OPTIONAL;
+    ctx->if_elem = ELEM_OPTIONAL;
+    ctx->varlist_elem = ELEM_OPTIONAL;
+    ctx->weight_elem = ELEM_REFUSED;
+    ctx->using_elem = ELEM_REFUSED;
+    ctx->exp_elem = ELEM_REFUSED;
+    ctx->by_elem = ELEM_REFUSED;
+    ctx->options_elem = ELEM_REFUSED;
+    ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT;
+    ctx->existing_vars = 1;
+    ctx->need_list_or_range = 0;
+    ctx->allow_rest = 0;
+    ctx->allow_skip = 0;
+    ctx->exp_kind = EXPR_KIND_NUM;
+}
 
 // Parses the rest of the line under tok into ctx; 0 or a return code after
 // its message. Under by replays a saved parse in later groups.
