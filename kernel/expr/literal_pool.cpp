@@ -132,5 +132,6 @@ void expr_reset_all(parse_ctx* ctx)
     g_expr.num_count = 0;
     g_expr.str_used = 0;
     mat_cur_kind = NK_EST_RESULT;
-    expr_reset_state(ctx);
+    // A line's own reset (a null context) has no running state to reset.
+    if (ctx) expr_reset_state(ctx);
 }

@@ -23,6 +23,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
+#include "kernel/base/poll.h"
 #include "kernel/lang/numlist_expand.h"
 #include "kernel/lang/parse.h"
 #include "kernel/lang/varlist.h"
@@ -228,7 +229,8 @@ enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
     g_ctl.in_loop = 1;
     g_ctl.cont = CTL_CONT_NONE;
     blk_executing = executing;
-    ctl_count_command();
+    // The pass is counted as ctl_count_command counts a command (a poll step).
+    poll_step();
     if (!old_form) {
         g_frame.line_index = first_body;
         bool whole = false;

@@ -23,9 +23,8 @@ int32_t gui_results_sink(void* data, const line_record* rec, int event);
 // The poll routine is gui_poll (gui_poll.h); this one pumps at once when
 // input waits, else polls.
 void gui_poll_if_input();
-// Pumps at once when input waits, and does nothing else: a loop that counts
-// its passes with poll_step() leaves the timed poll to that count.
-void gui_poll_input_waiting();
+// gui_poll_input_waiting, which pumps at once when input waits, is read in
+// line (gui_poll.h).
 // Raises Break as Ctrl+C does (break_state.cpp).
 void gui_signal_break();
 // Next command line into buf (at most limit-1 characters): 0, or 1 at the end of input.

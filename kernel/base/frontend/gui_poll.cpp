@@ -69,9 +69,7 @@ void gui_serve_input_watch()
     if (plat_wait_readable(&fd, 1, 0) > 0) g_gui_input_watch.serve();
 }
 
-// Handles every waiting event: the front end's, the watched descriptor's and
-// the timers.
-static void pump_all()
+void gui_poll_pump_all()
 {
     const gui_frontend* fe = gui_frontend_current();
     if (fe->pump) fe->pump();
@@ -84,7 +82,7 @@ void gui_poll_pump()
     long long now = plat_ticks_ms_coarse();
     if (now - g_gui_poll.last_pump_ms < (long long)g_set.polltime_ms) return;
     g_gui_poll.last_pump_ms = now;
-    pump_all();
+    gui_poll_pump_all();
     if (++g_gui_poll.pump_count > GUI_PUMPS_PER_IDLE) {
         g_gui_poll.pump_count = 0;
         const gui_frontend* fe = gui_frontend_current();
@@ -99,18 +97,12 @@ void gui_poll_if_input()
     if (g_gui_poll.polling_off || g_gui_poll.modal_lock) return;
     const gui_frontend* fe = gui_frontend_current();
     if (fe->input_waiting && fe->input_waiting()) {
-        pump_all();
+        gui_poll_pump_all();
         return;
     }
     gui_poll();
 }
 
-void gui_poll_input_waiting()
-{
-    if (g_gui_poll.polling_off || g_gui_poll.modal_lock) return;
-    const gui_frontend* fe = gui_frontend_current();
-    if (fe->input_waiting && fe->input_waiting()) pump_all();
-}
 
 int gui_sleep(long long ms)
 {

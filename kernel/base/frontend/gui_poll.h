@@ -43,6 +43,19 @@ inline void gui_poll()
     gui_poll_pump();
 }
 
+// Handles every waiting event: the front end's, the watched descriptor's and
+// the timers.
+void gui_poll_pump_all();
+// Pumps at once when input waits, and does nothing else: a loop that counts
+// its passes with poll_step() leaves the timed poll to that count. (Read in
+// line: a loop tests it on every pass.)
+inline void gui_poll_input_waiting()
+{
+    if (g_gui_poll.polling_off || g_gui_poll.modal_lock) return;
+    const gui_frontend* fe = gui_frontend_current();
+    if (fe->input_waiting && fe->input_waiting()) gui_poll_pump_all();
+}
+
 enum {
     GUI_PUMPS_PER_IDLE = 50,  // idle processing runs on every 51st pump
     GUI_BUSY_DELAY_MS = 50,   // a command running this long shows the busy state
