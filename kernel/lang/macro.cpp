@@ -1056,12 +1056,11 @@ int macro_value_text_n(double value, char* out, int size)
     return number_macro_form(out, size, 0);
 }
 
-namespace {
-
 // macro_local_value_kept in full: the object kept while it stands, counted
 // as nobj_find counts a lookup (which moves the object up its bucket when
 // the count is due), else the object looked up and kept.
-[[gnu::noinline]] const char* local_value_looked_up(const char* stored, int kind, macro_local_memo* memo)
+[[gnu::noinline]] const char* macro_local_value_looked_up(const char* stored, int kind,
+                                                          macro_local_memo* memo)
 {
     if (memo->obj && memo->kind == kind && memo->serial == nobj_kind_serial(kind)) {
         nobj_header* h = nobj_head(memo->obj);
@@ -1078,32 +1077,10 @@ namespace {
     return (const char*)obj;
 }
 
-}  // namespace
-
-[[gnu::hot]] const char* macro_local_value_kept(const char* stored, int len, macro_local_memo* memo)
-{
-    (void)len;
-    const int kind = g_macro.local_kind;
-    void* obj = memo->obj;
-    // Its first test in line, without a call: the object kept stands and the
-    // count is not yet due.
-    if (obj && memo->kind == kind && (unsigned)kind < (unsigned)NOBJ_KINDS &&
-        memo->serial == nobj_kind_serials[kind]) {
-        nobj_header* h = nobj_head(obj);
-        if (h->hits < 10) {
-            h->hits++;
-            return (const char*)obj;
-        }
-    }
-    return local_value_looked_up(stored, kind, memo);
-}
-
-namespace {
-
-// set_kept when the object kept is not reused in place: its block reused
-// through the store, else the value set and its object kept.
-[[gnu::noinline]] int set_kept_found(const char* stored, const char* text, int len, int kind,
-                                     macro_local_memo* memo)
+// macro_set_kept_in when the object kept is not reused in place: its block
+// reused through the store, else the value set and its object kept.
+[[gnu::noinline]] int macro_set_kept_found(const char* stored, const char* text, int len, int kind,
+                                           macro_local_memo* memo)
 {
     void* old = memo->obj;
     if (len > 0 && old && memo->kind == kind && memo->serial == nobj_kind_serial(kind)) {
@@ -1128,43 +1105,10 @@ namespace {
     return rc;
 }
 
-// macro_set_local_kept in the local kind given.
-[[gnu::always_inline]] inline int set_kept(const char* stored, const char* text, int len, int kind,
-                                           macro_local_memo* memo)
-{
-    void* old = memo->obj;
-    if (len > 0 && old && memo->kind == kind && memo->serial == nobj_kind_serial(kind)) {
-        // The text is not the old value's (set_in_kind copies such a text first).
-        nobj_header* h = nobj_head(old);
-        const char* lo = (const char*)old;
-        // A block under 128 bytes that holds the text and is already first
-        // in its bucket and its kind's list is kept where it is, as
-        // nobj_reuse_found keeps it, its old content announced freed to a
-        // hook that keeps objects of the kind.
-        if (!(text >= lo && text < lo + h->capacity) && h->capacity < 128 && len < h->capacity &&
-            !h->hprev && !h->kprev) {
-            if (g_base_hooks.nobj_on_free && nobj_free_heard(kind)) g_base_hooks.nobj_on_free(old);
-            h->hits = 0;
-            h->value = h->size = len + 1;
-            h->tag1 = h->tag2 = -1;
-            short_copy((char*)old, text, (size_t)len + 1);
-            return 0;
-        }
-    }
-    return set_kept_found(stored, text, len, kind, memo);
-}
-
-}  // namespace
-
-int macro_set_local_kept(const char* stored, const char* text, int len, macro_local_memo* memo)
-{
-    return set_kept(stored, text, len, g_macro.local_kind, memo);
-}
-
 [[gnu::hot]] int macro_set_caller_kept(const char* stored, const char* text, int len, macro_local_memo* memo)
 {
     if (g_macro.local_kind <= NK_LOCAL_BASE) return rc_message(RC_SYNTAX);
-    return set_kept(stored, text, len, g_macro.local_kind - 1, memo);
+    return macro_set_kept_in(stored, text, len, g_macro.local_kind - 1, memo);
 }
 
 int macro_eval_exp(const char* text, char* out, int size, int version_below_22)

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 
+#include "kernel/base/base_hooks.h"
 #include "kernel/base/nobj.h"
+#include "kernel/base/short_copy.h"
 
 enum {
     MACRO_NAME_MAX = 32,        // longest stored name (a local's underscore counts)
@@ -109,14 +111,62 @@ struct macro_local_memo {
     int32_t kind;
     uint64_t serial;
 };
+// macro_local_value_kept past its first test, in the local kind given.
+const char* macro_local_value_looked_up(const char* stored, int kind, macro_local_memo* memo);
 // The value of the local of a stored name (len bytes, its underscore first),
 // found as expanding a reference to it finds it, through a memo of the
 // caller's (the lookup counted as the store counts it); null when it is not
-// defined.
-const char* macro_local_value_kept(const char* stored, int len, macro_local_memo* memo);
+// defined. (Its first test is read in line: loop lines look up on every pass.)
+inline const char* macro_local_value_kept(const char* stored, int len, macro_local_memo* memo)
+{
+    (void)len;
+    const int kind = g_macro.local_kind;
+    void* obj = memo->obj;
+    // The object kept stands and the count is not yet due.
+    if (obj && memo->kind == kind && (unsigned)kind < (unsigned)NOBJ_KINDS &&
+        memo->serial == nobj_kind_serials[kind]) {
+        nobj_header* h = nobj_head(obj);
+        if (h->hits < 10) {
+            h->hits++;
+            return (const char*)obj;
+        }
+    }
+    return macro_local_value_looked_up(stored, kind, memo);
+}
+// macro_set_kept_in when the object kept is not reused in place.
+int macro_set_kept_found(const char* stored, const char* text, int len, int kind, macro_local_memo* memo);
+// macro_set_local_kept in the local kind given. (Its first road is read in
+// line: loop lines store on every pass.)
+inline int macro_set_kept_in(const char* stored, const char* text, int len, int kind,
+                             macro_local_memo* memo)
+{
+    void* old = memo->obj;
+    if (len > 0 && old && memo->kind == kind && memo->serial == nobj_kind_serial(kind)) {
+        // The text is not the old value's (set_in_kind copies such a text first).
+        nobj_header* h = nobj_head(old);
+        const char* lo = (const char*)old;
+        // A block under 128 bytes that holds the text and is already first
+        // in its bucket and its kind's list is kept where it is, as
+        // nobj_reuse_found keeps it, its old content announced freed to a
+        // hook that keeps objects of the kind.
+        if (!(text >= lo && text < lo + h->capacity) && h->capacity < 128 && len < h->capacity &&
+            !h->hprev && !h->kprev) {
+            if (g_base_hooks.nobj_on_free && nobj_free_heard(kind)) g_base_hooks.nobj_on_free(old);
+            h->hits = 0;
+            h->value = h->size = len + 1;
+            h->tag1 = h->tag2 = -1;
+            short_copy((char*)old, text, (size_t)len + 1);
+            return 0;
+        }
+    }
+    return macro_set_kept_found(stored, text, len, kind, memo);
+}
 // macro_set_n of a local's stored name through a memo of the caller's: a
 // value that its kept object takes is stored there as macro_set_n would.
-int macro_set_local_kept(const char* stored, const char* text, int len, macro_local_memo* memo);
+inline int macro_set_local_kept(const char* stored, const char* text, int len, macro_local_memo* memo)
+{
+    return macro_set_kept_in(stored, text, len, g_macro.local_kind, memo);
+}
 // macro_set_caller of a local's stored name, len bytes of text, through a
 // memo of the caller's, as macro_set_local_kept stores it.
 int macro_set_caller_kept(const char* stored, const char* text, int len, macro_local_memo* memo);
