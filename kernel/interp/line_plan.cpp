@@ -572,7 +572,19 @@ inline bool count_written(line_plan* p, double result)
 // text just kept in written; had: the length of the text kept before, which
 // its kept line holds (0: none). A counter's text of the same length only
 // has its digits put in place.
-void keep_expanded(line_plan* p, int had)
+[[gnu::noinline]] void keep_expanded_anew(line_plan* p);
+[[gnu::always_inline]] inline void keep_expanded(line_plan* p, int had)
+{
+    const int n = p->written_len;
+    if (p->nrefs == 1 && had == n) {
+        short_copy(p->expanded + p->ref[0].at, p->written, (size_t)n);
+        return;
+    }
+    keep_expanded_anew(p);
+}
+
+// keep_expanded of a line whose kept text is not of the length kept before.
+void keep_expanded_anew(line_plan* p)
 {
     const int n = p->written_len;
     if (p->nrefs != 1) {
@@ -581,10 +593,6 @@ void keep_expanded(line_plan* p, int had)
     }
     const plan_ref& r = p->ref[0];
     const int len = p->len - r.width + n;
-    if (had == n) {
-        short_copy(p->expanded + r.at, p->written, (size_t)n);
-        return;
-    }
     if (len + 1 > (int)sizeof p->expanded) {
         p->expanded_len = 0;
         return;

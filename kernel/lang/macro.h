@@ -137,8 +137,8 @@ inline const char* macro_local_value_kept(const char* stored, int len, macro_loc
 int macro_set_kept_found(const char* stored, const char* text, int len, int kind, macro_local_memo* memo);
 // macro_set_local_kept in the local kind given. (Its first road is read in
 // line: loop lines store on every pass.)
-inline int macro_set_kept_in(const char* stored, const char* text, int len, int kind,
-                             macro_local_memo* memo)
+[[gnu::always_inline]] inline int macro_set_kept_in(const char* stored, const char* text, int len, int kind,
+                                                   macro_local_memo* memo)
 {
     void* old = memo->obj;
     if (len > 0 && old && memo->kind == kind && memo->serial == nobj_kind_serial(kind)) {
@@ -163,7 +163,8 @@ inline int macro_set_kept_in(const char* stored, const char* text, int len, int 
 }
 // macro_set_n of a local's stored name through a memo of the caller's: a
 // value that its kept object takes is stored there as macro_set_n would.
-inline int macro_set_local_kept(const char* stored, const char* text, int len, macro_local_memo* memo)
+[[gnu::always_inline]] inline int macro_set_local_kept(const char* stored, const char* text, int len,
+                                                  macro_local_memo* memo)
 {
     return macro_set_kept_in(stored, text, len, g_macro.local_kind, memo);
 }
