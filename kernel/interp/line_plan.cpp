@@ -604,7 +604,10 @@ void keep_expanded_anew(line_plan* p)
 }
 
 // Runs a `local name = exp` line by its plan: false, with nothing done,
-// when a reference's value is not one number.
+// when a reference's value is not one number. The same steps for a line of
+// one reference (one true) and of any other number: the first is most
+// lines' form, and its code keeps fewer things at hand.
+template <bool one>
 [[gnu::noinline, gnu::hot, gnu::aligned(64)]] bool run_local(line_plan* p, int* rc)
 {
     // The references' values, each one number, go into the plan's own
@@ -616,7 +619,8 @@ void keep_expanded_anew(line_plan* p)
     int total = p->len;
     // The one reference's value is the text this plan stored last.
     bool as_kept = false;
-    for (int i = 0; i < p->nrefs; i++) {
+    const int nrefs = one ? 1 : p->nrefs;
+    for (int i = 0; i < nrefs; i++) {
         plan_ref& r = p->ref[i];
         const char* v = macro_local_value_kept(r.stored, r.len, &r.memo);
         // A value inside the line buffer would be overwritten by the line.
@@ -624,7 +628,7 @@ void keep_expanded_anew(line_plan* p)
         // The text this plan stored last is the number it came from.
         int n = p->written_len;
         if (n && nobj_head((void*)v)->capacity > n && same_short(v, p->written, n + 1)) {
-            as_kept = p->nrefs == 1;
+            as_kept = one;
             nums[r.num] = p->written_num;
             value[i] = v;
             width[i] = n;
@@ -653,7 +657,7 @@ void keep_expanded_anew(line_plan* p)
         copy_line(kern_line_buf, p->expanded, (size_t)total + 1);
         as_expanded();
     } else {
-        write_expanded(p, value, width);
+        write_expanded<one>(p, value, width);
     }
     g_unwritten = nullptr;
 
@@ -1062,7 +1066,7 @@ namespace {
     case PLAN_SCALAR:
         return run_scalar(p, rc);
     case PLAN_LOCAL:
-        if (run_local(p, rc)) return LINE_PLAN_RAN_MACRO;
+        if (p->nrefs == 1 ? run_local<true>(p, rc) : run_local<false>(p, rc)) return LINE_PLAN_RAN_MACRO;
         put_bound_text();
         return LINE_PLAN_GENERAL;
     default:
