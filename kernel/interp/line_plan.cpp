@@ -603,12 +603,21 @@ void keep_expanded_anew(line_plan* p)
     p->expanded_len = len;
 }
 
-// Runs a `local name = exp` line by its plan: false, with nothing done,
-// when a reference's value is not one number. The same steps for a line of
+// What a local line's plan gives when the line takes the general road:
+// the line as read put in place.
+int local_general()
+{
+    put_bound_text();
+    return LINE_PLAN_GENERAL;
+}
+
+// Runs a `local name = exp` line by its plan (LINE_PLAN_RAN_MACRO); when a
+// reference's value is not one number, nothing is done but putting the line
+// as read in place for the general road (LINE_PLAN_GENERAL). The same steps for a line of
 // one reference (one true) and of any other number: the first is most
 // lines' form, and its code keeps fewer things at hand.
 template <bool one>
-[[gnu::noinline, gnu::hot, gnu::aligned(64)]] bool run_local(line_plan* p, int* rc)
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_local(line_plan* p, int* rc)
 {
     // The references' values, each one number, go into the plan's own
     // numbers in their places among the expression's (nothing else reads
@@ -624,7 +633,7 @@ template <bool one>
         plan_ref& r = p->ref[i];
         const char* v = macro_local_value_kept(r.stored, r.len, &r.memo);
         // A value inside the line buffer would be overwritten by the line.
-        if (!v || (v >= kern_line_buf && v < kern_line_buf + kern_line_len)) return false;
+        if (!v || (v >= kern_line_buf && v < kern_line_buf + kern_line_len)) return local_general();
         // The text this plan stored last is the number it came from.
         int n = p->written_len;
         if (n && nobj_head((void*)v)->capacity > n && same_short(v, p->written, n + 1)) {
@@ -643,14 +652,14 @@ template <bool one>
         if (v[n] == '\0' && n > 0 && n <= 15) {
             nums[r.num] = (double)whole;
         } else {
-            if (!expr_number_token(v, &nums[r.num])) return false;
+            if (!expr_number_token(v, &nums[r.num])) return local_general();
             n = (int)strlen(v);
         }
         value[i] = v;
         width[i] = n;
         total += width[i] - r.width;
     }
-    if (total >= kern_line_len) return false;
+    if (total >= kern_line_len) return local_general();
     const double result = expr_arith_value(&p->arith, nums);
 
     if (as_kept && p->expanded_len == total) {
@@ -666,7 +675,7 @@ template <bool one>
     // The command reads its line to the end.
     tok_begin(&g_tok, kern_line_buf + total);
     *rc = 0;
-    if (!cmd_dispatch_begin()) return true;
+    if (!cmd_dispatch_begin()) return LINE_PLAN_RAN_MACRO;
 
     // The length of the text the kept line holds (0: none).
     const int had = p->expanded_len ? p->written_len : 0;
@@ -676,11 +685,11 @@ template <bool one>
         if (*rc) {
             p->written_len = 0;
             p->expanded_len = 0;
-            return true;
+            return LINE_PLAN_RAN_MACRO;
         }
         p->written_num = result;
         keep_expanded(p, had);
-        return true;
+        return LINE_PLAN_RAN_MACRO;
     }
     char text[VALUE_TEXT];
     const int n = macro_value_text_n(result, text, VALUE_TEXT);
@@ -697,7 +706,7 @@ template <bool one>
     } else {
         p->expanded_len = 0;
     }
-    return true;
+    return LINE_PLAN_RAN_MACRO;
 }
 
 // The end of a value, or a character that expansion would go on from.
@@ -1066,9 +1075,7 @@ namespace {
     case PLAN_SCALAR:
         return run_scalar(p, rc);
     case PLAN_LOCAL:
-        if (p->nrefs == 1 ? run_local<true>(p, rc) : run_local<false>(p, rc)) return LINE_PLAN_RAN_MACRO;
-        put_bound_text();
-        return LINE_PLAN_GENERAL;
+        return p->nrefs == 1 ? run_local<true>(p, rc) : run_local<false>(p, rc);
     default:
         return LINE_PLAN_GENERAL;
     }
@@ -1215,7 +1222,7 @@ bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
     const plan_kind kind = p->kind;
     if (kind == PLAN_LOCAL) {
         g_unwritten = p;
-        return run_found(p, rc);
+        return p->nrefs == 1 ? run_local<true>(p, rc) : run_local<false>(p, rc);
     }
     copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
     // A scalar plan dispatches from its word's reading: it puts the whole
