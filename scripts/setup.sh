@@ -9,6 +9,8 @@ export ORVEX_ROOT
 ORVEX_PACKAGES=(g++ cmake ninja-build pkg-config ccache mold libedit-dev libgtest-dev
                 libbenchmark-dev python3 zlib1g-dev libminizip-dev
                 liblapack-dev libblas-dev liblapacke-dev libhpdf-dev
+                # the Fortran run-time's static archive: LAPACK is linked into the program
+                libgfortran-12-dev
                 poppler-utils ghostscript strace xdg-utils shared-mime-info tmux
                 # the spreadsheet kit parses the XML parts of .xlsx workbooks with pugixml
                 libpugixml-dev
