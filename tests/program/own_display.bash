@@ -10,7 +10,9 @@
 # one step that fails when the file is there (as the X server itself takes
 # it, and as xvfb-run -a and a server started on a given number look for it);
 # the server is then started on that number and tells on -displayfd when it
-# listens. A server that cannot have the display's socket (a server started
+# listens. A lock whose holder is gone (its process number names no process,
+# or it is still empty a minute after it was made) is removed first, so that
+# a run killed outright does not keep its number from every later run. A server that cannot have the display's socket (a server started
 # with -displayfd alone takes one without a lock file) ends at once, and the
 # next number is tried. The search starts at a number drawn from this
 # process's number and FIRST, so that servers started together seldom try
@@ -42,13 +44,36 @@ trap 'exit 143' TERM
 mkfifo "$own/ready"
 # The server accepts only clients that show this cookie (XAUTHORITY).
 cookie="$(mcookie)"
+# A lock file whose holder is gone: the process number in it names no
+# process (as the X server itself judges a lock), or it is still empty a
+# minute after it was made (its holder could not write the number, as on a
+# full disk). A run killed outright leaves its lock behind, and without this
+# every later run would pass over its number.
+stale_lock() {
+    local holder
+    holder="$(tr -d ' \n' < "$1" 2>/dev/null)" || return 1
+    if [ -z "$holder" ]; then
+        [ -n "$(find "$1" -mmin +1 2>/dev/null)" ]
+    else
+        [[ "$holder" =~ ^[0-9]+$ ]] && [ ! -d "/proc/$holder" ]
+    fi
+}
+take_lock() {
+    ( set -o noclobber; printf '%10d\n' "$$" > "/tmp/.X$1-lock" ) 2>/dev/null
+}
 start=$(( 400 + ($$ + first) % 1000 ))
 display=""
 for (( n = start; n < start + 200; n++ )); do
     # noclobber opens the lock file with O_EXCL: of two runs trying one
     # number at once, one alone makes it. The X server's own lock files hold
-    # the holder's process number in ten columns; this run holds it.
-    ( set -o noclobber; printf '%10d\n' "$$" > "/tmp/.X$n-lock" ) 2>/dev/null || continue
+    # the holder's process number in ten columns; this run holds it. A stale
+    # lock is removed and the number tried again: of two runs that both found
+    # it stale, one alone makes the new lock, and should one remove the
+    # other's, the second server cannot have the display's socket and ends
+    # at once (below).
+    if ! take_lock "$n"; then
+        stale_lock "/tmp/.X$n-lock" && rm -f "/tmp/.X$n-lock" && take_lock "$n" || continue
+    fi
     lock="/tmp/.X$n-lock"
     : > "$own/auth"
     xauth -q -f "$own/auth" add ":$n" . "$cookie"
