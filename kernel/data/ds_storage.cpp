@@ -204,9 +204,13 @@ int downsize_now(dataset* ds)
     return rc;
 }
 
-// Writes map entries from..s-1: each the segment of its slot.
+// Writes map entries from..s-1: each the segment of its slot. A run of a
+// few entries is only written where it differs: the map of an empty dataset
+// is its first entry, which reads 0 (segment 0) in a block just mapped, and
+// leaving it unwritten spares the block's first huge page until data needs it.
 void fill_map(dataset* ds, uint64_t from, uint64_t s)
 {
+    enum { FEW = 8 };
     const uint64_t n = ds->n_per_S;
     uint64_t i = from;
     while (i < s) {
@@ -215,7 +219,13 @@ void fill_map(dataset* ds, uint64_t from, uint64_t s)
         while (i < end) {
             uint64_t off = i & DS_MAP_MASK;
             uint64_t len = std::min<uint64_t>(end - i, DS_MAP_CHUNK - off);
-            std::fill_n(ds->map[i >> DS_MAP_SHIFT] + off, len, sg);
+            uint16_t* at = ds->map[i >> DS_MAP_SHIFT] + off;
+            if (len <= FEW) {
+                for (uint64_t k = 0; k < len; k++)
+                    if (at[k] != sg) at[k] = sg;
+            } else {
+                std::fill_n(at, len, sg);
+            }
             i += len;
         }
     }

@@ -284,9 +284,15 @@ template <exec_road road>
     // A command of the line may have set rmsg on: its report is made then
     // (a pass's line kept no time to report).
     if (road == EXEC_PASS) {
+        // A line whose plan only set a macro left both as its pass found
+        // them: in a running program, rmsg off.
+        if (plan == LINE_PLAN_RAN_MACRO) {
+            out_msg_class = OUT_INPUT;
+            return 2;
+        }
         if (prog_running && !g_set.rmsg) out_msg_class = OUT_INPUT;
         else report_rc_untimed();
-        return plan == LINE_PLAN_RAN_MACRO ? 2 : 1;
+        return 1;
     }
     report_rc(&timing);
     g_busy.busy = busy;
