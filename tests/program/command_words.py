@@ -84,11 +84,13 @@ WINDOW_WORDS = ["browse", "edit", "doedit", "varmanage", "view", "window", "wmen
 # Windowed runs that show a modal box waiting for the user's answer, which
 # no one gives offscreen: the boxes window stopbox, fopen and fsave ask for;
 # bare view and sysmenu, whose Viewer and menu files are not in the build's
-# system folder, answer with an error box; labeldefine_dlg, whose window
-# opens when the windows' events next run and shows the busy box instead when
-# that is while the do-file still runs. They run in the console alone.
+# system folder, answer with an error box; labeldefine_dlg and search_dlg,
+# whose windows open when the windows' events next run and show the busy box
+# instead when that is while the do-file still runs (whether the events run
+# before the job ends depends on the time each line takes). They run in the
+# console alone.
 MODAL_IN_WINDOWS = {"view", "_view", "sysmenu", "window stopbox", "window fopen", "window fsave",
-                    "labeldefine_dlg"}
+                    "labeldefine_dlg", "search_dlg"}
 # Subcommands of window, read from its dispatch in kernel/system/window_cmd.cpp.
 WINDOW_ARGUMENT = {"manage": "forward results", "menu": "refresh", "dialog": "\"x\"",
                    "control": "static DB_x 10 10 100 20", "stopbox": "note \"x\"",
