@@ -1210,23 +1210,6 @@ bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
     kern_point_tok_at_line();
 }
 
-namespace {
-
-// line_plan_pass_run of a line whose plan is of another kind than
-// PLAN_LOCAL: its text is put in place first. (Apart, so that the local
-// line's road keeps no registers of its own.)
-[[gnu::noinline]] int pass_run_put(line_plan* p, plan_kind kind, int* rc)
-{
-    copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
-    // A scalar plan dispatches from its word's reading: it puts the whole
-    // tokenizer where that reading left it before anything reads it.
-    if (kind == PLAN_SCALAR) return run_scalar(p, rc);
-    kern_point_tok_at_line();
-    return run_found(p, rc);
-}
-
-}  // namespace
-
 [[gnu::hot]] int line_plan_pass_run(const line_plan_pass* pass, int i, int* rc)
 {
     line_plan* p = (line_plan*)pass->plan[i];
@@ -1241,5 +1224,10 @@ namespace {
         g_unwritten = p;
         return p->nrefs == 1 ? run_local<true>(p, rc) : run_local<false>(p, rc);
     }
-    return pass_run_put(p, kind, rc);
+    copy_line(kern_line_buf, p->text, (size_t)p->len + 1);
+    // A scalar plan dispatches from its word's reading: it puts the whole
+    // tokenizer where that reading left it before anything reads it.
+    if (kind == PLAN_SCALAR) return run_scalar(p, rc);
+    kern_point_tok_at_line();
+    return run_found(p, rc);
 }
