@@ -34,6 +34,10 @@ void lapack_arm(int quiet)
     lapack_quiet = quiet ? 1 : 0;
     g_break_jump.target = &lapack_jmpbuf;
     g_break_jump.armed = 1;
+    // A Break that came while the call was being prepared (the handler found
+    // nothing armed and only recorded it) leaves the call before it starts;
+    // otherwise a long call would run to its end with Break pending.
+    kern_break_jump_if_armed();
 }
 
 void lapack_disarm()

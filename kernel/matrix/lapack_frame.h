@@ -34,6 +34,7 @@ enum {
 
 // Arms the frame: to be called right after sigsetjmp(lapack_jmpbuf, 0)
 // returned 0 and immediately before the library call. quiet sets lapack_quiet.
+// When Break is already pending it jumps to lapack_jmpbuf at once.
 void lapack_arm(int quiet);
 // Disarms after a normal return: clears lapack_quiet.
 void lapack_disarm();

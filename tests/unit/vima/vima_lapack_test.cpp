@@ -87,6 +87,17 @@ TEST(VimaLapackFrame, CtrlCLeavesTheArmedCall)
     EXPECT_EQ(jumped, 0);
     EXPECT_EQ(a[0], 3.0);
 
+    // Ctrl+C that came while the call was being prepared, before it was
+    // armed, leaves it before the routine starts.
+    raise(SIGINT);
+    a[0] = 9;
+    LAPACK_CALL(jumped, 1, dpotrf_("L", &n, a, &n, &info, 1));
+    EXPECT_EQ(jumped, LAPACK_BREAK);
+    EXPECT_EQ(a[0], 9.0);
+    EXPECT_EQ(g_break_jump.armed, 0);
+    EXPECT_EQ(g_break.pending, 1);
+    kern_clear_break();
+
     // While Break is held back, Ctrl+C neither jumps nor is lost.
     int was = kern_set_break_enabled(0);
     LAPACK_CALL(jumped, 1, interrupted_routine(&progress));
