@@ -25,8 +25,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, activate, active, check, choose, failures, focused, geometry, key, origin,  # noqa: E402,E501
-                           same, titles, typed, wait_for, window, xdo)
+from drive_session import (Session, activate, active, check, choose, failures, focused, geometry, key,  # noqa: E402,E501
+                           measure_until, origin, same, titles, typed, wait_for, window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 here = os.path.dirname(os.path.abspath(__file__))
@@ -395,9 +395,11 @@ try:
                   "a drag from %r to %r sent %r, not %r" % ((lx0, ly0), (lx1, ly1), v, want))
         activate(frame)
         key("s")
-        pic = picture(frame)
-        s.shot("two-variables")
         obs_w, obs_h = int(3200 / scale), int(2133 / scale)
+        pic = measure_until(lambda: picture(frame), lambda p: dark_near(p, ox + obs_w // 2, oy) and
+                            dark_near(p, ox, oy - obs_h // 2) and dark_near(p, (lx0 + lx1) // 2, ly0) and
+                            dark_near(p, lx1, (ly0 + ly1) // 2))
+        s.shot("two-variables")
         check(dark_near(pic, ox + obs_w // 2, oy) and dark_near(pic, ox, oy - obs_h // 2),
               "the observed variable is not drawn at the click")
         check(dark_near(pic, (lx0 + lx1) // 2, ly0) and dark_near(pic, lx1, (ly0 + ly1) // 2),
@@ -412,7 +414,8 @@ try:
                      lambda: drag(frame, o_mid[0], o_mid[1], o_mid[0] + 5, o_mid[1] + 3))
         activate(frame)
         key("s")
-        pic = picture(frame)
+        pic = measure_until(lambda: picture(frame),
+                            lambda p: dark_near(p, (o_mid[0] + lx0) // 2, (o_mid[1] + l_mid[1]) // 2, 4))
         check(dark_near(pic, (o_mid[0] + lx0) // 2, (o_mid[1] + l_mid[1]) // 2, 4), "the path is not drawn")
         # The pointer: a click on the latent variable selects it.
         expect("a click on the latent variable", lambda: (key("s"), click_at(frame, l_mid[0], ly0 + 12)),
@@ -422,15 +425,15 @@ try:
         # The Context Bar of a latent variable: its Name box sends the typed name.
         c2 = canvas_rect(frame, (R - 3, B - 3))
         check(c2 == c, "the diagram moved when the Context Bar changed: %r, then %r" % (c, c2))
-        boxes = bar_boxes(frame, c2[1] if c2 else T)
+        boxes = measure_until(lambda: bar_boxes(frame, c2[1] if c2 else T), lambda b: len(b) >= 2)
         check(len(boxes) >= 2, "the latent variable's Context Bar shows %d boxes, not the name and the intercept"
               % len(boxes))
         if len(boxes) >= 2:
             before_name = ink_count(picture(frame), (lx0 + 2, ly0 + 10, lx1 - lx0 - 4, ly1 - ly0 - 20))
             expect("the Name box, F1 typed", lambda: type_in_box(frame, boxes[0], "F1"),
                    r"^m1\|SetName\|F1\|set latent variable name$")
-            time.sleep(0.5)
-            after_name = ink_count(picture(frame), (lx0 + 2, ly0 + 10, lx1 - lx0 - 4, ly1 - ly0 - 20))
+            after_name = measure_until(lambda: ink_count(picture(frame), (lx0 + 2, ly0 + 10, lx1 - lx0 - 4, ly1 - ly0 - 20)),
+                                       lambda n: n > before_name + 10)
             check(after_name > before_name + 10, "the name F1 is not drawn in the variable (%d, then %d dark pixels)"
                   % (before_name, after_name))
             # A name that is not a name: the message box, and nothing sent.
@@ -485,20 +488,19 @@ try:
         activate(frame)
         key("s")
         text_box = (tx - 5, ty - 5, 160, 60)
-        pic = picture(frame)
+        pic = measure_until(lambda: picture(frame), lambda p: ink_count(p, text_box) > 10)
         small = ink_count(pic, text_box)
         check(small > 10, "the text block is not drawn (%d dark pixels)" % small)
         # The text block's Size box: 24 typed, the text drawn larger.
         glyph = darkest(pic, (tx - 5, ty - 5, 160, 60))
         expect("a click on the text block", lambda: click_at(frame, *glyph), r"^m1\|Selected\|3\|")
-        boxes = bar_boxes(frame, c[1])
+        boxes = measure_until(lambda: bar_boxes(frame, c[1]), bool)
         s.shot("text-selected")
         check(boxes, "the text block's Context Bar shows no Size box")
         if boxes:
             expect("the Size box, 24 typed", lambda: type_in_box(frame, boxes[0], "24"),
                    r'^m1\|SetStyleSelected\|textstyle.size "24"\|set font size$', r"^m1\|Draw\|\|$")
-            time.sleep(0.5)
-            large = ink_count(picture(frame), text_box)
+            large = measure_until(lambda: ink_count(picture(frame), text_box), lambda n: n > small * 2)
             check(large > small * 2, "the text is not drawn larger at size 24 (%d, then %d dark pixels)"
                   % (small, large))
         s.shot("edited")
@@ -508,12 +510,12 @@ try:
         # The zoom keys: the grid's inch lines move apart and together by the zoom levels.
         fitted = inch_spacing(frame, B - 3)
         spacings = []
-        for keys in ["ctrl+plus", "ctrl+minus", "ctrl+0"]:
+        for keys, shown in [("ctrl+plus", lambda d: d > fitted), ("ctrl+minus", lambda d: d < spacings[0]),
+                            ("ctrl+0", lambda d: d == fitted)]:
             actions += 1
             activate(frame)
             key(keys)
-            time.sleep(0.8)
-            spacings.append(inch_spacing(frame, B - 3))
+            spacings.append(measure_until(lambda: inch_spacing(frame, B - 3), shown))
             s.shot(keys.replace("+", "-"))
         check(spacings[0] > fitted and spacings[1] < spacings[0] and spacings[2] == fitted,
               "the inch lines lay %d pixels apart fitted, then %r after Ctrl++, Ctrl+- and Ctrl+0"
@@ -566,10 +568,10 @@ try:
         c = canvas_rect(frame, (R - 3, B - 3)) or c
         L, T, R, B = c
         scale = X_EXTENT / (R - L - 1)
-        pic = picture(frame)
         o2 = [ln for ln in lines if ln.startswith("node 1 ")][0].split()
         px = L + int(float(o2[2]) / scale + 0.5)
         py = B - int(float(o2[3]) / scale + 0.5)
+        pic = measure_until(lambda: picture(frame), lambda p: dark_near(p, px + 10, py) and dark_near(p, px, py - 10))
         check(dark_near(pic, px + 10, py) and dark_near(pic, px, py - 10),
               "the opened diagram does not show the observed variable at %r" % ((px, py),))
         s.shot("opened")
@@ -579,9 +581,15 @@ try:
             p2 = picture(frame)
             ys = [y for y in range(p2[1]) if pixel(p2, x, y) == (191, 191, 255)]
             return ys[0] if ys else -1
-        activate(frame)
-        key("ctrl+plus", "ctrl+plus")
-        time.sleep(0.8)
+        def zoomed_in(times):
+            """Ctrl++ pressed the times, each waited for until the inch lines lie further apart."""
+            for _ in range(times):
+                was = inch_spacing(frame, B - 3)
+                activate(frame)
+                key("ctrl+plus")
+                measure_until(lambda: inch_spacing(frame, B - 3), lambda d: d > was)
+        fitted2 = inch_spacing(frame, B - 3)
+        zoomed_in(2)
         col = L + 3
         y0 = first_inch_line(col)
         minor = inch_spacing(frame, B - 3) / 8
@@ -589,8 +597,9 @@ try:
         for button, sign in [("5", -1), ("4", 1)]:
             actions += 1
             xdo("click", button)
-            time.sleep(0.6)
-            y1 = first_inch_line(col)
+            y1 = measure_until(lambda: first_inch_line(col),
+                               lambda y: abs(y - (y0 + sign * minor)) <= 1.5 or
+                               abs(y - y0 - sign * minor - inch_spacing(frame, B - 3)) <= 1.5)
             check(abs(y1 - (y0 + sign * minor)) <= 1.5 or abs(y1 - y0 - sign * minor - inch_spacing(frame, B - 3)) <= 1.5,
                   "a wheel notch (button %s) moved the inch line from %d to %d, not by %.1f" % (button, y0, y1, sign * minor))
             y0 = y1
@@ -600,8 +609,7 @@ try:
             xdo("keydown", "ctrl")
             xdo("click", button)
             xdo("keyup", "ctrl")
-            time.sleep(0.8)
-            now = inch_spacing(frame, B - 3)
+            now = measure_until(lambda: inch_spacing(frame, B - 3), lambda d: d > big if grows else d < big)
             check(now > big if grows else now < big, "Control with the wheel (button %s): inch lines %d apart, "
                   "%d before" % (button, now, big))
             big = now
@@ -610,9 +618,7 @@ try:
         # way stays inside the range): a click on an arrow moves the canvas by
         # the grid's minor spacing, a click in the trough beside the thumb by
         # a page (the client's height or width); read from the inch lines.
-        activate(frame)
-        key("ctrl+plus", "ctrl+plus", "ctrl+plus")
-        time.sleep(0.8)
+        zoomed_in(3)
         view = client_of_view(frame)
         check(view is not None, "no scroll bars beside the zoomed diagram")
         if view:
@@ -647,18 +653,18 @@ try:
                 actions += 1
                 before = first(col)
                 click_at(frame, *where)
-                time.sleep(0.6)
-                after = first(col)
+                after = measure_until(lambda: first(col), lambda a: before >= 0 and a >= 0 and moved_by(before, a, step))
                 check(before >= 0 and after >= 0 and moved_by(before, after, step),
                       "a click on %s at %r moved the inch line from %d to %d, not by %.1f"
                       % (what, where, before, after, step))
             s.shot("scrolled")
         activate(frame)
         key("ctrl+0")
-        time.sleep(0.8)
+        # the clicks below are at the fitted diagram's places
+        measure_until(lambda: inch_spacing(frame, B - 3), lambda d: d == fitted2)
         # The observed variable's Variable box: a name typed, then one chosen from its list.
         expect("a click on the observed variable", lambda: click_at(frame, px + 5, py - 5), r"^m2\|Selected\|0\|")
-        boxes = bar_boxes(frame, c[1])
+        boxes = measure_until(lambda: bar_boxes(frame, c[1]), bool)
         check(boxes, "the observed variable's Context Bar shows no box")
         if boxes:
             typed_at = count()
@@ -674,7 +680,7 @@ try:
                    r"^m2\|SetVariable\|weight\|set observed variable$")
         # No path leads to the observed variable: its bar has the Constrain
         # mean and Constrain variance boxes in place of the intercept's.
-        boxes = bar_boxes(frame, c[1])
+        boxes = measure_until(lambda: bar_boxes(frame, c[1]), lambda b: len(b) == 3)
         check(len(boxes) == 3, "the exogenous variable's Context Bar shows %d boxes, not the Variable, mean and "
               "variance boxes" % len(boxes))
         if len(boxes) == 3:
@@ -690,7 +696,7 @@ try:
             p2 = picture(frame, (g[2] - 240, c[1] + 20, 230, 200))
             rows = [any(pixel(p2, x, y) != (255, 255, 255) for x in range(p2[0])) for y in range(p2[1])]
             return sum(1 for y in range(1, len(rows)) if rows[y] and not rows[y - 1]), p2
-        n_open, pane = pane_lines()
+        n_open, pane = measure_until(pane_lines, lambda p: p[0] == 6)
         check(n_open == 6, "the property pane shows %d lines for the observed variable, not 6" % n_open)
         # the second category's line, chosen, and Left to collapse it
         line_tops = [y for y in range(1, pane[1]) if any(pixel(pane, x, y) != (255, 255, 255) for x in range(pane[0]))
@@ -700,20 +706,18 @@ try:
             actions += 1
             click_at(frame, g[2] - 240 + 60, c[1] + 20 + line_tops[3] + 4)
             key("Left")
-            time.sleep(0.5)
-            n_closed, _ = pane_lines()
+            n_closed, _ = measure_until(pane_lines, lambda p: p[0] < n_open)
             check(n_closed < n_open, "the Position category collapsed leaves %d lines of %d" % (n_closed, n_open))
             s.shot("collapsed")
             expect("a click on the empty canvas, then on the observed variable",
                    lambda: (click_at(frame, R - 5, B - 5), click_at(frame, px + 5, py - 5)),
                    r"^m2\|Selected\|\|", r"^m2\|Selected\|0\|")
-            time.sleep(0.5)
-            n_again, pane2 = pane_lines()
+            n_again, pane2 = measure_until(pane_lines, lambda p: p[0] == 4)
             check(n_again == 4, "the pane filled again shows %d lines, not the 4 of the collapsed category" % n_again)
             value = (g[2] - 240 + 150, c[1] + 20 + line_tops[1] + 4)
             click_at(frame, *value)
-            time.sleep(0.3)
-            chosen = pane_lines()[1]
+            # the pane as the click left it (the row chosen), the picture the typing must not change
+            chosen = measure_until(lambda: pane_lines()[1], lambda p: p != pane2, 5)
             nothing_sent("a double click on a value of the pane, zz typed",
                          lambda: (at(frame, *value), xdo("click", "--repeat", "2", "1"), typed("zz"), key("Return")))
             time.sleep(0.3)
@@ -729,7 +733,7 @@ try:
         on_path = [min(((x + dx, y + dy) for dx in range(-3, 4) for dy in range(-3, 4)),
                        key=lambda p: sum(pixel(pic, *p))) for x, y in on_path]
         expect("a click on the path", lambda: click_at(frame, *on_path[1]), r"^m2\|Selected\|2\|")
-        boxes = bar_boxes(frame, c[1])
+        boxes = measure_until(lambda: bar_boxes(frame, c[1]), bool)
         check(boxes, "the path's Context Bar shows no box")
         if boxes:
             expect("the Constrain parameter box, 0.5 typed", lambda: type_in_box(frame, boxes[0], "0.5"),
@@ -740,7 +744,7 @@ try:
         ex = int(L + (float(l_n[2]) + float(l_n[4]) - 700) / scale)
         ey = int(B - (float(l_n[3]) + float(l_n[5]) + 800) / scale)
         expect("a click on the latent variable's error", lambda: click_at(frame, ex, ey), r"^m2\|Selected\|4\|")
-        boxes = bar_boxes(frame, c[1])
+        boxes = measure_until(lambda: bar_boxes(frame, c[1]), lambda b: len(b) == 2)
         s.shot("error-selected")
         check(len(boxes) == 2, "the error's Context Bar shows %d boxes, not the Label and variance boxes" % len(boxes))
         if len(boxes) == 2:
@@ -786,8 +790,9 @@ try:
         # The latent variable's buttons: Rotate error left and right, and Properties.
         lx, ly = centre(l_n)
         expect("a click in the latent variable", lambda: click_at(frame, int(lx), int(ly) - 15), r"^m2\|Selected\|1\|")
-        boxes = bar_boxes(frame, c[1])
-        groups = bar_things(frame, boxes[1]) if len(boxes) >= 2 else []
+        boxes, groups = measure_until(
+            lambda: (lambda b: (b, bar_things(frame, b[1]) if len(b) >= 2 else []))(bar_boxes(frame, c[1])),
+            lambda bg: len(bg[1]) == 4)
         check(len(groups) == 4, "right of the latent variable's boxes the bar shows %d things, not Error:, two "
               "buttons and Properties..." % len(groups))
         if len(groups) == 4:
@@ -801,8 +806,9 @@ try:
                r"^m2\|ModeChange\|Covariance\|", r"?^m2\|Selected\|\|", r"^m2\|AddCov\|[0-9. ]+ 0 1\|Add covariance$")
         expect("S, a click on the covariance", lambda: (key("s"), click_at(frame, *on_path[2])),
                r"^m2\|ModeChange\|Pointer\|", r"^m2\|Selected\|3\|")
-        boxes = bar_boxes(frame, c[1])
-        groups = bar_things(frame, boxes[0]) if boxes else []
+        boxes, groups = measure_until(
+            lambda: (lambda b: (b, bar_things(frame, b[0]) if b else []))(bar_boxes(frame, c[1])),
+            lambda bg: len(bg[1]) == 2)
         check(len(groups) == 2, "right of the covariance's box the bar shows %d things, not Mirror and Properties..."
               % len(groups))
         if len(groups) == 2:
@@ -866,9 +872,9 @@ try:
                     s.shot("pane-closed")
                     check(wait_for(lambda: pane_title_ink(frame) < 15, "the pane is still shown", 10),
                           "the property pane's close button left it on the screen")
+                    was = origin(w)
                     xdo("windowmove", "--sync", w, "300", "200")
-                    time.sleep(1.5)
-                    moved = origin(w)
+                    moved = measure_until(lambda: origin(w), lambda o: o != was, 10)
                 choose("alt+f", "x")
                 if appears(question, 3):
                     key("alt+n")

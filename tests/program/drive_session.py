@@ -11,8 +11,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xwindows import (MAIN_TITLE, active, check, failures, same, start_openbox, start_program, stop,  # noqa: E402,F401
-                      title_of, type_text, wait_for, window, xdo)
+from xwindows import (MAIN_TITLE, active, check, failures, measure_until, same, start_openbox,  # noqa: E402,F401
+                      start_program, stop, title_of, type_text, wait_for, window, xdo)
 
 
 def key(*keys):

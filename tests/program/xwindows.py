@@ -32,6 +32,20 @@ def wait_for(pred, what, seconds=30):
     return None
 
 
+def measure_until(measure, holds, seconds=15):
+    """measure()'s value once holds(value) is true, measured again every tenth
+    of a second while it is not (a window drawn again, a file written, a
+    title changed come when the program gets to them); after the seconds,
+    the last value measured, for the caller's check to report. Records no
+    failure itself."""
+    end = time.time() + seconds
+    while True:
+        value = measure()
+        if holds(value) or time.time() >= end:
+            return value
+        time.sleep(0.1)
+
+
 def window(title):
     """The X id of the first visible window whose title matches the pattern, or None."""
     r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True, text=True)
