@@ -388,12 +388,13 @@ TEST_F(ViewerWindowTest, BrowserAndManualsStartWithoutAShell)
     viewer_pane* p = opened_pane();
     EXPECT_FALSE(gui_viewer_request(&p, "browse " + address, VLK_PARSE_HELP));
     setenv("PATH", saved.c_str(), 1);
+    // The opener runs as a process of its own: wait for what it writes.
     std::string got;
-    for (int i = 0; i < 100 && got.empty(); i++) {
-        QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         std::ifstream in(out);
         std::getline(in, got, '\0');
-    }
+        return !got.empty();
+    }, 10000)) << "the opener wrote nothing";
     EXPECT_EQ(got, address + "\n");  // one argument, as given
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/pwned"));
     // A manual that is not there says where it was looked for.
@@ -467,12 +468,13 @@ TEST_F(ViewerWindowTest, PdfManualsOpenAtTheirDestinationInTheDefaultReader)
     auto opened_with = [&](const std::function<void()>& open) {
         std::filesystem::remove(out);
         open();
+        // The reader runs as a process of its own: wait for what it writes.
         std::string got;
-        for (int i = 0; i < 500 && got.empty(); i++) {
-            QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             std::ifstream in(out);
             std::getline(in, got, '\0');
-        }
+            return !got.empty();
+        }, 10000)) << "the reader wrote nothing";
         return got;
     };
     // Help > PDF Documentation: the index manual at its contents.
@@ -517,13 +519,19 @@ TEST_F(ViewerWindowTest, AHelpPageIsLaidOutAgainForANewWidth)
     run("_view help wide");
     qt_viewer_frame* f = first();
     ASSERT_NE(f, nullptr);
-    f->resize(900, 500);
-    QTest::qWait(80);
     viewer_pane* p = f->current_pane();
+    // The pane's columns follow a resize at once; the page is laid out again
+    // from a timer once the size settles, and that pass writes the columns to
+    // the line width preference. Waiting for that write (from a value no width
+    // gives) waits for the relayout itself, however late the timer runs.
+    const auto laid_out = [p] { return set_pref_get_int("linewidth", "Viewer", 0) == p->pane.columns; };
+    set_pref_put_int(-1, "Viewer", "linewidth");
+    f->resize(900, 500);
+    ASSERT_TRUE(QTest::qWaitFor(laid_out, 5000)) << "the page is not laid out again for the wide window";
     const int wide_lines = p->pane.line_count;
     p->pane.top_line = 1;
     f->resize(400, 500);
-    QTest::qWait(80);
+    ASSERT_TRUE(QTest::qWaitFor(laid_out, 5000)) << "the page is not laid out again for the narrow window";
     EXPECT_GT(p->pane.line_count, wide_lines);  // narrower: more lines
     EXPECT_EQ(p->history->current, 0);         // the same page, reloaded
     EXPECT_EQ(p->pane.top_line, 1);            // at the same place
@@ -675,7 +683,8 @@ TEST_F(ViewerWindowTest, SearchDialogCommandOpensTheKeywordSearch)
         g_busy.busy = busy;
         QApplication::processEvents();
         g_busy.busy = 0;
-        for (int i = 0; i < 100 && seen.empty(); i++) QTest::qWait(5);
+        // The watch reports once it has seen a dialog or given up on one.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 5000)) << "the dialog watch never reported";
     };
     auto command = [] { return kern_exec_text("search_dlg"); };
     attempt(false, command);

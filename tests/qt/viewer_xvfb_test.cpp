@@ -44,10 +44,17 @@ TEST(XvfbViewer, HelpPageWithFindHighlightMatchesTheCommittedPicture)
     viewer_pane* p = gui_viewer_new_pane();
     ASSERT_TRUE(gui_viewer_request(&p, "help shown", VLK_PARSE_HELP));
     qt_viewer_frame* f = viewer_frames().first();
+    // The help page is laid out again for the window's width once it
+    // settles, from a timer; that pass writes the pane's columns to the line
+    // width preference. Wait for the write (from a value no width gives).
+    set_pref_put_int(-1, "Viewer", "linewidth");
     f->setGeometry(50, 50, 640, 400);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-    // The help page is laid out again for the window's width once it settles.
-    QTest::qWait(100);
+    const auto laid_out = [f] {
+        const viewer_pane* shown = f->current_pane();
+        return shown && set_pref_get_int("linewidth", "Viewer", 0) == shown->pane.columns;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(laid_out, 5000)) << "the page is not laid out again for the window's width";
     qt_viewer_view* v = f->current_view();
     v->content()->setFocus();
     f->run(57636);
