@@ -190,8 +190,8 @@ TEST_F(DataEditor, BusyStateAndTheErrorBoxForItsOwnCommandsOnly)
     EXPECT_TRUE(w->spinner()->running());
     EXPECT_FALSE(w->isEnabled());
     const int frame = w->spinner()->frame();
-    QTest::qWait(200);
-    EXPECT_NE(w->spinner()->frame(), frame);  // the spinner turns
+    // The spinner turns on its own timer; wait for a step rather than a fixed time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->spinner()->frame() != frame; }, 5000)) << "the spinner does not turn";
     // A failing typed command shows no box.
     kern_last_rc = run("nosuchcommand");  // as the interpreter's loop keeps it
     EXPECT_NE(kern_last_rc, 0);

@@ -66,6 +66,11 @@ TEST(DataEditorXvfb, LabelledDatasetMatchesTheCommittedPicture)
     grid_key(g, GRID_KEY_RIGHT, 1, 0);
     QTest::qWait(50);
     QApplication::processEvents();
+    // The X server tells each size the window was given in turn, and a late
+    // report of the first one takes the window back to it for a while: take
+    // the picture once the grid has the size the window was last given.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->viewport()->size() == want; }, 5000))
+        << "the grid is " << v->viewport()->width() << "x" << v->viewport()->height();
     const QImage shot = v->viewport()->grab().toImage();
     if (const char* out = std::getenv("ORVEX_QT_SHOTS")) shot.save(QString::fromUtf8(out) + "/dataeditor_grid.png");
     EXPECT_TRUE(pictures_match(shot, expected));
