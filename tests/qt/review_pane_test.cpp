@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 
 #include <QApplication>
@@ -42,6 +43,9 @@ protected:
     {
         return pane->table()->data(pane->table()->index(row, col), Qt::DisplayRole).toString();
     }
+    // The filter the model applies: the pane hands it the typed text from
+    // its filter timer.
+    std::string filtering() const { return pane->model() ? pane->model()->filter_text : ""; }
     QPoint row_point(int row) const { return pane->view()->visualRect(pane->table()->index(row, 1)).center(); }
     void select(std::initializer_list<int> rows)
     {
@@ -232,11 +236,13 @@ TEST_F(ReviewPane, TheFilterWorksOnlyWhileTheBarIsShown)
     pane->toggle_hide_errors();
     EXPECT_EQ(pane->table()->rowCount(), 3);
     pane->show_filter_bar(true);
-    QTest::qWait(20);
+    // The filter typed while the bar was hidden applies now, or when its
+    // timer runs if it has not run yet.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filtering() == "reg"; }, 5000)) << filtering();
     ASSERT_EQ(pane->table()->rowCount(), 1);
     EXPECT_EQ(cell(0, 1), "regress y x");
     pane->filter_edit()->setText("");
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filtering().empty(); }, 5000)) << filtering();
     EXPECT_EQ(pane->table()->rowCount(), 2);  // failed commands hidden
     pane->toggle_hide_errors();
     EXPECT_EQ(pane->table()->rowCount(), 3);
@@ -317,7 +323,7 @@ TEST_F(ReviewPane, TheFilterMatchingMenuOffersItsTypesAndSetsThem)
     enter("list regression", 0);
     pane->show_filter_bar(true);
     pane->filter_edit()->setText("regress");
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filtering() == "regress"; }, 5000)) << filtering();
     EXPECT_EQ(pane->table()->rowCount(), 2);
     QMenu* match = pane_match_submenu(pane->toolbar());
     ASSERT_NE(match, nullptr);

@@ -290,8 +290,8 @@ TEST_F(VariablesPane, HiddenColumnsLeaveTheSearchAndTheSettingsComeBack)
     settle();
     pane->show_filter_bar(true);
     pane->filter_edit()->setText("price");
-    QTest::qWait(20);
-    EXPECT_EQ(shown(), "b");
+    // The typed filter reaches the list from the filter timer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == "b"; }, 5000)) << shown();
     pane->toggle_column(VV_COL_LABEL);
     EXPECT_EQ(shown(), "");
     pane->toggle_column(VV_COL_TYPE);
@@ -362,8 +362,7 @@ TEST_F(VariablesPane, TheFilterMatchingMenuOffersItsTypesAndSetsThem)
     make({"price", "make", "kernel"});
     pane->show_filter_bar(true);
     pane->filter_edit()->setText("ke");
-    QTest::qWait(20);
-    EXPECT_EQ(shown(), "make kernel");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == "make kernel"; }, 5000)) << shown();
     QMenu* match = pane_match_submenu(pane->toolbar());
     ASSERT_NE(match, nullptr);
     EXPECT_EQ(pane_menu_entries(match), QStringList({"[x] Contains", "Starts With", "Whole Words", "Ends With", "-",

@@ -197,8 +197,7 @@ TEST_F(VarManager, HeaderSortsAndFilterNeedsEveryWord)
     w->apply_filter_now();
     EXPECT_EQ(names(w), "s5");
     w->filter_box()->setText("text");
-    QTest::qWait(w->filter_timer()->interval() + 20);
-    EXPECT_EQ(names(w), "s2 s5");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(w) == "s2 s5"; }, 5000)) << names(w);  // from the timer
 }
 
 TEST_F(VarManager, KeepDropCopyAndSend)
