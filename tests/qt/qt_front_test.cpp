@@ -636,9 +636,8 @@ TEST_F(QtFront, AutoHiddenPaneCollapsesToAnEdgeButtonAndSlidesOutWhileHovered)
     QApplication::sendEvent(b, &leave);
     QTest::mouseMove(frame_, QPoint(frame_->width() - 3, frame_->height() / 2));
     QApplication::sendEvent(frame_->findChild<QWidget*>("autohide-panel"), &leave);
-    // QTest's own checks would not reach the test runner: wait by hand.
-    for (int i = 0; i < 200 && slid_out(); i++) QTest::qWait(25);
-    EXPECT_FALSE(slid_out());
+    // The pane slides in from the frame's hover timer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !slid_out(); }, 5000)) << "the pane stays slid out";
     EXPECT_EQ(frame_->pane(QT_PANE_REVIEW)->widget(), list);  // back in its pane
     // Pinned again: the pane is docked where it was.
     frame_->set_auto_hide(QT_PANE_REVIEW, false);

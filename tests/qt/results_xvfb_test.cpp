@@ -88,7 +88,8 @@ TEST_F(XvfbResults, HtmlCopyReadsBackThroughXclip)
     xclip.start("xclip", {"-o", "-selection", "clipboard", "-t", "text/html"});
     ASSERT_TRUE(xclip.waitForStarted(5000));
     // The clipboard is served by this process's event loop while xclip reads.
-    for (int i = 0; i < 500 && xclip.state() != QProcess::NotRunning; i++) QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000))
+        << "xclip did not finish reading the clipboard";
     ASSERT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
     const QString html = QString::fromUtf8(xclip.readAllStandardOutput());
     EXPECT_TRUE(html.contains("<TABLE BORDER>")) << html.toStdString();
