@@ -25,8 +25,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive_session import (Session, activate, active, check, choose, failures, focused, geometry, key,  # noqa: E402,E501
-                           measure_until, origin, same, titles, typed, wait_for, window, xdo)
+from drive_session import (Session, activate, active, check, choose, failures, focused, geometry,  # noqa: E402
+                           key, measure_until, origin, same, titles, typed, wait_for, window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 here = os.path.dirname(os.path.abspath(__file__))
@@ -432,8 +432,8 @@ try:
             before_name = ink_count(picture(frame), (lx0 + 2, ly0 + 10, lx1 - lx0 - 4, ly1 - ly0 - 20))
             expect("the Name box, F1 typed", lambda: type_in_box(frame, boxes[0], "F1"),
                    r"^m1\|SetName\|F1\|set latent variable name$")
-            after_name = measure_until(lambda: ink_count(picture(frame), (lx0 + 2, ly0 + 10, lx1 - lx0 - 4, ly1 - ly0 - 20)),
-                                       lambda n: n > before_name + 10)
+            name_box = (lx0 + 2, ly0 + 10, lx1 - lx0 - 4, ly1 - ly0 - 20)
+            after_name = measure_until(lambda: ink_count(picture(frame), name_box), lambda n: n > before_name + 10)
             check(after_name > before_name + 10, "the name F1 is not drawn in the variable (%d, then %d dark pixels)"
                   % (before_name, after_name))
             # A name that is not a name: the message box, and nothing sent.
@@ -653,7 +653,8 @@ try:
                 actions += 1
                 before = first(col)
                 click_at(frame, *where)
-                after = measure_until(lambda: first(col), lambda a: before >= 0 and a >= 0 and moved_by(before, a, step))
+                after = measure_until(lambda: first(col),
+                                      lambda a: before >= 0 and a >= 0 and moved_by(before, a, step))
                 check(before >= 0 and after >= 0 and moved_by(before, after, step),
                       "a click on %s at %r moved the inch line from %d to %d, not by %.1f"
                       % (what, where, before, after, step))
