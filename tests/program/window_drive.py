@@ -12,7 +12,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Session, active, key, run, same, shot, title_of, type_line  # noqa: E402
-from xwindows import check, failures, wait_for, window  # noqa: E402
+from xwindows import check, failures, measure_until, wait_for, window  # noqa: E402
 
 orvex, work, which = sys.argv[1], sys.argv[2], sys.argv[3]
 
@@ -45,6 +45,7 @@ def inside_top(win):
 #   ("front", pattern)     the window with that title is the active one
 #   ("rclick",)            a right click in the middle of the current window
 #   ("activate",)          the current window is activated
+#   ("keyboard",)          the current window has the keyboard (waited for: keys typed next reach it)
 DRIVES = [
     # subsystem, name, quick, steps
     (14, "a dialog box of a do-file, filled and sent with Enter", True,
@@ -88,15 +89,15 @@ DRIVES = [
     (27, "the Do-file Editor opened by doedit, its title bar on the screen", True,
      [("line", "doedit"), ("window", "^Do-file Editor - "), ("below_edge",)]),
     (27, "the Do-file Editor's text run with Ctrl+D", False,
-     [("line", "doedit"), ("window", "^Do-file Editor - "), ("type", "display 19*19"), ("keys", "Return"),
-      ("keys", "ctrl+d"), ("log", "361")]),
+     [("line", "doedit"), ("window", "^Do-file Editor - "), ("keyboard",), ("type", "display 19*19"),
+      ("keys", "Return"), ("keys", "ctrl+d"), ("log", "361")]),
     (27, "the Do-file Editor saved under a name outside ASCII shows the name in its title", False,
-     [("line", "doedit"), ("window", "^Do-file Editor - "), ("type", "display 5*5"), ("keys", "ctrl+s"),
+     [("line", "doedit"), ("window", "^Do-file Editor - "), ("keyboard",), ("type", "display 5*5"), ("keys", "ctrl+s"),
       ("window", "^Save Orvex Do-File$"), ("type", "an\u00e1lisis uno.do"), ("keys", "Return"),
       ("gone", "^Save Orvex Do-File$"), ("window", "^Do-file Editor - an\u00e1lisis uno\\.do$")]),
     (26, "a value typed into the Data Editor's grid replaces the cell", False,
      [("line", "set obs 2"), ("line", "generate y = 2"), ("line", "edit"), ("window", "^Data Editor \\(Edit\\)$"),
-      ("type", "7"), ("keys", "Return"), ("log", ". replace y = 7 in 1")]),
+      ("keyboard",), ("type", "7"), ("keys", "Return"), ("log", ". replace y = 7 in 1")]),
     (25, "letters typed in the graph window go to the Command window", False,
      [("line", "set obs 10"), ("line", "generate x = _n"), ("line", "graph7 x x"), ("window", "^Graph$"),
       ("activate",), ("line", "display 23*23"), ("log", "529")]),
@@ -162,16 +163,24 @@ def drive(sub, name, steps):
             elif kind == "main":
                 subprocess.run(["xdotool", "windowactivate", "--sync", s.main], check=False)
                 time.sleep(0.3)
+            elif kind == "keyboard" and current:
+                ok = ok and bool(wait_for(lambda: same(active(), current) and
+                                          same(run("xdotool", "getwindowfocus", "-f"), current),
+                                          lambda: "%s: the window %r did not get the keyboard (%r has it)"
+                                          % (name, title_of(current), title_of(active())), 15))
             elif kind == "below_edge" and current:
-                # A title bar is some 20 pixels high.
-                top = inside_top(current)
+                # A title bar is some 20 pixels high (the window manager places
+                # the window when it is shown, a busy one some time later).
+                top = measure_until(lambda: inside_top(current), lambda t: t >= 25)
                 ok = ok and top >= 25
                 check(top >= 25, "%s: the window's inside starts at y=%d, its title bar off the screen" % (name, top))
             elif kind == "front":
-                w = window(step[1])
-                ok = ok and same(active(), w)
-                check(same(active(), w), "%s: %r is not in front (active: %r)" % (name, step[1], title_of(active())))
-            counts[sub] = counts.get(sub, 0) + (0 if kind in ("window", "gone", "log", "below_edge", "front") else 1)
+                # the window manager gives the keyboard back when it gets to it
+                front = measure_until(lambda: same(active(), window(step[1])), bool)
+                ok = ok and front
+                check(front, "%s: %r is not in front (active: %r)" % (name, step[1], title_of(active())))
+            counted = kind not in ("window", "gone", "log", "below_edge", "front", "keyboard")
+            counts[sub] = counts.get(sub, 0) + (1 if counted else 0)
             if not ok:
                 break
     finally:
