@@ -174,6 +174,8 @@ try:
             s.shot("save-question")
             check(above(ed, s.main), "the save question raised the main window over the editor")
             key("Escape")
+            s.gone("^Orvex$")
+            # the editor must stay: a fixed quiet time after the question closed
             time.sleep(0.5)
             check(window("^Do-file Editor - "), "Cancel closed the editor")
         activate(ed)

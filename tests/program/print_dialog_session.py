@@ -74,8 +74,7 @@ try:
                 subprocess.run(["import", "-window", "root", os.path.join(work, "dialog.png")], check=False)
             click_close_button(dialog)
             wait_for(lambda: not window("^Print$"), "the title bar's X did not close the Print dialog")
-            time.sleep(0.5)
-            check(same(xdo("getactivewindow"), main), "the main window is not active after the dialog")
+            wait_for(lambda: same(xdo("getactivewindow"), main), "the main window is not active after the dialog", 15)
             # a blank first: with the keyboard on a button it would press it
             xdo("key", "space")
             type_line("display 6*7")
