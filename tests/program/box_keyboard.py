@@ -11,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Session, active, key, same, shot, title_of, type_line  # noqa: E402
-from xwindows import check, failures, wait_for, window  # noqa: E402
+from xwindows import check, failures, measure_until, wait_for, window  # noqa: E402
 
 orvex, work = sys.argv[1], sys.argv[2]
 
@@ -86,7 +86,9 @@ def drive(name, opener, title, way, keys):
     key(*keys)
     if not wait_for(lambda: window(title) is None, "%s: the window did not close" % what):
         return False
-    time.sleep(0.5)
+    # the window manager gives the main window the keyboard back when it gets
+    # to it; the line typed next shows whether the Command window has it
+    measure_until(lambda: same(active(), session.main), bool)
     serial[0] += 1
     n = serial[0]
     ok = session.runs("display %d*2" % n, str(2 * n), "%s: the next typed line did not reach the Command window" % what,
