@@ -21,7 +21,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, check, choose, click, failures, focused, geometry, key,  # noqa: E402
-                           menus_open, origin, titles, typed, wait_for, window, xdo)
+                           measure_until, menus_open, origin, titles, typed, wait_for, window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 actions = 0
@@ -75,6 +75,13 @@ def colour(win, at, size=8):
     out = subprocess.run(["import", "-window", "root", "-crop", crop, "txt:-"], capture_output=True, text=True).stdout
     px = [tuple(int(v) for v in m) for m in re.findall(r"\(\s*([0-9]+),\s*([0-9]+),\s*([0-9]+)", out)]
     return tuple(sum(p[i] for p in px) // len(px) for i in range(3)) if px else (-1, -1, -1)
+
+
+def drawn(at, holds):
+    """The colour of a box of the main window once holds(colour) is true,
+    read again while it is not (the window draws a change when it gets to
+    it); the last one read after 15 seconds."""
+    return measure_until(lambda: colour(s.main, at), holds)
 
 
 def dark(c):
@@ -218,8 +225,8 @@ def pref_sets():
         _, _, gw, gh = geometry(g)
         click(g, gw - 223, gh - 26)
         s.gone("^General Preferences$")
-    check(dark(colour(s.main, RESULTS_BODY)), "the Classic colours did not reach the Results window")
-    check(dark(colour(s.main, REVIEW_BODY)), "the Review pane did not close")
+    check(dark(drawn(RESULTS_BODY, dark)), "the Classic colours did not reach the Results window")
+    check(dark(drawn(REVIEW_BODY, dark)), "the Review pane did not close")
     new_set("Talk")
     s.gone("^Define New Preference Set$")
     wait_for(lambda: stored("Talk"), "the set Talk is not in the preference file", 10)
@@ -234,12 +241,12 @@ def pref_sets():
     # The built-in arrangement: the panes and colours of a first start.
     menu(*LOAD, "Return")
     wait_for(lambda: light(colour(s.main, RESULTS_BODY)), "Widescreen Layout did not reset the Results colours")
-    check(not dark(colour(s.main, REVIEW_BODY)), "Widescreen Layout did not bring the Review pane back")
+    check(not dark(drawn(REVIEW_BODY, lambda c: not dark(c))), "Widescreen Layout did not bring the Review pane back")
     s.shot("widescreen")
     # The set loaded back: Review closed, Classic colours.
     menu(*LOAD, 6, "Return")
     wait_for(lambda: dark(colour(s.main, RESULTS_BODY)), "loading Talk did not bring its Results colours back")
-    check(dark(colour(s.main, REVIEW_BODY)), "loading Talk showed the Review pane")
+    check(dark(drawn(REVIEW_BODY, dark)), "loading Talk showed the Review pane")
     s.shot("talk-loaded")
     # A second set, deleted: No keeps it, Yes removes it.
     new_set("Wide")
@@ -255,7 +262,7 @@ def pref_sets():
     wait_for(lambda: dark(colour(s.main, RESULTS_BODY)), "loading Talk after saving Wide did not bring its colours")
     menu(*LOAD, 7, "Return")
     wait_for(lambda: light(colour(s.main, RESULTS_BODY)), "Wide saved again still holds its old Results colours")
-    check(not dark(colour(s.main, REVIEW_BODY)), "Wide saved again still holds its old arrangement")
+    check(not dark(drawn(REVIEW_BODY, lambda c: not dark(c))), "Wide saved again still holds its old arrangement")
     s.shot("wide-saved-again")
     for answer in ("n", "y"):
         menu(*DELETE, 1, "Return")
@@ -275,10 +282,10 @@ def pref_sets():
 
 
 def pref_sets_kept():
-    check(light(colour(s.main, RESULTS_BODY)), "the restart did not start with the arrangement the program ended in")
+    check(light(drawn(RESULTS_BODY, light)), "the restart did not start with the arrangement the program ended in")
     menu(*LOAD, 6, "Return")
     wait_for(lambda: dark(colour(s.main, RESULTS_BODY)), "Talk's colours did not come back after a restart")
-    check(dark(colour(s.main, REVIEW_BODY)), "Talk showed the Review pane after a restart")
+    check(dark(drawn(REVIEW_BODY, dark)), "Talk showed the Review pane after a restart")
     s.shot("talk-after-restart")
 
 
