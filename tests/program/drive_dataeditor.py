@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, above, activate, active, active_title, check, click, failures,  # noqa: E402
-                           choose, focused, key, same, titles, typed, wait_for, window)
+                           choose, focused, key, measure_until, same, titles, typed, wait_for, window)
 
 orvex, work = sys.argv[1], sys.argv[2]
 s = Session(orvex, work)
@@ -58,7 +58,8 @@ try:
         s.shot("edit")
         # Tools > Change Mode: to browse at once.
         menu("alt+t", "Return")
-        check(window("^Data Editor \\(Browse\\)$"), "Change Mode did not go to browse mode: %r" % titles())
+        check(measure_until(lambda: window("^Data Editor \\(Browse\\)$"), bool),
+              "Change Mode did not go to browse mode: %r" % titles())
         # Back to edit: the question shows over the editor, which stays above the main window.
         menu("alt+t", "Return")
         box = s.wait_title("^Orvex$")
