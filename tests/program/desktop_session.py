@@ -13,8 +13,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xwindows import (MAIN_TITLE, activate_main, active, check, failures, read_lines, same,  # noqa: E402
-                      start_openbox, stop, title_of, type_line, wait_for, window)
+from xwindows import (MAIN_TITLE, activate_main, active, check, failures, measure_until, read_lines,  # noqa: E402
+                      same, start_openbox, stop, title_of, type_line, wait_for, window)
 
 orvex, work = sys.argv[1], sys.argv[2]
 
@@ -68,7 +68,8 @@ try:
         other = wait_for(lambda: window("^2 - Orvex/XQ 12\\.1$"),
                          "no main window titled \"2 - Orvex/XQ 12.1\" for the second copy")
         if main and other:
-            time.sleep(0.5)
+            # the place the program gives the copy, once it has given it
+            measure_until(lambda: geometry(other), lambda g: g != geometry(main), 10)
             check(geometry(main) != geometry(other),
                   "the second main window lies exactly over the first at %r" % (geometry(main),))
     finally:
