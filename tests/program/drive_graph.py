@@ -23,7 +23,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, active_title, check, choose, click, failures, focused,  # noqa: E402
-                           geometry, key, menus_open, origin, title_of, titles, typed, wait_for, window, xdo)
+                           geometry, key, measure_until, menus_open, origin, title_of, titles, typed, wait_for,
+                           window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 
@@ -129,6 +130,14 @@ def view_picture(win):
                                                                              y + h // 4), "rgb:-"],
                        capture_output=True)
     return hashlib.sha1(r.stdout).hexdigest()
+
+
+def dark_pixels(win, x, y, w, h):
+    """The dark (text) pixels of a box of the window's inside, from a picture of the screen."""
+    ox, oy = origin(win)
+    raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, ox + x, oy + y), "-depth", "8",
+                          "rgb:-"], capture_output=True).stdout
+    return sum(1 for i in range(0, len(raw) - 2, 3) if max(raw[i:i + 3]) < 100)
 
 
 def middle(win):
@@ -239,7 +248,10 @@ try:
         activate(e)
         popup(e, 3, "Return")
         act()
-        time.sleep(1)
+        # The editor has started once the window has grown by its tool
+        # pane and object browser (docked at the right) and the browser
+        # lists the object's items: the clicks below need them.
+        measure_until(lambda: geometry(e)[2] > 745 and dark_pixels(e, 715, 84, 30, 10), lambda n: n > 5)
         s.shot("editor")
         x, y = middle(e)
         click(e, x, y)
