@@ -33,7 +33,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive_session import (Session, activate, active, active_title, check, click, failures, focused,  # noqa: E402
-                           key, menus_open, origin, same, titles, typed, wait_for, window, xdo)
+                           key, measure_until, menus_open, origin, same, titles, typed, wait_for, window, xdo)
 
 orvex, work = sys.argv[1], sys.argv[2]
 with open(os.path.join(work, "clr.dlg"), "w") as f:
@@ -310,11 +310,14 @@ def followed(line, when):
         px = pixels(s.main, *area)
         w = area[2]
         ys = [i // w for i, p in enumerate(px) if all(abs(c - want) < 12 for c, want in zip(p, SELECTED))]
-        band[:] = ys
+        if ys:
+            band[:] = ys
         return ys
 
     if not wait_for(selected_rows, "%s: no selected row of the Review is on screen" % when, 10):
         return
+    # the Review scrolls to the row when it gets to it
+    measure_until(selected_rows, lambda ys: bool(ys) and min(ys) > 300)
     check(min(band) > 300, "%s: the Review did not scroll to the newest command (its row is at %d)" %
           (when, min(band) + area[1]))
     click(s.main, area[0] + 20, area[1] + (min(band) + max(band)) // 2)
