@@ -231,8 +231,11 @@ TEST_F(SemFrames, ContextBarShowsTheControlsOfTheLayoutAndSendsWhatIsTyped)
 }
 
 // The Variable box hands its text to the model once for each Return, whether
-// the text names a listed variable or not, and once for each entry chosen
-// from its list or with Down; leaving the box hands over nothing.
+// the text names a listed variable (the box's current entry among them) or
+// not, and once for each entry chosen from its list or with Down; leaving the
+// box hands over nothing. The keys go where the window sends them: to the
+// widget with the keyboard, which is the box itself (its line edit's focus
+// proxy), not its line edit.
 TEST_F(SemFrames, TheVariableBoxSendsOnceForAReturnAndOnceForAChoice)
 {
     ASSERT_EQ(run("set obs 1"), 0);
@@ -247,26 +250,32 @@ TEST_F(SemFrames, TheVariableBoxSendsOnceForAReturnAndOnceForAChoice)
     f->show();
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-    const std::string set_price = signal_line("d1", "SetVariable", "price", "set observed variable");
-    const std::string set_weight = signal_line("d1", "SetVariable", "weight", "set observed variable");
+    auto set_variable = [](const char* name) {
+        return signal_line("d1", "SetVariable", name, "set observed variable");
+    };
     box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box) << "the keys typed into the box go to the box";
+    struct typed_case {
+        const char* text;
+        const char* what;
+    };
+    // "price" is the box's current entry while its line shows none.
+    for (const typed_case& c : {typed_case{"price", "Return on the current entry's name"},
+                                typed_case{"weight", "Return on another listed name"},
+                                typed_case{"weight", "Return on the same name again"},
+                                typed_case{"mpg", "Return on a name not listed"}}) {
+        g_lines.clear();
+        box->lineEdit()->clear();
+        QTest::keyClicks(box, c.text);
+        QTest::keyClick(box, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(g_lines, (std::vector<std::string>{set_variable(c.text)})) << c.what;
+    }
+    // A listed name other than the current entry typed but not confirmed,
+    // then the keyboard goes elsewhere.
     g_lines.clear();
     box->lineEdit()->clear();
-    QTest::keyClicks(box->lineEdit(), "weight");
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    settle();
-    EXPECT_EQ(g_lines, (std::vector<std::string>{set_weight})) << "Return on a listed name";
-    g_lines.clear();
-    box->lineEdit()->clear();
-    QTest::keyClicks(box->lineEdit(), "mpg");
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    settle();
-    EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "SetVariable", "mpg", "set observed variable")}))
-        << "Return on another name";
-    // Typed but not confirmed, then the keyboard goes elsewhere.
-    g_lines.clear();
-    box->lineEdit()->clear();
-    QTest::keyClicks(box->lineEdit(), "price");
+    QTest::keyClicks(box, box->currentText() == "weight" ? "price" : "weight");
     auto* intercept = f->context_bar()->findChild<QLineEdit*>("sembar_10008");
     ASSERT_NE(intercept, nullptr);
     intercept->setFocus();
@@ -282,13 +291,13 @@ TEST_F(SemFrames, TheVariableBoxSendsOnceForAReturnAndOnceForAChoice)
     list->setCurrentIndex(box->model()->index(0, 0));
     QTest::keyClick(list, Qt::Key_Return);
     settle();
-    EXPECT_EQ(g_lines, (std::vector<std::string>{set_price})) << "a choice from the list";
+    EXPECT_EQ(g_lines, (std::vector<std::string>{set_variable("price")})) << "a choice from the list";
     // Down in the box chooses the list's next entry.
     g_lines.clear();
     box->setFocus();
-    QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
     settle();
-    EXPECT_EQ(g_lines, (std::vector<std::string>{set_weight})) << "Down in the box";
+    EXPECT_EQ(g_lines, (std::vector<std::string>{set_variable("weight")})) << "Down in the box";
 }
 
 // The four constraint boxes' icons show their text whole: no stroke runs

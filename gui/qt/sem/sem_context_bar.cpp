@@ -31,19 +31,21 @@ namespace {
 
 // An editable box of the bar hands its text over once for a Return and once
 // for each entry chosen from its list (by the list, or by the arrow keys in
-// the box). Return is taken from the box's line before the box and its
-// completer see it, since they would report it again as a choice; and the
-// box also reports a typed name of its list as chosen when the keyboard
-// leaves it, which is no choice.
+// the box). The keys and the keyboard's comings and goings reach the box
+// itself, not its line: the box is its line's focus proxy and hands their
+// events on to the line directly, past any filter on the line. So Return is
+// taken from the box before the box sees it: the box reports Return as a
+// choice only when the text names an entry other than its current one, and
+// not at all for a name it does not list. The box also reports a typed name
+// of its list as chosen when the keyboard leaves it, which is no choice.
 class sembar_combo_keys : public QObject {
 public:
-    // The box's line edit is kept as it is when the filter is put on: the
-    // filter hears the edit's events also while the box is being destroyed,
-    // when the box is no combo box any more to ask for its edit.
+    // The box is kept as a plain object: the filter hears its events also
+    // while the box is being destroyed, when it is no combo box any more.
     sembar_combo_keys(QComboBox* box, std::function<void()> send)
-        : QObject(box), edit_(box->lineEdit()), send_(std::move(send))
+        : QObject(box), box_(box), send_(std::move(send))
     {
-        edit_->installEventFilter(this);
+        box_->installEventFilter(this);
         QObject::connect(box, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
             if (!leaving_) send_();
         });
@@ -52,7 +54,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o != edit_) return false;
+        if (o != box_) return false;
         if (e->type() == QEvent::FocusOut) {
             leaving_ = true;
             QTimer::singleShot(0, this, [this] { leaving_ = false; });
@@ -66,9 +68,9 @@ protected:
     }
 
 private:
-    QObject* edit_;
+    QObject* box_;
     std::function<void()> send_;
-    bool leaving_ = false;  // the box's line is giving up the keyboard
+    bool leaving_ = false;  // the box is giving up the keyboard
 };
 
 // The dialog engine's scale: horizontal pixels per inch over 96, at least 1.
