@@ -75,6 +75,22 @@ wait_ended() {
     fi
 }
 
+# wait_line_read PANE LINE: for the tests on a tmux terminal (each defines
+# tm, its tmux): waits up to 10 s until the line LINE of the pane has been
+# read, Enter included, which the cursor shows by leaving it. A Ctrl+C sent
+# sooner would find the line still unread, and the terminal drops it.
+wait_line_read() {
+    local at cursor
+    for _ in $(seq 100); do
+        at="$(tm capture-pane -p -t "$1" | grep -nxF -- "$2" | tail -1 | cut -d: -f1)"
+        cursor="$(tm display-message -p -t "$1" '#{cursor_y}')"
+        [ -n "$at" ] && [ "$cursor" -ge "$at" ] && return 0
+        sleep 0.1
+    done
+    fail "the line '$2' was never read: $(tm capture-pane -p -t "$1" | tail -8)"
+    return 1
+}
+
 # on_xvfb OFFSET SCRIPT ARGS...: runs the Python script on a virtual X server
 # of its own (1280x1024; own_display.bash takes a display number that no
 # other test can take, so the tests that start a server run side by side;

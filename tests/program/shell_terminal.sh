@@ -30,16 +30,8 @@ tm send-keys -t t 'display "back " 1+1' Enter
 wait_screen "back 2"
 
 tm send-keys -t t 'sleep 60000' Enter
-# The command runs once its line has been read, Enter included: the cursor
-# has then left that line (a Ctrl+C sooner would find the line still unread).
-line_read() {
-    local at cursor
-    at="$(tm capture-pane -p -t t | grep -nxF -- '. sleep 60000' | tail -1 | cut -d: -f1)"
-    cursor="$(tm display-message -p -t t '#{cursor_y}')"
-    [ -n "$at" ] && [ "$cursor" -ge "$at" ]
-}
-for _ in $(seq 100); do line_read && break; sleep 0.1; done
-line_read || fail "the line 'sleep 60000' was never read: $(tm capture-pane -p -t t | tail -8)"
+# Ctrl+C once the command's line has been read.
+wait_line_read t '. sleep 60000'
 tm send-keys -t t C-c
 wait_screen "r(1);"
 expect_in screen.txt "--Break--"

@@ -61,18 +61,10 @@ keys 'display "after break"' Enter
 wait_screen "after break" 2
 screen | grep -qx 'abandoned' && fail "the line abandoned with Ctrl+C ran"
 
-# Ctrl+C in a loop stops it with --Break-- and r(1). The loop runs once the
-# line that closes it has been read, Enter included: the cursor has then left
-# that line (a Ctrl+C sooner would find the line still unread).
+# Ctrl+C in a loop stops it with --Break-- and r(1), once the line that
+# closes the loop has been read.
 keys 'while 1 {' Enter '}' Enter
-loop_read() {
-    local at cursor
-    at="$(tm capture-pane -p -t keys | grep -nxF -- '  2. }' | tail -1 | cut -d: -f1)"
-    cursor="$(tm display-message -p -t keys '#{cursor_y}')"
-    [ -n "$at" ] && [ "$cursor" -ge "$at" ]
-}
-for _ in $(seq 100); do loop_read && break; sleep 0.1; done
-loop_read || fail "the loop's closing line was never read: $(screen | tail -8)"
+wait_line_read keys '  2. }'
 keys C-c
 wait_screen "--Break--"
 wait_screen "r(1);"
