@@ -6,6 +6,8 @@
 #include "kernel/base/rc.h"
 
 int chg_listeners = 0;
+uint64_t chg_data_epoch = 1;
+int chg_data_writers = 0;
 
 namespace {
 

@@ -89,6 +89,34 @@ int chg_unsubscribe(int handle);
 void chg_note(int kind, int32_t var_first, int32_t var_last, int64_t obs_first,
               int64_t obs_last, const char* name);
 
+// ---- the data's epoch ----
+// A number that moves on whenever the data may have changed: around every
+// command that may change the data (the dispatcher's chg_data_writer_begin
+// and _end), at the end of a program or do-file, and when preserved data are
+// restored.
+// Whatever is kept from the data's values (a copy of a column) stands for them
+// while the epoch is the one it was taken at and no such command is running.
+// The interpreter's thread alone moves and reads it.
+extern uint64_t chg_data_epoch;
+// Commands running that may change the data (they may write it without marks
+// and before their end: a copy taken meanwhile would not stand).
+extern int chg_data_writers;
+
+inline void chg_data_moved()
+{
+    chg_data_epoch++;
+}
+inline void chg_data_writer_begin()
+{
+    chg_data_moved();
+    chg_data_writers++;
+}
+inline void chg_data_writer_end()
+{
+    chg_data_writers--;
+    chg_data_moved();
+}
+
 // Marks a change to be delivered at the next chg_flush.
 inline void chg_mark(int kind)
 {

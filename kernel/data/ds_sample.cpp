@@ -9,6 +9,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/rc.h"
+#include "kernel/data/col_copy.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 
@@ -52,6 +53,8 @@ bool has_condition(const parse_ctx* ctx)
 // stored integers: each part's count of the cells inside one range.
 struct int_walk {
     int var;                         // the variable
+    int type;                        // its storage type
+    const void* cells;               // its column copy (col_copy.h), or none: the records
     int64_t lo, hi;                  // the range: lo <= v < hi
     part_count inside[EXPR_PAR_MAX];  // cells inside, per part
 };
@@ -59,7 +62,9 @@ struct int_walk {
 void take_int_run(void* arg, int part, int64_t first, int n, const double*, const double*)
 {
     int_walk* w = static_cast<int_walk*>(arg);
-    w->inside[part].n += ds_count_int_inside(first, n, ds_current, w->var, w->lo, w->hi);
+    w->inside[part].n += w->cells
+                             ? ds_col_count_inside(w->cells, w->type, first, n, w->lo, w->hi)
+                             : ds_count_int_inside(first, n, ds_current, w->var, w->lo, w->hi);
 }
 
 // The least and one past the greatest integer a cell of type stores.
@@ -116,11 +121,13 @@ int count_int_compare(parse_ctx* ctx, const expr_cmp_form* form, int type, int64
     while (r1 > 0 && !(ranks & (1 << r1))) r1--;
     int_walk w = {};
     w.var = form->var;
+    w.type = type;
     w.lo = edge[r0];
     w.hi = ranks ? edge[r1 + 1] : edge[r0];
     const double a = expr_eval(ctx, ctx->if_prog, first);
     int64_t c = count_nonzero(&a, 1);
     int rc = poll_step();
+    if (!rc) rc = ds_col_copy_int(ds_current, form->var, &w.cells);
     if (!rc) rc = expr_par_walk(first + 1, last - first, take_int_run, &w);
     int64_t inside = 0;
     for (const part_count& p : w.inside) inside += p.n;

@@ -174,6 +174,7 @@ int preserve_restore(int not_flag, int keep, int automatic, int exiting)
 {
     const int32_t number = g_preserve.mark;
     if (number == -1) return automatic ? 0 : rc_message(RC_NOTHING_TO_RESTORE);
+    chg_data_moved();  // whatever was kept from the data in memory no longer stands
 
     char path[PATH_BYTES];
     preserve_path(number, path, sizeof path);

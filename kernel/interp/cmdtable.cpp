@@ -57,6 +57,18 @@ static int cmd_do_mode(int mode)
     return prog_run(mode);
 }
 
+int cmd_row_data_role(const cmd_row* r)
+{
+    const cmd_handler h = r->handler;
+    // Commands that read the data, macros, scalars and the flow of lines only.
+    if (h == ds_cmd_count || h == ds_cmd_assert || h == cmd_display || h == cmd_local ||
+        h == sys_cmd_scalar || h == cmd_quietly || h == cmd_capture || h == cmd_if ||
+        h == cmd_else || h == cmd_forvalues || h == cmd_foreach)
+        return CMD_DATA_KEEPS;
+    if (h == cmd_do_mode) return CMD_DATA_AT_END;
+    return CMD_DATA_WRITES;
+}
+
 // `di_g` is `display` while the setting di_g is on; otherwise it does nothing.
 static int cmd_di_g(int arg)
 {

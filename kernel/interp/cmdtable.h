@@ -35,6 +35,15 @@ struct cmd_row {
 // that is not built ("command X is not available in this build", 199).
 int cmd_row_run(const cmd_row* r);
 
+// How a row's command stands to the data in memory (chg_data_epoch,
+// kernel/base/changes.h).
+enum {
+    CMD_DATA_KEEPS = 0,   // never changes it; lines it runs are dispatched and answer for themselves
+    CMD_DATA_AT_END = 1,  // runs lines, and its ending may change it (a do-file's restore)
+    CMD_DATA_WRITES = 2   // may change it anywhere while it runs
+};
+int cmd_row_data_role(const cmd_row* r);
+
 // One group of rows that share a first character, in test order.
 struct cmd_group {
     char first;           // the first character of every name in the group

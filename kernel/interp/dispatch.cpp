@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "classes/commands.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/names.h"
 #include "kernel/base/scratch.h"
@@ -128,9 +129,31 @@ bool cmd_valid_name(const char* word)
     return true;
 }
 
+namespace {
+
+// Moves the data's epoch on around a command that may change the data: at
+// its start and while it runs (a writer), or at its end only.
+struct data_watch {
+    int role;
+    explicit data_watch(int r) : role(r)
+    {
+        if (role == CMD_DATA_WRITES) chg_data_writer_begin();
+    }
+    ~data_watch()
+    {
+        if (role == CMD_DATA_WRITES) chg_data_writer_end();
+        else if (role == CMD_DATA_AT_END) chg_data_moved();
+    }
+    data_watch(const data_watch&) = delete;
+    data_watch& operator=(const data_watch&) = delete;
+};
+
+}  // namespace
+
 int cmd_row_run(const cmd_row* r)
 {
     if (!r->handler) return cmd_not_built(r->not_built);
+    data_watch watch(cmd_row_data_role(r));
     try {
         return r->handler(r->arg);
     } catch (const std::bad_alloc&) {
@@ -415,7 +438,10 @@ template <bool none_known = false>
     // A lone period puts the next word in command position; a word that starts with a
     // period and goes on is an object member call or assignment.
     while (cmd_word[0] == '.') {
-        if (cmd_word[1] != '\0') return cls_cmd_dot(0);
+        if (cmd_word[1] != '\0') {
+            data_watch watch(CMD_DATA_WRITES);  // a member program may change the data
+            return cls_cmd_dot(0);
+        }
         cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
         if (cmd_word[0] == '\0' || cmd_word[0] == '*') return 0;
     }
@@ -425,6 +451,9 @@ template <bool none_known = false>
     if (first == '{') return cmd_brace(0);
     const cmd_row* r = none_known ? nullptr : known ? known : builtin_row(cmd_word);
     if (r) return cmd_row_run(r);
+    // A program runs lines that answer for themselves; its ending (temporary
+    // variables dropped, preserved data restored) may change the data.
+    data_watch watch(CMD_DATA_AT_END);
     return cmd_fallback();
 }
 

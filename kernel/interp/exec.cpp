@@ -11,6 +11,7 @@
 #include "kernel/base/secret_mask.h"
 #include "kernel/base/interp_state.h"
 #include "kernel/base/scratch.h"
+#include "kernel/data/col_copy.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/alloc.h"
 #include "kernel/interp/blocks.h"
@@ -273,6 +274,7 @@ template <exec_road road>
         if (plan != LINE_PLAN_RAN_MACRO || (ds_current && ds_current->dn_pending)) {
             ds_drop_uncommitted();
             if (ds_current) ds_maybe_downsize(ds_current);
+            ds_col_copy_settle();
         }
         if (g_busy.exit_requested) {
             if (g_busy.exit_confirmed) kern_exit(0);
