@@ -139,8 +139,9 @@ struct expr_arith {
 // multiplies, divides and negates them.
 bool expr_arith_compile(const char* text, expr_arith* a, double* nums, int16_t* num_at);
 // The value of a's code with the numbers nums, as the byte-code machine
-// computes it and as the same text with those numbers would give.
-double expr_arith_value(const expr_arith* a, const double* nums);
+// computes it and as the same text with those numbers would give; a code
+// "a op b" is worked out in line by expr_arith_value (expr_int.h).
+double expr_arith_code_value(const expr_arith* a, const double* nums);
 // True when a bare name (no subscript) compiled now would become the literal
 // of a numeric scalar, its value in *value: no variable of the data source is
 // that name or abbreviated by it, no matrix has it and it is no system name.

@@ -262,6 +262,20 @@ inline double expr_arith_div(double a, double b)
     const double r = a / b;
     return expr_arith_ok(a, b, r) ? r : MISSING_DOT;
 }
+// expr_arith_code_value (expr.h) in line, a code "a op b" worked out here:
+// the loop lines that run it on every pass keep it in their own code, so the
+// pass does not depend on where the linker puts a function of its own (one
+// placed 16 bytes further on made the whole pass a quarter faster).
+inline double expr_arith_value(const expr_arith* a, const double* nums)
+{
+    switch (a->binop) {
+    case OP_ADD: return expr_arith_add(nums[0], nums[1]);
+    case OP_SUB: return expr_arith_sub(nums[0], nums[1]);
+    case OP_MUL: return expr_arith_mul(nums[0], nums[1]);
+    case OP_DIV: return expr_arith_div(nums[0], nums[1]);
+    default: return expr_arith_code_value(a, nums);
+    }
+}
 inline double expr_arith_pow(double a, double b)
 {
     return a < MISSING_DOT && b < MISSING_DOT ? missing_arith(mathf_pow(a, b)) : MISSING_DOT;

@@ -517,13 +517,7 @@ bool expr_arith_compile(const char* text, expr_arith* a, double* nums, int16_t* 
     return true;
 }
 
-double expr_arith_value(const expr_arith* a, const double* nums)
+double expr_arith_code_value(const expr_arith* a, const double* nums)
 {
-    switch (a->binop) {
-    case OP_ADD: return expr_arith_add(nums[0], nums[1]);
-    case OP_SUB: return expr_arith_sub(nums[0], nums[1]);
-    case OP_MUL: return expr_arith_mul(nums[0], nums[1]);
-    case OP_DIV: return expr_arith_div(nums[0], nums[1]);
-    default: return arith_value(a->code, a->last, nums);
-    }
+    return arith_value(a->code, a->last, nums);
 }

@@ -68,6 +68,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/expr/expr.h"
+#include "kernel/expr/expr_int.h"
 #include "kernel/interp/cmdtable.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
