@@ -80,8 +80,7 @@ void take_copy(void* arg, int, int64_t first, int n, const double*, const double
 // ends, and the vectors hold as many cells as they can; each run of up to
 // 65,535 cells is counted in a K before it is added up.
 template <typename T, typename K>
-__attribute__((target_clones("avx2", "default"))) int64_t inside(const T* v, int64_t n,
-                                                                  int64_t lo, int64_t span)
+[[gnu::always_inline]] inline int64_t inside(const T* v, int64_t n, int64_t lo, int64_t span)
 {
     using U = std::make_unsigned_t<T>;
     if (span > (int64_t)std::numeric_limits<U>::max()) return n;  // every integer of the type
@@ -94,6 +93,26 @@ __attribute__((target_clones("avx2", "default"))) int64_t inside(const T* v, int
         c += k;
     }
     return c;
+}
+
+// The loop above for each type, in the widest vectors the processor has.
+__attribute__((target_clones("avx2", "default"))) int64_t inside_bytes(const int8_t* v,
+                                                                        int64_t n, int64_t lo,
+                                                                        int64_t span)
+{
+    return inside<int8_t, uint16_t>(v, n, lo, span);
+}
+__attribute__((target_clones("avx2", "default"))) int64_t inside_ints(const int16_t* v,
+                                                                       int64_t n, int64_t lo,
+                                                                       int64_t span)
+{
+    return inside<int16_t, uint16_t>(v, n, lo, span);
+}
+__attribute__((target_clones("avx2", "default"))) int64_t inside_longs(const int32_t* v,
+                                                                        int64_t n, int64_t lo,
+                                                                        int64_t span)
+{
+    return inside<int32_t, uint32_t>(v, n, lo, span);
 }
 
 }  // namespace
@@ -153,8 +172,7 @@ int64_t ds_col_count_inside(const void* cells, int type, int64_t first, int64_t 
 {
     if (count <= 0 || hi <= lo) return 0;
     const int64_t span = hi - lo;
-    if (type == ST_BYTE) return inside<int8_t, uint16_t>((const int8_t*)cells + (first - 1), count, lo, span);
-    if (type == ST_INT)
-        return inside<int16_t, uint16_t>((const int16_t*)cells + (first - 1), count, lo, span);
-    return inside<int32_t, uint32_t>((const int32_t*)cells + (first - 1), count, lo, span);
+    if (type == ST_BYTE) return inside_bytes((const int8_t*)cells + (first - 1), count, lo, span);
+    if (type == ST_INT) return inside_ints((const int16_t*)cells + (first - 1), count, lo, span);
+    return inside_longs((const int32_t*)cells + (first - 1), count, lo, span);
 }
