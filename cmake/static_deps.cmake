@@ -47,6 +47,28 @@ if(ORVEX_STATIC_DEPS)
   if(orvex_missing)
     message(STATUS "Static archives missing (${orvex_missing}): LAPACK, FreeType, libedit, minizip and pugixml are linked shared")
   else()
+    # LAPACK and BLAS are linked from copies whose every routine starts on a
+    # 64-byte boundary. The archives' own 16-byte alignment let the routines'
+    # inner loops land wherever the program's code before them ended, and
+    # the speed of a factorization moved by a fifth from one build to the
+    # next with no change to it. The code is the same, byte for byte.
+    foreach(lib lapack blas)
+      set(aligned "${CMAKE_BINARY_DIR}/static-archives/lib${lib}.a")
+      if(NOT EXISTS "${aligned}" OR "${ORVEX_ARCHIVE_${lib}}" IS_NEWER_THAN "${aligned}")
+        file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/static-archives")
+        execute_process(COMMAND ${CMAKE_OBJCOPY} --set-section-alignment .text=64
+                                "${ORVEX_ARCHIVE_${lib}}" "${aligned}"
+                        RESULT_VARIABLE copied OUTPUT_QUIET ERROR_QUIET)
+        if(NOT copied EQUAL 0)
+          file(REMOVE "${aligned}")
+        endif()
+      endif()
+      if(EXISTS "${aligned}")
+        set(ORVEX_LINKED_${lib} "${aligned}")
+      else()
+        set(ORVEX_LINKED_${lib} "${ORVEX_ARCHIVE_${lib}}")
+      endif()
+    endforeach()
     find_package(PNG REQUIRED)
     # Each dependency's archives when the program is linked, its shared
     # library for every other target: the unit tests put their own
@@ -61,7 +83,7 @@ if(ORVEX_STATIC_DEPS)
       endforeach()
       target_link_libraries(orvex_dep_${name} INTERFACE "$<${shared}:${shared_target}>")
     endfunction()
-    orvex_dep(lapack LAPACK::LAPACK ${ORVEX_ARCHIVE_lapack} ${ORVEX_ARCHIVE_blas}
+    orvex_dep(lapack LAPACK::LAPACK ${ORVEX_LINKED_lapack} ${ORVEX_LINKED_blas}
               ${ORVEX_ARCHIVE_gfortran} ${ORVEX_ARCHIVE_quadmath} m)
     orvex_dep(freetype Freetype::Freetype ${ORVEX_ARCHIVE_freetype} PNG::PNG ZLIB::ZLIB
               ${ORVEX_ARCHIVE_brotlidec} ${ORVEX_ARCHIVE_brotlicommon} m)
