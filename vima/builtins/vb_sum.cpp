@@ -147,6 +147,28 @@ void running_into(value_object* out, value_object* x, int flag, bool quad)
     bool view_out = vm_is_view(out);
     double* ore = view_out ? nullptr : vm_reals(out);
     double* oim = cx ? vm_imags(out) : nullptr;
+    if (!cx && !quad && !view_out && !vm_is_view(x)) {
+        // Real values in memory summed plainly, the commonest case: the same
+        // additions in the same order as below, in a loop without the tests
+        // each element makes there (x may be out: each element is read
+        // before its sum is written).
+        const double* xs = vm_reals(x);
+        double sum = 0.0;
+        for (int64_t k = 0; k < n; ++k) {
+            const double a = xs[k];
+            if (is_missing(a)) {
+                if (flag) {
+                    fill_missing_from(out, k, n);
+                    return;
+                }
+            } else {
+                sum += a;
+            }
+            ore[k] = sum;
+        }
+        if (!number(sum)) running_overflow(out, n);
+        return;
+    }
     for (int64_t k = 0; k < n; ++k) {
         double a = real_at(x, k);
         if (is_missing(a)) {
