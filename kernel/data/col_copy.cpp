@@ -1,7 +1,6 @@
 // The column copy of one integer variable: see col_copy.h.
 #include "kernel/data/col_copy.h"
 
-#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -27,7 +26,6 @@ struct col_copy {
     int var = 0;             // the variable
     int type = 0;            // its storage type
     int64_t n = 0;           // observations copied (N when taken)
-    uint64_t epoch = 0;      // the data's epoch when taken
     // The last request that found no copy: a second one at the same epoch
     // makes it.
     dataset* asked_ds = nullptr;
@@ -36,31 +34,9 @@ struct col_copy {
 };
 col_copy g_copy;
 
-// Copies the cells of var at observations first..first+count-1 of ds into
-// out[first - 1 ..], a segment run at a time.
-template <typename T>
-void copy_cells(const dataset* ds, int var, int64_t first, int64_t count, T* out)
-{
-    const uint64_t per = ds->n_per_S;
-    const uint32_t stride = ds->width;
-    uint64_t obs = (uint64_t)first;
-    uint64_t left = (uint64_t)count;
-    while (left > 0) {
-        const uint32_t s = ds->map[obs >> DS_MAP_SHIFT][obs & DS_MAP_MASK];
-        const uint64_t end = per * (s + 1);  // one past the segment's last slot
-        const uint64_t run = end - obs < left ? end - obs : left;
-        const uint8_t* p = ds_cell_addr(ds, (int64_t)obs, var);
-        T* o = out + (obs - 1);
-        for (uint64_t i = 0; i < run; i++, p += stride) memcpy(&o[i], p, sizeof(T));
-        obs += run;
-        left -= run;
-    }
-}
-
 struct copy_walk {
     const dataset* ds;  // the dataset
     int var;            // the variable
-    int type;           // its storage type
     void* cells;        // the copy being made
 };
 
@@ -69,9 +45,7 @@ struct copy_walk {
 void take_copy(void* arg, int, int64_t first, int n, const double*, const double*)
 {
     const copy_walk* w = static_cast<const copy_walk*>(arg);
-    if (w->type == ST_BYTE) copy_cells(w->ds, w->var, first, n, (int8_t*)w->cells);
-    else if (w->type == ST_INT) copy_cells(w->ds, w->var, first, n, (int16_t*)w->cells);
-    else copy_cells(w->ds, w->var, first, n, (int32_t*)w->cells);
+    ds_copy_int_cells(first, n, w->ds, w->var, w->cells);
 }
 
 // Cells of v[0..n-1] with lo <= v < lo + span (lo + span at most one past
@@ -117,7 +91,7 @@ __attribute__((target_clones("avx2", "default"))) int64_t inside_longs(const int
 
 }  // namespace
 
-uint64_t ds_col_copy_epoch = 0;
+uint64_t ds_col_copy_epoch = 0;  // the data's epoch when the copy was taken
 
 void ds_col_copy_release()
 {
@@ -134,7 +108,7 @@ int ds_col_copy_int(dataset* ds, int var, const void** cells)
     if (chg_data_writers != 0 || !ds || var < 1 || var > ds->k || ds->n <= 0) return 0;
     const int type = ds->types[var - 1];
     if (g_copy.cells && g_copy.ds == ds && g_copy.var == var && g_copy.type == type &&
-        g_copy.n == ds->n && g_copy.epoch == epoch) {
+        g_copy.n == ds->n && ds_col_copy_epoch == epoch) {
         *cells = g_copy.cells;
         return 0;
     }
@@ -149,7 +123,7 @@ int ds_col_copy_int(dataset* ds, int var, const void** cells)
     const uint64_t bytes = (uint64_t)ds->n * (uint64_t)size;
     if (bytes > COPY_BYTES_MAX) return 0;
     ds_col_copy_release();
-    copy_walk w = {ds, var, type, mem_alloc((size_t)bytes)};
+    copy_walk w = {ds, var, mem_alloc((size_t)bytes)};
     if (!w.cells) return 0;  // the records serve
     const int rc = expr_par_walk(1, ds->n, take_copy, &w);
     if (rc) {
@@ -161,7 +135,6 @@ int ds_col_copy_int(dataset* ds, int var, const void** cells)
     g_copy.var = var;
     g_copy.type = type;
     g_copy.n = ds->n;
-    g_copy.epoch = epoch;
     ds_col_copy_epoch = epoch;
     *cells = w.cells;
     return 0;

@@ -6,7 +6,8 @@
 // A copy stands while the data's epoch (kernel/base/changes.h) is the one it
 // was taken at, the dataset, variable, type and number of observations are
 // the same, and no command that may change the data is running; the dispatcher
-// moves the epoch on around every such command and every data mark moves it.
+// moves the epoch on around every such command and at the end of a program or
+// do-file, and a restore of preserved data moves it.
 #pragma once
 
 #include <cstdint>

@@ -408,6 +408,10 @@ void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double
 // included) have lo <= v < hi.
 int64_t ds_count_int_inside(int64_t first, int64_t count, dataset* ds, int var, int64_t lo,
                             int64_t hi);
+// Copies the stored integers of var, a byte, int or long variable, at
+// observations first..first+count-1 into out (of the variable's type), the
+// cell of observation obs at element obs - 1.
+void ds_copy_int_cells(int64_t first, int64_t count, const dataset* ds, int var, void* out);
 // The same for nvars variables at once, variable c into outs[c]: one walk
 // over the records instead of one per variable.
 void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* vars, int nvars,
