@@ -13,6 +13,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/pctile.h"
 #include "kernel/data/tsop_eval.h"
@@ -66,13 +67,12 @@ struct csum {
 
 // ---- the sample: observations that pass if, and their weights ----
 
-// Checks one weight by the weight rules; -1 left out, 0, 401 or 402 (no message).
+// Checks one weight by the shared weight rule; -1 left out (missing or
+// zero), 0, 401 or 402 (no message).
 int weight_rule(double w, int wtype)
 {
-    if (is_missing(w) || w == 0) return -1;
-    if (w < 0 && wtype != WGT_IWEIGHT) return RC_NEGATIVE_WEIGHTS;
-    if (wtype == WGT_FWEIGHT && w != std::floor(w)) return RC_FWEIGHT_NONINTEGER;
-    return 0;
+    const int rule = wgt_rule(w, wtype);
+    return rule < 0 ? -1 : rule;
 }
 
 bool weighted(const parse_ctx* ctx)

@@ -2,7 +2,6 @@
 #include "kernel/estimation/esample.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -25,6 +24,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/version.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -106,7 +106,7 @@ struct sample_vars {
 };
 
 // Writes the cells of one observation from its evaluated parts: passes the
-// condition, has no missing value, its weight. 0 or 401.
+// condition, has no missing value, its weight. 0, 401 or 402.
 int mark_one(int64_t o, bool cond, bool in, bool has_w, double w, int wkind, bool outcome_zero,
              int32_t* count, double* wsum)
 {
@@ -116,12 +116,14 @@ int mark_one(int64_t o, bool cond, bool in, bool has_w, double w, int wkind, boo
         return 0;
     }
     if (has_w) {
-        const bool bad = is_missing(w) || (wkind == WGT_IWEIGHT ? w == 0 : w <= 0);
-        if (bad) {
+        // A missing or zero weight leaves the observation out; a negative
+        // or fractional one stops the command.
+        const int rule = wgt_rule(w, wkind);
+        if (rule > 0) return rc_message(rule);
+        if (rule != WGT_RULE_USE) {
             mark_out(o, has_w, true);
             return 0;
         }
-        if (wkind == WGT_FWEIGHT && w != std::floor(w)) return rc_message(RC_FWEIGHT_NONINTEGER);
         if (wkind == WGT_IWEIGHT) *wsum += w;
         ds_put_num(w, o, ds, res_sample_weight);
     }

@@ -41,7 +41,8 @@ int res_esample_var();
 // variables v1 numeric, v2 numeric or string, v3 numeric, weights). reuse: write
 // into res_sample_marker as left by res_esample_var; outcome_switch 3 adds the
 // outcome variable. Writes the count into ctx->sample_count. 0, the Break
-// code, a creation code, 401, 2000 or 2001.
+// code, a creation code, 401 or 402 (a bad weight, message printed), 2000
+// or 2001.
 int res_mark_sample(parse_ctx* ctx, int reuse, int outcome_switch, int v1, int v2, int v3);
 
 // Equation number (0-based) of a reference, -1, or 32767 for the last

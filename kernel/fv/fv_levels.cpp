@@ -19,6 +19,7 @@
 #include "kernel/fv/fv.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/data/tsop_eval.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -115,9 +116,9 @@ int sample_count(const sample& s, fv_varlist* v)
         if (s.weighted) {
             wt = raw_weight(s, obs);
             if (s.marker < 1) {
-                if (is_missing(wt) || wt == 0) continue;
-                if (wt < 0) return rc_message(402);
-                if (s.ctx->weight_type == WGT_FWEIGHT && wt != std::floor(wt)) return rc_message(401);
+                const int rule = wgt_rule(wt, s.ctx->weight_type);
+                if (rule > 0) return rc_message(rule);
+                if (rule != WGT_RULE_USE) continue;
             }
         }
         ++n;
@@ -551,7 +552,14 @@ int fv_column_means(parse_ctx* ctx, fv_varlist* v)
         }
         if (!admitted(s, obs)) continue;
         const double wt = raw_weight(s, obs);
-        if (s.weighted && (is_missing(wt) || wt <= 0)) continue;
+        if (s.weighted) {
+            const int rule = wgt_rule(wt, ctx->weight_type);
+            if (rule > 0) {
+                v->keep_omitted = keep;
+                return rc_message(rule);
+            }
+            if (rule != WGT_RULE_USE) continue;
+        }
         ++n;
         total.add(wt);
         for (int c = 0; c < v->ncols; ++c) {

@@ -26,6 +26,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/data/tsop_eval.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -509,9 +510,9 @@ int fv_varlist_stats(parse_ctx* ctx)
         double wt = 1;
         if (sm.weighted) {
             wt = expr_eval(ctx, ctx->weight_prog, obs);
-            if (is_missing(wt) || wt == 0) continue;
-            if (wt < 0) return rc_message(402);
-            if (ctx->weight_type == WGT_FWEIGHT && wt != std::floor(wt)) return rc_message(401);
+            const int rule = wgt_rule(wt, ctx->weight_type);
+            if (rule > 0) return rc_message(rule);
+            if (rule != WGT_RULE_USE) continue;
         }
         ++n;
         total += wt;

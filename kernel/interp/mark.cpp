@@ -35,6 +35,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
@@ -121,17 +122,10 @@ bool block_ok(parse_ctx* ctx)
 // The marker value from a weight w, as mark_value decides it.
 int weight_value(parse_ctx* ctx, double w, int zeroweight, int* rc)
 {
-    *rc = 0;
-    if (w >= MISSING_DOT) return 0;
-    if (ctx->weight_type != WGT_IWEIGHT && w < 0) {
-        *rc = rc_message(RC_NEGATIVE_WEIGHTS);
-        return 0;
-    }
-    if (ctx->weight_type == WGT_FWEIGHT && w != std::floor(w)) {
-        *rc = rc_message(RC_FWEIGHT_NONINTEGER);
-        return 0;
-    }
-    return zeroweight || w != 0 ? 1 : 0;
+    const int rule = wgt_rule(w, ctx->weight_type);
+    *rc = rule > 0 ? rc_message(rule) : 0;
+    if (rule == WGT_RULE_ZERO) return zeroweight ? 1 : 0;
+    return rule == WGT_RULE_USE ? 1 : 0;
 }
 
 bool is_string_type(int type)

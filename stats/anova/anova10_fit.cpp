@@ -11,6 +11,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/var_abbrev.h"
 #include "kernel/estimation/esample.h"
@@ -44,7 +45,8 @@ inline double& at(double* XX, int a, int b) { return XX[(size_t)a * g_set.matsiz
 
 int v10_header(const uint8_t* c, int off) { return off + 14 + 3 * term_nvars(c, off); }
 
-// Values of one observation, or false when it is not used.
+// Values of one observation, or false when it is not used (with rc set
+// when its weight stops the fit).
 struct obs_reader {
     const v10_view* d;
     parse_ctx* ctx;
@@ -52,6 +54,7 @@ struct obs_reader {
     std::vector<double> vals;  // values of the distinct variables
     std::vector<double> ys;    // the dependent variables, less their means
     double w = 1;
+    int rc = 0;                // 401 or 402 after the weight's message, else 0
     bool read(int64_t i)
     {
         for (int a = 0; a < d->ndep; a++) {
@@ -66,7 +69,9 @@ struct obs_reader {
         w = 1;
         if (weighted) {
             w = expr_eval(ctx, ctx->weight_prog, i);
-            if (!(w > 0) || is_missing(w)) return false;
+            const int rule = wgt_rule(w, ctx->weight_type);
+            if (rule > 0) rc = rc_message(rule);
+            if (rule != WGT_RULE_USE) return false;
         }
         for (int a = 0; a < d->ndep; a++) ys[(size_t)a] -= d->means[a];
         return true;
@@ -191,11 +196,14 @@ int v10_accumulate(v10_view& d, parse_ctx* ctx, double* XX, double* N)
     const bool rescale = rd.weighted && d.wscale;
     if (rescale) {
         double s = 0, cnt = 0;
-        for (int64_t i = first; i <= last; i++)
+        for (int64_t i = first; i <= last; i++) {
             if (rd.read(i)) {
                 s += rd.w;
                 cnt += 1;
+            } else if (rd.rc) {
+                return rd.rc;
             }
+        }
         char b[64];
         out_qmrkf("{txt}(sum of wgt is %s)\n", fmt_number_to_buffer("%12.4e", s, b));
         if (s == 0) return 2000;
@@ -205,12 +213,15 @@ int v10_accumulate(v10_view& d, parse_ctx* ctx, double* XX, double* N)
     if (*d.dev) {
         std::vector<double> num((size_t)p, 0.0);
         double den = 0;
-        for (int64_t i = first; i <= last; i++)
+        for (int64_t i = first; i <= last; i++) {
             if (rd.read(i)) {
                 const double w = rd.weighted ? (rescale ? rd.w / scale : rd.w) : 1.0;
                 for (int a = 0; a < p; a++) num[(size_t)a] += w * rd.ys[(size_t)a];
                 den += rescale ? 1.0 : w;
+            } else if (rd.rc) {
+                return rd.rc;
             }
+        }
         if (den == 0) return 2000;
         for (int a = 0; a < p; a++) d.means[a] = num[(size_t)a] / den;
     }
@@ -229,6 +240,7 @@ int v10_accumulate(v10_view& d, parse_ctx* ctx, double* XX, double* N)
     for (int64_t i = first; i <= last; i++) {
         if (poll_step()) return RC_BREAK;
         if (!rd.read(i)) {
+            if (rd.rc) return rd.rc;
             if (marker > 0) ds_put_num(0, i, ds_current, marker);
             continue;
         }

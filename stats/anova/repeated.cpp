@@ -12,6 +12,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/est_results.h"
@@ -181,7 +182,7 @@ int anova_repeated_run(const anova_design* d, const anova_rm_spec& spec, parse_c
     const int h = spec.count;
     const int ms = g_set.matsize;
 
-    // The sample and its weights; a weight that is not positive leaves the sample.
+    // The sample and its weights, judged by the weight rule of the fit.
     rm_sample s;
     const int marker = res_sample_marker;
     const bool weighted = ctx->weight_type != WGT_NONE && ctx->weight_prog;
@@ -191,7 +192,9 @@ int anova_repeated_run(const anova_design* d, const anova_rm_spec& spec, parse_c
         double w = 1.0;
         if (weighted) {
             w = expr_eval(ctx, ctx->weight_prog, i);
-            if (!(w > 0) || is_missing(w)) {
+            const int rule = wgt_rule(w, ctx->weight_type);
+            if (rule > 0) return rc_message(rule);
+            if (rule != WGT_RULE_USE) {
                 ds_put_num(0, i, ds_current, marker);
                 continue;
             }

@@ -10,9 +10,11 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/matrix/linalg.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings/settings.h"
 
 namespace {
@@ -117,8 +119,12 @@ int huber_sandwich(const huber_input* in, double* V, double* xsum, huber_sums* s
         double a = ds_get_num(i, ds_current, in->a_var);
         const double F = in->weighted ? expr_eval(ctx, ctx->weight_prog, i) : 1.0;
         if (is_missing(y) || is_missing(e) || is_missing(a) || is_missing(gv)) continue;
-        if (!(F > 0) || is_missing(F)) continue;
         if (!parse_obs_if_ok_ctx(ctx, i)) continue;
+        if (in->weighted) {
+            const int rule = wgt_rule(F, ctx->weight_type);
+            if (rule > 0) return rc_message(rule);
+            if (rule != WGT_RULE_USE) continue;
+        }
         if (!huber_row(in, i, x.data())) continue;
         e *= F;
         a *= F;

@@ -33,7 +33,8 @@ struct huber_sums {
 // The sandwich B^-1 M B^-1 into V (k x k, stride matsize, both triangles),
 // B = sum a_i F_i x_i x_i' and M = sum over groups of g g' / Wg, g the
 // group's sum of F_i e_i x_i; the weighted regressor sums go to xsum (k
-// entries). 0, 909, or the pending Break code.
+// entries). 0, 909, 401 or 402 (a bad weight, after its message), or the
+// pending Break code.
 int huber_sandwich(const huber_input* in, double* V, double* xsum, huber_sums* sums);
 
 // The numeric tail: bread (lower triangle and diagonal of b, stride) and meat

@@ -11,6 +11,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
@@ -167,7 +168,7 @@ int make_variables(parse_ctx* ctx, const tab_tally* t, const tab_oneway_opts* o,
         if (in && ctx->if_given && !parse_obs_if_ok_ctx(ctx, obs)) in = false;
         if (in && tab_weight_kind(ctx)) {
             const double w = expr_eval(ctx, ctx->weight_prog, obs);
-            if (is_missing(w) || w <= 0) in = false;
+            if (tab_weight_rule(w, tab_weight_kind(ctx)) != WGT_RULE_USE) in = false;
         }
         if (in && !o->missing) {
             if (t->is_str ? !*ds_cell_addr_cur(obs, t->var) : is_missing(ds_get_num(obs, ds_current, t->var)))

@@ -17,6 +17,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/base/run_parts.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -297,8 +298,9 @@ struct summary_block {
     double g[2][TAB_BLOCK];
 };
 
-// The sample test of a block; 401 for a non-integer frequency or importance
-// weight (after its message), else the Break code.
+// The sample test of a block; 402 for a negative weight, 401 for a
+// non-integer frequency or importance weight (after its message), else the
+// Break code.
 int summary_read(parse_ctx* ctx, const tab_summary_opts* o, int wkind, summary_block* b)
 {
     const int n = b->n;
@@ -327,7 +329,9 @@ int summary_read(parse_ctx* ctx, const tab_summary_opts* o, int wkind, summary_b
             }
             if (!wkind) continue;
             const double w = expr_eval(ctx, ctx->weight_prog, obs);
-            if (is_missing(w) || !(w > 0)) {
+            const int rule = tab_weight_rule(w, wkind);
+            if (rule > 0) return rc_message(rule);
+            if (rule != WGT_RULE_USE) {
                 b->w[k] = 0;
                 continue;
             }

@@ -12,6 +12,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/run_parts.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/output/rc_message.h"
@@ -272,6 +273,13 @@ int tab_weight_kind(const parse_ctx* ctx)
     return ctx->exp_given && ctx->weight_prog ? ctx->weight_type : 0;
 }
 
+int tab_weight_rule(double w, int wkind)
+{
+    const int rule = wgt_rule(w, wkind);
+    // Frequencies and group summaries take no negative weight of any kind.
+    return rule == WGT_RULE_USE && w < 0 ? RC_NEGATIVE_WEIGHTS : rule;
+}
+
 int tab_block_read(parse_ctx* ctx, const int32_t* vars, int nvars, int allow_missing, tab_block* b)
 {
     const int n = b->n;
@@ -300,18 +308,12 @@ int tab_block_read(parse_ctx* ctx, const int32_t* vars, int nvars, int allow_mis
             }
             if (!wkind || b->w[k] == 0) continue;
             const double x = expr_eval(ctx, ctx->weight_prog, obs);
-            if (is_missing(x) || x == 0) {
-                b->w[k] = 0;
-                continue;
-            }
-            int rc = 0;
-            if (x < 0) rc = rc_message(RC_NEGATIVE_WEIGHTS);
-            else if (wkind == WGT_FWEIGHT && std::floor(x) != x) rc = rc_message(RC_FWEIGHT_NONINTEGER);
-            if (rc) {
+            const int rc = tab_weight_rule(x, wkind);
+            if (rc > 0) {
                 b->n = k;
-                return rc;
+                return rc_message(rc);
             }
-            b->w[k] = x;
+            b->w[k] = rc == WGT_RULE_USE ? x : 0;
         }
     }
     return poll_steps(n);

@@ -81,6 +81,10 @@ int tab_compare(const tab_tally* t, int i, int j);
 
 // The weight kind of the command (WGT_*), 0 without weights.
 int tab_weight_kind(const parse_ctx* ctx);
+// The tables' verdict on weight w of kind wkind: the shared weight rule
+// (WGT_RULE_* of kernel/base/weight_rule.h, 401 or 402), with a negative
+// importance weight refused (402) as well. Prints nothing.
+int tab_weight_rule(double w, int wkind);
 
 // A block of observations read at once for the sample test: the weights
 // (0 for an observation left out) and the numeric values of the table's

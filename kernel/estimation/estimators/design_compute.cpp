@@ -20,6 +20,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/data/tsop_eval.h"
 #include "kernel/expr/expr.h"
 #include "kernel/matrix/matrix_store.h"
@@ -320,10 +321,10 @@ int design_mark_sample(robust_design* rd, std::vector<int64_t>* obs)
         if (weighted) {
             // Every observation that passed if is checked, in the sample or not.
             w = expr_eval(ctx, ctx->weight_prog, o);
-            if (is_missing(w)) in = false;
-            else if (w < 0 && wtype != WGT_IWEIGHT) return rc_message(402);
-            else if (wtype == WGT_FWEIGHT && w != std::floor(w)) return rc_message(401);
-            else if (w == 0 && (!rd->zeroweight || wtype == WGT_FWEIGHT)) in = false;
+            const int rule = wgt_rule(w, wtype);
+            if (rule > 0) return rc_message(rule);
+            if (rule == WGT_RULE_MISSING) in = false;
+            else if (rule == WGT_RULE_ZERO && (!rd->zeroweight || wtype == WGT_FWEIGHT)) in = false;
         }
         if (!in) continue;
         sw += w;

@@ -22,6 +22,7 @@
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/weight_rule.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
@@ -147,10 +148,11 @@ int mark_sample(svy_design* d, const std::vector<int32_t>& vars, std::vector<int
             if (d->jknife) {
                 if (!(w >= 0 && w <= 1))
                     return error_text("invalid jackknife weight detected\n", 459);
-            } else if (is_missing(w)) {
-                continue;
-            } else if (w < 0 && wtype != WGT_IWEIGHT) {
-                return rc_message(402);
+            } else {
+                // Zero weights stay in the sample.
+                const int rule = wgt_rule(w, wtype);
+                if (rule > 0) return rc_message(rule);
+                if (rule == WGT_RULE_MISSING) continue;
             }
         }
         if (d->strata_var && !group_value_ok(d->strata_var, o)) continue;

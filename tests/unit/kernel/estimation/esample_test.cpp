@@ -125,10 +125,16 @@ TEST_F(EsampleTest, WeightsAndSampleSizeRules)
     ASSERT_EQ(run(mark_cmd, "y [iw=w]"), 0);
     EXPECT_EQ(marker(), "1 0 0 1");
     EXPECT_EQ(cells(res_sample_weight), "-2 5 0 1.5");
-    // Aweights: negative and zero weights are bad and stored as 0.
-    EXPECT_EQ(run(mark_cmd, "y [aw=w]"), 2001) << "one observation is not enough";
-    EXPECT_EQ(marker(), "0 0 0 1");
-    EXPECT_EQ(cells(res_sample_weight), "0 5 0 1.5");
+    // Aweights: a negative weight stops the marking; a zero weight is bad
+    // and stored as 0.
+    g_parse.sample_count = -99;
+    EXPECT_EQ(run(mark_cmd, "y [aw=w]"), 402);
+    EXPECT_EQ(g_parse.sample_count, -99) << "no count after a refusal";
+    put(2, {2, 5, 0, 1.5});
+    ASSERT_EQ(run(mark_cmd, "y [aw=w]"), 0);
+    EXPECT_EQ(marker(), "1 0 0 1");
+    EXPECT_EQ(cells(res_sample_weight), "2 5 0 1.5");
+    EXPECT_EQ(run(mark_cmd, "y [aw=w] if y != 4"), 2001) << "one observation is not enough";
 }
 
 TEST_F(EsampleTest, Failures)
