@@ -38,6 +38,14 @@ foreach line in "_logit d x [fweight=w]" "_probit d x [fweight=w]" "_clogit d x 
 	assert _rc == 402
 }
 
+* glsaccum within the groups of a sorted variable
+sort g t
+matrix W = I(2)
+foreach wt in fweight aweight {
+	capture noisily matrix glsaccum M = y x [`wt'=w], group(g) glsmat(W) row(t)
+	assert _rc == 402
+}
+
 * _huber redoes the variance of a regression with the weights it is given
 quietly _regress y x
 capture noisily _huber y one [aweight=w]
