@@ -14,6 +14,7 @@
 #include "kernel/estimation/coef_table_int.h"
 #include "kernel/estimation/est_hooks.h"
 #include "kernel/estimation/est_results.h"
+#include "kernel/estimation/est_table.h"
 #include "kernel/estimation/estimators/regress.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/fv/stripe.h"
@@ -338,6 +339,9 @@ int regress_table_line(const est_display_opts* o, int beta, int plus, const char
 int regress_table_run(const est_display_opts* o, int table, int beta, int plus, const char* eform)
 {
     if (!table) return 0;
+    // Above the table, as the other estimators' tables have it: the clusters
+    // the standard errors were adjusted for.
+    est_vce_footnote();
     const int cap = kern_line_len;
     char* line = (char*)mem_alloc((size_t)cap);
     if (!line) return rc_message(RC_NO_MEMORY);

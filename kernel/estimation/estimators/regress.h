@@ -133,8 +133,9 @@ void regress_robust_wald(regress_record* rec, int tsscons, double* b, double* V,
 // code. Version-10 anova results are listed one row per design column,
 // under the labels of its term and levels.
 int regress_display(parse_ctx* ctx, int beta, int header, const char* eform);
-// With table set, runs "_ereturn_display, level(#.##)" with the display
-// options (o may be null), beta, plus and eform(text). The command's code;
+// With table set, prints the footnote of a clustered variance and runs
+// "_ereturn_display, level(#.##)" with the display options (o may be
+// null), beta, plus and eform(text). The command's code;
 // 950 without a line buffer, 1000 when the line would not fit.
 int regress_table_run(const est_display_opts* o, int table, int beta, int plus, const char* eform);
 // The command line of regress_table_run into line (cap bytes): 0, or 1000
