@@ -51,10 +51,19 @@ program define _ereturn_display
 		quietly summarize `e(depvar)' `wt' if `touse'
 		scalar `sdy' = r(sd)
 	}
+	* the row's place in the stripe: its equation and its element there
+	local ieq 0
+	local prev_eq
 	forvalues j = 1/`k' {
 		local name : word `j' of `names'
 		local name = substr("`name'", strpos("`name'", ":") + 1, .)
 		local eq : word `j' of `eqs'
+		if `j' == 1 | "`eq'" != "`prev_eq'" {
+			local ++ieq
+			local jeq 0
+			local prev_eq "`eq'"
+		}
+		local ++jeq
 		if `multi' & "`eq'" != "`lasteq'" {
 			if `j' > 1 display as text "{hline 13}{c +}{hline 64}"
 			display as result %-12s abbrev("`eq'", 12) as text " {c |}"
@@ -64,11 +73,16 @@ program define _ereturn_display
 		scalar `var' = `V'[`j', `j']
 		* eform tables leave out the constant
 		if "`eform'" != "" & "`name'" == "_cons" continue
+		* the stripe's row rules decide whether the row is shown under the
+		* display options (base, empty and omitted rows, a constant the
+		* regressors already hold) and what kind of row it is
+		quietly _ms_display, element(`jeq') equation(#`ieq') `options'
+		if !r(output) continue
+		local note `"`r(note)'"'
 		display as text %12s abbrev("`name'", 12) " {c |}" _continue
-		if `coef' == 0 & `var' == 0 {
-			local op = substr("`name'", 1, strpos("`name'", ".") - 1)
-			if strpos("`op'", "b") & !strpos("`op'", "bn") display as text "  (base)"
-			else display as text "  (dropped)"
+		if `"`note'"' != "" {
+			if `"`note'"' == "(omitted)" local note "(dropped)"
+			display as text `"  `note'"'
 			continue
 		}
 		scalar `se' = sqrt(`var')
