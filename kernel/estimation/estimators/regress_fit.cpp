@@ -75,10 +75,10 @@ struct kind_guard {
 };
 
 // The collinearity note of W index j (varlist column j - 1) of a plain
-// varlist, or of the appended constant.
-void note_plain(parse_ctx* ctx, int j, int k)
+// varlist.
+void note_plain(parse_ctx* ctx, int j)
 {
-    const char* name = j <= k ? tsop_list_name(ctx, j - 1) : "_cons";
+    const char* name = tsop_list_name(ctx, j - 1);
     char text[600];
     snprintf(text, sizeof text, "{p 0 6 2}note: %s%s{p_end}\n", name ? name : "", kNoteTail);
     const uint8_t saved = out_msg_class;
@@ -307,11 +307,16 @@ int regress_ols_fit(double* W, parse_ctx* ctx, regress_opts* o, int cluster_var,
     if (kern_version >= REGRESS_FV_VERSION) {
         for (int j = 2; j <= last; j++) {
             if (w(j, j) != 0) continue;
-            if (has_columns(ctx) && j <= k) {
+            // Index k + 1 is the constant. Derived from the means it is
+            // never dropped; appended under hascons it is dropped when the
+            // user's own constant column holds it, and is then hidden, not
+            // noted.
+            if (j > k) continue;
+            if (has_columns(ctx)) {
                 int marked = 0;
                 if ((rc = fv_note_omitted(j - 1, ctx->fv, 1, &marked))) return rc;
             } else {
-                note_plain(ctx, j, k);
+                note_plain(ctx, j);
             }
         }
     }
