@@ -391,8 +391,8 @@ int play_records(gph_map* m)
             m->begun = true;
             if (p->full) {
                 // a graph size no graph can be opened with: the stream is damaged
-                if (!(w >= GPH_MIN_INCHES && w <= GPH_MAX_INCHES && h >= GPH_MIN_INCHES &&
-                      h <= GPH_MAX_INCHES)) {
+                if (!(w >= GR_GRAPH_INCHES_MIN && w <= GR_GRAPH_INCHES_MAX &&
+                      h >= GR_GRAPH_INCHES_MIN && h <= GR_GRAPH_INCHES_MAX)) {
                     r->failed = true;
                     break;
                 }
