@@ -154,8 +154,9 @@ matrix bi = J(1, 4, 0)
 matrix colnames bi = 1.g#c.xwide 1.g#c.xvar 2.g#c.xwide 2.g#c.xvar
 _unab i.g#c.x*, matrix(bi)
 assert "`r(varlist)'" == "1.g#c.xwide 2.g#c.xwide 1.g#c.xvar 2.g#c.xvar"
-* zz is in the data but not in e(b); the range and ~ rules hold over the names
-foreach case in "z*|111" "xwide-xvar|111" "x~|111" "x~*|198" {
+* zz is in the data but not in e(b); the range and ~ rules hold over the
+* names; D and S on a factor are refused
+foreach case in "z*|111" "xwide-xvar|111" "x~|111" "x~*|198" "D.i.g|198" "S.i.g#c.xvar|198" {
     gettoken list code : case, parse("|")
     capture noisily _unab `list', matrix(e(b))
     assert "|`=_rc'" == "`code'"
