@@ -396,15 +396,17 @@ int sub_set(const char* p)
 {
     std::string w = take_word(&p);
     if (w.empty()) return 0;
-    if (!name_abbrev_match(w.c_str(), "logging", 3)) {
-        out_error_text((w + " is not a class subcommand of \"set\"\n").c_str());
+    const auto refused = [](const std::string& word) {
+        out_error_text((word + " is not a class subcommand of \"set\"\n").c_str());
         return RC_SYNTAX;
-    }
+    };
+    if (!name_abbrev_match(w.c_str(), "logging", 3)) return refused(w);
     std::string v = take_word(&p);
+    if (v.empty()) return rc_message(RC_SYNTAX);
     if (name_abbrev_match(v.c_str(), "on", 2)) cls_log_level = 1;
     else if (name_abbrev_match(v.c_str(), "off", 3)) cls_log_level = 0;
     else if (name_abbrev_match(v.c_str(), "allon", 3)) cls_log_level = 2;
-    else return rc_message(RC_SYNTAX);
+    else return refused(v);
     return 0;
 }
 

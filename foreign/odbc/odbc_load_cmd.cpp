@@ -399,10 +399,8 @@ int load_into_empty(odbc_handles* h)
         return 198;
     }
     if (!has_table && !has_exec) {
-        // A wrong argument is reported as incorrectly specified below.
-        rc = parse_opts_unused(&g_tok, &g_parse);
-        if (rc) return rc;
-        out_msg_class = OUT_ERROR;
+        // Told before the other options are read, so none of them is taken
+        // for one that is not allowed.
         out_print_text("table() or exec() is required\n");
         return 198;
     }

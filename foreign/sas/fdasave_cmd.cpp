@@ -181,11 +181,20 @@ std::string sas_quoted(const std::string& s)
 
 // One value label as written: its converted name and its entries.
 struct label_out {
-    std::string name;               // as the dataset has it
-    std::string converted;          // upper case
-    std::vector<int32_t> values;
-    std::vector<std::string> texts; // cut to 40 characters
+    std::string name;                // as the dataset has it
+    std::string converted;           // upper case
+    std::vector<std::string> values; // the labelled values as written (value_text)
+    std::vector<std::string> texts;  // cut to 40 characters
 };
+
+// A labelled value as formats.xpf and the SAS program give it: the integer,
+// or ".a" to ".z" for an extended missing value, which the reader takes back
+// as that missing value (its stored code is no value a label may carry).
+std::string value_text(int32_t code)
+{
+    if (code > VLAB_CODE_DOT) return std::string(".") + (char)('a' + (code - VLAB_CODE_DOT - 1));
+    return std::to_string(code);
+}
 
 int write_formats_file(xpt_writer* w, const std::vector<label_out>& labels)
 {
@@ -202,7 +211,7 @@ int write_formats_file(xpt_writer* w, const std::vector<label_out>& labels)
         for (size_t i = 0; i < l.values.size(); i++) {
             if (poll_step()) return RC_BREAK;
             char start[16];
-            snprintf(start, sizeof start, "%-12d", l.values[i]);
+            snprintf(start, sizeof start, "%-12s", l.values[i].c_str());
             xpt_write_text(w, l.converted.c_str(), 8);
             xpt_write_text(w, start, 12);
             xpt_write_text(w, l.texts[i].c_str(), 40);
@@ -223,7 +232,7 @@ std::string sas_program(const char* xpt_path, const std::vector<label_out>& labe
         s += "    value " + l.converted;
         for (size_t i = 0; i < l.values.size(); i++) {
             char num[24];
-            snprintf(num, sizeof num, "\n%12d = '", l.values[i]);
+            snprintf(num, sizeof num, "\n%12s = '", l.values[i].c_str());
             s += num + sas_quoted(l.texts[i]) + "'";
         }
         s += " ;\n\n";
@@ -405,7 +414,7 @@ int fdasave_run()
                 int32_t code;
                 const char* text;
                 vlab_entry(b, &code, &text, e);
-                l.values.push_back(code);
+                l.values.push_back(value_text(code));
                 l.texts.push_back(std::string(text).substr(0, XPT_LABEL));
             }
         }

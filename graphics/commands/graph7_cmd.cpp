@@ -239,6 +239,9 @@ int graph7_draw()
     g_parse.by_elem = ELEM_OPTIONAL;
     g_parse.options_elem = ELEM_OPTIONAL;
     if (const int rc = parse_command_line(&g_parse, &g_tok)) return rc;
+    // A weight typed without a kind (or the old =exp form) is an analytic
+    // weight, with the usual note, so that every drawer sees it as a weight.
+    if (g_parse.exp_given) parse_weight_note(&g_parse, WGT_AWEIGHT);
     if (by) parse_opts_clear(&g_parse);  // every group reads the options again
     for (int w = 0; w < 2; w++) {
         const uint8_t unchecked = var_unchecked;

@@ -124,16 +124,19 @@ void nth_word(const char* s, double n, char* out)
     out[len[k - 1]] = '\0';
 }
 
-// subinstr() and subinword() of the expression language: once a lengthening
-// replacement brings the text to GROW_MAX bytes the scan stops and the text
-// is cut to GROW_MAX bytes.
+// subinstr() and subinword() of the expression language: once a replacement
+// brings the text to GROW_MAX bytes or more the scan stops and the text is
+// cut to GROW_MAX bytes. An empty search string gives the empty string.
 void substitute(const char* s, const char* from, const char* to, double n, bool words,
                 char* out)
 {
-    const size_t len = expr_substitute(s, from, to, n, words, GROW_MAX, nullptr);
-    std::string buf(len + 1, '\0');
+    if (*from == '\0') {
+        out[0] = '\0';
+        return;
+    }
+    // Before the cut the text holds at most s and one more replacement.
+    std::string buf(strlen(s) + strlen(to) + 1, '\0');
     expr_substitute(s, from, to, n, words, GROW_MAX, buf.data());
-    if (len > (size_t)GROW_MAX && strlen(to) > strlen(from)) buf[GROW_MAX] = '\0';
     memcpy(out, buf.c_str(), strlen(buf.c_str()) + 1);
 }
 

@@ -199,6 +199,7 @@ size_t expr_substitute(const char* s, const char* from, const char* to, double n
     const double limit = flen == 0 ? 0 : is_missing(n) ? 1e300 : mathf_trunc(n);
     size_t w = 0, pos = 0;
     double done = 0;
+    bool cut = false;
     for (size_t at = 0; done < limit;) {
         const char* hit = strstr(s + at, from);
         if (!hit) break;
@@ -219,13 +220,17 @@ size_t expr_substitute(const char* s, const char* from, const char* to, double n
         pos = q + flen;
         at = pos;
         done++;
-        if (stop && tlen > flen && w + (slen - pos) >= stop) break;
+        if (stop && w + (slen - pos) >= stop) {
+            cut = true;
+            break;
+        }
     }
+    const size_t len = cut ? stop : w + slen - pos;
     if (out) {
         memcpy(out + w, s + pos, slen - pos);
-        out[w + slen - pos] = '\0';
+        out[len] = '\0';
     }
-    return w + slen - pos;
+    return len;
 }
 
 const char* expr_number_text(double x, const char* fmt, char* buf)

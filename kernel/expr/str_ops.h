@@ -39,9 +39,10 @@ void expr_strtoname(const char* s, double prefix, char* out);
 // missing; none when n < 1 or from is empty); matches do not overlap. With
 // words, only a match that starts s or follows a blank and ends s or is
 // followed by a blank counts. With stop (0: none), replacing ends once a
-// lengthening replacement brings the text to stop bytes or more. Writes the
-// result and its NUL to out unless out is null; returns the result's length
-// either way.
+// replacement brings the text to stop bytes or more, and the text is cut to
+// stop bytes. Writes the result and its NUL to out unless out is null (out
+// holds the text before the cut: s and one more to); returns the result's
+// length either way.
 size_t expr_substitute(const char* s, const char* from, const char* to, double n, bool words,
                        size_t stop, char* out);
 

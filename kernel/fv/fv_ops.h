@@ -88,7 +88,9 @@ void fv_op_info_clear(fv_op_info* info);
 // (varlist mode); quiet: print nothing. On 0 tok is just after the prefix (at
 // the token start when there is none, or at the parenthesis of a group
 // written after a time-series letter, as in L(x y)); on failure the position
-// is undefined. 198, 1000 or 123 after the message.
+// is undefined. 198, 1000 or 123 after the message. D or S on a factor is
+// refused only in stripe mode: a varlist's reader checks the factor's
+// operators with fv_check_ts_ops.
 int fv_op_scan(tok_state* tok, char* ts_text, fv_op_info* info, int varlist_mode, int coding_ok,
                int quiet);
 

@@ -772,7 +772,10 @@ int final_rules(const char* line, long s, long e, fv_op_info* info)
             if (!ok) return fail_operator_invalid(line, s, e);
         }
     }
-    if (info->factor_seen && (g_fvop.noted_d || g_fvop.noted_s)) {
+    // D and S on a factor: a stripe element is refused here; a varlist's
+    // reader refuses it with fv_check_ts_ops, which knows whether the term is
+    // inside an interaction and counts inherited operators too.
+    if (!g_fvop.varlist_mode && info->factor_seen && (g_fvop.noted_d || g_fvop.noted_s)) {
         const int rc = fail_operator_invalid(line, s, e);
         if (!g_fvop.quiet) {
             char msg[80];

@@ -686,14 +686,61 @@ int combine(const pterm& l, const pterm& r, char op, pterm& out)
     return 0;
 }
 
-// Reads the operator after a part: 0 when none, else '#', 'X' for ##, '|', '@'.
-char peek_inter_op(parser& P)
+// The operator after a part at s: 0 when none, else '#', 'X' for ##, '|', '@'.
+char inter_op_at(const char* s)
 {
-    const char* s = P.p;
     while (*s == ' ') ++s;
     if (*s == '#') return s[1] == '#' ? 'X' : '#';
     if (*s == '|' || *s == '@') return *s;
     return 0;
+}
+
+char peek_inter_op(parser& P)
+{
+    return inter_op_at(P.p);
+}
+
+// Where the part at p ends, found as read_part reads it but without reading
+// it: a parenthesised list, or operator segments and then a name (or range)
+// or a parenthesised group. Null when the text is not well formed.
+const char* part_text_end(const char* p)
+{
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '(') {
+        const char* close = match_paren(p);
+        return close ? close + 1 : nullptr;
+    }
+    for (;;) {
+        const char* seg = p;
+        while (*p && (is_name_char(*p) || *p == '(' || *p == '"')) {
+            const char* close = p;
+            if (*p == '(') {
+                if (p == seg) break;
+                close = match_paren(p);
+            } else if (*p == '"') {
+                close = std::strchr(p + 1, '"');
+            }
+            if (!close) return nullptr;
+            p = close + 1;
+        }
+        if (p == seg) return nullptr;
+        if (*p != '.') break;
+        ++p;
+        if (*p == '(') {
+            const char* close = match_paren(p);
+            return close ? close + 1 : nullptr;
+        }
+    }
+    const char* q = p;
+    while (*q == ' ' || *q == '\t') ++q;
+    if (*q == '-') {
+        ++q;
+        while (*q == ' ' || *q == '\t') ++q;
+        const char* name = q;
+        while (is_name_char(*q)) ++q;
+        if (q > name) p = q;
+    }
+    return p;
 }
 
 void take_inter_op(parser& P, char op)
@@ -767,27 +814,31 @@ int read_element(parser& P, const pstate& st, std::vector<pterm>& out)
 {
     skip_ws(P);
     std::vector<pterm> first;
-    pstate part_state = st;
     // Look ahead: a part followed by an interaction operator is read as the
-    // first part of an interaction.
+    // first part of an interaction, so that its refusals say so. Where the
+    // text does not show the part's end, the part is read and, when an
+    // interaction operator follows, read again.
     const char* start = P.p;
-    int rc = read_part(P, part_state, first);
-    if (rc) return rc;
-    if (peek_inter_op(P)) {
-        // Re-read the first part under the interaction state.
+    const char* end = part_text_end(P.p);
+    int rc = 0;
+    if (!end || !inter_op_at(end)) {
+        rc = read_part(P, st, first);
+        if (rc) return rc;
+        if (!peek_inter_op(P)) {
+            out.insert(out.end(), first.begin(), first.end());
+            return 0;
+        }
         P.p = start;
         first.clear();
-        pstate inner = st;
-        inner.in_inter = true;
-        inner.factor_default = true;
-        inner.depth = st.depth + 1;
-        if (inner.depth > FV_MAX_DEPTH + 1) return fail("too many terms in interaction", RC_TOO_MANY_VARS);
-        rc = read_part(P, inner, first);
-        if (rc) return rc;
-        return interaction(P, inner, first, out);
     }
-    out.insert(out.end(), first.begin(), first.end());
-    return 0;
+    pstate inner = st;
+    inner.in_inter = true;
+    inner.factor_default = true;
+    inner.depth = st.depth + 1;
+    if (inner.depth > FV_MAX_DEPTH + 1) return fail("too many terms in interaction", RC_TOO_MANY_VARS);
+    rc = read_part(P, inner, first);
+    if (rc) return rc;
+    return interaction(P, inner, first, out);
 }
 
 int intern_terms(parser& P, const std::vector<pterm>& terms);

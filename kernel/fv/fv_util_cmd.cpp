@@ -17,6 +17,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/tsop_eval.h"
+#include "kernel/data/var_abbrev.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/fv/fv.h"
@@ -27,6 +28,7 @@
 #include "kernel/fv/stripe_varlist.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
+#include "kernel/lang/varlist.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
@@ -292,16 +294,72 @@ int resolve_levels(matrix_stripe* s, pattern_part* p, int contrast)
     return 0;
 }
 
+// The stripe names a name part stands for, in the stripe's order: one name
+// (abbreviations as set), every name a * or ? pattern matches, the one name
+// a ~ pattern matches, or the names from one to another (a-b), as a varlist
+// names the dataset's variables.
+int expand_stripe_name(const std::string& nm, const std::vector<std::array<char, 33>>& names,
+                       std::vector<std::string>* out)
+{
+    const int k = (int)names.size();
+    const auto* table = reinterpret_cast<const char(*)[33]>(names.data());
+    const int no_abbrev = g_set.varabbrev ? 0 : 1;
+    const bool tilde = nm.find('~') != std::string::npos;
+    const bool wild = nm.find_first_of("*?") != std::string::npos;
+    if (tilde && wild) {
+        out_msg_class = OUT_ERROR;
+        out_printf("%s:  may not combine ~ and *-or-? notation\n", nm.c_str());
+        return RC_SYNTAX;
+    }
+    if (tilde || wild) {
+        std::string pat = nm;
+        std::replace(pat.begin(), pat.end(), '~', '*');
+        for (const auto& n : names) {
+            if (!var_glob_match(pat.c_str(), (int)pat.size(), n.data(), (int)std::strlen(n.data())))
+                continue;
+            if (tilde && !out->empty()) return var_ambiguous(nm.c_str());
+            out->push_back(n.data());
+        }
+        return out->empty() ? rc_variable_not_found(nm.c_str()) : 0;
+    }
+    const size_t dash = nm.find('-');
+    if (dash == std::string::npos) {
+        const int v = var_lookup(nm.c_str(), 1, no_abbrev, table, k);
+        if (v < 0) return -v;
+        out->push_back(names[(size_t)v - 1].data());
+        return 0;
+    }
+    const std::string from = nm.substr(0, dash), to = nm.substr(dash + 1);
+    if (from.empty() || to.empty()) return rc_invalid_name(nm.c_str());
+    const int a = var_lookup(from.c_str(), 1, no_abbrev, table, k);
+    if (a < 0) return -a;
+    const int b = var_lookup(to.c_str(), 1, no_abbrev, table, k);
+    if (b < 0) return -b;
+    if (b < a) {
+        out_msg_class = OUT_ERROR;
+        out_printf("variables out of order\n");
+        return RC_NOT_FOUND;
+    }
+    for (int v = a; v <= b; ++v) out->push_back(names[(size_t)v - 1].data());
+    return 0;
+}
+
 // Splits a term text at '#' and reads each part with the operator scanner;
-// names are unabbreviated against the stripe's names.
+// names are unabbreviated (and wildcards and ranges expanded) against the
+// stripe's names. A part that stands for several names makes one term per
+// name, combined with the other parts' names as an interaction of lists is:
+// every combination, the first part's names varying slowest.
 int read_pattern(matrix_stripe* s, const std::string& term,
-                 const std::vector<std::array<char, 33>>& names, std::vector<pattern_part>* parts)
+                 const std::vector<std::array<char, 33>>& names,
+                 std::vector<std::vector<pattern_part>>* terms)
 {
     if (!g_unab_info) {
         g_unab_info = new (std::nothrow) fv_op_info;
         if (!g_unab_info) return rc_message(RC_NO_MEMORY);
     }
     fv_op_info& info = *g_unab_info;
+    const bool in_inter = part_end(term, 0) < term.size();
+    terms->assign(1, {});
     size_t from = 0;
     for (;;) {
         const size_t hash = part_end(term, from);
@@ -312,31 +370,40 @@ int read_pattern(matrix_stripe* s, const std::string& term,
         tok_begin(&t, piece.c_str());
         int rc = fv_op_scan(&t, ts, &info, 1, 1, 0);
         if (rc) return rc;
+        if (info.factor_seen && (rc = fv_check_ts_ops(ts, in_inter ? 1 : 0))) return rc;
         const std::string nm = t.pos ? t.pos : "";
         if (nm.empty() || nm.find_first_of(". ()") != std::string::npos)
             return rc_invalid_name(piece.c_str());
         if (ts[0] && (rc = tsop_normalize(ts, 0))) return rc;
+        std::vector<std::string> found;
+        if ((rc = expand_stripe_name(nm, names, &found))) return rc;
         pattern_part p;
         p.op = ts;
-        const int k = (int)names.size();
-        const int v = var_lookup(nm.c_str(), 1, g_set.varabbrev ? 0 : 1,
-                                 reinterpret_cast<const char(*)[33]>(names.data()), k);
-        if (v < 0) return -v;
-        p.name = names[(size_t)v - 1].data();
         p.factor = info.factor_seen != 0;
         if (p.factor) {
             if (info.base.kind == FV_BSPEC_NOBASE) {
                 out_msg_class = OUT_ERROR;
-                out_printf("base level for factor %s required\n", p.name.c_str());
+                out_printf("base level for factor %s required\n", found[0].c_str());
                 return RC_SYNTAX;
             }
             // Levels written with i, a contrast or a number (ib2.a lists none).
             for (int j = 0; info.levels_listed && j < info.levels.count; ++j)
                 p.levels.push_back(info.levels.values[j]);
             p.all_levels = p.levels.empty();
-            if ((rc = resolve_levels(s, &p, info.contrast))) return rc;
         }
-        parts->push_back(p);
+        std::vector<pattern_part> variants;
+        for (const std::string& name : found) {
+            variants.push_back(p);
+            variants.back().name = name;
+            if (p.factor && (rc = resolve_levels(s, &variants.back(), info.contrast))) return rc;
+        }
+        std::vector<std::vector<pattern_part>> next;
+        for (const auto& acc : *terms)
+            for (const pattern_part& v : variants) {
+                next.push_back(acc);
+                next.back().push_back(v);
+            }
+        terms->swap(next);
         if (hash >= term.size()) break;
         from = hash + 1;
     }
@@ -370,7 +437,7 @@ bool element_matches(const stripe_spec& sp, const std::vector<pattern_part>& par
 
 }  // namespace
 
-int fvc_unab_stripe(matrix_stripe* s, const std::string& list, std::string* text)
+int fvc_unab_stripe(matrix_stripe* s, const std::string& text_in, std::string* text)
 {
     char** raw = nullptr;
     int count = 0;
@@ -381,12 +448,27 @@ int fvc_unab_stripe(matrix_stripe* s, const std::string& list, std::string* text
     stripe_string_list_free(raw, count);
     fvc_text_buf buf;
     if (!buf.data) return SCRATCH_NO_BLOCK;
+    // A range may be written with blanks around its '-' (a - b): outside
+    // parentheses those blanks are dropped, so that the range is one term.
+    std::string list;
+    int depth = 0;
+    for (size_t k = 0; k < text_in.size(); ++k) {
+        const char c = text_in[k];
+        if (c == '(') ++depth;
+        else if (c == ')' && depth > 0) --depth;
+        if (c == ' ' && !depth) {
+            const size_t next = text_in.find_first_not_of(' ', k);
+            if ((!list.empty() && list.back() == '-') || (next != std::string::npos && text_in[next] == '-'))
+                continue;
+        }
+        list += c;
+    }
     size_t i = 0;
     while (i < list.size()) {
         while (i < list.size() && list[i] == ' ') ++i;
         if (i >= list.size()) break;
         size_t j = i;
-        int depth = 0;
+        depth = 0;
         while (j < list.size() && (depth > 0 || list[j] != ' ')) {
             if (list[j] == '(') ++depth;
             else if (list[j] == ')' && depth > 0) --depth;
@@ -394,20 +476,21 @@ int fvc_unab_stripe(matrix_stripe* s, const std::string& list, std::string* text
         }
         const std::string term = list.substr(i, j - i);
         i = j;
-        std::vector<pattern_part> parts;
-        if ((rc = read_pattern(s, term, names, &parts))) return rc;
-        bool any = false;
-        for (int e = 0; e < s->nel; ++e) {
-            stripe_spec sp;
-            stripe_spec_init(&sp);
-            if (stripe_get_spec(&sp, e, s)) continue;
-            if (!element_matches(sp, parts)) continue;
-            if ((rc = stripe_element_text(s, e, 0, 1, buf.size, 1, 0, buf.data))) return rc_message(rc);
-            if (!text->empty()) *text += ' ';
-            *text += buf.data;
-            any = true;
-        }
-        if (!any) {
+        std::vector<std::vector<pattern_part>> terms;
+        if ((rc = read_pattern(s, term, names, &terms))) return rc;
+        for (const std::vector<pattern_part>& parts : terms) {
+            bool any = false;
+            for (int e = 0; e < s->nel; ++e) {
+                stripe_spec sp;
+                stripe_spec_init(&sp);
+                if (stripe_get_spec(&sp, e, s)) continue;
+                if (!element_matches(sp, parts)) continue;
+                if ((rc = stripe_element_text(s, e, 0, 1, buf.size, 1, 0, buf.data))) return rc_message(rc);
+                if (!text->empty()) *text += ' ';
+                *text += buf.data;
+                any = true;
+            }
+            if (any) continue;
             // The first part that names a level, else the first part, in
             // the not-found paragraph of factor specifications.
             const pattern_part* p = &parts[0];

@@ -282,7 +282,8 @@ struct stripped_part {
     bool ts;           // time-series operators were given
 };
 
-int strip_part(const std::string& part, const std::vector<std::string>& names, stripped_part* out)
+int strip_part(const std::string& part, const std::vector<std::string>& names, bool in_inter,
+               stripped_part* out)
 {
     out->contrast = out->ts = false;
     int depth = 0;
@@ -307,6 +308,7 @@ int strip_part(const std::string& part, const std::vector<std::string>& names, s
         std::unique_ptr<fv_op_info> info(new fv_op_info);
         fv_op_info_clear(info.get());
         if ((rc = fv_op_scan(&t, ts, info.get(), 1, 1, 0))) return rc;
+        if (info->factor_seen && (rc = fv_check_ts_ops(ts, in_inter ? 1 : 0))) return rc;
         out->ts = info->ts_seen != 0;
         if (info->contrast) {
             out->contrast = true;
@@ -636,7 +638,8 @@ static int strip_contrast_names(int arg)
                 q++;
             }
             stripped_part part;
-            if ((rc = strip_part(term.substr(p, q - p), names, &part))) return rc;
+            const bool joined = p > 0 || q < term.size();
+            if ((rc = strip_part(term.substr(p, q - p), names, joined, &part))) return rc;
             any = any || part.contrast;
             ts = ts || part.ts;
             rebuilt += part.text;

@@ -267,9 +267,9 @@ int read_part(tok_state* t, stripe_spec* spec, const reader& r, bool first, bool
     }
     if (in_inter) {
         if (prev_sep == '@' || prev_sep == '|') return sep_with_variable(r, prev_sep);
-        // Continuous parts of an interaction are written c.x (or with another
-        // operator); a bare name makes the text a name such as a#b instead.
-        if (!name[0] || !ops) return varname_invalid(r);
+        // A part without operators is a variable part (1.a#x is 1.a#c.x);
+        // every part of an interaction needs a name.
+        if (!name[0]) return varname_invalid(r);
     }
     if (spec->nvars >= STRIPE_PARTS) return varname_invalid(r);
     const int j = spec->nvars++;
@@ -387,12 +387,18 @@ int read_body(tok_state* t, stripe_spec* spec, const reader& r)
         ++p;
     }
     if (!join) return read_single(t, spec, r);
+    // Without any dot no part carries an operator: a#b, a|b and a@b are
+    // read as one name under the old rules.
+    if (!dot && join != '*') {
+        const reader old_r = {VERSION_OLD, r.quiet};
+        return read_single(t, spec, old_r);
+    }
     auto joined = [&](const reader& rr) {
         return join == '*' ? read_product(t, spec, rr) : read_interaction(t, spec, rr);
     };
     if (dot) return joined(r);
 
-    // Without any dot the text may also be a name such as a#b.
+    // A product without any dot may also be a name that fails as a product.
     const tok_state saved = *t;
     const reader quiet_r = {r.version, 1};
     int rc = joined(quiet_r);

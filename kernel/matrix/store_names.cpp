@@ -262,17 +262,20 @@ int mat_names_lookup(const char* name, int values_kind, int side, const char* te
                 return 0;
             }
         }
-        // A whole equation: eq: or a bare equation name.
+        // A whole equation: eq: or a bare equation name. Equation names are
+        // compared as the stripe compares them (as element bodies), so d.y:
+        // names the equation D.y and corr(x,y): the equation cov(x,y).
         const std::string want = has_eq ? eq : term;
-        if (has_eq ? term.empty() : true) {
-            for (int i = 0; i < n->nel; i++) {
-                if (want != element_eq(n, i)) continue;
-                if (want.empty() && has_eq == false) break;
-                int j = i;
-                while (j + 1 < n->nel && want == element_eq(n, j + 1)) j++;
-                *first = i;
-                *last = j;
-                return 0;
+        if ((has_eq ? term.empty() : true) && (has_eq || !want.empty())) {
+            const int k = stripe_find_eq(nullptr, n, want.c_str());
+            int from = 0, count = 0;
+            if (k >= 0 && !stripe_eq_range(n, k + 1, &from, &count, 1)) {
+                if (from + count > n->nel) count = n->nel - from;
+                if (count > 0) {
+                    *first = from;
+                    *last = from + count - 1;
+                    return 0;
+                }
             }
         }
     }

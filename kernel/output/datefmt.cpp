@@ -196,10 +196,22 @@ void date_format_value(char* dest, const date_format_desc* desc, double x)
     case 'w': d = date_dofw(x); break;
     case 'd': d = std::floor(x); break;
     case 'b':
-        if (desc->calendar) d = bcal_value_to_day(x, desc->calendar);
+        // A calendar that could not be found keeps the format valid, and
+        // every value prints as missing.
+        if (!desc->calendar) {
+            date_format_missing(MISSING_DOT, dest, desc);
+            return;
+        }
+        d = bcal_value_to_day(x, desc->calendar);
         break;
     case 'c':
     case 'C': {
+        // Without the leap-second table no %tC value can be shown: each
+        // prints as missing (the loader has said why).
+        if (desc->unit == 'C' && date_build_leap_tables()) {
+            date_format_missing(MISSING_DOT, dest, desc);
+            return;
+        }
         clock_split s;
         if (date_split_clock(&s, desc->unit, x) == 0) {
             d = s.day;

@@ -5,7 +5,6 @@
 #include "foreign/excel/xl.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
-#include "kernel/system/files/files.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_xl_args.h"
@@ -111,15 +110,10 @@ void vb_xlbksave(int nargs)
     vb_enter("_xlbksave()");
     xa_args a;
     if (xa_take(nargs, "rs", &a)) return;
+    // Any failure, of the book or of its file, is the layer's: the virtual
+    // machine reports it, and _xlbksaveex() tells the kinds apart.
     int biff5 = 0;
-    const int rc = xl_book_save(a.n[0], a.s[1].c_str(), &biff5);
-    if (rc == 1) return (void)vm_set_error(XA_E_LAYER);
-    if (rc) {
-        // The file could not be written: its name and the failure, as the
-        // other writers tell them, and the code that says why.
-        file_msg_rc(a.s[1].c_str(), rc == 603 ? 603 : 693);
-        return (void)vm_set_error(rc);
-    }
+    if (xl_book_save(a.n[0], a.s[1].c_str(), &biff5)) return (void)vm_set_error(XA_E_LAYER);
     vb_return_void(nargs);
 }
 

@@ -308,6 +308,16 @@ int gr_decode_record(int opcode, gr_display_list* list, graph_device_context* ct
 // Replays ctx's display list through callback (null: the default one): 0, or
 // the return code after the message.
 int gr_replay(graph_device_context* ctx, gr_device_callback cb, void* data);
+// The sides a begin record of a graph file may give, in inches.
+constexpr double GR_GRAPH_INCHES_MIN = 0.5;
+constexpr double GR_GRAPH_INCHES_MAX = 20;
+// Reads ctx's display list up to its begin record without drawing and takes
+// the graph's size from it (when its sides lie in the range above), then
+// goes back to the start of the list, the rest of the state as it was: so
+// that a target whose page is sized before the replay (metafiles, printing)
+// gets the size of a graph read from a file. False when no begin record
+// came before the end, damage or a drawing record.
+bool gr_read_graph_size(graph_device_context* ctx);
 // The message of a decode error (name null: the default word); its return code.
 int gr_gph_error(const char* name, int code);
 // Fills the device settings of the context from the option record of its

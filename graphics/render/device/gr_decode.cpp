@@ -389,6 +389,33 @@ int gr_replay(graph_device_context* ctx, gr_device_callback cb, void* data)
     return 0;
 }
 
+bool gr_read_graph_size(graph_device_context* ctx)
+{
+    const gr_draw_state saved = ctx->st;
+    const gr_record saved_rec = ctx->rec;
+    ctx->st.call_device = 0;
+    ctx->rec.begun = 0;
+    gr_list_seek_start(&ctx->list);
+    bool found = false;
+    while (!found) {
+        const int op = gr_list_read_byte(&ctx->list);
+        if (ctx->list.status != GL_OK) break;
+        if (gr_decode_record(op, &ctx->list, ctx) != 0 || ctx->list.status != GL_OK) break;
+        found = op == GR_BEGIN;
+    }
+    const double w = ctx->st.width, h = ctx->st.height;
+    ctx->st = saved;
+    ctx->rec = saved_rec;
+    found = found && w >= GR_GRAPH_INCHES_MIN && w <= GR_GRAPH_INCHES_MAX &&
+            h >= GR_GRAPH_INCHES_MIN && h <= GR_GRAPH_INCHES_MAX;
+    if (found) {
+        ctx->st.width = w;
+        ctx->st.height = h;
+    }
+    gr_list_seek_start(&ctx->list);
+    return found;
+}
+
 int gr_gph_error(const char* name, int code)
 {
     const uint8_t saved = out_msg_class;

@@ -900,6 +900,8 @@ graph_device_context* gr_gph_context(int fd)
         delete c;
         return nullptr;
     }
+    // the file's own size, for the pages sized before the replay
+    gr_read_graph_size(c);
     c->graph_complete = 1;
     return c;
 }

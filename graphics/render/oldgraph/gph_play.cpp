@@ -26,7 +26,8 @@ struct gph_reader {
     unsigned char buf[GPH_READ_BUF];
 };
 
-bool rd_take(gph_reader* r, unsigned char* out, int n)
+// n bytes as the file holds them.
+bool rd_bytes(gph_reader* r, unsigned char* out, int n)
 {
     for (int i = 0; i < n; i++) {
         if (r->pos == r->len) {
@@ -41,6 +42,14 @@ bool rd_take(gph_reader* r, unsigned char* out, int n)
         }
         out[i] = r->buf[r->pos++];
     }
+    return true;
+}
+
+// One number of n bytes (a short, an int or a double), turned round when
+// the file's byte order is not this machine's; texts are read as bytes.
+bool rd_take(gph_reader* r, unsigned char* out, int n)
+{
+    if (!rd_bytes(r, out, n)) return false;
     if (r->swap && n > 1)
         for (int i = 0, j = n - 1; i < j; i++, j--) {
             const unsigned char t = out[i];
@@ -53,7 +62,7 @@ bool rd_take(gph_reader* r, unsigned char* out, int n)
 int rd_byte(gph_reader* r)
 {
     unsigned char b = 0;
-    rd_take(r, &b, 1);
+    rd_bytes(r, &b, 1);
     return b;
 }
 
@@ -87,7 +96,7 @@ void rd_text(gph_reader* r, int n, char* dst, int cap)
         r->failed = true;
         return;
     }
-    rd_take(r, (unsigned char*)dst, n);
+    rd_bytes(r, (unsigned char*)dst, n);
     dst[n] = 0;
 }
 
@@ -382,8 +391,8 @@ int play_records(gph_map* m)
             m->begun = true;
             if (p->full) {
                 // a graph size no graph can be opened with: the stream is damaged
-                if (!(w >= GPH_MIN_INCHES && w <= GPH_MAX_INCHES && h >= GPH_MIN_INCHES &&
-                      h <= GPH_MAX_INCHES)) {
+                if (!(w >= GR_GRAPH_INCHES_MIN && w <= GR_GRAPH_INCHES_MAX &&
+                      h >= GR_GRAPH_INCHES_MIN && h <= GR_GRAPH_INCHES_MAX)) {
                     r->failed = true;
                     break;
                 }

@@ -18,8 +18,6 @@ enum {
     GPH_SAVE_BUF = 512,                  // bytes per write when saving
     GPH_READ_BUF = 4096                  // read buffer of a replay
 };
-constexpr double GPH_MIN_INCHES = 0.5;   // the smallest graph side a begin record may give
-constexpr double GPH_MAX_INCHES = 20;    // the largest
 
 // The state of one replay; owned by the caller, which opens and closes the file.
 struct gph_play_ctx {

@@ -8,8 +8,9 @@ assert `.o.TABLE.arrnels' == 2 & `.o.VARIABLES.arrnels' == 0
 assert `.o2.TABLE.arrnels' == 0
 capture noisily class odbc__info { double x }
 assert _rc == 110
-odbc__info
-assert "$cls_msg" == "odbc__info"
+program list odbc__info
+capture noisily odbc__info
+assert _rc == 199
 
 * The native new of null does nothing, though the class file has one; this
 * case's null.class is put ahead of the one that ships with the program.

@@ -45,3 +45,12 @@ assert _rc == 4018
 class opts4 { double a } , inherit(square local1)
 .o = .opts4.new
 assert `.o.x' == 2 & "`.o.s'" == "cw"
+
+* A class file may not define a program named like one of the class
+* system's reserved member names (classname), so its class does not load;
+* one named like another built-in member (_typecode) is defined, and the
+* built-in member still answers.
+capture noisily .x = .ownname.new
+assert _rc == 4018
+.y = .owntype.new
+assert `.y._typecode' == 3 & `.y.size' == 7 & "`.y.classname'" == "owntype"

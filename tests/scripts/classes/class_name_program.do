@@ -1,8 +1,10 @@
-* Typing a class's name runs _a_cls_msg with it; a class cannot take the
-* name of a program, and the reset drops the class with its program.
+* Typing a class's name runs the shipped _a_cls_msg with it, which says that
+* the name is a class and fails; a class cannot take the name of a program,
+* and the reset drops the class with its program.
 quietly set obs 1
 class myc { double a = 1 }
-myc
+capture noisily myc
+display _rc
 program define taken
 end
 capture noisily class taken { double b }
@@ -13,4 +15,5 @@ discard
 capture noisily myc
 assert _rc == 199
 class myc { double a = 2 }
-myc
+capture noisily myc
+display _rc

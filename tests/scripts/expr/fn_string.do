@@ -17,8 +17,10 @@ assert indexnot("abc", "") == 1 & indexnot("aab", "a") == 3
 assert subinstr("a b a", "a", "xx", .) == "xx b xx"
 assert subinstr("aaa", "a", "b", 2) == "bba"
 assert subinword("ab a b", "a", "x", .) == "ab x b"
-assert subinstr("abc", "", "x", .) == "abc"
-assert subinword("abc", "", "x", .) == "abc"
+assert subinstr("abc", "", "x", .) == "" & subinword("abc", "", "x", .) == ""
+* a replacement that brings the text to 244 characters ends the scan there
+local a245 : display _dup(245) "a"
+assert subinstr("`a245'", "a", "b", .) == "b" + substr("`a245'", 1, 243)
 assert word("a b  c", -1) == "c" & word("a b c", 0) == ""
 assert wordcount("  a  b ") == 2
 assert trim("  a  ") == "a" & ltrim("  a ") == "a " & rtrim(" a  ") == " a"

@@ -141,3 +141,35 @@ capture noisily fdasave empty
 assert _rc == 2000
 capture confirm file empty.xpt
 assert _rc == 601
+
+* A label on an extended missing value is written as .a in formats.xpf and in
+* the SAS program, so that the saved files load back whole.
+clear
+set obs 3
+generate q = _n
+replace q = .a in 2
+replace q = .z in 3
+label define ans 1 "yes" .a "not asked" .z "it's unknown"
+label values q ans
+fdasave m, vallabfile(both)
+fdause m, clear
+assert q == 1 in 1
+assert q == .a in 2
+assert q == .z in 3
+local t : label ans 1
+assert "`t'" == "yes"
+local t : label ans .a
+assert "`t'" == "not asked"
+local t : label ans .z
+assert `"`t'"' == "it's unknown"
+local found 0
+file open fh using m.sas, read
+file read fh line
+while r(eof) == 0 {
+	local l = strtrim(`"`macval(line)'"')
+	if `"`l'"' == ".a = 'not asked'" | `"`l'"' == ".z = 'it''s unknown' ;" local found = `found' + 1
+	assert strpos(`"`l'"', "21474836") == 0
+	file read fh line
+}
+file close fh
+assert `found' == 2

@@ -126,3 +126,38 @@ assert _rc == 198
 capture noisily _fv_term_info i.a x, noc
 assert _rc == 198
 _fvisclear
+
+* _unab against a stripe expands wildcards and ranges over the stripe's
+* names, as it does over the dataset's variables without matrix()
+drop _all
+set obs 30
+gen g = 1 + mod(_n, 3)
+gen xvar = _n
+gen xwide = mod(7 * _n, 11)
+gen zz = mod(_n, 4)
+gen y = xvar + 2 * xwide + g + mod(13 * _n, 5)
+quietly regress y i.g xvar xwide
+foreach case in "x*|xvar xwide" "xvar-xwide|xvar xwide" "xvar - xwide|xvar xwide" ///
+    "xw?de|xwide" "xv~|xvar" "x* xv|xvar xwide xvar" {
+    gettoken list want : case, parse("|")
+    _unab `list'
+    local data "`r(varlist)'"
+    _unab `list', matrix(e(b))
+    assert "`r(varlist)'" == "`data'"
+    assert "|`r(varlist)'" == "`want'"
+}
+_unab i(2 3).g x?ar, matrix(e(b))
+assert "`r(varlist)'" == "2.g 3.g xvar"
+* a part of an interaction that stands for several names makes one term per
+* name, in the order of the stripe's names (g, xwide, xvar)
+matrix bi = J(1, 4, 0)
+matrix colnames bi = 1.g#c.xwide 1.g#c.xvar 2.g#c.xwide 2.g#c.xvar
+_unab i.g#c.x*, matrix(bi)
+assert "`r(varlist)'" == "1.g#c.xwide 2.g#c.xwide 1.g#c.xvar 2.g#c.xvar"
+* zz is in the data but not in e(b); the range and ~ rules hold over the
+* names; D and S on a factor are refused
+foreach case in "z*|111" "xwide-xvar|111" "x~|111" "x~*|198" "D.i.g|198" "S.i.g#c.xvar|198" {
+    gettoken list code : case, parse("|")
+    capture noisily _unab `list', matrix(e(b))
+    assert "|`=_rc'" == "`code'"
+}

@@ -163,3 +163,10 @@ capture noisily _ms_strip_contrast y
 assert _rc == 111
 capture noisily _ms_strip_contrast a#z, nointeractions opt(margins)
 assert _rc == 198
+* D or S on a factor is refused, against the names as against the data
+foreach v in D.r.a S.i.a#c.z {
+    capture noisily _ms_strip_contrast `v'
+    assert _rc == 198
+    capture noisily _strip_contrast `v'
+    assert _rc == 198
+}

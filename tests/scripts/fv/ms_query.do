@@ -52,6 +52,24 @@ _ms_parse_parts e.y
 assert "`r(type)'" == "error" & "`r(op)'" == "e" & "`r(name)'" == "y"
 _ms_parse_parts x
 assert "`r(type)'" == "variable" & "`r(op)'" == "" & "`r(name)'" == "x"
+* a part without operators in an interaction is a variable part
+_ms_parse_parts 1.a#x
+assert "`r(type)'" == "interaction" & r(k_names) == 2
+assert "`r(op2)'" == "c" & "`r(name2)'" == "x"
+_msparse 1.a#x
+assert "`r(stripe)'" == "1.a#c.x"
+matrix m = (1, 2)
+matrix colnames m = 1.a#x 2.a#x
+matrix m2 = (1, 2)
+matrix colnames m2 = 1.a#c.x 2.a#c.x
+assert "`: colnames m'" == "`: colnames m2'"
+foreach e in x|1.a x@1.a 1.a#x*y {
+    capture noisily _msparse `e'
+    assert _rc == 198
+}
+* without any dot '#' joins no parts: a#b is one name
+_ms_parse_parts a#b
+assert "`r(type)'" == "variable" & "`r(name)'" == "a#b"
 
 * _ms_eq_info without and with equations
 _ms_eq_info

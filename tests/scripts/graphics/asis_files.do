@@ -98,6 +98,35 @@ _asis use big
 _asis save rt, replace
 gphfind rt.gph 48 232 3 208 7 184 11 160 15
 assert $GPHFOUND == 1
+* texts are bytes in either order: a font and a text record stored high
+* byte first replay as their little-endian twins do (as-is files through
+* _asis use, version-1 files through graph7 using)
+local font 148 31 0 8 67 111 117 114 105 101 114 0
+local text 150 3 232 7 208 0 6 104 101 108 108 111 0
+mkgph text1 129 132 34 1 0 125 0 83 85 64 24 0 0 0 0 0 0 64 16 0 0 0 0 0 0 255 255 255 `font' `text' 15
+local font 148 31 8 0 67 111 117 114 105 101 114 0
+local text 150 232 3 208 7 6 0 104 101 108 108 111 0
+mkgph text2 129 132 34 2 0 0 125 85 83 0 0 0 0 0 0 24 64 0 0 0 0 0 0 16 64 255 255 255 `font' `text' 15
+mkgph v1text1 129 132 1 1 0 3 232 3 232 64 1 244 1 244 0 0 3 104 101 121 15
+mkgph v1text2 129 132 1 2 0 232 3 232 3 64 244 1 244 1 0 0 3 104 101 121 15
+foreach f in text1 text2 v1text1 v1text2 {
+    if substr("`f'", 1, 2) == "v1" {
+        graph7 using `f'
+    }
+    else {
+        _asis use `f'
+    }
+    quietly _asis save rt_`f', replace
+    quietly checksum rt_`f'.gph
+    local sum_`f' = r(checksum)
+}
+assert `sum_text1' == `sum_text2' & `sum_v1text1' == `sum_v1text2'
+gphfind rt_text1.gph 104 101 108 108 111 0
+assert $GPHFOUND == 1
+gphfind rt_text1.gph 67 111 117 114 105 101 114 0
+assert $GPHFOUND == 1
+gphfind rt_v1text1.gph 104 101 121 0
+assert $GPHFOUND == 1
 
 * damaged files stop with 692 and draw nothing after the damage
 local head "129 132 34 2 0 0 125 85 83 0 0 0 0 0 0 24 64 0 0 0 0 0 0 16 64 255 255 255 48 232 3 232 3 208 7 208 7"

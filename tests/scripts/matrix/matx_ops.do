@@ -72,3 +72,17 @@ if !(el(s,1,1) == 7) error 9
 matrix rownames A = a b c
 matrix Y = A["b", 1...]
 if !(rowsof(Y) == 1 & el(Y,1,3) == 6) error 9
+* An equation subscript compares equation names as the stripe does: d.y:
+* names D.y, corr(x,y): names cov(x,y); eq:name subscripts agree
+matrix G = (1,2,3)
+matrix colnames G = D.y:x D.y:z eq2:w
+matrix Y = G[1,"d.y:"]
+if !(colsof(Y) == 2 & el(Y,1,2) == 2 & "`: colfullnames Y'" == "D.y:x D.y:z") error 9
+matrix Y = G[1,"d.y:z"]
+if !(colsof(Y) == 1 & el(Y,1,1) == 2) error 9
+matrix H = (1,2,3)
+matrix colnames H = cov(x,y):a cov(x,y):b e:c
+matrix Y = H[1,"corr(x,y):"]
+if !(colsof(Y) == 2 & el(Y,1,2) == 2) error 9
+capture matrix Y = G[1,"L.y:"]
+if !(_rc == 111) error 9

@@ -22,6 +22,7 @@ struct BetaRow {
 };
 
 #include "dist_beta_table.inc"
+#include "dist_beta_far_table.inc"
 
 constexpr double M = MISSING_DOT;
 
@@ -85,6 +86,26 @@ TEST(DistBeta, FAndTAgainstTable)
     check_column("Ftail", kFRows, 2, [](const BetaRow& r) { return mathf_ftail(r.a3, r.a1, r.a2); }, 2e-13);
     check_column("ttail", kTRows, 1, [](const BetaRow& r) { return mathf_ttail(r.a2, r.a1); }, 5e-14);
     check_column("tprob", kTRows, 2, [](const BetaRow& r) { return mathf_tprob(r.a2, r.a1); }, 5e-14);
+}
+
+// Far tails (f up to 1e300, t up to 1e150, x down to 1e-300) against R and
+// the closed forms: the upper tail keeps its relative precision where 1 - F
+// would have lost it, around 4e23 for one and one degree of freedom too.
+TEST(DistBeta, FarTailsAgainstTable)
+{
+    check_column("F far", kFarFRows, 1, [](const BetaRow& r) { return mathf_f(r.a3, r.a1, r.a2); }, 1e-15);
+    check_column("Ftail far", kFarFRows, 2, [](const BetaRow& r) { return mathf_ftail(r.a3, r.a1, r.a2); },
+                 5e-14);
+    check_column("ttail far", kFarTRows, 1, [](const BetaRow& r) { return mathf_ttail(r.a2, r.a1); }, 5e-14);
+    check_column("tprob far", kFarTRows, 2, [](const BetaRow& r) { return mathf_tprob(r.a2, r.a1); }, 5e-14);
+    check_column("ibeta far", kFarIbetaRows, 1, [](const BetaRow& r) { return mathf_ibeta(r.a1, r.a2, r.a3); },
+                 5e-14);
+    check_column("ibetatail far", kFarIbetaRows, 2,
+                 [](const BetaRow& r) { return mathf_ibetatail(r.a1, r.a2, r.a3); }, 1e-15);
+    check_column("invFtail far", kFarInvFRows, 1,
+                 [](const BetaRow& r) { return mathf_invftail(r.a1, r.a2, r.a3); }, 1e-13);
+    check_column("invttail far", kFarInvTRows, 1, [](const BetaRow& r) { return mathf_invttail(r.a2, r.a1); },
+                 1e-13);
 }
 
 TEST(DistBeta, BinomialAgainstTable)

@@ -3,6 +3,7 @@
 // settings they read and the substitution of an empty search string.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -249,29 +250,36 @@ TEST_F(ExprString, LengthLimits)
     EXPECT_EQ(num("strlen(" + lit(245, 'q') + ")"), 245);
     EXPECT_EQ(str(lit(245, 'q') + " + \"z\""), std::string(245, 'q'));
 
-    // A substitution that lengthens the text to 244 or more is completed, the
-    // text cut to 244 and no further occurrence replaced.
+    // Once a replacement brings the text to 244 characters or more, that
+    // replacement is completed, the text cut to 244 and no further occurrence
+    // replaced: lengthening, same-length and shortening alike.
     EXPECT_EQ(str("subinstr(" + lit(240, 'a') + ", \"a\", \"bb\", .)"),
               std::string(8, 'b') + std::string(236, 'a'));
-    // One that does not lengthen it goes on to the end, even at 245 characters.
+    EXPECT_EQ(str("subinstr(" + lit(245, 'a') + ", \"a\", \"b\", .)"), "b" + std::string(243, 'a'));
+    EXPECT_EQ(str("subinword(" + lit(245, 'a') + ", " + lit(245, 'a') + ", \"b\", .)"), "b");
     std::string spaced;
     for (int i = 0; i < 122; i++) spaced += "a ";
     spaced += "a";  // 245 characters
-    EXPECT_EQ(str("subinstr(\"" + spaced + "\", \" \", \"\", .)"), std::string(123, 'a'));
-    EXPECT_EQ(str("subinstr(\"" + spaced + "\", \"a\", \"b\", .)").size(), 245u);
+    EXPECT_EQ(str("subinstr(\"" + spaced + "\", \" \", \"\", .)"), "aa" + spaced.substr(3, 242));
+    // Below 244 the scan goes on to the end.
+    std::string all_b = spaced.substr(0, 243);
+    std::replace(all_b.begin(), all_b.end(), 'a', 'b');
+    EXPECT_EQ(str("subinstr(\"" + spaced.substr(0, 243) + "\", \"a\", \"b\", .)"), all_b);
+    // A 245-character text with nothing to replace is left whole.
+    EXPECT_EQ(str("subinstr(" + lit(245, 'a') + ", \"x\", \"y\", .)"), std::string(245, 'a'));
 
     // string() with a wide format is cut to 244 characters.
     EXPECT_EQ(str("string(1, \"%244.0g\")"), "1");
     EXPECT_EQ(str("string(1, \"%-244.0g\")").size(), 244u);
 }
 
-// An empty search string leaves the text as it is: a substitution over a
-// variable never wipes it.
-TEST_F(ExprString, EmptySearchStringKeepsText)
+// An empty search string gives the empty string, whatever the text.
+TEST_F(ExprString, EmptySearchStringGivesEmptyString)
 {
-    EXPECT_EQ(str("subinstr(\"abc\", \"\", \"x\", .)"), "abc");
-    EXPECT_EQ(str("subinword(\"a b\", \"\", \"x\", .)"), "a b");
-    EXPECT_EQ(str("subinstr(\"\", \"\", \"x\", 1)"), "");
+    EXPECT_EQ(str("subinstr(\"abc\", \"\", \"x\", .)"), "");
+    EXPECT_EQ(str("subinword(\"a b\", \"\", \"x\", .)"), "");
+    EXPECT_EQ(str("subinstr(\"abc\", \"\", \"x\", 0)"), "");
+    EXPECT_EQ(str("subinstr(\"abc\", \"\", \"x\", 1) + \"z\""), "z");
 
     g_cells = {"first value", "", "third"};
     g_expr.cells = &CELLS;
@@ -280,7 +288,7 @@ TEST_F(ExprString, EmptySearchStringKeepsText)
     for (int64_t obs = 1; obs <= 3; obs++) {
         char buf[EXPR_STR_SLOT] = "?";
         expr_eval_into(buf, &e_, obs);
-        EXPECT_EQ(std::string(buf), g_cells[(size_t)obs - 1]) << "obs " << obs;
+        EXPECT_EQ(std::string(buf), "") << "obs " << obs;
     }
 }
 

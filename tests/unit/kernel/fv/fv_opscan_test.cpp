@@ -278,11 +278,6 @@ TEST_F(FvOpScanTest, VarlistFailuresPrintTheirMessages)
         {"aw.x", 1, 198, "aw:  operator invalid"},
         {"gr.x", 1, 198, "gr:  operator invalid"},
         {"r.a.x", 1, 198, "r.a:  operator invalid"},
-        {"i.D.x", 1, 198,
-         "i.D:  operator invalid|the 'D' operator is not allowed on factor variables"},
-        {"S.i.x", 1, 198,
-         "S.i:  operator invalid|the 'S' operator is not allowed on factor variables"},
-        {"iDS.x", 1, 198, "iDS:  operator invalid|the 'D' operator is not allowed on factor variables"},
         {"b.x", 1, 198, "invalid varlist"},
         {"i(1 2)b.x", 1, 198, "invalid varlist"},
         {"io.x", 1, 198, "invalid varlist"},
@@ -310,20 +305,37 @@ TEST_F(FvOpScanTest, VarlistFailuresPrintTheirMessages)
     EXPECT_EQ(info_->base.value, 2);
 }
 
+TEST_F(FvOpScanTest, VarlistModeLeavesDAndSOnFactorsToTheReader)
+{
+    // The varlist reader refuses them with fv_check_ts_ops, which knows about
+    // interactions and inherited operators; the scan itself passes them on.
+    for (const char* text : {"i.D.x", "S.i.x", "iDS.x", "2.D.x"}) {
+        SCOPED_TRACE(text);
+        const scan_out o = scan(text);
+        ASSERT_EQ(o.rc, 0);
+        EXPECT_TRUE(info_->factor_seen);
+        EXPECT_NE(o.ts.find_first_of("DS"), std::string::npos);
+        EXPECT_EQ(o.rest, "x");
+        EXPECT_EQ(take(), "");
+    }
+}
+
 TEST_F(FvOpScanTest, QuietPrintsNothing)
 {
-    for (const char* text : {"aw.x", "b.x", "i(-1).x", "i.D.x", "ib2.ib3.x"}) {
+    for (const char* text : {"aw.x", "b.x", "i(-1).x", "ib2.ib3.x"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(scan(text, 1, 1, 1).rc, 198);
         EXPECT_EQ(take(), "");
     }
+    EXPECT_EQ(scan("2.D.x", 0, 0, 1).rc, 198);
+    EXPECT_EQ(take(), "");
 }
 
 TEST_F(FvOpScanTest, LongPrefixLineBreaksBeforeTheMessage)
 {
     // A prefix of 30 characters or more is followed by a line break.
-    const std::string text = "L1L1L1L1L1L1L1L1L1L1L1L1L1L1.i.x";  // 28 + ".i." = 31 before x
-    ASSERT_EQ(scan(("S" + text).c_str()).rc, 198);
+    const std::string text = "L1L1L1L1L1L1L1L1L1L1L1L1L1L1.2.x";  // 28 + ".2." = 31 before x
+    ASSERT_EQ(scan(("S" + text).c_str(), 0, 0, 0).rc, 198);
     EXPECT_EQ(take(), "S" + text.substr(0, 30) +
                           "|operator invalid|the 'S' operator is not allowed on factor variables");
 }

@@ -285,6 +285,35 @@ TEST_F(MatSub, SubscriptByName)
     EXPECT_EQ(mat_subscript_index(&f, 2, "c1", "mB", nullptr), 503);  // no column names
 }
 
+TEST_F(MatSub, EquationSubscriptsCompareNamesAsTheStripeDoes)
+{
+    // Equation names read as element bodies: d.y names D.y, corr(x,y) and
+    // cov(y,x) name cov(x,y); a name that reads as another body does not.
+    store("G", 1, 5, {1, 2, 3, 4, 5});
+    const char* eqs[] = {"D.y", "D.y", "eq2", "cov(x,y)", "cov(x,y)"};
+    const char* cols[] = {"x", "z", "w", "a", "b"};
+    ASSERT_EQ(mat_names_set("G", NK_MATRIX, MAT_COLS, 5, eqs, cols), 0);
+    struct row {
+        const char* text;
+        int rc;
+        double first, last;
+    } cases[] = {
+        {"d.y:", 0, 1, 2},        {"D.y:", 0, 1, 2},        {"[d.y]", 0, 1, 2},
+        {"d.y", 0, 1, 2},         {"d.y:z", 0, 2, 2},       {"eq2:", 0, 3, 3},
+        {"corr(x,y):", 0, 4, 5},  {"cov(y,x):", 0, 4, 5},   {"corr(x,y):b", 0, 5, 5},
+        {"L.y:", 111, 0, 0},      {"EQ2:", 111, 0, 0},      {"var(x):", 111, 0, 0},
+    };
+    for (const row& c : cases) {
+        SCOPED_TRACE(c.text);
+        double f = 0, l = 0;
+        EXPECT_EQ(mat_subscript_index(&f, 2, c.text, "mG", &l), c.rc);
+        take();
+        if (c.rc) continue;
+        EXPECT_EQ(f, c.first);
+        EXPECT_EQ(l, c.last);
+    }
+}
+
 TEST_F(MatSub, MakeFullKeepsNames)
 {
     store("I", 3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1}, MAT_PACKED);

@@ -7,7 +7,9 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/output/clock.h"
+#include "kernel/output/datefmt.h"
 #include "kernel/output/dates.h"
+#include "kernel/output/numfmt.h"
 #include "tests/unit/support/dates_rows.h"
 #include "tests/unit/support/sys_fixture.h"
 
@@ -159,6 +161,19 @@ TEST_F(LeapFile, MissingFileFailsEveryUseAndTcIsUnaffected)
     EXPECT_EQ(split_text('C', 0), "fail");
     EXPECT_EQ(take(), "system file leapseconds.maint not found");  // tried again
     EXPECT_EQ(split_text('c', 0), "0 00:00:00.000");
+    // Displays by %tC print missing values after the message; %tc still shows dates.
+    char text[DATEFMT_DEST_BYTES];
+    date_format_t(1e12, "%tC", text);
+    EXPECT_STREQ(text, "                 .");
+    EXPECT_EQ(take(), "system file leapseconds.maint not found");
+    date_format_t(1e12, "%-tCDDmonCCYY", text);
+    EXPECT_STREQ(text, ".        ");
+    take();
+    EXPECT_STREQ(fmt_format_number("%tC", 0), "                 .");
+    take();
+    date_format_t(1e12, "%tc", text);
+    EXPECT_STREQ(text, "09sep1991 01:46:40");
+    EXPECT_EQ(take(), "");
     EXPECT_EQ(date_parse_clock("1jan2000 10:00", 'C', "DMYhm", M), M);
     EXPECT_NE(date_parse_clock("1jan2000 10:00", 'c', "DMYhm", M), M);
 

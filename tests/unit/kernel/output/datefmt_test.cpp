@@ -56,7 +56,8 @@ TEST(DateFormat, ValuesThatAreNotDates)
         {10000, "%ty", "1.0e+04"},                  // wider than the counted width
         {2936550, "%td", "  2936550"},
         {1e20, "%tc", "       1.00000e+20"},
-        {5, "%tbnosuch", "        5"},               // no such calendar: the number
+        {5, "%tbnosuch", "        ."},               // no such calendar: missing
+        {missing_ext('c'), "%tbnosuch", "       .c"},
         {1.5, "%tg", "      1.5"},
         {1.5, "%tg012", "      1.5"},
         {12345, "%tdMONTH", "    12345"},           // an invalid format prints by %9.0g

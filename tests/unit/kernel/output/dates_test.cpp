@@ -178,6 +178,9 @@ TEST(Dates, DailyParser)
         {"31 Dec 9999", "DMY", M, 2936549},
         {"1 Jan 0100", "DMY", M, -679350},
         {"31 Dec 99", "DM0Y", M, M},          // a century starting with 0
+        {"20090105", "YMD", M, M},            // each field is one whole run of digits
+        {"2009015", "YMD", M, M},
+        {"010509", "DMY", 2020, M},
         {"-5 Jan 2009", "DMY", M, M},         // the first character stays
         {"5 Jan 2009/", "DMY", M, M},         // and so does the last
         {"29 Feb 2001", "DMY", M, M},
