@@ -16,6 +16,17 @@ program define _ereturn_display
 		if "`e'" != "`: word 1 of `eqs''" local multi 1
 	}
 	local lasteq
+	* base rows are shown unless the caller asks otherwise, as in the other
+	* coefficient tables (a display option that is not given counts as on);
+	* _ms_display, which decides each row, takes an option not given as off
+	local rowopts `options'
+	if !`: list posof "baselevels" in rowopts' & !`: list posof "nobaselevels" in rowopts' {
+		local rowopts `rowopts' baselevels
+	}
+	if !`: list posof "allbaselevels" in rowopts' & !`: list posof "noallbaselevels" in rowopts' ///
+		& !`: list posof "nobaselevels" in rowopts' {
+		local rowopts `rowopts' allbaselevels
+	}
 	* cell formats: coefficients and intervals, statistics, p-values
 	if "`cformat'" == "" local cformat "%9.0g"
 	if "`sformat'" == "" local sformat "%8.2f"
@@ -76,7 +87,7 @@ program define _ereturn_display
 		* the stripe's row rules decide whether the row is shown under the
 		* display options (base, empty and omitted rows, a constant the
 		* regressors already hold) and what kind of row it is
-		quietly _ms_display, element(`jeq') equation(#`ieq') `options'
+		quietly _ms_display, element(`jeq') equation(#`ieq') `rowopts'
 		if !r(output) continue
 		local note `"`r(note)'"'
 		display as text %12s abbrev("`name'", 12) " {c |}" _continue
