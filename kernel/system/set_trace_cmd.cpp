@@ -68,11 +68,9 @@ int set_h_tracehilite(const set_row* row, const char* typed)
     char text[SET_TEXT_BYTES];
     int rc = set_parse_text(text, sizeof text);
     if (rc) return rc;
-    parse_ctx ctx{};
+    parse_ctx ctx;
     tok_state tok;
-    rc = parse_options_only(&ctx, &tok, set_rest_text());
-    set_consume_rest();
-    if (rc) return rc;
+    if ((rc = set_rest_options(&ctx, &tok)) != 0) return rc;
     int word = parse_opt_find(&tok, &ctx, "word", 4, 0) ? 1 : 0;
     if ((rc = parse_opts_unused(&tok, &ctx)) != 0) return rc;
     g_set.tracehilite_word = (uint8_t)word;

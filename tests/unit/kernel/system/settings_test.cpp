@@ -231,6 +231,51 @@ TEST_F(SetTest, OnOffNumberAndOptionParsers)
     EXPECT_EQ(take(), "option once not allowed");
 }
 
+// After the word of an on/off setting the line may hold only a comma and
+// options: any other word is invalid syntax and changes nothing. The rows
+// that are always recorded read nothing after the word.
+TEST_F(SetTest, AWordAfterAnOnOffValueIsInvalidSyntax)
+{
+    int rows = 0;
+    for (const set_row* r = set_rows; r->name; r++) {
+        const bool onoff = r->kind == SK_ONOFF_PERM || r->kind == SK_ONOFF_ONLY ||
+                           r->kind == SK_ONOFF_WINDOW || r->kind == SK_ONOFF_RECORDED;
+        if (!onoff || r->cond != SETC_ALWAYS) continue;
+        const bool reads_rest =
+            r->kind != SK_ONOFF_RECORDED && !(r->kind == SK_ONOFF_WINDOW && (r->flags & SF_ALWAYS));
+        for (const char* value : {"on", "off"}) {
+            const uint8_t before = *(const uint8_t*)r->field;
+            const std::string line = std::string(r->name) + " " + value + " extra";
+            EXPECT_EQ(set(line.c_str()), reads_rest ? 198 : 0) << line;
+            if (reads_rest) {
+                EXPECT_EQ(*(const uint8_t*)r->field, before) << line;
+            }
+        }
+        rows++;
+    }
+    EXPECT_GE(rows, 40);
+    lines_.clear();
+
+    // The parser names what it found; options after the comma still work.
+    struct { const char* line; int rc; const char* says; } cases[] = {
+        {"varabbrev on extra", 198, "varlist not allowed"},
+        {"rmsg on extra, perm", 198, "varlist not allowed"},
+        {"varabbrev off if 1", 198, "if not allowed"},
+        {"rmsg on in 1/2", 198, "in range not allowed"},
+        {"varabbrev off, perm extra", 198, "option extra not allowed"},
+        {"httpproxy on extra", 198, "varlist not allowed"},
+        {"tracehilite abc extra", 198, "varlist not allowed"},
+        {"niceness 5 extra", 198, "varlist not allowed"},
+        {"dp comma extra", 198, "varlist not allowed"},
+        {"varabbrev off, perm", 0, "(set varabbrev preference recorded)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(set(c.line), c.rc) << c.line;
+        EXPECT_EQ(take(), c.says) << c.line;
+    }
+    EXPECT_EQ(g_set.varabbrev, 0);
+}
+
 TEST_F(SetTest, ConfidenceLevelShapes)
 {
     struct { const char* text; double level; } cases[] = {
