@@ -364,7 +364,7 @@ TEST_F(SetTest, RecordedSettingsComeBackAtStartUp)
                               "level 90, perm",       "cformat %9.3f, perm", "more off, perm",
                               "searchdefault net, perm", "logtype text, perm",
                               "varabbrev off, perm",  "update_interval 30", "dockable off",
-                              "httpproxyhost proxy.example.com", "httpproxyport 3128",
+                              "httpproxyhost proxy.example.com", "httpproxyport 12345",
                               "httpproxypw \"s3cr=t\"", "scrollbufsize 500000"};
     for (const char* c : commands) ASSERT_EQ(set(c), 0) << c;
     EXPECT_EQ(pref("set_w", "rmsg"), "1");
@@ -391,7 +391,7 @@ TEST_F(SetTest, RecordedSettingsComeBackAtStartUp)
     EXPECT_EQ(g_set.update_interval, 30);
     EXPECT_EQ(g_set.dockable, 0);
     EXPECT_STREQ(g_set.httpproxyhost, "proxy.example.com");
-    EXPECT_EQ(g_set.httpproxyport, 3128);
+    EXPECT_EQ(g_set.httpproxyport, 12345);  // the whole number, not its first digits
     EXPECT_STREQ(g_set.httpproxypw, "s3cr=t");
     EXPECT_EQ(g_set.scrollbufsize, 500000);
     EXPECT_EQ(cval("httpproxypw"), "*");
@@ -400,10 +400,15 @@ TEST_F(SetTest, RecordedSettingsComeBackAtStartUp)
     pref_set("set_w", "maxiter", "abc");
     pref_set("set_w", "type", "252");
     pref_set("global", "scrollbufsize", "10100");
+    // No range is tested at load: a recorded cache size of 0, which `set`
+    // refuses, comes back as 0 (every autoloaded function not in use is then
+    // let go after each Vima line).
+    pref_set("set_w", "vimacache", "0");
     restart();
     EXPECT_EQ(g_set.maxiter, 16000);
     EXPECT_EQ(g_set.type, ST_FLOAT);
     EXPECT_EQ(g_set.scrollbufsize, 204800);
+    EXPECT_EQ(g_set.vimacache, 0);
 }
 
 TEST_F(SetTest, WithoutPermanentlyNothingIsRecorded)
