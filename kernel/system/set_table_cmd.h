@@ -126,6 +126,7 @@ int set_h_httpproxy(const set_row* row, const char* typed);
 int set_h_trace(const set_row* row, const char* typed);
 int set_h_tracedepth(const set_row* row, const char* typed);
 int set_h_tracehilite(const set_row* row, const char* typed);
+int set_h_vofirst(const set_row* row, const char* typed);
 int set_h_vimalibs(const set_row* row, const char* typed);
 int set_h_type(const set_row* row, const char* typed);
 int set_h_charset(const set_row* row, const char* typed);

@@ -78,6 +78,20 @@ int set_h_tracehilite(const set_row* row, const char* typed)
     return 0;
 }
 
+// vimavofirst: the name the Vima engine knows the switch vimamofirst by. It is
+// the same switch, recorded under vimamofirst, where start-up reads it back.
+int set_h_vofirst(const set_row* row, const char* typed)
+{
+    (void)typed;
+    uint8_t v = 0;
+    int rc = set_parse_onoff(&v, 0);
+    if (rc) return rc;
+    int perm = 0;
+    if ((rc = set_perm_check(&perm)) != 0) return rc;
+    *(uint8_t*)row->field = v;
+    return perm ? set_record_pref_text(v ? "1" : "0", "vimamofirst", row->name) : 0;
+}
+
 int set_h_vimalibs(const set_row* row, const char* typed)
 {
     (void)row;

@@ -267,6 +267,7 @@ TEST_F(SetTest, AWordAfterAnOnOffValueIsInvalidSyntax)
         {"tracehilite abc extra", 198, "varlist not allowed"},
         {"niceness 5 extra", 198, "varlist not allowed"},
         {"dp comma extra", 198, "varlist not allowed"},
+        {"vimavofirst on extra", 198, "varlist not allowed"},
         {"varabbrev off, perm", 0, "(set varabbrev preference recorded)"},
     };
     for (const auto& c : cases) {
@@ -365,11 +366,15 @@ TEST_F(SetTest, RecordedSettingsComeBackAtStartUp)
                               "searchdefault net, perm", "logtype text, perm",
                               "varabbrev off, perm",  "update_interval 30", "dockable off",
                               "httpproxyhost proxy.example.com", "httpproxyport 12345",
-                              "httpproxypw \"s3cr=t\"", "scrollbufsize 500000"};
+                              "httpproxypw \"s3cr=t\"", "scrollbufsize 500000",
+                              "vimavofirst on, perm"};
     for (const char* c : commands) ASSERT_EQ(set(c), 0) << c;
     EXPECT_EQ(pref("set_w", "rmsg"), "1");
     EXPECT_EQ(pref("set_w", "cilevel"), "90");
     EXPECT_EQ(pref("set_w", "type"), "255");
+    // vimavofirst is vimamofirst under another name, recorded under that key.
+    EXPECT_EQ(pref("set_w", "vimamofirst"), "1");
+    EXPECT_EQ(pref("set_w", "vimavofirst"), "<absent>");
     // The password never stands in the file as typed, and the file is private.
     std::string file = read_file(pref_file_path());
     EXPECT_EQ(file.find("s3cr=t"), std::string::npos);
@@ -395,6 +400,7 @@ TEST_F(SetTest, RecordedSettingsComeBackAtStartUp)
     EXPECT_STREQ(g_set.httpproxypw, "s3cr=t");
     EXPECT_EQ(g_set.scrollbufsize, 500000);
     EXPECT_EQ(cval("httpproxypw"), "*");
+    EXPECT_EQ(g_set.vimamofirst, 1);
 
     // Values that are not integers, or out of the accepted sets, are not taken.
     pref_set("set_w", "maxiter", "abc");
