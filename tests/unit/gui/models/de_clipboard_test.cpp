@@ -706,22 +706,16 @@ TEST_F(DeClip, CountAfterAPasteSeesThePastedCells)
         ASSERT_TRUE(build_binary_clip(cells, plat_process_id(), &block));
         std::string text;
         for (int i = 0; i < 30; i++) text += "5\n";
-        auto count = [](const char* line) {
-            EXPECT_EQ(run_line(line), 0) << line;
-            double n = -1;
-            EXPECT_TRUE(r_scalar_value("N", &n));
-            return n;
-        };
-        EXPECT_EQ(count("count if g == 5"), 30);
-        EXPECT_EQ(count("count if g == 5"), 30);
-        EXPECT_EQ(count("count if g == 5 in 1/30"), 3);
-        EXPECT_EQ(count("count if g == 5 in 1/30"), 3);
+        EXPECT_EQ(r_count_after("count if g == 5"), 30);
+        EXPECT_EQ(r_count_after("count if g == 5"), 30);
+        EXPECT_EQ(r_count_after("count if g == 5 in 1/30"), 3);
+        EXPECT_EQ(r_count_after("count if g == 5 in 1/30"), 3);
         paste_target t = target(0, 0);
         const int rc = binary ? paste_binary(&t, block.data(), block.size()) : text_paste(&t, text);
         ASSERT_EQ(rc, PASTE_DONE);
         ASSERT_EQ(num(30, "g"), 5);
-        EXPECT_EQ(count("count if g == 5"), 57);
-        EXPECT_EQ(count("count if g == 5 in 1/30"), 30);
+        EXPECT_EQ(r_count_after("count if g == 5"), 57);
+        EXPECT_EQ(r_count_after("count if g == 5 in 1/30"), 30);
         take();
     }
 }

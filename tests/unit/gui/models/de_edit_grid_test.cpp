@@ -122,20 +122,14 @@ TEST_F(DeEditGrid, CountAfterACellEditSeesIt)
 {
     data({"set obs 40", "generate byte g = mod(_n, 4)", "generate double a = 1"});
     open();
-    auto count = [](const char* line) {
-        EXPECT_EQ(run_line(line), 0) << line;
-        double n = -1;
-        EXPECT_TRUE(r_scalar_value("N", &n));
-        return n;
-    };
-    EXPECT_EQ(count("count if g == 3"), 10);
-    EXPECT_EQ(count("count if g == 3"), 10);
+    EXPECT_EQ(r_count_after("count if g == 3"), 10);
+    EXPECT_EQ(r_count_after("count if g == 3"), 10);
     at(1, 5);
     grid_enter_value(g, "3");
     const std::string line = queued();
     ASSERT_EQ(line, "replace g = 3 in 5");
     ASSERT_EQ(run_line(line), 0);
-    EXPECT_EQ(count("count if g == 3"), 11);
+    EXPECT_EQ(r_count_after("count if g == 3"), 11);
     take();
 }
 

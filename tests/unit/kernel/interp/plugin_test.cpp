@@ -98,17 +98,11 @@ TEST_F(PluginTest, CountAfterAPluginsStoresSeesThem)
 {
     ASSERT_EQ(define("tp", ORVEX_TEST_PLUGIN), 0);
     ASSERT_EQ(exec("generate long g = 0"), 0);
-    auto count = [&](const char* line) {
-        EXPECT_EQ(exec(line), 0) << line;
-        double n = -1;
-        EXPECT_TRUE(r_scalar_value("N", &n));
-        return n;
-    };
-    EXPECT_EQ(count("count if g == 4"), 0);
-    EXPECT_EQ(count("count if g == 4"), 0);
+    EXPECT_EQ(r_count_after("count if g == 4"), 0);
+    EXPECT_EQ(r_count_after("count if g == 4"), 0);
     ASSERT_EQ(exec("plugin call tp x g"), 0);
     EXPECT_EQ(num("g", 2), 4);
-    EXPECT_EQ(count("count if g == 4"), 1);
+    EXPECT_EQ(r_count_after("count if g == 4"), 1);
     take();
 }
 

@@ -21,6 +21,7 @@
 
 #include "platform/spreadsheet/ss_book.h"
 #include "platform/spreadsheet/ss_files.h"
+#include "tests/unit/support/peak_memory.h"
 
 namespace {
 
@@ -528,26 +529,6 @@ TEST(XlsxStream, GeneratedAndDamagedDocumentsReadAlike)
 }
 
 // ---- memory ----
-
-// The most resident memory the process reached since the last reset (and
-// the reset itself, through /proc/self/clear_refs): kB, -1 when unknown.
-long peak_kb(bool reset)
-{
-    if (reset) {
-        FILE* f = fopen("/proc/self/clear_refs", "w");
-        if (!f) return -1;
-        bool ok = fputs("5", f) >= 0;
-        if (fclose(f) != 0 || !ok) return -1;
-    }
-    FILE* f = fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    while (fgets(line, sizeof line, f))
-        if (sscanf(line, reset ? "VmRSS: %ld" : "VmHWM: %ld", &kb) == 1) break;
-    fclose(f);
-    return kb;
-}
 
 // A sheet part of 48 MB, nearly all blanks between its rows and inside a
 // numeric value, and a shared-strings part padded the same way, take a few
