@@ -63,15 +63,15 @@ void put_utf8(std::string* out, uint32_t ch)
 // the start is left out.
 struct decoder {
     enum kind { UTF8, LATIN1, UTF16LE, UTF16BE, UTF32LE, UTF32BE };
-    ss_xml_source source;
-    void* arg;
-    kind enc = UTF8;
-    bool started = false;   // the encoding is known
-    bool ended = false;     // the source gave its end
-    bool failed = false;    // the source failed
-    bool bom_checked = false;
-    std::string raw;        // bytes read and not yet decoded (a unit cut by a piece's end)
-    std::vector<char> piece;
+    ss_xml_source source;    // where the bytes come from
+    void* arg;               // its argument
+    kind enc = UTF8;         // the document's encoding
+    bool started = false;    // the encoding is known
+    bool ended = false;      // the source gave its end
+    bool failed = false;     // the source failed
+    bool bom_checked = false;// the first bytes decoded were looked at for a byte-order mark
+    std::string raw;         // bytes read and not yet decoded (a unit cut by a piece's end)
+    std::vector<char> piece; // the buffer the source reads into
 
     decoder(ss_xml_source s, void* a) : source(s), arg(a), piece(PIECE) {}
 

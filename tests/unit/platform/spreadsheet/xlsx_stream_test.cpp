@@ -332,7 +332,7 @@ TEST(XlsxStream, CasesThatTellTheReadersApart)
         "<sst><si><t>a</t><t>b</t></si><si>text<r><t>c</t><t>d</t></r>tail</si><x:si><x:t>p</x:t></x:si>"
         "<si><t><![CDATA[cd]]>x</t></si><si><r><rPr/></r></si></sst>",
         "<sst><si><t>a</t></si>",
-        "<sst><si><t>&#x10FFFF;&#x110000;</t></si></sst>",
+        "<sst><si><t>&#x10FFFF;&#x110000;&#x7FFFFFFF;&#4294967362;&#xFFFFFFFFF;</t></si></sst>",
     };
     for (const std::string& x : strings)
         expect_alike(x, sheet("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c t=\"s\"><v>2</v></c></row>"),
@@ -554,6 +554,34 @@ TEST(XlsxStream, APaddedPartTakesTheMemoryOfItsCells)
     if (before >= 0 && peak >= 0) {
         EXPECT_LT(peak - before, 16L << 10) << "kB beyond the workbook's bytes";
     }
+}
+
+// Sets the checksum the archive gives for the named entry, in its local
+// header and in the central directory.
+void set_crc(std::string* zip, const std::string& name, uint32_t crc)
+{
+    for (const char* sig : {"PK\x03\x04", "PK\x01\x02"}) {
+        const size_t name_at = sig[2] == 3 ? 30 : 46;
+        for (size_t at = zip->find(sig, 0, 4); at != std::string::npos; at = zip->find(sig, at + 4, 4)) {
+            if (zip->compare(at + name_at, name.size(), name) != 0) continue;
+            const size_t field = at + (sig[2] == 3 ? 14 : 16);
+            for (int i = 0; i < 4; i++) (*zip)[field + i] = (char)((crc >> (8 * i)) & 0xFF);
+        }
+    }
+}
+
+// A sheet part whose bytes do not match its checksum fails as corrupt, with
+// no cells, though its XML read well before its end told it.
+TEST(XlsxStream, APartThatFailsItsChecksumKeepsNoCells)
+{
+    std::string zip = book_with(kStrings, sheet("<row><c><v>1</v></c><c><v>2</v></c></row>"));
+    set_crc(&zip, "xl/worksheets/sheet1.xml", 0x12345678);
+    ss_book* b = ss_book_new(SS_BOOK_XLSX);
+    EXPECT_FALSE(ss_book_load_memory(b, zip.data(), zip.size()));
+    EXPECT_EQ(b->error, "corrupt part xl/worksheets/sheet1.xml");
+    ASSERT_EQ(ss_sheet_count(b), 1);
+    EXPECT_TRUE(b->sheets[0]->cells.empty());
+    ss_book_free(b);
 }
 
 // The parts read whole (workbook, relationships, styles) take no more than
