@@ -92,8 +92,10 @@ void chg_note(int kind, int32_t var_first, int32_t var_last, int64_t obs_first,
 // ---- the data's epoch ----
 // A number that moves on whenever the data may have changed: around every
 // command that may change the data (the dispatcher's chg_data_writer_begin
-// and _end), at the end of a program or do-file, and when preserved data are
-// restored.
+// and _end), at the end of a program or do-file, when preserved data are
+// restored, and at every mark of changed cells, variables or observations of
+// the dataset store (ds_note_cells_changed and its kin, kernel/data/vartab.h),
+// which a writer outside a command (the Data Editor's paste) makes.
 // Whatever is kept from the data's values (a copy of a column) stands for them
 // while the epoch is the one it was taken at and no such command is running.
 // The interpreter's thread alone moves and reads it.

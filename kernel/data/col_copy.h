@@ -7,7 +7,8 @@
 // was taken at, the dataset, variable, type and number of observations are
 // the same, and no command that may change the data is running; the dispatcher
 // moves the epoch on around every such command and at the end of a program or
-// do-file, and a restore of preserved data moves it.
+// do-file, a restore of preserved data moves it, and so does every mark of
+// changed data of the store, which writers outside commands make.
 #pragma once
 
 #include <cstdint>

@@ -260,6 +260,9 @@ void ds_note_var_changed(int v)
 
 void ds_note_cells_changed(int v, int64_t first, int64_t last)
 {
+    // Whatever was kept from the data's values no longer stands: a writer
+    // outside a command (the Data Editor's paste) tells its change here only.
+    chg_data_moved();
     dataset* ds = ds_current;
     if (!ds || v < 1 || v > ds->k) return;
     chg_mark_cells(v, v, first, last);
@@ -272,12 +275,14 @@ void ds_note_cells_changed(int v, int64_t first, int64_t last)
 
 void ds_note_data_changed()
 {
+    chg_data_moved();
     if (ds_current) chg_mark_cells(1, ds_current->k, 1, ds_current->n);
     if (++ds_change_counter >= kChangeWrap) ds_change_counter = 1;
 }
 
 void ds_note_vars_added(int n)
 {
+    chg_data_moved();
     if (ds_change_counter == 0)
         for (int v = ds_kept_vars + 1; v <= n; v++) ds_note_var_changed(v);
     ds_kept_vars = n;

@@ -44,6 +44,10 @@ char* var_label_get(int v, char* buf);
 char* var_label_get_n(int v, char* buf, int size);
 // Replaces the label of v (an empty text drops it).
 void var_label_set(int v, const char* text);
+// The marks of changed data below also move the data's epoch on
+// (kernel/base/changes.h): whatever was kept from the values (the column copy
+// of kernel/data/col_copy.h) is let go. A writer of cells outside a command
+// marks what it wrote with them.
 // Marks the data changed by a change to variable v (all its cells).
 void ds_note_var_changed(int v);
 // The same for the cells of v at observations first..last.

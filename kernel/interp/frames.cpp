@@ -55,6 +55,7 @@
 
 frame_state g_frame = {nullptr, 0, 0, 0, VERSION_DEFAULT, 0, 0, 0, {0, 0, 0, 0}};
 void* prog_handover = nullptr;
+const char* prog_file_handover = nullptr;
 cls_ret_slot cls_exit_value = {CLS_RET_NONE, 0.0, nullptr};
 
 namespace {
@@ -430,6 +431,8 @@ int frame_open(exec_frame* f, int kind)
     // A record handed over is for this call only, whatever becomes of it.
     void* handed = prog_handover;
     prog_handover = nullptr;
+    const char* handed_file = prog_file_handover;
+    prog_file_handover = nullptr;
     if (g_frame_depth >= FRAME_MAX_DEPTH) return rc_message(RC_LIMIT);
     // Locals of level L live in kind 5179 + L, and the level after 63 has no kinds of its own.
     if (kind != FRAME_INCLUDE && g_macro.local_kind >= NK_LOCAL_BASE + FRAME_MAX_LOCAL_LEVEL)
@@ -460,7 +463,15 @@ int frame_open(exec_frame* f, int kind)
         char path[PATH_BYTES];
         args = mem_scratch_take();
         if (!args) return SCRATCH_NO_BLOCK;
-        int rc = file_command_line(kind, path, sizeof path, args, (size_t)g_scratch.block, &f->stop);
+        int rc = 0;
+        if (handed_file) {
+            // The file as it was found: nothing of it is read as the language's.
+            if (strlen(handed_file) >= sizeof path) rc = rc_message(RC_FILE_NOT_FOUND);
+            else snprintf(path, sizeof path, "%s", handed_file);
+            args[0] = '\0';
+        } else {
+            rc = file_command_line(kind, path, sizeof path, args, (size_t)g_scratch.block, &f->stop);
+        }
         if (rc) {
             mem_scratch_release(mark);
             return rc;

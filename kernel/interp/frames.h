@@ -38,6 +38,14 @@ extern frame_state g_frame;
 // it calls prog_run(FRAME_PROGRAM, 1); consumed by that call.
 extern void* prog_handover;
 
+// The file the next do-file frame opens in place of the one its line names,
+// handed over as data by the start-up before it runs the line `run` (a
+// profile it found: its path never passes through the macro expander or the
+// file-name reader, so no character of it is read as the language's). The
+// frame takes no arguments and stops at the first failure. Consumed by the
+// next frame opened, of whatever kind.
+extern const char* prog_file_handover;
+
 // Runs a frame of the kind over the file named on the current line (do, run,
 // include) or over the program named by the command word. keep_class_value:
 // a `class exit` value survives the frame for the caller. Return code.

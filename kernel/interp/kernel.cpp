@@ -425,9 +425,14 @@ static void kern_run_startup_profile(const char* file, int pending)
     out_newline();
     out_msg_class = OUT_TEXT;
     out_printf("running %s ...\n", path);
-    snprintf(kern_line_buf, (size_t)kern_line_len, "run \"%s\"", path);
+    // The path goes to the frame as data, never on the line: a folder's name
+    // holding backquotes, `$` or quotes would otherwise be expanded or cut
+    // and another file run, or none.
+    snprintf(kern_line_buf, (size_t)kern_line_len, "run");
+    prog_file_handover = path;
     kern_point_tok_at_line();
     kern_exec_line();
+    prog_file_handover = nullptr;
     kern_point_tok_at_line();
     if (pending) {
         void* saved = nobj_find("0", NK_PROFILE_LINE, nullptr);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "platform/os.h"
 #include "platform/spreadsheet/ss_files.h"
@@ -93,11 +95,25 @@ ss_book* ss_book_new(int kind)
 
 void ss_book_free(ss_book* b) { delete b; }
 
+// A load that ran out of memory: what it read goes, and the book says so.
+static bool load_out_of_memory(ss_book* b)
+{
+    const int kind = b->kind;
+    *b = ss_book();
+    b->kind = kind;
+    b->error = SS_MEMORY_FAILURE;
+    return false;
+}
+
 bool ss_book_load(ss_book* b, const char* path)
 {
-    std::string data;
-    if (!ss_read_file(path, &data, &b->error)) return false;
-    return ss_book_load_memory(b, data.data(), data.size());
+    try {
+        std::string data;
+        if (!ss_read_file(path, &data, &b->error)) return false;
+        return ss_book_load_memory(b, data.data(), data.size());
+    } catch (const std::bad_alloc&) {
+        return load_out_of_memory(b);
+    }
 }
 
 bool ss_book_load_memory(ss_book* b, const void* data, size_t n)
@@ -106,7 +122,14 @@ bool ss_book_load_memory(ss_book* b, const void* data, size_t n)
     int kind = b->kind;
     *b = ss_book();
     b->kind = kind;
-    bool ok = kind == SS_BOOK_XLSX ? ss_xlsx_load(b, data, n) : ss_xls_load(b, data, n);
+    bool ok;
+    try {
+        ok = kind == SS_BOOK_XLSX ? ss_xlsx_load(b, data, n) : ss_xls_load(b, data, n);
+    } catch (const std::bad_alloc&) {
+        return load_out_of_memory(b);
+    } catch (const std::length_error&) {
+        return load_out_of_memory(b);
+    }
     if (ok && b->fonts.empty()) ss_add_font(b, nullptr);
     if (ok && b->formats.empty()) ss_add_format(b, nullptr);
     if (ok && (b->active < 0 || b->active >= (int)b->sheets.size())) b->active = 0;

@@ -90,6 +90,9 @@ struct ss_book {
 ss_book* ss_book_new(int kind);
 void ss_book_free(ss_book* b);
 
+// The error text of a load that ran out of memory (the book is then empty).
+inline constexpr char SS_MEMORY_FAILURE[] = "Memory Allocation Failure";
+
 // Reads a whole file into an empty book of its kind; false with the error
 // text on failure (the book may then hold part of the file).
 bool ss_book_load(ss_book* b, const char* path);

@@ -45,8 +45,20 @@ void ss_zip_close(ss_zip_reader* z);
 // Inflates one entry into *out, which grows with the bytes inflated; false
 // when it is missing, larger than the kit accepts, claims more than its
 // bytes in the archive can inflate to, or its inflated bytes or checksum
-// differ from its header.
+// differ from its header; and false ("part too large NAME") for an entry of
+// more than 256 MB, which is read piece by piece or not at all.
 bool ss_zip_entry(ss_zip_reader* z, const char* name, std::string* out, std::string* err);
+// One entry read piece by piece, so that what it holds never needs to be in
+// memory at once. Opening makes the checks of ss_zip_entry that its header
+// allows (null with *err when it fails them); each read inflates up to cap
+// bytes into buf (at most 64 KB) and gives their count, 0 at the end once
+// the entry's bytes and checksum were found as its header gives them, -1
+// with *err ("corrupt part NAME") when they were not. One entry of an
+// archive is open at a time.
+struct ss_zip_part;
+ss_zip_part* ss_zip_part_open(ss_zip_reader* z, const char* name, std::string* err);
+long ss_zip_part_read(ss_zip_part* p, char* buf, size_t cap, std::string* err);
+void ss_zip_part_close(ss_zip_part* p);
 // Whether the archive holds an entry of that name.
 bool ss_zip_has(ss_zip_reader* z, const char* name);
 // Writes an archive of (name, contents) entries, deflated, into *out.

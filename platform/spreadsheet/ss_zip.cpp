@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/spreadsheet/ss_files.h"
 
@@ -22,6 +23,10 @@ constexpr uint64_t SS_ZIP_RATIO_SLACK = 1024;
 // at the start is at most SS_ZIP_RESERVE_MAX: the memory an entry takes
 // follows what it really holds, not what its header claims.
 constexpr unsigned SS_ZIP_STEP = 1u << 16;
+// A part read whole (into one text, then one document) larger than this is
+// refused: no workbook, relationship or styles part comes near it, and the
+// parts that grow with the data are read piece by piece.
+constexpr uint64_t SS_ZIP_WHOLE_MAX = (uint64_t)1 << 28;
 constexpr uint64_t SS_ZIP_RESERVE_MAX = (uint64_t)1 << 22;
 
 struct mem_stream {
@@ -116,49 +121,86 @@ bool ss_zip_has(ss_zip_reader* z, const char* name)
     return unzLocateFile(z->uz, name, 1) == UNZ_OK;
 }
 
-bool ss_zip_entry(ss_zip_reader* z, const char* name, std::string* out, std::string* err)
+struct ss_zip_part {
+    ss_zip_reader* z;      // the archive, its current entry open
+    std::string name;      // the entry's name, for messages
+    uint64_t size;         // the inflated size its header gives
+    uint64_t taken;        // bytes inflated so far
+    bool open;             // the entry is still open in minizip
+};
+
+ss_zip_part* ss_zip_part_open(ss_zip_reader* z, const char* name, std::string* err)
 {
-    out->clear();
     if (unzLocateFile(z->uz, name, 1) != UNZ_OK) {
         *err = std::string("missing part ") + name;
-        return false;
+        return nullptr;
     }
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(z->uz, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
         info.uncompressed_size > SS_ZIP_ENTRY_MAX) {
         *err = std::string("unreadable part ") + name;
-        return false;
+        return nullptr;
     }
     if (info.compressed_size > z->stream.size ||
         info.uncompressed_size > info.compressed_size * SS_ZIP_MAX_RATIO + SS_ZIP_RATIO_SLACK) {
         *err = std::string("corrupt part ") + name;
-        return false;
+        return nullptr;
     }
     if (unzOpenCurrentFile(z->uz) != UNZ_OK) {
         *err = std::string("unreadable part ") + name;
+        return nullptr;
+    }
+    return new ss_zip_part{z, name, info.uncompressed_size, 0, true};
+}
+
+long ss_zip_part_read(ss_zip_part* p, char* buf, size_t cap, std::string* err)
+{
+    if (!p->open) return 0;
+    // Inflate no more than the header promises; one byte more is a fault.
+    const int n = unzReadCurrentFile(p->z->uz, buf, (unsigned)std::min<size_t>(cap, SS_ZIP_STEP));
+    bool ok = n >= 0 && p->taken + (uint64_t)n <= p->size;
+    if (ok && n > 0) {
+        p->taken += (uint64_t)n;
+        return n;
+    }
+    // The end (or a fault): the checksum is tested as the entry closes.
+    p->open = false;
+    const int close_rc = unzCloseCurrentFile(p->z->uz);
+    if (!ok || close_rc != UNZ_OK || p->taken != p->size) {
+        *err = "corrupt part " + p->name;
+        return -1;
+    }
+    return 0;
+}
+
+void ss_zip_part_close(ss_zip_part* p)
+{
+    if (!p) return;
+    if (p->open) unzCloseCurrentFile(p->z->uz);
+    delete p;
+}
+
+bool ss_zip_entry(ss_zip_reader* z, const char* name, std::string* out, std::string* err)
+{
+    out->clear();
+    std::unique_ptr<ss_zip_part, void (*)(ss_zip_part*)> p(ss_zip_part_open(z, name, err),
+                                                          ss_zip_part_close);
+    if (!p) return false;
+    if (p->size > SS_ZIP_WHOLE_MAX) {
+        *err = std::string("part too large ") + name;
         return false;
     }
-    // Inflate no more than the header promises; one byte more is a fault.
-    out->reserve((size_t)std::min<uint64_t>(info.uncompressed_size, SS_ZIP_RESERVE_MAX));
+    out->reserve((size_t)std::min<uint64_t>(p->size, SS_ZIP_RESERVE_MAX));
     char step[SS_ZIP_STEP];
-    bool ok = true;
     for (;;) {
-        int n = unzReadCurrentFile(z->uz, step, SS_ZIP_STEP);
-        if (n < 0 || out->size() + (uint64_t)n > info.uncompressed_size) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
+        const long n = ss_zip_part_read(p.get(), step, sizeof step, err);
+        if (n == 0) return true;
+        if (n < 0) break;
         out->append(step, (size_t)n);
     }
-    int close_rc = unzCloseCurrentFile(z->uz);
-    if (!ok || close_rc != UNZ_OK || out->size() != info.uncompressed_size) {
-        *err = std::string("corrupt part ") + name;
-        out->clear();
-        out->shrink_to_fit();
-        return false;
-    }
-    return true;
+    out->clear();
+    out->shrink_to_fit();
+    return false;
 }
 
 bool ss_zip_write(const std::pair<std::string, std::string>* entries, size_t n, std::string* out)

@@ -19,8 +19,6 @@ const char kXlimpCaseNames[3][9] = {"preserve", "lower", "upper"};
 
 namespace {
 
-// The kit's text that marks an exhausted memory.
-const char kMemoryFailure[] = "Memory Allocation Failure";
 // Characters of a preview cell's number text kept.
 constexpr int XLIMP_CELL_TEXT_MAX = 511;
 // Room for a string cell of the preview (str244 and its NUL).
@@ -55,7 +53,7 @@ std::string cell_label(int row, int col)
 void keep_error(xlimp_state* st, const ss_book* b)
 {
     st->error = b->error.substr(0, XLIMP_ERROR_MAX - 1);
-    if (st->error.find(kMemoryFailure) != std::string::npos) st->out_of_memory = true;
+    if (st->error.find(SS_MEMORY_FAILURE) != std::string::npos) st->out_of_memory = true;
 }
 
 void release_book(xlimp_state* st)

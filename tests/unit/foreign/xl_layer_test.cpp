@@ -15,6 +15,7 @@
 #include "kernel/base/missing.h"
 #include "platform/spreadsheet/ss_book.h"
 #include "platform/spreadsheet/ss_files.h"
+#include "tests/unit/support/peak_memory.h"
 
 namespace {
 
@@ -311,26 +312,6 @@ TEST(XlsxReader, DamagedInputFailsCleanly)
     EXPECT_TRUE(ss_book_load_memory(r, zip.data(), zip.size()));
     EXPECT_EQ(ss_last_col(r->sheets[0].get()), SS_XLSX_COLS);
     ss_book_free(r);
-}
-
-// The most resident memory the process reached since the last reset (and
-// the reset itself, through /proc/self/clear_refs): kB, -1 when unknown.
-long peak_kb(bool reset)
-{
-    if (reset) {
-        FILE* f = fopen("/proc/self/clear_refs", "w");
-        if (!f) return -1;
-        bool ok = fputs("5", f) >= 0;
-        if (fclose(f) != 0 || !ok) return -1;
-    }
-    FILE* f = fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    while (fgets(line, sizeof line, f))
-        if (sscanf(line, reset ? "VmRSS: %ld" : "VmHWM: %ld", &kb) == 1) break;
-    fclose(f);
-    return kb;
 }
 
 // Sets the uncompressed size the archive gives for its first entry, in the

@@ -18,6 +18,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/data/vlab.h"
 #include "platform/process.h"
+#include "tests/unit/support/r_results.h"
 #include "tests/unit/support/syntax_fixture.h"
 
 namespace {
@@ -677,6 +678,46 @@ TEST_F(DeClip, BinaryPasteConvertsBetweenNumbersAndStrings)
     EXPECT_EQ(num(1, "m"), 12);
     EXPECT_EQ(num(2, "m"), 1);
     EXPECT_NE(results().find("(data not changed due to type mismatch; variable: m, obs: 2)"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- a paste and the counts around it ----
+
+// A count of an integer variable asked twice reads a copy of its column
+// (kernel/data/col_copy.h). A paste writes the cells between two commands:
+// the count after it must see them, over all observations and over a range.
+TEST_F(DeClip, CountAfterAPasteSeesThePastedCells)
+{
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "the program's own form" : "text");
+        ASSERT_EQ(run_line("clear"), 0);
+        ASSERT_EQ(run_line("set obs 300"), 0);
+        ASSERT_EQ(run_line("generate byte g = mod(_n, 10)"), 0);
+        ASSERT_EQ(run_line("generate double a = 1"), 0);
+        ASSERT_EQ(run_line("generate double b = 2"), 0);
+        ASSERT_EQ(run_line("generate byte five = 5"), 0);
+        std::vector<uint8_t> block;
+        clip_block cells;
+        cells.vars.push_back(var_find_exact("five"));
+        for (int64_t i = 1; i <= 30; i++) cells.obs.push_back(i);
+        ASSERT_TRUE(build_binary_clip(cells, plat_process_id(), &block));
+        std::string text;
+        for (int i = 0; i < 30; i++) text += "5\n";
+        EXPECT_EQ(r_count_after("count if g == 5"), 30);
+        EXPECT_EQ(r_count_after("count if g == 5"), 30);
+        EXPECT_EQ(r_count_after("count if g == 5 in 1/30"), 3);
+        EXPECT_EQ(r_count_after("count if g == 5 in 1/30"), 3);
+        paste_target t = target(0, 0);
+        const int rc = binary ? paste_binary(&t, block.data(), block.size()) : text_paste(&t, text);
+        ASSERT_EQ(rc, PASTE_DONE);
+        ASSERT_EQ(num(30, "g"), 5);
+        EXPECT_EQ(r_count_after("count if g == 5"), 57);
+        EXPECT_EQ(r_count_after("count if g == 5 in 1/30"), 30);
+        take();
+    }
 }
 
 }  // namespace

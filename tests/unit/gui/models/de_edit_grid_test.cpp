@@ -19,6 +19,7 @@
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/ring.h"
 #include "tests/unit/gui/models/de_grid_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -113,6 +114,23 @@ TEST_F(DeEditGrid, EnterQueuesTheCommitAndDefersTheMove)
     at(2, 5);
     grid_enter_value(g, "a \"b\" c");
     EXPECT_EQ(queued(), "set obs 5 | replace s = `\"a \"b\" c\"' in 5");
+}
+
+// A typed cell is a queued `replace`: a count of the variable asked again
+// (which reads a copy of its column) sees the new value once it ran.
+TEST_F(DeEditGrid, CountAfterACellEditSeesIt)
+{
+    data({"set obs 40", "generate byte g = mod(_n, 4)", "generate double a = 1"});
+    open();
+    EXPECT_EQ(r_count_after("count if g == 3"), 10);
+    EXPECT_EQ(r_count_after("count if g == 3"), 10);
+    at(1, 5);
+    grid_enter_value(g, "3");
+    const std::string line = queued();
+    ASSERT_EQ(line, "replace g = 3 in 5");
+    ASSERT_EQ(run_line(line), 0);
+    EXPECT_EQ(r_count_after("count if g == 3"), 11);
+    take();
 }
 
 TEST_F(DeEditGrid, EmptyColumnsAndRefusals)

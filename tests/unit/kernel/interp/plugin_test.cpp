@@ -19,6 +19,7 @@
 #include "kernel/system/scalars.h"
 #include "gui/console/console.h"
 #include "tests/unit/support/data_cmd_fixture.h"
+#include "tests/unit/support/r_results.h"
 
 namespace {
 
@@ -89,6 +90,20 @@ TEST_F(PluginTest, CallPassesOptionsDataAndCallbacks)
     EXPECT_EQ(out(), "listed=0 range=2-3 N=4 K=3");
     EXPECT_EQ(scalar("plugsum"), 0);
     EXPECT_EQ(scalar("lookup_y"), 0);
+}
+
+// A count of an integer variable asked again reads a copy of its column; the
+// cells a plugin stores must be seen by the next count.
+TEST_F(PluginTest, CountAfterAPluginsStoresSeesThem)
+{
+    ASSERT_EQ(define("tp", ORVEX_TEST_PLUGIN), 0);
+    ASSERT_EQ(exec("generate long g = 0"), 0);
+    EXPECT_EQ(r_count_after("count if g == 4"), 0);
+    EXPECT_EQ(r_count_after("count if g == 4"), 0);
+    ASSERT_EQ(exec("plugin call tp x g"), 0);
+    EXPECT_EQ(num("g", 2), 4);
+    EXPECT_EQ(r_count_after("count if g == 4"), 1);
+    take();
 }
 
 TEST_F(PluginTest, EntriesByNameAndXeq)
