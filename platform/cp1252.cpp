@@ -100,3 +100,91 @@ bool cp1252_from_utf8_text(const char* s, size_t n, std::string* out, uint32_t* 
     }
     return true;
 }
+
+// ---- the system's text ----
+
+int cp1252_text_char(const char* s, size_t n, uint32_t* cp)
+{
+    const unsigned char c = (unsigned char)s[0];
+    if (c >= 0x80) {
+        const int len = cp1252_utf8_get(s, n, cp);
+        if (len > 1) return len;
+    }
+    *cp = cp1252_to_unicode(c);
+    return 1;
+}
+
+size_t cp1252_text_length(const char* s, size_t n)
+{
+    size_t chars = 0, i = 0;
+    while (i < n) {
+        // Runs of ASCII, the common case, are counted byte by byte.
+        if ((unsigned char)s[i] < 0x80) {
+            i++;
+        } else {
+            uint32_t cp;
+            i += (size_t)cp1252_text_char(s + i, n - i, &cp);
+        }
+        chars++;
+    }
+    return chars;
+}
+
+size_t cp1252_text_offset(const char* s, size_t n, size_t chars)
+{
+    size_t i = 0;
+    while (i < n && chars > 0) {
+        if ((unsigned char)s[i] < 0x80) {
+            i++;
+        } else {
+            uint32_t cp;
+            i += (size_t)cp1252_text_char(s + i, n - i, &cp);
+        }
+        chars--;
+    }
+    return i;
+}
+
+std::string cp1252_text_to_utf8(const char* s, size_t n)
+{
+    std::string out;
+    out.reserve(n);
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = (unsigned char)s[i];
+        if (c < 0x80) {
+            out += (char)c;
+            i++;
+            continue;
+        }
+        uint32_t cp;
+        const int len = cp1252_text_char(s + i, n - i, &cp);
+        if (len > 1) {
+            out.append(s + i, (size_t)len);
+        } else {
+            char buf[4];
+            out.append(buf, (size_t)cp1252_utf8_put(cp, buf));
+        }
+        i += (size_t)len;
+    }
+    return out;
+}
+
+std::string cp1252_text_to_8bit(const char* s, size_t n, char missing)
+{
+    std::string out;
+    out.reserve(n);
+    size_t i = 0;
+    while (i < n) {
+        uint32_t cp;
+        const int len = cp1252_text_char(s + i, n - i, &cp);
+        if (len == 1) {
+            out += s[i];
+        } else {
+            const int b = cp1252_from_unicode(cp);
+            out += b < 0 ? missing : (char)b;
+        }
+        i += (size_t)len;
+    }
+    return out;
+}
