@@ -367,6 +367,29 @@ TEST_F(DataEditor, LettersOutsideAsciiPaintTheSameWhateverTheirBytes)
     EXPECT_GT(ink, 20);
 }
 
+// Apply Filter and Remove Filter show in the status bar at once, without a
+// click in the grid, also when the current cell stays where it was (x[1]).
+TEST_F(DataEditor, TheStatusBarFollowsTheFilterDialog)
+{
+    data({"set obs 10", "generate x = _n"});
+    qt_data_editor* w = open_editor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(status_label(w, "filter"), "Filter: Off");
+    w->open_filter_dialog();
+    qt_filter_dialog* d = w->filter_dialog();
+    ASSERT_NE(d, nullptr);
+    d->expression_edit()->setText("x<5");
+    d->update_states();  // the dialog timer's step enables Apply
+    QTest::mouseClick(d->apply_button(), Qt::LeftButton);
+    EXPECT_EQ(w->grid()->rows_shown, 4);
+    EXPECT_EQ(status_label(w, "filter"), "Filter: On");
+    EXPECT_EQ(status_label(w, "obs"), "Obs: 4 of 10");
+    d->update_states();
+    QTest::mouseClick(d->remove_button(), Qt::LeftButton);
+    EXPECT_EQ(status_label(w, "filter"), "Filter: Off");
+    EXPECT_EQ(status_label(w, "obs"), "Obs: 10");
+}
+
 TEST_F(DataEditor, PanesClipboardAndFilterReachTheGrid)
 {
     data({"set obs 3", "generate x = _n", "generate str3 s = \"ab\""});
