@@ -170,6 +170,19 @@ std::string cp1252_text_to_utf8(const char* s, size_t n)
     return out;
 }
 
+std::string cp1252_text_to_latin1(const char* s, size_t n, char missing)
+{
+    std::string out;
+    out.reserve(n);
+    size_t i = 0;
+    while (i < n) {
+        uint32_t cp;
+        i += (size_t)cp1252_text_char(s + i, n - i, &cp);
+        out += cp < 0x100 ? (char)cp : missing;
+    }
+    return out;
+}
+
 std::string cp1252_text_to_8bit(const char* s, size_t n, char missing)
 {
     std::string out;

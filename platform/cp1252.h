@@ -54,3 +54,7 @@ std::string cp1252_text_to_utf8(const char* s, size_t n);
 // The text in Windows-1252: each UTF-8 character as its byte (missing for a
 // character the set lacks), every other byte as it is.
 std::string cp1252_text_to_8bit(const char* s, size_t n, char missing);
+// The text in ISO Latin 1 (what the PostScript fonts re-encoded to it show):
+// each character as its byte when its code point is below 256, missing for
+// any other (the Windows-1252 letters of bytes 0x80 to 0x9F among them).
+std::string cp1252_text_to_latin1(const char* s, size_t n, char missing);

@@ -60,13 +60,13 @@ static bool ps_flush(int handle, ps_out& o)
 }
 
 // Text for a PostScript string: '(', ')' and '\' escaped, bytes of 128 or more in octal.
-// A PostScript string of the system's text: its 8-bit form (a UTF-8 character as
-// its Windows-1252 byte, '?' when the set lacks it), bytes above 127 as octal
-// escapes.
+// A PostScript string of the system's text for the fonts re-encoded to ISO Latin
+// 1: each character as its Latin-1 byte ('?' when it has none), bytes above 127
+// as octal escapes.
 static std::string ps_escape(const char* text, int n)
 {
     std::string r;
-    const std::string bytes = cp1252_text_to_8bit(text, (size_t)n, '?');
+    const std::string bytes = cp1252_text_to_latin1(text, (size_t)n, '?');
     for (char ch : bytes) {
         unsigned char c = (unsigned char)ch;
         if (c == '(' || c == ')' || c == '\\') {

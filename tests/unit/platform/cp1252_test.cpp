@@ -106,15 +106,17 @@ TEST(Cp1252Test, TextCharactersMixUtf8And8BitBytes)
         size_t offset_of_two;  // bytes of the first two characters
         const char* utf8;      // the text in UTF-8
         const char* bits8;     // the text in Windows-1252, '?' for lacking characters
+        const char* latin1;    // the text in ISO Latin 1, '?' for lacking characters
     };
     const row rows[] = {
-        {"abc", 3, 2, "abc", "abc"},
-        {"Zo\xC3\xAB \xC3\xA7\xC3\xA0", 6, 2, "Zo\xC3\xAB \xC3\xA7\xC3\xA0", "Zo\xEB \xE7\xE0"},
-        {"\xC3\xBC" "x", 2, 3, "\xC3\xBC" "x", "\xFCx"},
-        {"\xE9t\xE9", 3, 2, "\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},           // 8-bit bytes
-        {"\xE2\x82\xAC\xF0\x9F\x98\x80", 2, 7, "\xE2\x82\xAC\xF0\x9F\x98\x80", "\x80?"},
-        {"\xC3" "a", 2, 2, "\xC3\x83" "a", "\xC3" "a"},                   // a lead byte alone
-        {"\xC0\xAF", 2, 2, "\xC3\x80\xC2\xAF", "\xC0\xAF"},              // overlong: two bytes
+        {"abc", 3, 2, "abc", "abc", "abc"},
+        {"Zo\xC3\xAB \xC3\xA7\xC3\xA0", 6, 2, "Zo\xC3\xAB \xC3\xA7\xC3\xA0", "Zo\xEB \xE7\xE0", "Zo\xEB \xE7\xE0"},
+        {"\xC3\xBC" "x", 2, 3, "\xC3\xBC" "x", "\xFCx", "\xFCx"},
+        {"\xE9t\xE9", 3, 2, "\xC3\xA9t\xC3\xA9", "\xE9t\xE9", "\xE9t\xE9"},  // 8-bit bytes
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", 2, 7, "\xE2\x82\xAC\xF0\x9F\x98\x80", "\x80?", "??"},
+        {"\x93q\x94", 3, 2, "\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94", "?q?"},  // quotes of bytes 0x93, 0x94
+        {"\xC3" "a", 2, 2, "\xC3\x83" "a", "\xC3" "a", "\xC3" "a"},          // a lead byte alone
+        {"\xC0\xAF", 2, 2, "\xC3\x80\xC2\xAF", "\xC0\xAF", "\xC0\xAF"},     // overlong: two bytes
     };
     for (const row& r : rows) {
         const size_t n = strlen(r.text);
@@ -123,6 +125,7 @@ TEST(Cp1252Test, TextCharactersMixUtf8And8BitBytes)
         EXPECT_EQ(cp1252_text_offset(r.text, n, 99), n) << r.text;
         EXPECT_EQ(cp1252_text_to_utf8(r.text, n), r.utf8) << r.text;
         EXPECT_EQ(cp1252_text_to_8bit(r.text, n, '?'), r.bits8) << r.text;
+        EXPECT_EQ(cp1252_text_to_latin1(r.text, n, '?'), r.latin1) << r.text;
     }
     uint32_t cp = 0;
     EXPECT_EQ(cp1252_text_char("\x80", 1, &cp), 1);
