@@ -170,20 +170,10 @@ std::string cp1252_text_to_utf8(const char* s, size_t n)
     return out;
 }
 
-std::string cp1252_text_to_latin1(const char* s, size_t n, char missing)
-{
-    std::string out;
-    out.reserve(n);
-    size_t i = 0;
-    while (i < n) {
-        uint32_t cp;
-        i += (size_t)cp1252_text_char(s + i, n - i, &cp);
-        out += cp < 0x100 ? (char)cp : missing;
-    }
-    return out;
-}
-
-std::string cp1252_text_to_8bit(const char* s, size_t n, char missing)
+// The text's characters, each turned into one byte by byte_of (given the
+// character's bytes, their count and its code point).
+static std::string text_to_bytes(const char* s, size_t n, char missing,
+                                 char (*byte_of)(const char* at, int len, uint32_t cp, char missing))
 {
     std::string out;
     out.reserve(n);
@@ -191,13 +181,24 @@ std::string cp1252_text_to_8bit(const char* s, size_t n, char missing)
     while (i < n) {
         uint32_t cp;
         const int len = cp1252_text_char(s + i, n - i, &cp);
-        if (len == 1) {
-            out += s[i];
-        } else {
-            const int b = cp1252_from_unicode(cp);
-            out += b < 0 ? missing : (char)b;
-        }
+        out += byte_of(s + i, len, cp, missing);
         i += (size_t)len;
     }
     return out;
+}
+
+std::string cp1252_text_to_latin1(const char* s, size_t n, char missing)
+{
+    return text_to_bytes(s, n, missing, [](const char*, int, uint32_t cp, char miss) {
+        return cp < 0x100 ? (char)cp : miss;
+    });
+}
+
+std::string cp1252_text_to_8bit(const char* s, size_t n, char missing)
+{
+    return text_to_bytes(s, n, missing, [](const char* at, int len, uint32_t cp, char miss) {
+        if (len == 1) return *at;
+        const int b = cp1252_from_unicode(cp);
+        return b < 0 ? miss : (char)b;
+    });
 }
