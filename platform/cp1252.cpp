@@ -100,3 +100,105 @@ bool cp1252_from_utf8_text(const char* s, size_t n, std::string* out, uint32_t* 
     }
     return true;
 }
+
+// ---- the system's text ----
+
+int cp1252_text_char(const char* s, size_t n, uint32_t* cp)
+{
+    const unsigned char c = (unsigned char)s[0];
+    if (c >= 0x80) {
+        const int len = cp1252_utf8_get(s, n, cp);
+        if (len > 1) return len;
+    }
+    *cp = cp1252_to_unicode(c);
+    return 1;
+}
+
+size_t cp1252_text_length(const char* s, size_t n)
+{
+    size_t chars = 0, i = 0;
+    while (i < n) {
+        // Runs of ASCII, the common case, are counted byte by byte.
+        if ((unsigned char)s[i] < 0x80) {
+            i++;
+        } else {
+            uint32_t cp;
+            i += (size_t)cp1252_text_char(s + i, n - i, &cp);
+        }
+        chars++;
+    }
+    return chars;
+}
+
+size_t cp1252_text_offset(const char* s, size_t n, size_t chars)
+{
+    size_t i = 0;
+    while (i < n && chars > 0) {
+        if ((unsigned char)s[i] < 0x80) {
+            i++;
+        } else {
+            uint32_t cp;
+            i += (size_t)cp1252_text_char(s + i, n - i, &cp);
+        }
+        chars--;
+    }
+    return i;
+}
+
+std::string cp1252_text_to_utf8(const char* s, size_t n)
+{
+    std::string out;
+    out.reserve(n);
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = (unsigned char)s[i];
+        if (c < 0x80) {
+            out += (char)c;
+            i++;
+            continue;
+        }
+        uint32_t cp;
+        const int len = cp1252_text_char(s + i, n - i, &cp);
+        if (len > 1) {
+            out.append(s + i, (size_t)len);
+        } else {
+            char buf[4];
+            out.append(buf, (size_t)cp1252_utf8_put(cp, buf));
+        }
+        i += (size_t)len;
+    }
+    return out;
+}
+
+// The text's characters, each turned into one byte by byte_of (given the
+// character's bytes, their count and its code point).
+static std::string text_to_bytes(const char* s, size_t n, char missing,
+                                 char (*byte_of)(const char* at, int len, uint32_t cp, char missing))
+{
+    std::string out;
+    out.reserve(n);
+    size_t i = 0;
+    while (i < n) {
+        uint32_t cp;
+        const int len = cp1252_text_char(s + i, n - i, &cp);
+        out += byte_of(s + i, len, cp, missing);
+        i += (size_t)len;
+    }
+    return out;
+}
+
+std::string cp1252_text_to_latin1(const char* s, size_t n, char missing)
+{
+    return text_to_bytes(s, n, missing, [](const char*, int, uint32_t cp, char miss) {
+        return cp < 0x100 ? (char)cp : miss;
+    });
+}
+
+std::string cp1252_text_to_8bit(const char* s, size_t n, char missing)
+{
+    return text_to_bytes(s, n, missing, [](const char* at, int len, uint32_t cp, char miss) {
+        if (len == 1) return *at;
+        const int b = cp1252_from_unicode(cp);
+        return b < 0 ? miss : (char)b;
+    });
+}

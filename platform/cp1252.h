@@ -32,3 +32,29 @@ int cp1252_utf8_get(const char* s, size_t n, uint32_t* cp);
 // False when a character has no byte: *bad is its code point and *out is
 // unfinished.
 bool cp1252_from_utf8_text(const char* s, size_t n, std::string* out, uint32_t* bad);
+
+// ---- the system's text: bytes read as characters ----
+// Text the system holds is bytes: a well-formed UTF-8 sequence of two to four
+// bytes is one character, and every other byte is a character of its own (a
+// byte above 0x7F its Windows-1252 character), so that text typed in UTF-8 and
+// text from an 8-bit file both show as written. Display columns count these
+// characters; storage limits stay in bytes.
+
+// The character at s (n > 0 bytes available): returns its bytes, 1 to 4, and
+// its code point in *cp.
+int cp1252_text_char(const char* s, size_t n, uint32_t* cp);
+// The characters in the n bytes at s.
+size_t cp1252_text_length(const char* s, size_t n);
+// The bytes that the first chars characters of the n bytes at s take (n when
+// there are fewer characters).
+size_t cp1252_text_offset(const char* s, size_t n, size_t chars);
+// The text in UTF-8: its UTF-8 characters as they are, every other byte as the
+// UTF-8 form of its Windows-1252 character.
+std::string cp1252_text_to_utf8(const char* s, size_t n);
+// The text in Windows-1252: each UTF-8 character as its byte (missing for a
+// character the set lacks), every other byte as it is.
+std::string cp1252_text_to_8bit(const char* s, size_t n, char missing);
+// The text in ISO Latin 1 (what the PostScript fonts re-encoded to it show):
+// each character as its byte when its code point is below 256, missing for
+// any other (the Windows-1252 letters of bytes 0x80 to 0x9F among them).
+std::string cp1252_text_to_latin1(const char* s, size_t n, char missing);

@@ -234,50 +234,32 @@ static const char* ansi_for_style(uint16_t style)
     return buf;
 }
 
-// Writes the record's characters from column from on; line drawing shows as ASCII
-// and, on a terminal, each style run as terminal attributes. Links show as their text.
-// Text in the system is Windows-1252 (characters such as {c e'} come out as
-// single bytes), while a Linux terminal or pipe expects UTF-8. Valid UTF-8
-// sequences (typed text passed through) are written unchanged; any other high
-// byte is converted from Windows-1252.
+// Text in the system may hold Windows-1252 bytes (characters such as {c e'}
+// come out as single bytes), while a Linux terminal or pipe expects UTF-8.
+// Valid UTF-8 sequences (typed text passed through) are written unchanged; any
+// other high byte is converted from Windows-1252.
 static void put_text(const char* s, size_t n)
 {
-    const unsigned char* p = (const unsigned char*)s;
-    size_t i = 0;
-    while (i < n) {
-        unsigned char c = p[i];
-        if (c < 0x80) {
-            size_t j = i;
-            while (j < n && p[j] < 0x80) j++;
-            plat_term_write(PLAT_STDOUT, (const char*)p + i, j - i);
-            i = j;
-            continue;
-        }
-        int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        bool utf8 = len > 0 && c >= 0xC2 && i + (size_t)len <= n;
-        for (int k = 1; utf8 && k < len; k++) utf8 = (p[i + k] & 0xC0) == 0x80;
-        if (utf8) {
-            plat_term_write(PLAT_STDOUT, (const char*)p + i, (size_t)len);
-            i += (size_t)len;
-            continue;
-        }
-        char out[4];
-        plat_term_write(PLAT_STDOUT, out, (size_t)cp1252_utf8_put(cp1252_to_unicode(c), out));
-        i++;
-    }
+    const std::string utf8 = cp1252_text_to_utf8(s, n);
+    plat_term_write(PLAT_STDOUT, utf8.data(), utf8.size());
 }
 
+// Writes the record's characters from column from on (columns count characters,
+// the text holds their bytes); line drawing shows as ASCII and, on a terminal, each
+// style run as terminal attributes. Links show as their text.
 static void write_line_text(const line_record* rec, int from)
 {
     int n = out_rec_length(rec);
     if (from >= n) return;
-    char text[OUT_LINE_MAX + 1];
-    memcpy(text, out_rec_text(rec), (size_t)n);
-    text[n] = '\0';
+    const int nb = out_rec_bytes(rec);
+    char text[OUT_LINE_BYTES + 1];
+    memcpy(text, out_rec_text(rec), (size_t)nb);
+    text[nb] = '\0';
     const uint8_t* runs = out_rec_runs(rec);
-    if (out_line_has_drawing(runs)) out_line_ascii_glyphs(runs, text);
+    if (out_line_has_drawing(runs)) out_line_ascii_glyphs(runs, text, nb);
     if (!gui_stdout_is_tty()) {
-        put_text(text + from, (size_t)(n - from));
+        const int b = out_text_col_offset(text, nb, from);
+        put_text(text + b, (size_t)(nb - b));
         return;
     }
     int count = out_rec_run_count(rec);
@@ -287,7 +269,8 @@ static void write_line_text(const line_record* rec, int from)
         if (start < from) start = from;
         if (end <= start) continue;
         plat_term_puts(PLAT_STDOUT, ansi_for_style((uint16_t)out_rec_run_style(rec, r)));
-        put_text(text + start, (size_t)(end - start));
+        const int b = out_text_col_offset(text, nb, start);
+        put_text(text + b, (size_t)(out_text_col_offset(text, nb, end) - b));
     }
     plat_term_puts(PLAT_STDOUT, "\033[0m");
 }

@@ -26,6 +26,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings/settings.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ bool has_ops(const parse_ctx* ctx)
 // text is left whole.
 std::string justify(const std::string& text, int width, int just)
 {
-    int pad = width - (int)text.size();
+    // The width counts characters: a UTF-8 character is one.
+    int pad = width - (int)cp1252_text_length(text.data(), text.size());
     if (pad <= 0) return text;
     if (just < 0) return text + std::string((size_t)pad, ' ');
     if (just == 0) return std::string((size_t)(pad / 2), ' ') + text + std::string((size_t)(pad - pad / 2), ' ');

@@ -22,6 +22,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/settings/settings.h"
 #include "kernel/data/tab_label.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -77,15 +78,15 @@ void print_obs_line(const char* label, uint64_t n)
         return;
     }
     const int linesize = g_set.linesize;
-    if ((int)strlen(label) < linesize - LABEL_SHORT_OF) {
+    if ((int)cp1252_text_length(label, strlen(label)) < linesize - LABEL_SHORT_OF) {
         describe_stat_line("  obs:", label, n);
         return;
     }
     const int width = std::max(1, linesize - LABEL_INDENT);
-    char piece[256];
-    if (tab_label_piece(piece, label, 1, width) < 0) piece[0] = '\0';
+    char piece[4 * 256];  // up to 255 characters of up to four bytes
+    if (tab_label_piece(piece, (int)sizeof piece, label, 1, width) < 0) piece[0] = '\0';
     describe_stat_line("  obs:", piece, n);
-    for (int i = 2; tab_label_piece(piece, label, i, width) >= 0; i++) {
+    for (int i = 2; tab_label_piece(piece, (int)sizeof piece, label, i, width) >= 0; i++) {
         out_msg_class = OUT_TEXT;
         out_print_repeat(LABEL_INDENT, ' ');
         put_text(piece[0] == '*' ? OUT_TEXT : OUT_RESULT, piece);

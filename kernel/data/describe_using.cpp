@@ -19,6 +19,7 @@
 #include "kernel/system/files/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/data/tab_label.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -84,11 +85,11 @@ void contains_line(const char* label)
     out_print_text("data");
     out_print_repeat(33, ' ');
     out_msg_class = OUT_RESULT;
-    if ((int)strlen(label) < kLabelShort) {
+    if ((int)cp1252_text_length(label, strlen(label)) < kLabelShort) {
         out_print_text(label);
     } else {
-        char piece[kLabelPiece + 1];
-        for (int i = 1; tab_label_piece(piece, label, i, kLabelPiece) >= 0; i++) {
+        char piece[4 * kLabelPiece + 1];  // characters of up to four bytes
+        for (int i = 1; tab_label_piece(piece, (int)sizeof piece, label, i, kLabelPiece) >= 0; i++) {
             if (i > 1) {
                 out_newline();
                 out_print_repeat(kLabelIndent, ' ');

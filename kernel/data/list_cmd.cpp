@@ -41,6 +41,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings/settings.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -280,11 +281,25 @@ std::string cell_text(const list_col& c, int64_t obs, const list_opts& o)
     return format_value(c, col_value(c, obs), o);
 }
 
-// The text fitted into the column: cut with ".." and justified.
+// The display columns of a text: a UTF-8 character takes one.
+int text_cols(const std::string& text)
+{
+    return (int)cp1252_text_length(text.data(), text.size());
+}
+
+// The first n characters of a text.
+std::string first_chars(const std::string& text, int n)
+{
+    return text.substr(0, cp1252_text_offset(text.data(), text.size(), (size_t)std::max(n, 0)));
+}
+
+// The text fitted into the column: cut with ".." and justified (widths count
+// characters).
 std::string fit(const std::string& text, int width, bool left)
 {
-    if ((int)text.size() > width) return width >= 2 ? text.substr(0, (size_t)width - 2) + ".." : text.substr(0, (size_t)width);
-    std::string pad((size_t)(width - (int)text.size()), ' ');
+    const int cols = text_cols(text);
+    if (cols > width) return width >= 2 ? first_chars(text, width - 2) + ".." : first_chars(text, width);
+    std::string pad((size_t)(width - cols), ' ');
     return left ? text + pad : pad + text;
 }
 
@@ -336,7 +351,7 @@ void fv_header_lines(list_col& c, const list_opts& o, matrix_stripe* s)
         for (int k = 1; k < lines->count; k++) c.head.push_back(lines->items[k]);
     if (lines) strlist_free(lines);
     if (c.head.empty()) c.head.push_back("");
-    for (const std::string& h : c.head) c.width = std::max(c.width, (int)h.size());
+    for (const std::string& h : c.head) c.width = std::max(c.width, text_cols(h));
 }
 
 void header_lines(list_col& c, const list_opts& o)
@@ -349,14 +364,18 @@ void header_lines(list_col& c, const list_opts& o)
     }
     if (text.empty()) text = std::string(c.ops) + name;
     c.head.clear();
-    if (o.compress_given && (int)text.size() > c.width) {
-        for (size_t i = 0; i < text.size(); i += (size_t)c.width) c.head.push_back(text.substr(i, (size_t)c.width));
+    if (o.compress_given && text_cols(text) > c.width) {
+        for (std::string rest = text; !rest.empty();) {
+            std::string piece = first_chars(rest, std::max(c.width, 1));
+            rest.erase(0, piece.size());
+            c.head.push_back(piece);
+        }
         return;
     }
     int n = std::max(o.abbrev, c.width);
-    if ((int)text.size() > n && !c.ts && !o.subvarname) text = var_name_abbrev(name, n);
+    if (text_cols(text) > n && !c.ts && !o.subvarname) text = var_name_abbrev(name, n);
     c.head.push_back(text);
-    c.width = std::max(c.width, (int)text.size());
+    c.width = std::max(c.width, text_cols(text));
 }
 
 void setup_column(list_col& c, const list_opts& o, int obs_field)
@@ -775,14 +794,14 @@ int prepare(listing& L)
                         c.count++;
                     }
                 }
-                if (o.compress) widest = std::max(widest, (int)cell_text(c, obs, o).size());
+                if (o.compress) widest = std::max(widest, text_cols(cell_text(c, obs, o)));
                 int rc = poll();
                 if (rc) return rc;
             }
         }
         if (o.compress) {
             for (int which = 0; which < 3; which++)
-                if (marked(c, which)) widest = std::max(widest, (int)summary_text(c, which, o).size());
+                if (marked(c, which)) widest = std::max(widest, text_cols(summary_text(c, which, o)));
             if (c.cap > 0 && widest > c.cap) {
                 widest = c.cap;
                 c.cut = true;
@@ -883,7 +902,7 @@ int list_display(listing& L)
     for (list_col& c : L.cols)
         if (c.fvcol >= 0 && c.var == 0) {
             size_t joined = 0;
-            for (const std::string& h : c.head) joined += h.size();
+            for (const std::string& h : c.head) joined += (size_t)text_cols(h);
             c.width = std::max(c.width, (int)joined);
         }
     // Two programs: blocks with the names and blocks without them.

@@ -30,6 +30,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -227,10 +228,11 @@ int sum_print_numbers(int var, int use_format, bool wlayout, const sum_plain_sta
 
 void print_title_text(const char* text)
 {
-    char line[TITLE_WIDTH + 1];
+    char line[4 * TITLE_WIDTH + 1];  // characters of up to four bytes
     for (int i = 1;; i++) {
-        int len = tab_label_piece(line, text, i, TITLE_WIDTH);
+        int len = tab_label_piece(line, (int)sizeof line, text, i, TITLE_WIDTH);
         if (len < 0) break;
+        len = (int)cp1252_text_length(line, (size_t)len);  // centred by its characters
         blanks((TITLE_CENTRE - len) / 2);
         print_t(OUT_TEXT, line);
         out_newline();

@@ -39,6 +39,7 @@
 #include "kernel/system/settings/settings.h"
 #include "kernel/data/tab_label.h"
 #include "kernel/lang/lang_hooks.h"
+#include "platform/cp1252.h"
 
 
 namespace {
@@ -360,8 +361,9 @@ int fn_piece(tok_state* ts, char* out, int cap, int)
     rc = mfn_options(ts, opts, 1);
     if (rc) return rc;
     if (!nobreak) {
-        std::string dest((size_t)width + 1, '\0');
-        int len = tab_label_piece(dest.data(), text.c_str(), piece, width);
+        // A piece of width characters takes up to four bytes for each.
+        std::string dest(4 * (size_t)width + 1, '\0');
+        int len = tab_label_piece(dest.data(), (int)dest.size(), text.c_str(), piece, width);
         mfn_put(out, cap, dest.data(), len > 0 ? (size_t)len : 0);
         return 0;
     }
@@ -378,7 +380,7 @@ int fn_piece(tok_state* ts, char* out, int cap, int)
             if (!*w) break;
             const char* we = w;
             while (*we && *we != ' ') we++;
-            if (we - start > width) break;
+            if ((int)cp1252_text_length(start, (size_t)(we - start)) > width) break;
             end = we;
         }
         if (line == piece) {

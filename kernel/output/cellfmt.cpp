@@ -15,6 +15,7 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/out_hooks.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -77,10 +78,11 @@ void fmt_align_right(int width)
     // A width beyond the line is taken as the line, so that the padding never
     // pushes the text itself out.
     if (width > FMT_CELL_LINE) width = FMT_CELL_LINE;
+    // Widths count characters; the buffer holds their bytes.
     const int n = (int)strlen(fmt_result_buffer);
-    const int pad = width - n;
+    const int pad = width - (int)cp1252_text_length(fmt_result_buffer, (size_t)n);
     if (pad < 1) return;
-    const int keep = std::min(n, FMT_CELL_LINE - pad);
+    const int keep = (int)cp1252_text_offset(fmt_result_buffer, (size_t)n, (size_t)(FMT_CELL_LINE - pad));
     memmove(fmt_result_buffer + pad, fmt_result_buffer, (size_t)keep);
     memset(fmt_result_buffer, ' ', (size_t)pad);
     fmt_result_buffer[pad + keep] = '\0';
@@ -88,8 +90,10 @@ void fmt_align_right(int width)
 
 int fmt_print_cell(const char* fmt, double x, vlab_block* label, int width)
 {
-    const int room = std::clamp(width + 1, 1, (int)FMT_RESULT_BYTES);
-    if (!label || !g_out_hooks.fmt_label_text || !g_out_hooks.fmt_label_text(label, fmt_result_buffer, room, x))
+    // A label is cut to the width in characters.
+    if (label && g_out_hooks.fmt_label_text && g_out_hooks.fmt_label_text(label, fmt_result_buffer, FMT_RESULT_BYTES, x))
+        fmt_cut_to_chars(fmt_result_buffer, std::clamp(width, 0, (int)FMT_RESULT_BYTES - 1));
+    else
         fmt_format_number(fmt, x);
     fmt_align_right(width);
     return out_print_text(fmt_result_buffer);

@@ -7,6 +7,7 @@
 #include "kernel/output/line_record.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings/settings.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -128,11 +129,26 @@ struct measure_sink {
     double sum;  // hundredths of the height, all lines
 };
 
+// The table width of the character at s (n bytes left) and its bytes in *used:
+// a byte is a character of the charset; a UTF-8 character takes the width of
+// its Windows-1252 byte, 66 (no glyph) when the set lacks it.
+int text_char_width(const char* s, size_t n, int* used)
+{
+    uint32_t cp;
+    *used = cp1252_text_char(s, n, &cp);
+    if (*used == 1) return out_graph_char_width((unsigned char)s[0]);
+    const int b = cp1252_from_unicode(cp);
+    if (b < 0) return GT_NO_GLYPH;
+    if (!g_widths.ready) fill_tables();
+    return b < 128 ? g_widths.low[b] : g_widths.latin1[b - 128];
+}
+
 double measure_line(const line_record* rec)
 {
     const char* text = out_rec_text(rec);
     const uint8_t* runs = out_rec_runs(rec);
     int len = out_rec_length(rec);
+    const int bytes = out_rec_bytes(rec);
     double sum = 0;
     int col = 0;
     while (col < len) {
@@ -142,12 +158,17 @@ double measure_line(const line_record* rec)
         if (end > len) end = len;
         double scale = (style & (OUT_STY_SUPER | OUT_STY_SUB)) ? 0.583 : 1.0;
         double run = 0;
-        for (int i = col; i < end; i++) {
+        const int to = out_text_col_offset(text, bytes, end);
+        for (int i = out_text_col_offset(text, bytes, col), k = 1; i < to; i += k) {
             unsigned char c = (unsigned char)text[i];
             // Line-drawing characters are drawn in graphs as their ASCII stand-ins.
-            if ((style & OUT_STY_DRAW) && c >= OUT_DRAW_TT && c <= OUT_DRAW_TLC)
+            if ((style & OUT_STY_DRAW) && c >= OUT_DRAW_TT && c <= OUT_DRAW_TLC) {
                 c = c <= OUT_DRAW_BT ? '-' : c <= OUT_DRAW_RT ? '|' : '+';
-            run += out_graph_char_width(c);
+                run += out_graph_char_width(c);
+                k = 1;
+                continue;
+            }
+            run += text_char_width(text + i, (size_t)(to - i), &k);
         }
         sum += run * scale;
         col = end;
@@ -217,9 +238,15 @@ void out_qmrk_to_graph_text(const char* text, char* buf)
         if (close) {
             buf[n++] = (char)c;
             p = close + 1;
-        } else {
-            buf[n++] = *p++;
+            continue;
         }
+        // A UTF-8 character is copied whole or not at all.
+        uint32_t cp;
+        const int k = cp1252_text_char(p, strnlen(p, 4), &cp);
+        if (n + k > GT_TEXT_MAX) break;
+        memcpy(buf + n, p, (size_t)k);
+        n += k;
+        p += k;
     }
     buf[n] = '\0';
 }
@@ -236,7 +263,12 @@ double out_graph_text_width_tables(const char* text)
     char buf[GT_BUF_BYTES];
     out_qmrk_to_graph_text(text, buf);
     double sum = 0;
-    for (const char* p = buf; *p; p++) sum += out_graph_char_width((unsigned char)*p);
+    const size_t n = strlen(buf);
+    for (size_t i = 0; i < n;) {
+        int used = 1;
+        sum += text_char_width(buf + i, n - i, &used);
+        i += (size_t)used;
+    }
     return sum;
 }
 

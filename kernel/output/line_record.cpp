@@ -4,6 +4,7 @@
 
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_render.h"
+#include "platform/cp1252.h"
 
 static inline void put_u16(uint8_t* p, int v)
 {
@@ -17,12 +18,13 @@ void out_build_line_record(const output_context* ctx, line_record* out)
     int links_size = ctx->link_end + 2;    // count, entries, two zero bytes
     int markers_size = ctx->marker_end + 1;
     int faces_size = ctx->face_end + 1;
-    int t = ctx->column;
+    int t = ctx->column;       // columns
+    int tb = ctx->text_len;    // their bytes
     int s = ctx->run_count;
     int marker_off = OUT_REC_HEADER + links_size;
     int face_off = marker_off + markers_size;
     int text_off = face_off + faces_size;
-    int runs_off = (text_off + t) / 8 * 8 + 8;
+    int runs_off = (text_off + tb) / 8 * 8 + 8;
     put_u16(b + 0, runs_off + 4 * (s - 1) + 9);
     put_u16(b + 2, marker_off);
     put_u16(b + 4, face_off);
@@ -33,8 +35,8 @@ void out_build_line_record(const output_context* ctx, line_record* out)
     memcpy(b + OUT_REC_HEADER, ctx->links, (size_t)links_size);
     memcpy(b + marker_off, ctx->markers, (size_t)markers_size);
     memcpy(b + face_off, ctx->faces, (size_t)faces_size);
-    memcpy(b + text_off, ctx->text, (size_t)t);
-    b[text_off + t] = '\0';
+    memcpy(b + text_off, ctx->text, (size_t)tb);
+    b[text_off + tb] = '\0';
     uint8_t* r = b + runs_off;
     put_u16(r, s - 1);
     for (int i = 0; i < s; i++) {
@@ -67,13 +69,27 @@ bool out_line_has_drawing(const uint8_t* runs)
     return false;
 }
 
-void out_line_ascii_glyphs(const uint8_t* runs, char* text)
+int out_text_col_offset(const char* text, int bytes, int col)
+{
+    if (col <= 0) return 0;
+    return (int)cp1252_text_offset(text, (size_t)bytes, (size_t)col);
+}
+
+out_byte_span out_rec_span(const line_record* r, int from, int to)
+{
+    const char* text = out_rec_text(r);
+    const int bytes = out_rec_bytes(r);
+    const int at = out_text_col_offset(text, bytes, from);
+    return {at, out_text_col_offset(text, bytes, to) - at};
+}
+
+void out_line_ascii_glyphs(const uint8_t* runs, char* text, int bytes)
 {
     int s = out_u16_at(runs) + 1;
     for (int i = 0; i < s; i++) {
         if (!(out_u16_at(runs + 4 + 4 * i) & OUT_STY_DRAW)) continue;
-        int start = out_u16_at(runs + 2 + 4 * i);
-        int end = out_u16_at(runs + 2 + 4 * (i + 1));
+        int start = out_text_col_offset(text, bytes, out_u16_at(runs + 2 + 4 * i));
+        int end = out_text_col_offset(text, bytes, out_u16_at(runs + 2 + 4 * (i + 1)));
         for (int c = start; c < end; c++) {
             unsigned char ch = (unsigned char)text[c];
             if (ch == 1 || ch == 2) text[c] = '-';

@@ -12,6 +12,10 @@
 //      marker list, face list: names with their NULs, then one more NUL
 //      text and its NUL, padding to the runs offset (a multiple of 8)
 //      runs: u16 count - 1, count x (u16 start column, u16 style), u16 end column
+//
+// Columns (runs, links, the length at offset 11) count characters, the text holds
+// their bytes: a UTF-8 character takes one column and up to four bytes
+// (platform/cp1252.h), and the text's NUL gives its byte length.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +24,12 @@
 enum {
     OUT_REC_HEADER = 12,        // bytes before the link list
     OUT_LINE_MAX = 255,         // characters of one line
+    OUT_LINE_BYTES = 4 * OUT_LINE_MAX,  // bytes of one line's characters (UTF-8 takes up to 4 each)
     OUT_RUN_MAX = 255,          // style runs of one line
     OUT_LINK_LIST_MAX = 765,    // bytes of link entries behind the count
     OUT_MARKER_LIST_MAX = 100,  // bytes of the marker list
     OUT_FACE_LIST_MAX = 765,    // bytes of the face list
-    OUT_REC_MAX = 3072          // a buffer of this size holds any record
+    OUT_REC_MAX = 4096          // a buffer of this size holds any record
 };
 
 // Style word bits (the style of a context and of every run).
@@ -63,10 +68,15 @@ inline const char* out_rec_text(const line_record* r)
 {
     return (const char*)r + r->text_offset;
 }
-// Characters of the line, 0-255.
+// Characters (columns) of the line, 0-255.
 inline int out_rec_length(const line_record* r)
 {
     return r->text_len1 == 0 ? OUT_LINE_MAX : r->text_len1 - 1;
+}
+// Bytes of the line's text, 0 to OUT_LINE_BYTES.
+inline int out_rec_bytes(const line_record* r)
+{
+    return (int)strlen(out_rec_text(r));
 }
 inline const uint8_t* out_rec_links(const line_record* r)
 {
@@ -107,8 +117,19 @@ inline int out_rec_run_style(const line_record* r, int i)
 int out_line_style_at(uint16_t* out_style, const uint8_t* runs, int column);
 // True when some run has the line-drawing bit.
 bool out_line_has_drawing(const uint8_t* runs);
-// In place: line-drawing codes of line-drawing runs become "-", "|" and "+".
-void out_line_ascii_glyphs(const uint8_t* runs, char* text);
+// In place: line-drawing codes of line-drawing runs become "-", "|" and "+" (text
+// holds bytes characters, NUL-terminated).
+void out_line_ascii_glyphs(const uint8_t* runs, char* text, int bytes);
+// The byte offset of column col in the bytes characters of text (bytes when the
+// text has fewer columns).
+int out_text_col_offset(const char* text, int bytes, int col);
+// The bytes of columns from to to - 1 of a record's text: their offset in the text
+// and their count.
+struct out_byte_span {
+    int at;  // offset of the first byte
+    int n;   // bytes
+};
+out_byte_span out_rec_span(const line_record* r, int from, int to);
 // The first link entry covering column and its 0-based index; null and -1 when none.
 const uint8_t* out_line_link_at(const uint8_t* links, int* index_out, int column);
 // True when name is not empty and is one of the names of a NUL-separated list.

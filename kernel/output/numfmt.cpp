@@ -18,6 +18,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/settings/settings.h"
 #include "kernel/output/out_hooks.h"
+#include "platform/cp1252.h"
 
 char fmt_result_buffer[FMT_RESULT_BYTES];
 
@@ -506,12 +507,18 @@ void exchange_points(char* s)
     }
 }
 
-// Writes text into out by a string format built from fmt.
+// Writes text into out by a string format built from fmt: padded to the
+// format's width in characters (a UTF-8 character is one), left-justified for a
+// negative width.
 void put_in_string_format(const char* fmt, const char* text, char* out)
 {
     char sf[24];
     fmt_string_format(fmt, sf);
-    snprintf(out, FMT_RESULT_BYTES, sf, text);
+    const int w = atoi(sf + 1);
+    const int cols = (int)cp1252_text_length(text, strlen(text));
+    const int pad = std::abs(w) > cols ? std::abs(w) - cols : 0;
+    if (w < 0) snprintf(out, FMT_RESULT_BYTES, "%s%*s", text, pad, "");
+    else snprintf(out, FMT_RESULT_BYTES, "%*s%s", pad, "", text);
 }
 
 }  // namespace
@@ -794,9 +801,21 @@ char* fmt_number_labeled(double x, vlab_block* label, const char* fmt)
         if (w >= 1 && w < cut) cut = w;
     }
     char text[FMT_LABEL_MAX + 1];
-    if (!g_out_hooks.fmt_label_text(label, text, cut + 1, x)) return fmt_format_number(fmt, x);
+    if (!g_out_hooks.fmt_label_text(label, text, sizeof text, x)) return fmt_format_number(fmt, x);
+    fmt_cut_to_chars(text, cut);
     put_in_string_format(fmt ? fmt : "", text, fmt_result_buffer);
     return fmt_result_buffer;
+}
+
+void fmt_cut_to_chars(char* text, int chars)
+{
+    const size_t n = strlen(text);
+    text[cp1252_text_offset(text, n, (size_t)(chars < 0 ? 0 : chars))] = '\0';
+}
+
+int fmt_text_cols(const char* text)
+{
+    return (int)cp1252_text_length(text, strlen(text));
 }
 
 char* fmt_number_for_gui(double x, const char* fmt, vlab_block* label, char* buf)

@@ -49,6 +49,10 @@ char* fmt_number_to_buffer_n(const char* fmt, double x, char* buf, int size);
 char* fmt_number_labeled(double x, vlab_block* label, const char* fmt);
 // fmt_number_labeled into buf (FMT_RESULT_BYTES at least), the shared buffer kept.
 char* fmt_number_for_gui(double x, const char* fmt, vlab_block* label, char* buf);
+// Cuts text after its first chars characters (a UTF-8 character is one).
+void fmt_cut_to_chars(char* text, int chars);
+// The display columns of a text: its characters (a UTF-8 character is one).
+int fmt_text_cols(const char* text);
 // Inserts thousands separators into a formatted integer in place and
 // right-justifies it in width columns (text holds width + 1 bytes at least).
 void fmt_insert_commas(char* text, int width);

@@ -21,6 +21,7 @@ enum { OUT_EV_LINE = 1, OUT_EV_PARTIAL = 2, OUT_EV_END = 3, OUT_EV_CLOSE = 4, OU
 enum { OUT_COL_RESULT = 1, OUT_COL_TEXT = 2, OUT_COL_ERROR = 4, OUT_COL_INPUT = 5,
        OUT_COL_LINK = 6, OUT_COL_HILITE = 7 };
 enum { OUT_MAX_LOGS = 5, OUT_LOG_BUF = 512, OUT_CARRY_MAX = 1024, OUT_WORD_MAX = 256,
+       OUT_WORD_BYTES = 4 * OUT_WORD_MAX,  // bytes of the paragraph word buffer
        OUT_NAME_MAX = 255, OUT_TARGET_MAX = 256, OUT_NOTIFY_MAX = 516,
        OUT_DEPTH_MAX = 64 };  // renderer nesting at which directives are no longer applied
 
@@ -72,9 +73,9 @@ struct output_context {
     out_log_buffer* text_log_buf;  // buffer of the text logs
     int32_t carry_len;          // unfinished directive carried to the next write
     char carry[OUT_CARRY_MAX];  // its bytes
-    int32_t word_len;           // characters in the paragraph word buffer
-    char word[OUT_WORD_MAX];    // the pending word of paragraph mode
-    uint16_t word_style[OUT_WORD_MAX];  // style of each of its characters
+    int32_t word_len;           // bytes in the paragraph word buffer
+    char word[OUT_WORD_BYTES];  // the pending word of paragraph mode
+    uint16_t word_style[OUT_WORD_BYTES];  // style of each of its bytes
     uint8_t end_link_after_word;  // the open link ends when the pending word is laid out
     int32_t p2_first;           // two-column layout: column of the first column
     int32_t p2_second;          // column where the second column starts
@@ -96,7 +97,8 @@ struct output_context {
     uint8_t link_kind;          // kind of the open link
     char link_target[OUT_TARGET_MAX];  // its target, held to reopen it on the next line
     char target_buf[OUT_TARGET_MAX];   // the parsed link target
-    int32_t column;             // characters on the current line, 0-255
+    int32_t column;             // characters (display columns) on the current line, 0-255
+    int32_t text_len;           // bytes of those characters in text
     uint8_t line_empty;         // 1 until a character is laid out on the line
     uint8_t bind_blanks;        // {bind:}: blanks laid out in paragraph mode bind
     uint32_t mode_serial;       // counts mode switches (the renderer restarts on a change)
@@ -106,7 +108,7 @@ struct output_context {
     int32_t run_count;          // style runs of the line, at least 1
     uint16_t run_col[OUT_RUN_MAX + 1];   // start column of each run; [run_count] the end
     uint16_t run_style[OUT_RUN_MAX + 1]; // style of each run
-    char text[OUT_LINE_MAX + 1];         // the line's characters
+    char text[OUT_LINE_BYTES + 1];       // the line's characters
 };
 
 extern output_context* out_current_ctx;

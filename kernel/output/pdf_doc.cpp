@@ -359,16 +359,24 @@ static bool pdf_winansi_char(unsigned char b)
     return cp1252_defined(b);
 }
 
+// The bytes the library shows for text (it takes NUL-ended text in the standard
+// fonts' Windows-1252): a UTF-8 character becomes its byte; characters outside the
+// font's character set (and any NUL) are shown as '?'. A symbolic font takes the
+// bytes as they are.
+static std::string pdf_shown_bytes(const pdf_font_use& f, const char* text, int n)
+{
+    std::string s = f.symbolic ? std::string(text, (size_t)n) : cp1252_text_to_8bit(text, (size_t)n, '?');
+    for (char& ch : s)
+        if (ch == '\0' || (!f.symbolic && !pdf_winansi_char((unsigned char)ch))) ch = '?';
+    return s;
+}
+
 int pdf_text_range(pdf_canvas* c, double x, double y, const char* text, int n)
 {
     if (!c || c->font < 0 || !text || n < 0) return 1;
     if (pdf_in_path(c)) return 1;  // text cannot be shown while a path is being built
     const pdf_font_use& f = c->doc->fonts[(size_t)c->font];
-    // The library takes NUL-ended text; bytes outside the font's character set (and
-    // any NUL) are shown as '?'.
-    std::string s(text, (size_t)n);
-    for (char& ch : s)
-        if (ch == '\0' || (!f.symbolic && !pdf_winansi_char((unsigned char)ch))) ch = '?';
+    const std::string s = pdf_shown_bytes(f, text, n);
     HPDF_Page page = c->page;
     if (pdf_canvas_status(c, HPDF_Page_BeginText(page))) return 1;
     int rc = pdf_canvas_status(c, HPDF_Page_SetFontAndSize(page, f.font, (HPDF_REAL)f.size));
@@ -423,9 +431,7 @@ double pdf_font_advance(pdf_doc* doc, int font, const char* text, int n)
 {
     if (!doc || font < 0 || font >= (int)doc->fonts.size() || !text || n <= 0) return 0;
     const pdf_font_use& f = doc->fonts[(size_t)font];
-    std::string s(text, (size_t)n);
-    for (char& ch : s)  // measured as it is shown
-        if (ch == '\0' || (!f.symbolic && !pdf_winansi_char((unsigned char)ch))) ch = '?';
+    const std::string s = pdf_shown_bytes(f, text, n);  // measured as it is shown
     const HPDF_TextWidth tw =
         HPDF_Font_TextWidth(f.font, (const HPDF_BYTE*)s.data(), (HPDF_UINT)s.size());
     if (pdf_status(doc, HPDF_OK)) return 0;

@@ -186,7 +186,7 @@ static int pdf_begin_page(tr_pdf_page* pg, const line_record* header)
         double y = (double)(pdf_page_lines(pg) - 2) * pg->font_size + pg->header_offset +
                    pg->bottom_y;
         if (pdf_text_range(pg->canvas, pg->left_x, y, out_rec_text(header),
-                           out_rec_length(header)))
+                           out_rec_bytes(header)))
             return 1;
     }
     pg->lines_on_page = 0;
@@ -204,7 +204,7 @@ static int pdf_command_number(tr_pdf_page* pg, const line_record* rec)
     if (!pg->canvas || pdf_select_courier(pg, PDF_FACE_REG)) return 1;
     return pdf_text_range(pg->canvas, pg->left_x - 1.2 * pg->font_size,
                           pdf_baseline(pg, pg->lines_on_page), out_rec_text(rec),
-                          out_rec_length(rec));
+                          out_rec_bytes(rec));
 }
 
 // One stretch of equal line-drawing codes starting at the record's column.
@@ -286,6 +286,7 @@ static int tr_pdf_line(const line_record* rec, tr_pdf_page* pg)
     double fs = pg->font_size;
     double y = pdf_baseline(pg, pg->lines_on_page);
     const char* text = out_rec_text(rec);
+    const int bytes = out_rec_bytes(rec);
     int runs = out_rec_run_count(rec);
     int end_col = out_u16_at(out_rec_runs(rec) + 2 + 4 * runs);
     pg->column = 0;
@@ -294,8 +295,11 @@ static int tr_pdf_line(const line_record* rec, tr_pdf_page* pg)
         int from = out_rec_run_col(rec, r);
         int to = r + 1 < runs ? out_rec_run_col(rec, r + 1) : end_col;
         int style = out_rec_run_style(rec, r);
-        int n = to - from;
+        int n = to - from;  // columns (characters)
         if (n <= 0) continue;
+        // The run's bytes: a UTF-8 character is one column.
+        const int b_from = out_text_col_offset(text, bytes, from);
+        const int b_n = out_text_col_offset(text, bytes, to) - b_from;
         int colour = style & OUT_STY_COLOUR;
         const tr_style_entry& e = pg->styles[colour == 0 ? 3 : colour];
         // Drawn lines take their run's colour too.
@@ -304,7 +308,7 @@ static int tr_pdf_line(const line_record* rec, tr_pdf_page* pg)
             break;
         }
         if (style & OUT_STY_DRAW) {
-            rc = tr_pdf_glyph_runs(pg, text + from, n, y);
+            rc = tr_pdf_glyph_runs(pg, text + b_from, b_n, y);
             continue;
         }
         int face = (style & OUT_STY_BOLD)     ? PDF_FACE_BOLD
@@ -312,7 +316,7 @@ static int tr_pdf_line(const line_record* rec, tr_pdf_page* pg)
                    : e.bold                   ? PDF_FACE_BOLD
                                               : PDF_FACE_REG;
         double x = pg->left_x + pdf_cell * fs * pg->column;
-        if (pdf_select_courier(pg, face) || pdf_text_range(c, x, y, text + from, n)) {
+        if (pdf_select_courier(pg, face) || pdf_text_range(c, x, y, text + b_from, b_n)) {
             rc = 1;
             break;
         }

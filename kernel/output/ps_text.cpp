@@ -13,6 +13,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/paged.h"
 #include "kernel/system/files/files.h"
+#include "platform/cp1252.h"
 #include "platform/fs.h"
 
 namespace {
@@ -59,11 +60,15 @@ static bool ps_flush(int handle, ps_out& o)
 }
 
 // Text for a PostScript string: '(', ')' and '\' escaped, bytes of 128 or more in octal.
+// A PostScript string of the system's text for the fonts re-encoded to ISO Latin
+// 1: each character as its Latin-1 byte ('?' when it has none), bytes above 127
+// as octal escapes.
 static std::string ps_escape(const char* text, int n)
 {
     std::string r;
-    for (int i = 0; i < n; i++) {
-        unsigned char c = (unsigned char)text[i];
+    const std::string bytes = cp1252_text_to_latin1(text, (size_t)n, '?');
+    for (char ch : bytes) {
+        unsigned char c = (unsigned char)ch;
         if (c == '(' || c == ')' || c == '\\') {
             r += '\\';
             r += (char)c;
@@ -309,7 +314,7 @@ static void ps_begin_page(tr_ps_page* pg, const line_record* header, ps_out& o)
     ps_line(o, ps_fmt("%i %i 2 line sub moveto", (int)pg->left_x,
                       (int)(ps_top(pg) + pg->header_offset)));
     if (pg->header && header)
-        ps_line(o, "reg (" + ps_escape(out_rec_text(header), out_rec_length(header)) +
+        ps_line(o, "reg (" + ps_escape(out_rec_text(header), out_rec_bytes(header)) +
                        ") show");
     ps_line(o, ps_fmt("%i %i 1 line sub moveto", (int)pg->left_x, (int)ps_top(pg)));
     if (pg->logo) {
@@ -392,6 +397,7 @@ static void tr_ps_line(const line_record* rec, tr_ps_page* pg, ps_out& o)
         pg->line_counter++;
     }
     const char* text = out_rec_text(rec);
+    const int bytes = out_rec_bytes(rec);
     int runs = out_rec_run_count(rec);
     int end_col = out_u16_at(out_rec_runs(rec) + 2 + 4 * runs);
     std::string s;
@@ -399,14 +405,17 @@ static void tr_ps_line(const line_record* rec, tr_ps_page* pg, ps_out& o)
         int from = out_rec_run_col(rec, r);
         int to = r + 1 < runs ? out_rec_run_col(rec, r + 1) : end_col;
         int style = out_rec_run_style(rec, r);
-        int n = to - from;
+        int n = to - from;  // columns (characters)
         if (n <= 0) continue;
+        // The run's bytes: a UTF-8 character is one column.
+        const int b_from = out_text_col_offset(text, bytes, from);
+        const int b_n = out_text_col_offset(text, bytes, to) - b_from;
         int colour = style & OUT_STY_COLOUR;
         if (style & OUT_STY_DRAW) {
             // Drawn lines are stroked at once in their own colour; left in the path they
             // would take the colour in force when the page ends.
             s += ps_colour_name(colour);
-            tr_ps_glyph_runs(s, text + from, n);
+            tr_ps_glyph_runs(s, text + b_from, b_n);
             s += "clear cp stroke moveto ";
             continue;
         }
@@ -418,7 +427,7 @@ static void tr_ps_line(const line_record* rec, tr_ps_page* pg, ps_out& o)
             s += "it ";
         else
             s += "reg ";
-        s += "(" + ps_escape(text + from, n) + ") show ";
+        s += "(" + ps_escape(text + b_from, b_n) + ") show ";
         if ((style & OUT_STY_UNDERLINE) || e.underline) {
             for (int i = 0; i < n; i++) s += "bs ";
             s += ps_fmt("clear cp stroke moveto cp newpath moveto clear cp %i .05 mul "
@@ -452,7 +461,7 @@ int tr_ps_driver(void* data, const line_record* rec, int event)
         if (pg->cmdnumber && rec)
             ps_line(o, ps_fmt("cp cp exch %i sub exch moveto standard reg (",
                               (int)(1.2 * pg->font_size)) +
-                           ps_escape(out_rec_text(rec), out_rec_length(rec)) + ") show moveto");
+                           ps_escape(out_rec_text(rec), out_rec_bytes(rec)) + ") show moveto");
         break;
     case PRINT_EV_END_PAGE:
         ps_end_page(o);

@@ -10,6 +10,7 @@
 
 #include "kernel/output/qmrk_render.h"
 #include "kernel/output/out_hooks.h"
+#include "platform/cp1252.h"
 
 enum { NAME_LIMIT = 15, TOKEN_LIMIT = 255, MARKER_NAME_MAX = 32, CCL_NAME_MAX = 32,
        ALIAS_MAX = 508, SCRATCH_WIDTH = 254, SCRATCH_POOL = 4 };
@@ -204,9 +205,10 @@ static int32_t measure_sink(void* data, const line_record* rec, int event)
     if (event != OUT_EV_LINE || !rec || m->done) return 0;
     int n = out_rec_length(rec);
     if (m->first_word) {
-        const char* b = (const char*)memchr(out_rec_text(rec), ' ', (size_t)n);
+        const char* text = out_rec_text(rec);
+        const char* b = (const char*)memchr(text, ' ', (size_t)out_rec_bytes(rec));
         if (b) {
-            n = (int)(b - out_rec_text(rec));
+            n = (int)cp1252_text_length(text, (size_t)(b - text));
             m->done = true;
         }
     }
@@ -218,9 +220,8 @@ static int measure_text(const char* end, const char* start, int graph_text, bool
 {
     int len = (int)(end - start);
     if (!memchr(start, '{', (size_t)len)) {
-        if (!first_word) return len;
-        const char* b = (const char*)memchr(start, ' ', (size_t)len);
-        return b ? (int)(b - start) : len;
+        const char* b = first_word ? (const char*)memchr(start, ' ', (size_t)len) : nullptr;
+        return (int)cp1252_text_length(start, (size_t)(b ? b - start : len));
     }
     output_context* s = nullptr;
     if (g_scratch.count > 0) {
@@ -229,7 +230,7 @@ static int measure_text(const char* end, const char* start, int graph_text, bool
     } else {
         s = out_ctx_create(0);
     }
-    if (!s) return len;
+    if (!s) return (int)cp1252_text_length(start, (size_t)len);
     measure m{0, first_word, false};
     s->graph_text = (uint8_t)graph_text;
     s->width = SCRATCH_WIDTH;

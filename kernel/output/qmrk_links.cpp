@@ -31,7 +31,7 @@ int out_dir_link(output_context* ctx, out_scan* sc, int arg, const char*)
         // Room for the pending word and the link's first word, as for one word.
         int fw = out_qmrk_first_word_length(shown.data() + shown.size(), shown.data(),
                                             ctx->graph_text);
-        out_para_make_room(ctx, ctx->word_len + fw);
+        out_para_make_room(ctx, out_para_word_cols(ctx) + fw);
         if (ctx->word_len > 0) out_para_lay_word(ctx);
         ctx->pending_blanks = 0;
     }

@@ -7,6 +7,7 @@
 
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/output/qmrk_directives.h"
+#include "platform/cp1252.h"
 
 enum { CONT_WIDTH = 2 };  // columns of the continuation mark "> "
 
@@ -44,21 +45,29 @@ static inline void run_for_style(output_context* ctx, uint16_t style)
     ctx->run_count++;
 }
 
-// Appends n characters in style without wrapping (the caller checked the room).
-static void place_chars(output_context* ctx, const char* text, int n, uint16_t style)
+// The display columns of n bytes of text: a UTF-8 character is one column.
+static inline int text_cols(const char* text, int n)
+{
+    return (int)cp1252_text_length(text, (size_t)n);
+}
+
+// Appends the n bytes of text, cols characters, in style without wrapping (the
+// caller checked the room).
+static void place_chars(output_context* ctx, const char* text, int n, int cols, uint16_t style)
 {
     if (n <= 0) return;
     // The face bit is the line's own: it flips only where the font face changes.
     if (ctx->face_changed) record_face_change(ctx);
     style = (uint16_t)((style & ~OUT_STY_FACE) | (ctx->style & OUT_STY_FACE));
     run_for_style(ctx, style);
-    char* dst = ctx->text + ctx->column;
+    char* dst = ctx->text + ctx->text_len;
     memcpy(dst, text, (size_t)n);
     if (ctx->mode == OUT_MODE_PARAGRAPH) {
         for (int i = 0; i < n; i++)
             if (dst[i] == OUT_BINDING_BLANK) dst[i] = ' ';
     }
-    ctx->column += n;
+    ctx->text_len += n;
+    ctx->column += cols;
     ctx->line_empty = 0;
 }
 
@@ -68,20 +77,25 @@ static inline int line_width(const output_context* ctx)
     return w > OUT_LINE_MAX ? OUT_LINE_MAX : w < CONT_WIDTH + 1 ? CONT_WIDTH + 1 : w;
 }
 
+// Places n bytes of text, wrapping at the width counted in characters: a line
+// is never broken inside a character.
 static void place_styled(output_context* ctx, const char* text, int n, uint16_t style)
 {
     int w = line_width(ctx);
-    while (ctx->column + n > w) {
+    int cols = text_cols(text, n);
+    while (ctx->column + cols > w) {
         int k = w - ctx->column;
         if (k > 0) {
-            place_chars(ctx, text, k, style);
-            text += k;
-            n -= k;
+            int b = (int)cp1252_text_offset(text, (size_t)n, (size_t)k);
+            place_chars(ctx, text, b, k, style);
+            text += b;
+            n -= b;
+            cols -= k;
         }
         out_emit_line(ctx);
         out_line_begin(ctx, 1);
     }
-    place_chars(ctx, text, n, style);
+    place_chars(ctx, text, n, cols, style);
 }
 
 void out_place_text(output_context* ctx, const char* text, int n)
@@ -185,6 +199,7 @@ void out_line_begin(output_context* ctx, int continuation)
         ctx->link_entry = -1;
     }
     ctx->column = 0;
+    ctx->text_len = 0;
     ctx->run_count = 1;
     ctx->run_col[0] = 0;
     ctx->run_style[0] = ctx->style;
@@ -193,12 +208,12 @@ void out_line_begin(output_context* ctx, int continuation)
         if (ind > 0 && ind < ctx->width - 5) {
             ctx->run_style[0] = OUT_COL_TEXT;
             memset(ctx->text, ' ', (size_t)ind);
-            ctx->column = ind;
+            ctx->column = ctx->text_len = ind;
         }
         ctx->par_indent1 = ctx->par_indent2;
     }
     ctx->face_changed = 0;
-    if (continuation) place_chars(ctx, "> ", CONT_WIDTH, ctx->style);
+    if (continuation) place_chars(ctx, "> ", CONT_WIDTH, CONT_WIDTH, ctx->style);
     ctx->links[0] = ctx->links[1] = ctx->links[2] = 0;
     ctx->link_end = 1;
     ctx->link_entry = -1;
@@ -222,14 +237,15 @@ static bool runs_have_drawing(const output_context* ctx)
 // The line's characters and a line feed for the text logs, drawing turned into ASCII.
 static void log_line(output_context* ctx)
 {
-    char buf[OUT_LINE_MAX + 2];
-    int n = ctx->column;
+    char buf[OUT_LINE_BYTES + 2];
+    int n = ctx->text_len;
     memcpy(buf, ctx->text, (size_t)n);
     if (runs_have_drawing(ctx)) {
         for (int r = 0; r < ctx->run_count; r++) {
             if (!(ctx->run_style[r] & OUT_STY_DRAW)) continue;
-            int to = r + 1 < ctx->run_count ? ctx->run_col[r + 1] : n;
-            for (int i = ctx->run_col[r]; i < to; i++) {
+            int from = out_text_col_offset(buf, n, ctx->run_col[r]);
+            int to = r + 1 < ctx->run_count ? out_text_col_offset(buf, n, ctx->run_col[r + 1]) : n;
+            for (int i = from; i < to; i++) {
                 unsigned char c = (unsigned char)buf[i];
                 if (c == 1 || c == 2) buf[i] = '-';
                 else if (c == 3 || c == 4) buf[i] = '|';
@@ -312,11 +328,11 @@ int out_more_prompt(output_context* ctx)
 int out_emit_record(output_context* ctx, const line_record* rec, int log_it)
 {
     if (log_it && ctx->text_logs.count > 0) {
-        char buf[OUT_LINE_MAX + 2];
-        int n = out_rec_length(rec);
+        char buf[OUT_LINE_BYTES + 2];
+        int n = out_rec_bytes(rec);
         memcpy(buf, out_rec_text(rec), (size_t)n);
         buf[n] = '\0';
-        if (out_line_has_drawing(out_rec_runs(rec))) out_line_ascii_glyphs(out_rec_runs(rec), buf);
+        if (out_line_has_drawing(out_rec_runs(rec))) out_line_ascii_glyphs(out_rec_runs(rec), buf, n);
         buf[n] = '\n';
         log_text_put_line(n + 1, ctx->text_log_buf, buf, &ctx->text_logs);
     }
@@ -351,7 +367,7 @@ void out_para_make_room(output_context* ctx, int n)
         out_emit_line(ctx);
         out_line_begin(ctx, 0);
     } else if (b > 0) {
-        place_chars(ctx, "  ", b, ctx->pending_blank_style);
+        place_chars(ctx, "  ", b, b, ctx->pending_blank_style);
     }
 }
 
@@ -374,10 +390,15 @@ void out_para_lay_word(output_context* ctx)
     ctx->style = (uint16_t)((saved & ~OUT_STY_FACE) | (ctx->style & OUT_STY_FACE));
 }
 
+int out_para_word_cols(const output_context* ctx)
+{
+    return text_cols(ctx->word, ctx->word_len);
+}
+
 void out_para_flush_word(output_context* ctx)
 {
     if (ctx->word_len == 0) return;
-    out_para_make_room(ctx, ctx->word_len);
+    out_para_make_room(ctx, out_para_word_cols(ctx));
     out_para_lay_word(ctx);
     ctx->pending_blanks = 0;
 }
@@ -386,7 +407,8 @@ void out_para_flush_word(output_context* ctx)
 // on a line of its own.
 static void word_append(output_context* ctx, const char* s, int n)
 {
-    if (ctx->word_len + n >= OUT_WORD_MAX) {
+    if (ctx->word_len + n >= OUT_WORD_BYTES ||
+        out_para_word_cols(ctx) + text_cols(s, n) >= OUT_WORD_MAX) {
         if (!ctx->line_empty) {
             out_emit_line(ctx);
             out_line_begin(ctx, 0);
@@ -416,7 +438,7 @@ static void para_run(output_context* ctx, const char* s, int n)
                 return;
             }
             int k = (int)(b - s);
-            out_para_make_room(ctx, ctx->word_len + k);
+            out_para_make_room(ctx, out_para_word_cols(ctx) + text_cols(s, k));
             out_para_lay_word(ctx);
             out_place_text(ctx, s, k);
             ctx->sentence_state = ends_sentence(s[k - 1]) ? 1 : 0;
@@ -441,7 +463,7 @@ static void para_run(output_context* ctx, const char* s, int n)
             return;
         }
         int k = (int)(b - (s + i));
-        out_para_make_room(ctx, k);
+        out_para_make_room(ctx, text_cols(s + i, k));
         out_place_text(ctx, s + i, k);
         ctx->sentence_state = ends_sentence(s[i + k - 1]) ? 1 : 0;
         ctx->pending_blanks = 0;

@@ -48,7 +48,8 @@ void out_link_end(output_context* ctx);
 
 // ---- helpers shared with the directive interpreter ----
 
-// Places n characters in the current style, wrapping at the width with "> ".
+// Places the n bytes of text in the current style, wrapping at the width (in
+// characters) with "> ".
 void out_place_text(output_context* ctx, const char* text, int n);
 // Places n copies of c in the given style.
 void out_place_repeat(output_context* ctx, char c, int n, uint16_t style);
@@ -56,6 +57,8 @@ void out_place_repeat(output_context* ctx, char c, int n, uint16_t style);
 void out_tab(output_context* ctx);
 // Paragraph mode: blanks before a word of n columns, or a new line when it does not fit.
 void out_para_make_room(output_context* ctx, int n);
+// Display columns of the pending paragraph word.
+int out_para_word_cols(const output_context* ctx);
 // Paragraph mode: makes room for the pending word and lays it out.
 void out_para_flush_word(output_context* ctx);
 // Paragraph mode: lays the pending word out where the line stands.

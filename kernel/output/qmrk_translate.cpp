@@ -181,14 +181,15 @@ int32_t tex_line(void* data, const line_record* rec, int event, int book)
         int end = out_line_style_at(&style, runs, col);
         if (end <= col) break;
         if (end > len) end = len;
+        const out_byte_span b = out_rec_span(rec, col, end);
         if (style & OUT_STY_DRAW) {
-            write_glyph_runs(&s, text + col, end - col, book, 1);
+            write_glyph_runs(&s, text + b.at, b.n, book, 1);
         } else {
             run_look l = look_of(style);
             if (l.italic) tex_markup(&s, "{\\sltt{", book);
             else if (l.bold) tex_markup(&s, "{\\bftt{", book);
             if (l.underline) tex_markup(&s, "{\\underbar{", book);
-            write_escaped(&s, text + col, end - col, LOG_TR_TEXMAN, book);
+            write_escaped(&s, text + b.at, b.n, LOG_TR_TEXMAN, book);
             if (l.underline) tex_markup(&s, "}}", book);
             if (l.italic || l.bold) tex_markup(&s, "}}", book);
         }
@@ -271,8 +272,9 @@ int32_t log_html_line(void* data, const line_record* rec, int event)
         int end = out_line_style_at(&style, runs, col);
         if (end <= col) break;
         if (end > len) end = len;
+        const out_byte_span b = out_rec_span(rec, col, end);
         if (style & OUT_STY_DRAW) {
-            write_glyph_runs(&s, text + col, end - col, 0, 0);
+            write_glyph_runs(&s, text + b.at, b.n, 0, 0);
             col = end;
             continue;
         }
@@ -301,7 +303,7 @@ int32_t log_html_line(void* data, const line_record* rec, int event)
         if (l.italic) s += "<i>";
         else if (l.bold) s += "<b>";
         if (l.underline) s += "<u>";
-        write_escaped(&s, text + col, end - col, d->mode, 0);
+        write_escaped(&s, text + b.at, b.n, d->mode, 0);
         if (l.underline) s += "</u>";
         if (l.italic) s += "</i>";
         else if (l.bold) s += "</b>";

@@ -10,7 +10,6 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/output/scrollback.h"
 #include "kernel/system/settings/settings.h"
-#include "platform/cp1252.h"
 #include "platform/prefs.h"
 
 namespace {
@@ -328,12 +327,12 @@ bool gui_pane_line_text(text_pane* pane, int index, std::string* out)
     if (pane->ring) {
         const line_record* rec = gui_pane_record(pane, index);
         if (!rec) return false;
-        const int n = out_rec_length(rec);
-        char text[OUT_LINE_MAX + 1];
+        const int n = out_rec_bytes(rec);
+        char text[OUT_LINE_BYTES + 1];
         memcpy(text, out_rec_text(rec), (size_t)n);
         text[n] = '\0';
         const uint8_t* runs = out_rec_runs(rec);
-        if (out_line_has_drawing(runs)) out_line_ascii_glyphs(runs, text);
+        if (out_line_has_drawing(runs)) out_line_ascii_glyphs(runs, text, n);
         out->assign(text, (size_t)n);
         return true;
     }
@@ -361,7 +360,7 @@ int gui_pane_take_line(text_pane* pane, const line_record* rec, int event)
         }
         if (number == 0) return -1;
     } else {
-        std::string text(out_rec_text(rec), (size_t)out_rec_length(rec));
+        std::string text(out_rec_text(rec), (size_t)out_rec_bytes(rec));
         if (pane->line_complete || pane->lines.empty()) {
             pane->lines.push_back(text);
             added = 1;
@@ -582,31 +581,3 @@ int gui_pane_find_in_text(const char* text, int length, int from, const char* fi
     return -1;
 }
 
-// ---- text encoding ----
-
-std::string gui_pane_bytes_to_utf8(const char* s, size_t n)
-{
-    std::string out;
-    out.reserve(n);
-    const unsigned char* p = (const unsigned char*)s;
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            out += (char)c;
-            i++;
-            continue;
-        }
-        uint32_t cp;
-        const int len = cp1252_utf8_get(s + i, n - i, &cp);
-        if (len > 1) {
-            out.append(s + i, (size_t)len);
-            i += (size_t)len;
-            continue;
-        }
-        char buf[4];
-        out.append(buf, (size_t)cp1252_utf8_put(cp1252_to_unicode(c), buf));
-        i++;
-    }
-    return out;
-}

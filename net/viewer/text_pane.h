@@ -224,6 +224,3 @@ std::string gui_pane_copy_text(text_pane* pane, int mode);
 // without a selection.
 bool gui_pane_picture_lines(const text_pane* pane, int* first, int* last);
 
-// Bytes of a line as UTF-8: valid UTF-8 sequences as they are, any other
-// high byte as its code page 1252 character.
-std::string gui_pane_bytes_to_utf8(const char* s, size_t n);

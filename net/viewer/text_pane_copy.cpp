@@ -4,6 +4,7 @@
 
 #include "kernel/base/frontend/prefs_sets.h"
 #include "net/viewer/text_pane.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ bool copy_selected_lines(text_pane* pane, std::vector<std::string>* out, bool* m
     for (int i = fl; i <= ll; i++) {
         std::string text;
         if (!gui_pane_line_text(pane, i, &text)) continue;
-        if (i == ll && lc < (int)text.size()) text.resize((size_t)lc + 1);
-        if (i == fl) text = fc < (int)text.size() ? text.substr((size_t)fc) : std::string();
+        // Columns are characters; a UTF-8 character takes several bytes.
+        if (i == ll) text.resize(cp1252_text_offset(text.data(), text.size(), (size_t)lc + 1));
+        if (i == fl) text.erase(0, cp1252_text_offset(text.data(), text.size(), (size_t)fc));
         out->push_back(text);
     }
     return true;
@@ -53,12 +55,20 @@ void gui_table_option_save()
     gui_pref_set(k_bar_names[o - 1], "Table", "Barflag");
 }
 
+// The bytes of the character at text[i] (length bytes in all).
+static int char_bytes(const char* text, int i, int length)
+{
+    uint32_t cp;
+    return cp1252_text_char(text + i, (size_t)(length - i), &cp);
+}
+
 void gui_table_mark_columns(std::string* mask, const char* text, int length, int option)
 {
-    if ((int)mask->size() < length) mask->resize((size_t)length, ' ');
+    const int columns = (int)cp1252_text_length(text, (size_t)length);
+    if ((int)mask->size() < columns) mask->resize((size_t)columns, ' ');
     const bool separator = length > 0 && text[0] == '-';
-    for (int j = 0; j < length; j++) {
-        const char c = text[j];
+    for (int i = 0, j = 0; i < length; i += char_bytes(text, i, length), j++) {
+        const char c = text[i];
         if (c == ' ') continue;
         if (separator && (c == '-' || c == '+')) continue;
         if (c == '|' && option != TABLE_BARS_KEEP) continue;
@@ -90,9 +100,12 @@ std::string gui_table_line_to_tabs(const char* text, int length, const std::stri
     bool separator = length >= 2 && text[0] == '-' && text[1] == '-';
     bool cell_has_text = false;
     size_t text_end = 0;  // where the current cell's text ends in out
-    for (int j = 0; j < length; j++) {
-        const char c = text[j];
-        if (j < (int)marks.size() && marks[(size_t)j] == 1 && j != length - 1) {
+    // j counts columns (characters), i their bytes.
+    for (int i = 0, j = 0, k = 1; i < length; i += k, j++) {
+        k = char_bytes(text, i, length);
+        const char c = text[i];
+        const bool last = i + k >= length;
+        if (j < (int)marks.size() && marks[(size_t)j] == 1 && !last) {
             out.resize(text_end);
             out += '\t';
             cell_has_text = false;
@@ -105,8 +118,8 @@ std::string gui_table_line_to_tabs(const char* text, int length, const std::stri
         if (c == '|') {
             bool drop = option == TABLE_BARS_REMOVE_ALL;
             if (option == TABLE_BARS_SMART) {
-                const bool before = j == 0 || text[j - 1] == ' ';
-                const bool after = j == length - 1 || text[j + 1] == ' ';
+                const bool before = i == 0 || text[i - 1] == ' ';
+                const bool after = last || text[i + 1] == ' ';
                 drop = before && after;
             }
             if (drop) continue;
@@ -114,7 +127,7 @@ std::string gui_table_line_to_tabs(const char* text, int length, const std::stri
             if (cell_has_text) out += ' ';
             continue;
         }
-        out += c;
+        out.append(text + i, (size_t)k);
         cell_has_text = true;
         text_end = out.size();
     }
@@ -159,7 +172,7 @@ std::string gui_pane_copy_text(text_pane* pane, int mode)
             bytes += l;
             if (multi) bytes += '\n';
         }
-        return gui_pane_bytes_to_utf8(bytes.data(), bytes.size());
+        return cp1252_text_to_utf8(bytes.data(), bytes.size());
     }
     // The mask spans the longest selected line, so long lines copy whole.
     std::string mask;
@@ -171,7 +184,7 @@ std::string gui_pane_copy_text(text_pane* pane, int mode)
         if (multi) bytes += '\n';
     }
     if (mode == PANE_COPY_HTML) bytes = gui_pane_html_table(bytes);
-    return gui_pane_bytes_to_utf8(bytes.data(), bytes.size());
+    return cp1252_text_to_utf8(bytes.data(), bytes.size());
 }
 
 bool gui_pane_picture_lines(const text_pane* pane, int* first, int* last)

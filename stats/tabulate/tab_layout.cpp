@@ -13,6 +13,7 @@
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/fmt_parse.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -73,10 +74,11 @@ int tab_print_value(const tab_tally* t, int i, vlab_block* label, int width)
 {
     out_msg_class = OUT_TEXT;
     if (t->is_str) {
-        char buf[ST_STR_MAX + 2], line[ST_STR_MAX + 2];
+        // Cut and padded to the width in characters.
+        char buf[ST_STR_MAX + 2], line[2 * ST_STR_MAX + 4];
         tab_tally_str(t, i, buf);
-        if ((int)strlen(buf) > width) buf[width] = 0;
-        std::snprintf(line, sizeof line, "%*s", width, buf);
+        fmt_cut_to_chars(buf, width);
+        std::snprintf(line, sizeof line, "%*s%s", std::max(width - fmt_text_cols(buf), 0), "", buf);
         return out_print_text(line);
     }
     char fmt[FMT_TEXT_BYTES];
@@ -102,7 +104,7 @@ int tab_longest_label(int var)
         int32_t code;
         const char* text;
         vlab_entry(b, &code, &text, i);
-        longest = std::max(longest, (int)strlen(text));
+        longest = std::max(longest, fmt_text_cols(text));
     }
     return longest;
 }
@@ -127,8 +129,8 @@ std::string piece_of(const std::string& text, int w, int n)
 
 int stub_piece(const std::string& piece, int w)
 {
-    char line[300];
-    std::snprintf(line, sizeof line, "%*s ", w - 1, piece.c_str());
+    char line[1200];
+    std::snprintf(line, sizeof line, "%*s%s ", std::max(w - 1 - fmt_text_cols(piece.c_str()), 0), "", piece.c_str());
     out_msg_class = OUT_TEXT;
     int rc = out_print_text(line);
     if (!rc) rc = out_print_qmrk("{c |}");
@@ -170,7 +172,7 @@ int tab_rule(int var, int w, const char* coltext, int cw)
         if (!rc && ci >= 0 && ci < nc) {
             const std::string p = piece_of(col, cw - 1, ci + 1);
             char line[600];
-            std::snprintf(line, sizeof line, "%*s%s", (cw - 1 - (int)p.size()) / 2 + 1, "", p.c_str());
+            std::snprintf(line, sizeof line, "%*s%s", (cw - 1 - fmt_text_cols(p.c_str())) / 2 + 1, "", p.c_str());
             out_msg_class = OUT_TEXT;
             rc = out_print_text(line);
         }

@@ -26,6 +26,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings/settings.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -139,12 +140,24 @@ cell_text label_of(const table& t, int k, int i)
     return r;
 }
 
+// Widths count characters: a UTF-8 character takes one column.
+int cols_of(const std::string& s)
+{
+    return (int)cp1252_text_length(s.data(), s.size());
+}
+
+// Cuts s after its first w characters.
+void cut_to(std::string& s, int w)
+{
+    s.resize(cp1252_text_offset(s.data(), s.size(), (size_t)std::max(w, 0)));
+}
+
 std::string var_title(int v, int width)
 {
     char buf[VAR_LABEL_MAX + 1];
     var_label_get(v, buf);
     std::string r = buf;
-    if (r.empty() || (int)r.size() > width) {
+    if (r.empty() || cols_of(r) > width) {
         r = width >= 5 ? var_name_abbrev(ds_current->names[v - 1], width) : ds_current->names[v - 1];
         if ((int)r.size() > width) r.resize((size_t)width);
     }
@@ -164,13 +177,14 @@ std::vector<std::string> wrap(const std::string& text, int width)
         std::string word = text.substr(i, j - i);
         i = j;
         while (!word.empty()) {
-            if (line.empty() && (int)word.size() > width) {
-                lines.push_back(word.substr(0, (size_t)width));
-                word.erase(0, (size_t)width);
+            if (line.empty() && cols_of(word) > width) {
+                const size_t cut = cp1252_text_offset(word.data(), word.size(), (size_t)std::max(width, 1));
+                lines.push_back(word.substr(0, cut));
+                word.erase(0, cut);
             } else if (line.empty()) {
                 line = word;
                 word.clear();
-            } else if ((int)(line.size() + 1 + word.size()) <= width) {
+            } else if (cols_of(line) + 1 + cols_of(word) <= width) {
                 line += " " + word;
                 word.clear();
             } else {
@@ -195,15 +209,15 @@ int qmrk(const std::string& s)
     return out_print_qmrk(s.c_str());
 }
 
-std::string pad_left(const std::string& s, int w) { return (int)s.size() >= w ? s : std::string((size_t)(w - (int)s.size()), ' ') + s; }
-std::string pad_right(const std::string& s, int w) { return (int)s.size() >= w ? s : s + std::string((size_t)(w - (int)s.size()), ' '); }
+std::string pad_left(const std::string& s, int w) { return cols_of(s) >= w ? s : std::string((size_t)(w - cols_of(s)), ' ') + s; }
+std::string pad_right(const std::string& s, int w) { return cols_of(s) >= w ? s : s + std::string((size_t)(w - cols_of(s)), ' '); }
 
 // Text justified in w columns: right, or centred with the extra blank on the left; cut to w.
 std::string justify_text(std::string s, int w, int center)
 {
-    if ((int)s.size() > w) s.resize((size_t)w);
+    cut_to(s, w);
     if (!center) return pad_left(s, w);
-    const int d = w - (int)s.size();
+    const int d = w - cols_of(s);
     return std::string((size_t)(d - d / 2), ' ') + s + std::string((size_t)(d / 2), ' ');
 }
 
@@ -250,8 +264,8 @@ int header(const table& t, const std::vector<std::string>& right)
 
 std::string centred(std::string s, int R)
 {
-    if ((int)s.size() > R) s.resize((size_t)R);
-    return std::string((size_t)((R - (int)s.size()) / 2), ' ') + s;
+    cut_to(s, R);
+    return std::string((size_t)((R - cols_of(s)) / 2), ' ') + s;
 }
 
 // The observation of a combination of value indices, or 0.
@@ -289,7 +303,7 @@ int print_cell(const std::string& s)
 std::string row_label(const table& t, int i)
 {
     cell_text l = label_of(t, SLOT_ROW, i);
-    if (l.is_text && (int)l.text.size() > t.sw) l.text.resize((size_t)t.sw);
+    if (l.is_text) cut_to(l.text, t.sw);
     return l.is_text && t.o->left ? pad_right(l.text, t.sw) : pad_left(l.text, t.sw);
 }
 
@@ -319,7 +333,7 @@ int body(const table& t, const std::vector<std::vector<column>>& groups, bool on
         if (pnl > 0) rc = rule(t, "{c +}", R);
         for (int k = 0; k < nby && !rc; k++) {
             std::string l = label_of(t, SLOT_BY + k, byi[(size_t)k]).text;
-            if ((int)l.size() > t.sw) l.resize((size_t)t.sw);
+            cut_to(l, t.sw);
             rc = text(pad_right(l, t.sw + 1));
             if (!rc) rc = qmrk("{c |}\n");
         }
@@ -399,7 +413,7 @@ int one_way(table& t)
     const tabdisp_opts* o = t.o;
     const int k = o->ncell;
     int widest_title = 0;
-    for (int i = 0; i < k; i++) widest_title = std::max(widest_title, (int)var_title(o->cellvars[i], 80).size());
+    for (int i = 0; i < k; i++) widest_title = std::max(widest_title, cols_of(var_title(o->cellvars[i], 80)));
     if (!o->cellwidth) {
         t.cw = std::min(20, std::max({10, t.mcell, widest_title}));
         if (fit_count(t.W, t.sw, t.cw, t.p) < k) {
@@ -554,11 +568,11 @@ int three_way(table& t)
             }
             std::string l = label_of(t, SLOT_SUPER, g).text;
             int B;
-            if ((int)l.size() > v - 4) {
-                l.resize((size_t)std::max(v == 4 ? 4 : v - 4, 0));
+            if (cols_of(l) > v - 4) {
+                cut_to(l, v == 4 ? 4 : v - 4);
                 B = v == 4 ? 2 : 4;
             } else {
-                B = v - (int)l.size();
+                B = v - cols_of(l);
             }
             char buf[64];
             std::snprintf(buf, sizeof buf, "{hline %d}", std::max(B - B / 2 - 1, 0));
@@ -606,7 +620,7 @@ void measure_stub(table& t)
     int m = 0;
     for (int k : {(int)SLOT_ROW, SLOT_BY + 0, SLOT_BY + 1, SLOT_BY + 2, SLOT_BY + 3}) {
         if (!t.s[k].var) continue;
-        for (int i = 0; i < (int)t.s[k].vals.size(); i++) m = std::max(m, (int)label_of(t, k, i).text.size());
+        for (int i = 0; i < (int)t.s[k].vals.size(); i++) m = std::max(m, cols_of(label_of(t, k, i).text));
     }
     t.mstub = std::clamp(m, 4, 40);
 }
@@ -698,11 +712,11 @@ int tabdisp_run(parse_ctx* ctx, tabdisp_opts* o)
         for (int s = 0; s < SLOT_CELL; s++)
             if (t.s[s].var) k[(size_t)s] = find_value(t, s, obs);
         t.cells.emplace(k, obs);
-        for (int c = 0; c < o->ncell; c++) t.widest = std::max(t.widest, (int)format_value(t, obs, SLOT_CELL + c, 0).text.size());
+        for (int c = 0; c < o->ncell; c++) t.widest = std::max(t.widest, cols_of(format_value(t, obs, SLOT_CELL + c, 0).text));
     }
     int mc = t.widest;
     if (t.s[SLOT_COL].var)
-        for (int i = 0; i < (int)t.s[SLOT_COL].vals.size(); i++) mc = std::max(mc, (int)label_of(t, SLOT_COL, i).text.size());
+        for (int i = 0; i < (int)t.s[SLOT_COL].vals.size(); i++) mc = std::max(mc, cols_of(label_of(t, SLOT_COL, i).text));
     t.mcell = std::clamp(mc, 4, 20);
     measure_stub(t);
     if (!o->stubwidth) t.sw = std::max(9, t.mstub);

@@ -1,8 +1,8 @@
 """The Data Editor's Filter Observations dialog driven as a user drives it, on
 a desktop with a window manager: opened from the Tools menu, its "..."
-button's Expression builder taking typed text and handing it to the dialog
-on OK, an invalid expression refused with its message box, a valid one
-applied by Enter and the dialog closed by Escape; the grid then shows only
+button's Expression builder taking typed text and a keypad click at the
+caret and handing it to the dialog on OK, an invalid expression refused
+with its message box, a valid one applied by Enter and the dialog closed by Escape; the grid then shows only
 the kept observations (a value typed into its first row lands in the first
 kept observation, as the session log's replace shows).
 Usage: drive_de_filter.py ORVEX WORKDIR (DISPLAY set)."""
@@ -62,15 +62,20 @@ try:
             focused(dlg, "the filter dialog did not take the keyboard")
             # The "..." beside the expression (Tab, then Space): the
             # Expression builder takes the keyboard and what is typed; its
-            # OK (at its top right) hands the text to the dialog.
-            actions += 2
+            # keypad's ">" (the operator pad's second row, right) goes in at
+            # the caret and leaves the caret after it, so that "x", ">" and
+            # "3" make x>3; its OK (at its top right) hands the text to the
+            # dialog.
+            actions += 3
             key("Tab", "space")
             eb = s.wait_title("^Expression builder$")
             if eb:
                 focused(eb, "the Expression builder did not take the keyboard")
-                typed("x>3")
-                s.shot("builder")
                 width = geometry(eb)[2]
+                typed("x")
+                click(eb, width - 25, 128)
+                typed("3")
+                s.shot("builder")
                 click(eb, width - 54, 24)
                 s.gone("^Expression builder$")
                 focused(dlg, "the filter dialog did not get the keyboard back from the Expression builder")

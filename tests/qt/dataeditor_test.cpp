@@ -341,6 +341,55 @@ TEST_F(DataEditor, GridKeysScrollAndPaintOnlyWhatIsVisible)
     EXPECT_EQ(dark, 0);
 }
 
+// A string holding letters outside ASCII paints as those letters, whether it
+// was typed in UTF-8 or came as 8-bit bytes: the two cells of "Zoë çà" look
+// the same (the UTF-8 bytes are not shown as Windows-1252 letters, nor padded
+// as if each byte took a column).
+TEST_F(DataEditor, LettersOutsideAsciiPaintTheSameWhateverTheirBytes)
+{
+    data({"set obs 3", "generate str12 name = \"abc\"", "replace name = \"Zo\xC3\xAB \xC3\xA7\xC3\xA0\" in 2",
+          "replace name = \"Zo\" + char(235) + \" \" + char(231) + char(224) in 3"});
+    qt_data_editor* w = open_editor();
+    ASSERT_NE(w, nullptr);
+    w->resize(600, 400);
+    settle();
+    qt_grid_view* v = w->view();
+    grid_state* g = w->grid();
+    const QImage img = v->viewport()->grab().toImage();
+    const int left = grid_col_left(g, 1) + 2, width = grid_col_right(g, 1) - left - 1;
+    const int h = grid_row_top(g, 3) - grid_row_top(g, 2) - 2;
+    const QImage utf8 = img.copy(left, grid_row_top(g, 2) + 1, width, h);
+    const QImage bits8 = img.copy(left, grid_row_top(g, 3) + 1, width, h);
+    EXPECT_EQ(utf8, bits8);
+    int ink = 0;
+    for (int x = 0; x < utf8.width(); x++)
+        for (int y = 0; y < utf8.height(); y++) ink += utf8.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_GT(ink, 20);
+}
+
+// Apply Filter and Remove Filter show in the status bar at once, without a
+// click in the grid, also when the current cell stays where it was (x[1]).
+TEST_F(DataEditor, TheStatusBarFollowsTheFilterDialog)
+{
+    data({"set obs 10", "generate x = _n"});
+    qt_data_editor* w = open_editor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(status_label(w, "filter"), "Filter: Off");
+    w->open_filter_dialog();
+    qt_filter_dialog* d = w->filter_dialog();
+    ASSERT_NE(d, nullptr);
+    d->expression_edit()->setText("x<5");
+    d->update_states();  // the dialog timer's step enables Apply
+    QTest::mouseClick(d->apply_button(), Qt::LeftButton);
+    EXPECT_EQ(w->grid()->rows_shown, 4);
+    EXPECT_EQ(status_label(w, "filter"), "Filter: On");
+    EXPECT_EQ(status_label(w, "obs"), "Obs: 4 of 10");
+    d->update_states();
+    QTest::mouseClick(d->remove_button(), Qt::LeftButton);
+    EXPECT_EQ(status_label(w, "filter"), "Filter: Off");
+    EXPECT_EQ(status_label(w, "obs"), "Obs: 10");
+}
+
 TEST_F(DataEditor, PanesClipboardAndFilterReachTheGrid)
 {
     data({"set obs 3", "generate x = _n", "generate str3 s = \"ab\""});
@@ -358,7 +407,7 @@ TEST_F(DataEditor, PanesClipboardAndFilterReachTheGrid)
     ASSERT_TRUE(w->copy());
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
-    EXPECT_TRUE(mime->text().startsWith("x\ts\n1\tab\n"));
+    EXPECT_TRUE(mime->text().startsWith("x\ts\r\n1\tab\r\n"));
     EXPECT_TRUE(mime->hasFormat("application/x-orvex-databinaryclip-v1"));
 
     // Paste: text into the first empty column makes a new variable, named

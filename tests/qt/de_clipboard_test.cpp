@@ -82,7 +82,7 @@ TEST_F(DeClipboard, CopyPutsBothFormsAndPasteTakesTheBlockBack)
     ASSERT_TRUE(copy_to_clipboard(nullptr, b));
     const QMimeData* m = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->text().toStdString(), "x\ts\n20\ts2\n30\ts3\n");
+    EXPECT_EQ(m->text().toStdString(), "x\ts\r\n20\ts2\r\n30\ts3\r\n");
     const QByteArray block = m->data(CLIPB_MIME_TYPE);
     EXPECT_EQ(block.size(), 12 + 2 * 197 + 2 * (4 + 5));
 
@@ -99,13 +99,15 @@ TEST_F(DeClipboard, CopyPutsBothFormsAndPasteTakesTheBlockBack)
     EXPECT_EQ(cell_text(1, 4), "s2");
     EXPECT_EQ(queued(), "\r");
 
-    // Text alone (another program's copy) pastes by the text rules; UTF-8
-    // comes in as the dataset's text.
-    set_clipboard_text("caf\xC3\xA9\n");
+    // Text alone (another program's copy) pastes by the text rules; its
+    // letters come in as UTF-8, as typed ones do, those outside Windows-1252
+    // too.
+    set_clipboard_text("caf\xC3\xA9\n\xC5\x81\xC3\xB3" "d\xC5\xBA\n");
     paste_target q = target(0, 1);
     q.ask_first_row = [](void*) { return 0; };
     EXPECT_EQ(de_paste(nullptr, &q, true), PASTE_DONE);
-    EXPECT_EQ(cell_text(1, 2), "caf\xE9");
+    EXPECT_EQ(cell_text(1, 2), "caf\xC3\xA9");
+    EXPECT_EQ(cell_text(2, 2), "\xC5\x81\xC3\xB3" "d\xC5\xBA");
 }
 
 TEST_F(DeClipboard, PasteSpecialPreviewsRowsAndNames)

@@ -271,11 +271,14 @@ TEST_F(DePanes, PropertiesKeepTheirSourceAcrossACommand)
 
 TEST_F(DePanes, FilterDialogOverTheGrid)
 {
-    std::unique_ptr<qt_filter_dialog> dlg(de_filter_dialog_create(nullptr, de_filter_target_of([this] { return g; })));
+    int changes = 0;
+    std::unique_ptr<qt_filter_dialog> dlg(
+        de_filter_dialog_create(nullptr, de_filter_target_of([this] { return g; }, [&changes] { changes++; })));
     dlg->open_from_grid();
     dlg->expression_edit()->setText("a>4");
     dlg->in_range_edit()->setText("1/8");
     dlg->apply();
+    EXPECT_EQ(changes, 1);  // the frame is told, so that its status bar follows
     EXPECT_EQ(g->filter_if, "if a>4");
     EXPECT_EQ(g->filter_in, "in 1/8");
     EXPECT_EQ(g->rows_shown, 4);
@@ -284,6 +287,7 @@ TEST_F(DePanes, FilterDialogOverTheGrid)
     EXPECT_TRUE(dlg->remove_button()->isEnabled());
 
     dlg->remove_filter();
+    EXPECT_EQ(changes, 2);
     EXPECT_EQ(g->rows_shown, 10);
     dlg->update_states();
     EXPECT_FALSE(dlg->remove_button()->isEnabled());

@@ -638,6 +638,47 @@ TEST_F(DialogWindowTest, TheExpressionBuilderRunsInItsOwnLoopOverTheBox)
     EXPECT_EQ(widget<QLineEdit>("ex", "cwnd2")->text(), "price*2");
 }
 
+// The builder's pads insert at the caret and leave it after what they put
+// in, so that typing goes on after them; "( )" leaves the blank between the
+// parentheses selected. A letter outside ASCII before them counts as one.
+TEST_F(DialogWindowTest, TheBuildersPadsInsertAtTheCaret)
+{
+    show("  EXP ex 10 10 250 ., label(Create...)\n");
+    QString typed;
+    QTimer::singleShot(0, [&] {
+        QDialog* builder = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Expression builder") builder = qobject_cast<QDialog*>(w);
+        if (!builder) return;
+        QPlainTextEdit* expr = nullptr;
+        for (QPlainTextEdit* e : builder->findChildren<QPlainTextEdit*>())
+            if (!e->isReadOnly()) expr = e;
+        auto pad = [builder](const char* caption) {
+            for (QPushButton* b : builder->findChildren<QPushButton*>())
+                if (b->text() == caption) return QTest::mouseClick(b, Qt::LeftButton);
+            ADD_FAILURE() << "no pad " << caption;
+        };
+        if (!expr) return;
+        // A key whose text is a letter outside ASCII, then y.
+        QTest::sendKeyEvent(QTest::Click, expr, Qt::Key_Eacute, QString::fromUtf8("\xC3\xA9"), Qt::NoModifier);
+        QTest::keyClicks(expr, "y");
+        pad(">");
+        QTest::keyClicks(expr, "9");
+        pad("( )");
+        QTest::keyClicks(expr, "x");
+        // A click moves the caret: the next pad goes there.
+        QTextCursor c = expr->textCursor();
+        c.setPosition(1);
+        expr->setTextCursor(c);
+        pad("-");
+        typed = expr->toPlainText();
+        pad("OK");
+    });
+    QTest::mouseClick(widget("ex"), Qt::LeftButton);
+    EXPECT_EQ(typed, QString::fromUtf8("\xC3\xA9-y>9(x)"));
+    EXPECT_EQ(value("ex"), "\xC3\xA9-y>9(x)");
+}
+
 namespace {
 
 // When the prompt comes back after a command typed in the Command window,

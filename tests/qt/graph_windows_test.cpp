@@ -230,6 +230,30 @@ TEST_F(GraphWindows, ADrawnGraphShowsInATabPaintedFromTheRastersOwnBytes)
     EXPECT_EQ(frame()->view_of(g1), nullptr);
 }
 
+// Axis titles with letters outside ASCII draw as those letters in the graph
+// window: labels written in UTF-8 give the picture the same letters given as
+// Windows-1252 bytes give (and not the one of other letters).
+TEST_F(GraphWindows, LettersOutsideAsciiDrawTheSameWhateverTheirBytes)
+{
+    for (const char* line : {"clear", "set obs 30", "generate x = mod(_n*7, 13) + 1", "generate y = 2*x + mod(_n,3)"})
+        ASSERT_EQ(run(line), 0) << line;
+    auto picture = [](const char* ylabel, const char* xlabel) {
+        EXPECT_EQ(run(std::string("_label variable y \"") + ylabel + "\""), 0);
+        EXPECT_EQ(run(std::string("_label variable x \"") + xlabel + "\""), 0);
+        EXPECT_EQ(run("graph7 y x"), 0);
+        settle();
+        qt_graph_frame* f = qt_graph_frame_get(false);
+        qt_graph_view* v = f ? f->active_view() : nullptr;
+        return v ? v->raster_image().copy() : QImage();
+    };
+    const QImage utf8 = picture("Outcome \xC3\xBCn\xC3\xAF" "code", "Entr\xC3\xA9" "e x");
+    ASSERT_FALSE(utf8.isNull());
+    const QImage bits8 = picture("Outcome \xFCn\xEF" "code", "Entr\xE9" "e x");
+    const QImage ascii = picture("Outcome unicode", "Entree x");
+    EXPECT_TRUE(utf8 == bits8) << "the UTF-8 letters drew otherwise than the 8-bit ones";
+    EXPECT_FALSE(utf8 == ascii);
+}
+
 // With autotabgraphs off each new graph gets a frame of its own, 30 pixels
 // on from the current one, and a graph drawn again keeps its window; with it
 // on a new graph is a tab of the current frame. A frame left without graphs

@@ -695,6 +695,33 @@ TEST_F(ResultsWindowTest, SelectionAndFindColoursFollowTheScheme)
     gui_pane_apply_scheme(pane_);
 }
 
+// A letter written in UTF-8 takes one cell however many bytes it has: the run
+// after "ü" is painted where the run after "x" is, and a selection of cells
+// copies those letters whole.
+TEST_F(ResultsWindowTest, Utf8LettersTakeOneCellEach)
+{
+    print("{res}gr\xC3\xBCn{txt} data|\n{res}grxn{txt} data|\n");
+    const qt_pane_fonts& fonts = results_->fonts();
+    const int cw = fonts.char_width;
+    QImage lines[2];
+    for (int i = 0; i < 2; i++) {
+        const qt_line_geometry g{0, 0, cw, fonts.char_height, pane_->line_height, fonts.ascent};
+        lines[i] = QImage(cw * 12, pane_->line_height, QImage::Format_RGB32);
+        lines[i].fill(Qt::white);
+        QPainter p(&lines[i]);
+        qt_paint_record(&p, gui_pane_record(pane_, i), pane_->styles, QT_PAINT_SCREEN, fonts, g, nullptr, i);
+    }
+    EXPECT_NE(lines[0].copy(2 * cw, 0, cw, lines[0].height()), lines[1].copy(2 * cw, 0, cw, lines[1].height()));
+    EXPECT_EQ(lines[0].copy(3 * cw, 0, 9 * cw, lines[0].height()), lines[1].copy(3 * cw, 0, 9 * cw, lines[1].height()))
+        << "the run after the letter moved";
+    pane_->has_selection = true;
+    pane_->sel_anchor_line = pane_->sel_end_line = 0;
+    pane_->sel_anchor_col = 2;
+    pane_->sel_end_col = 5;
+    QTest::keyClick(results_, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("\xC3\xBCn d"));
+}
+
 TEST_F(ResultsWindowTest, PasteStaysWithinTheCommandLineLimit)
 {
     QApplication::clipboard()->setText("describe");

@@ -373,6 +373,37 @@ TEST_F(VarManager, ThePanelHasTheKeyboardAgainWhenTheCommandEnds)
     EXPECT_EQ(w->focusWidget(), w->view());
 }
 
+// The saved column state holds the list's sorting: preferences loaded while
+// the window is open (a preference set) sort the list as it was saved, while
+// a new opening shows the variables in dataset order, whatever the saved
+// state's sorting.
+TEST_F(VarManager, SavedSortingComesBackWithThePreferencesNotWithANewOpening)
+{
+    make({{"b", "byte"}, {"c", "byte"}, {"a", "byte"}});
+    qt_varmanager_window* w = open();
+    QHeaderView* h = w->view()->horizontalHeader();
+    auto click = [&](int col) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col) + 5, h->height() / 2));
+        settle();
+    };
+    click(VML_COL_NAME);
+    ASSERT_EQ(names(w), "a b c");
+    gui_ve_pref_manager()->SavePrefs();
+    click(VML_COL_MARK);
+    ASSERT_EQ(names(w), "b c a");
+    gui_ve_pref_manager()->LoadPrefs();
+    settle();
+    EXPECT_EQ(names(w), "a b c");
+    EXPECT_EQ(h->sortIndicatorSection(), VML_COL_NAME);
+    reply() = GUI_ID_NO;
+    ASSERT_TRUE(w->close());
+    settle();
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(names(w), "b c a");
+    EXPECT_EQ(w->view()->horizontalHeader()->sortIndicatorSection(), -1);
+}
+
 TEST_F(VarManager, PlacementComesBackAndAFilterTakenBackAppliesNothing)
 {
     make({{"alpha", "byte"}, {"beta", "byte"}});

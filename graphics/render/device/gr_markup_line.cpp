@@ -46,9 +46,9 @@ std::string gr_markup_plain(const char* text)
     std::vector<unsigned char> bytes;
     if (!gr_markup_line(text, &bytes)) return std::string();
     const auto* rec = (const line_record*)bytes.data();
-    std::string line(out_rec_text(rec), (size_t)out_rec_length(rec));
+    std::string line(out_rec_text(rec), (size_t)out_rec_bytes(rec));
     const uint8_t* runs = out_rec_runs(rec);
-    if (out_line_has_drawing(runs)) out_line_ascii_glyphs(runs, line.data());
+    if (out_line_has_drawing(runs)) out_line_ascii_glyphs(runs, line.data(), (int)line.size());
     return line;
 }
 
@@ -90,8 +90,8 @@ bool gr_markup_runs(const char* text, const char* const faces[5], std::vector<gr
     const int len = out_rec_length(rec);
     const uint8_t* runs_at = out_rec_runs(rec);
     const char* face_list = out_rec_faces(rec);
-    std::string line(out_rec_text(rec), (size_t)len);
-    if (out_line_has_drawing(runs_at)) out_line_ascii_glyphs(runs_at, line.data());
+    std::string line(out_rec_text(rec), (size_t)out_rec_bytes(rec));
+    if (out_line_has_drawing(runs_at)) out_line_ascii_glyphs(runs_at, line.data(), (int)line.size());
     std::string face = faces[0];
     int last_flip = 0;
     for (int col = 0; col < len;) {
@@ -106,7 +106,8 @@ bool gr_markup_runs(const char* text, const char* const faces[5], std::vector<gr
             face = markup_face(name, faces);
             last_flip = flip;
         }
-        runs->push_back({line.substr((size_t)col, (size_t)(end - col)), face,
+        const out_byte_span b = out_rec_span(rec, col, end);
+        runs->push_back({line.substr((size_t)b.at, (size_t)b.n), face,
                          style & (OUT_STY_FONT | OUT_STY_SUPER | OUT_STY_SUB)});
         col = end;
     }

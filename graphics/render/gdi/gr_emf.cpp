@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "graphics/render/gdi/gr_backend.h"
 #include "graphics/render/gdi/gr_meta_record.h"
@@ -272,7 +273,20 @@ void text_out(emf_dc* e, int x, int y, unsigned align, const std::string& bytes)
         rec_ints(e, EMR_SETTEXTALIGN, {(int32_t)align});
         e->text_align = align;
     }
-    const uint32_t n = (uint32_t)bytes.size();
+    // The string in UTF-16: a UTF-8 letter as its code point (two units beyond
+    // the first plane), any other byte as its Windows-1252 character.
+    std::vector<uint16_t> units;
+    for (size_t i = 0; i < bytes.size();) {
+        uint32_t cp;
+        i += (size_t)cp1252_text_char(bytes.data() + i, bytes.size() - i, &cp);
+        if (cp >= 0x10000) {
+            units.push_back((uint16_t)(0xD800 + ((cp - 0x10000) >> 10)));
+            units.push_back((uint16_t)(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back((uint16_t)cp);
+        }
+    }
+    const uint32_t n = (uint32_t)units.size();
     begin_rec(e, EMR_EXTTEXTOUTW);
     for (int v : {0, 0, -1, -1}) e->out.i32(v);  // bounds not computed
     e->out.u32(1);                               // GM_COMPATIBLE
@@ -285,7 +299,7 @@ void text_out(emf_dc* e, int x, int y, unsigned align, const std::string& bytes)
     e->out.u32(0);                               // no options
     for (int v : {0, 0, -1, -1}) e->out.i32(v);  // no clipping rectangle
     e->out.u32(0);                               // no spacing array
-    for (char ch : bytes) e->out.u16(cp1252_to_unicode((unsigned char)ch));
+    for (uint16_t u : units) e->out.u16(u);
     end_rec(e);
 }
 

@@ -19,6 +19,20 @@
 
 namespace {
 
+// The characters of a text as code points: a UTF-8 letter as its code point,
+// any other byte as its Windows-1252 character.
+std::vector<uint32_t> text_code_points(const char* s, size_t n)
+{
+    std::vector<uint32_t> out;
+    out.reserve(n);
+    for (size_t i = 0; i < n;) {
+        uint32_t cp;
+        i += (size_t)cp1252_text_char(s + i, n - i, &cp);
+        out.push_back(cp);
+    }
+    return out;
+}
+
 // Face names and their font files, first existing file wins.
 struct face_map {
     const char* face;        // name as graphs give it; null: any other name
@@ -223,11 +237,11 @@ runs_measure measure_runs(const graph_device_context* c, const std::vector<gr_te
             k.ascent = f->size->metrics.ascender / 64.0;
             k.descent = -f->size->metrics.descender / 64.0;
             FT_Set_Transform(f, nullptr, nullptr);
-            for (const unsigned char ch : t.chars)
-                if (!FT_Load_Char(f, cp1252_to_unicode(ch), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
+            for (const uint32_t cp : text_code_points(t.chars.data(), t.chars.size()))
+                if (!FT_Load_Char(f, cp, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
                     k.advance += f->glyph->advance.x / 64.0;
         } else {
-            k.advance = 0.55 * k.px * t.chars.size();
+            k.advance = 0.55 * k.px * cp1252_text_length(t.chars.data(), t.chars.size());
         }
         r.total += k.advance;
         r.tallest = std::max(r.tallest, k.ascent + k.descent);
@@ -302,9 +316,9 @@ void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std:
             FT_Vector pen;
             pen.x = (FT_Pos)std::lround((ox + ca * d + sa * up) * 64);
             pen.y = (FT_Pos)std::lround(-(oy - sa * d + ca * up) * 64);
-            for (const unsigned char ch : t.chars) {
+            for (const uint32_t cp : text_code_points(t.chars.data(), t.chars.size())) {
                 FT_Set_Transform(f, &mx, &pen);
-                if (FT_Load_Char(f, cp1252_to_unicode(ch), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+                if (FT_Load_Char(f, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
                     continue;
                 const FT_GlyphSlot g = f->glyph;
                 blit_glyph(r, g, rgb);
@@ -400,12 +414,12 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
         ascent = f->size->metrics.ascender / 64.0;
         descent = -f->size->metrics.descender / 64.0;
         FT_Set_Transform(f, nullptr, nullptr);
-        for (const unsigned char* p = (const unsigned char*)plain; *p; p++) {
-            if (!FT_Load_Char(f, cp1252_to_unicode(*p), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
+        for (const uint32_t cp : text_code_points(plain, std::strlen(plain))) {
+            if (!FT_Load_Char(f, cp, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
                 advance += f->glyph->advance.x / 64.0;
         }
     } else {
-        advance = 0.55 * px * std::strlen(plain);
+        advance = 0.55 * px * cp1252_text_length(plain, std::strlen(plain));
     }
     // reference point in pixels, moved by the alignments along the baseline
     double ox = gr_device_to_window_x(c, x), oy = gr_device_to_window_y(c, y);
@@ -434,9 +448,9 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
     FT_Vector pen;
     pen.x = (FT_Pos)std::lround(bx * 64);
     pen.y = (FT_Pos)std::lround(-by * 64);  // FreeType's y runs upward
-    for (const unsigned char* p = (const unsigned char*)plain; *p; p++) {
+    for (const uint32_t cp : text_code_points(plain, std::strlen(plain))) {
         FT_Set_Transform(f, &m, &pen);
-        if (FT_Load_Char(f, cp1252_to_unicode(*p), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+        if (FT_Load_Char(f, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
             continue;
         const FT_GlyphSlot g = f->glyph;
         blit_glyph(r, g, rgb);

@@ -40,7 +40,7 @@ struct gr_text_run_place {
     int height;          // font height, pixels, negative (character height)
     bool bold, italic;   // weight 700, italic
     std::string face;    // face name
-    std::string chars;   // Windows-1252 characters
+    std::string chars;   // characters (the system's text: UTF-8 and Windows-1252 bytes)
 };
 // Places the runs of a marked-up text at device point (x, y) along the
 // rotated baseline: the horizontal alignment is taken into the positions,

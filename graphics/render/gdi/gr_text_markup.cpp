@@ -36,7 +36,8 @@ void cut_runs(const line_record* rec, std::vector<gr_text_run>* out)
             face_bit = bit;
         }
         gr_text_run r;
-        r.chars.assign(text + col, (size_t)(end - col));
+        const out_byte_span b = out_rec_span(rec, col, end);
+        r.chars.assign(text + b.at, (size_t)b.n);
         if (style & OUT_STY_DRAW)
             for (char& ch : r.chars)
                 if ((unsigned char)ch >= OUT_DRAW_TT && (unsigned char)ch <= OUT_DRAW_TLC)

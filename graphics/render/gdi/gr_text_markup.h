@@ -6,7 +6,7 @@
 #include <vector>
 
 struct gr_text_run {
-    std::string chars;   // the run's characters (Windows-1252)
+    std::string chars;   // the run's characters (the system's text: UTF-8 and Windows-1252 bytes)
     bool bold, italic;   // font style
     bool super, sub;     // superscript, subscript
     std::string face;    // "default" or the face named by the markup

@@ -11,6 +11,7 @@
 #include "graphics/render/gdi/gr_screen.h"
 #include "kernel/base/rc.h"
 #include "kernel/system/files/files.h"
+#include "platform/cp1252.h"
 #include "platform/fs.h"
 
 namespace {
@@ -273,8 +274,10 @@ void wb_pie(void* d, int cx, int cy, int rad, double a1, double span)
                gr_meta_clamp16(cx - rad)});
 }
 
-void text_out(wmf_dc* w, int x, int y, unsigned align, const std::string& bytes)
+void text_out(wmf_dc* w, int x, int y, unsigned align, const std::string& text)
 {
+    // The metafile's text is 8-bit: a UTF-8 letter as its Windows-1252 byte.
+    const std::string bytes = cp1252_text_to_8bit(text.data(), text.size(), '?');
     if (bytes.empty()) return;
     if (align != w->text_align) {
         rec_words(w, META_SETTEXTALIGN, {(int)align});

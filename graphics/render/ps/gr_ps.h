@@ -96,7 +96,11 @@ void gr_ps_lineto(gr_ps_device_rec* d, int x, int y);
 int gr_ps_font_index(char* face, int style);
 const char* gr_ps_font_name(int index);
 const char* gr_ps_font_encoding(int index);
-void gr_ps_escape_string(const char* text, int len, std::string* out);
+// A PostScript string of the system's text, in parentheses: for a font
+// re-encoded to ISO Latin 1 (symbolic false) each character as its Latin-1 byte
+// ('?' when it has none), for Symbol and ZapfDingbats the bytes as they are;
+// bytes outside printable ASCII as octal escapes.
+void gr_ps_escape_string(const char* text, int len, bool symbolic, std::string* out);
 void gr_ps_define_font(gr_ps_device_rec* d, int index, bool with_dict);
 void gr_ps_simple_text(gr_ps_device_rec* d, int x, int y, const char* text);
 void gr_ps_ext_text(gr_ps_device_rec* d, int x, int y, const char* text);

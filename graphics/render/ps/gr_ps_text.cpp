@@ -11,6 +11,7 @@
 #include "graphics/render/device/gr_markup_line.h"
 #include "graphics/render/ps/gr_ps.h"
 #include "graphics/render/ps/gr_ttf42.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -93,6 +94,12 @@ std::string run_font(gr_ps_device_rec* d, const char* face_in, int style, bool h
     return gr_ps_font_name(idx);
 }
 
+// Symbol and ZapfDingbats keep their own encodings: their text is not Latin 1.
+bool symbolic_font(const std::string& name)
+{
+    return name == "Symbol" || name == "ZapfDingbats";
+}
+
 }  // namespace
 
 int gr_ps_font_index(char* face, int style)
@@ -118,11 +125,12 @@ const char* gr_ps_font_encoding(int index)
     return index == 28 ? "SymbolEncoding" : index == 34 ? "DingbatsEncoding" : "ISOLatin1Encoding";
 }
 
-void gr_ps_escape_string(const char* text, int len, std::string* out)
+void gr_ps_escape_string(const char* text, int len, bool symbolic, std::string* out)
 {
+    const std::string bytes = symbolic ? std::string(text, (size_t)len) : cp1252_text_to_latin1(text, (size_t)len, '?');
     *out += '(';
-    for (int i = 0; i < len; i++) {
-        const unsigned char ch = (unsigned char)text[i];
+    for (const char c : bytes) {
+        const unsigned char ch = (unsigned char)c;
         if (ch < 32 || ch >= 127) {
             char oct[5];
             std::snprintf(oct, sizeof oct, "\\%03o", ch);
@@ -181,7 +189,7 @@ void gr_ps_simple_text(gr_ps_device_rec* d, int x, int y, const char* text)
     char head[80];
     std::snprintf(head, sizeof head, "%d %d %.3f %d ", ax, ay, (double)d->text_angle, g);
     std::string line = head;
-    gr_ps_escape_string(text, (int)std::strlen(text), &line);
+    gr_ps_escape_string(text, (int)std::strlen(text), symbolic_font(font), &line);
     line += ' ';
     line += proc;
     gr_ps_line(d, line.c_str());
@@ -210,7 +218,7 @@ void gr_ps_ext_text(gr_ps_device_rec* d, int x, int y, const char* text)
     for (const gr_markup_run& r : runs) {
         fonts.push_back(run_font(d, r.face.c_str(), r.style & 24, !r.text.empty()));
         std::string esc;
-        gr_ps_escape_string(r.text.data(), (int)r.text.size(), &esc);
+        gr_ps_escape_string(r.text.data(), (int)r.text.size(), symbolic_font(fonts.back()), &esc);
         escaped.push_back(esc);
         sizes.push_back(r.style & 768 ? (int)(0.583 * g) : g);
     }

@@ -14,6 +14,7 @@
 #include "kernel/data/vlab.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -43,17 +44,20 @@ vlab_block* cell_column_label(const grid_state* g, int v)
 
 std::string cell_string_text(const char* text, const char* fmt, int widest)
 {
+    // Widths count characters: a letter written in UTF-8 takes one column.
+    const size_t n = strlen(text);
+    const int chars = (int)cp1252_text_length(text, n);
     int w = fmt_width(fmt);
-    if (w < 1) w = (int)strlen(text);
+    if (w < 1) w = chars;
     if (widest > 0 && widest < w) w = widest;
     const bool left = fmt[0] == '%' && fmt[1] == '-';
     std::string s = text;
-    if ((int)s.size() > w) {
+    if (chars > w) {
         const int c = w >= 8 ? w : std::min(w + 3, 8);
-        s = s.substr(0, (size_t)std::max(0, c - 3)) + "...";
+        s = s.substr(0, cp1252_text_offset(text, n, (size_t)std::max(0, c - 3))) + "...";
         return s;
     }
-    const std::string pad((size_t)(w - (int)s.size()), ' ');
+    const std::string pad((size_t)(w - chars), ' ');
     return left ? s + pad : pad + s;
 }
 

@@ -13,45 +13,12 @@
 
 void clip_text_append_utf8(std::string* out, const char* s, size_t n)
 {
-    for (size_t i = 0; i < n; i++) {
-        const unsigned char b = (unsigned char)s[i];
-        if (b < 0x80) {
-            out->push_back((char)b);
-        } else {
-            char u[4];
-            out->append(u, (size_t)cp1252_utf8_put(cp1252_to_unicode(b), u));
-        }
-    }
-}
-
-std::string clip_text_from_utf8(const char* s, size_t n)
-{
-    std::string out;
-    out.reserve(n);
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char b = (unsigned char)s[i];
-        if (b < 0x80) {
-            out.push_back((char)b);
-            i++;
-            continue;
-        }
-        uint32_t cp;
-        const int len = cp1252_utf8_get(s + i, n - i, &cp);
-        if (len == 0) {
-            // Not UTF-8: the byte is taken as 8-bit text already.
-            out.push_back((char)b);
-            i++;
-            continue;
-        }
-        const int byte = cp1252_from_unicode(cp);
-        out.push_back(byte < 0 ? '?' : (char)byte);
-        i += (size_t)len;
-    }
-    return out;
+    *out += cp1252_text_to_utf8(s, n);
 }
 
 namespace {
+
+const char k_clip_line_end[] = "\r\n";
 
 // The cell text without its blanks at both ends, a lone "." as nothing,
 // appended as UTF-8.
@@ -88,7 +55,7 @@ std::string build_text_clip(const clip_block& b, bool names, bool vlabels)
             if (c) out.push_back('\t');
             ct_append_cell(&out, ds->names[b.vars[c] - 1]);
         }
-        out.push_back('\n');
+        out += k_clip_line_end;
     }
     char buf[FMT_RESULT_BYTES > ST_STR_MAX + 1 ? FMT_RESULT_BYTES : ST_STR_MAX + 1];
     for (const int64_t obs : b.obs) {
@@ -105,7 +72,7 @@ std::string build_text_clip(const clip_block& b, bool names, bool vlabels)
                 ct_append_cell(&out, fmt_number_for_gui(x, fmts[c].c_str(), labels[c], buf));
             }
         }
-        out.push_back('\n');
+        out += k_clip_line_end;
     }
     return out;
 }

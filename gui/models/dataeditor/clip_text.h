@@ -1,8 +1,10 @@
 // The Data Editor's text clipboard form: UTF-8, cells separated by one tab,
-// every line ended by "\n", no quoting; variable names on the first line when
-// asked for. Numbers are written with their display formats (value labels
-// when asked for), a lone "." as nothing. The dataset's text is Windows-1252
-// and is converted to and from UTF-8 here.
+// every line ended by CR LF (as other programs' paste expects of a copied
+// table; the clipboard is no file), no quoting; variable names on the first
+// line when asked for. Numbers are written with their display formats (value
+// labels when asked for), a lone "." as nothing. The dataset's text is UTF-8
+// where it was typed so and Windows-1252 where it came as 8-bit bytes: both
+// are written as UTF-8 here.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +16,5 @@
 // names gives the names line, vlabels writes labelled values as labels.
 std::string build_text_clip(const clip_block& b, bool names, bool vlabels);
 
-// UTF-8 clipboard text as the dataset's 8-bit text; characters the 8-bit
-// set lacks become '?'.
-std::string clip_text_from_utf8(const char* s, size_t n);
-// 8-bit text as UTF-8, appended to out.
+// The dataset's text as UTF-8, appended to out.
 void clip_text_append_utf8(std::string* out, const char* s, size_t n);

@@ -6,24 +6,33 @@
 #include <cstring>
 
 #include "gui/models/viewer/viewer_model.h"
+#include "platform/cp1252.h"
 
 namespace {
 
 // The last occurrence of find in text lying wholly before column before.
+// Columns count characters, the line's text holds their bytes.
+int column_of(const std::string& text, int byte)
+{
+    return (int)cp1252_text_length(text.data(), (size_t)byte);
+}
+
 int last_before(const std::string& text, int before, const char* find, bool match_case)
 {
     const int n = (int)strlen(find);
     int found = -1;
     for (int at = gui_pane_find_in_text(text.data(), (int)text.size(), 0, find, match_case);
-         at >= 0 && at + n <= before;
+         at >= 0 && column_of(text, at + n) <= before;
          at = gui_pane_find_in_text(text.data(), (int)text.size(), at + 1, find, match_case))
         found = at;
-    return found;
+    return found < 0 ? -1 : column_of(text, found);
 }
 
 int first_from(const std::string& text, int from, const char* find, bool match_case)
 {
-    return gui_pane_find_in_text(text.data(), (int)text.size(), from, find, match_case);
+    const int b = (int)cp1252_text_offset(text.data(), text.size(), (size_t)(from < 0 ? 0 : from));
+    const int at = gui_pane_find_in_text(text.data(), (int)text.size(), b, find, match_case);
+    return at < 0 ? -1 : column_of(text, at);
 }
 
 }  // namespace
@@ -78,7 +87,7 @@ bool gui_pane_find(text_pane* p, const char* text, int direction, bool match_cas
     p->has_selection = true;
     p->sel_anchor_line = p->sel_end_line = found_line;
     p->sel_anchor_col = found_col;
-    p->sel_end_col = found_col + (int)strlen(text) - 1;
+    p->sel_end_col = found_col + (int)cp1252_text_length(text, strlen(text)) - 1;
     if (found_line <= p->top_line || found_line >= p->top_line + p->rows) {
         const int top = found_line - p->rows + 1;
         p->top_line = top < lowest ? lowest : top;

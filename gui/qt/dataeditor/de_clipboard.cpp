@@ -87,8 +87,9 @@ void de_read_clipboard(de_clip_contents* out)
         out->has_binary = true;
     }
     if (m->hasText()) {
+        // The letters come in as UTF-8, as typed ones do: none is lost.
         const QByteArray utf8 = m->text().toUtf8();
-        out->text = clip_text_from_utf8(utf8.constData(), (size_t)utf8.size());
+        out->text.assign(utf8.constData(), (size_t)utf8.size());
         out->has_text = true;
     }
 }

@@ -656,7 +656,9 @@ void qt_data_editor::show_pane(int id)
 
 qt_filter_dialog* qt_data_editor::filter_dialog()
 {
-    if (!filter_dlg_) filter_dlg_ = de_filter_dialog_create(this, de_filter_target_of([this] { return usable_grid(); }));
+    if (!filter_dlg_)
+        filter_dlg_ = de_filter_dialog_create(
+            this, de_filter_target_of([this] { return usable_grid(); }, [this] { update_status(); }));
     return filter_dlg_.data();
 }
 

@@ -37,7 +37,7 @@ enum { FILTER_EXPR_ID = 1031, FILTER_EDIT_H = 20 };
 
 }  // namespace
 
-de_filter_target de_filter_target_of(std::function<grid_state*()> grid)
+de_filter_target de_filter_target_of(std::function<grid_state*()> grid, std::function<void()> changed)
 {
     de_filter_target t;
     t.usable = [grid] {
@@ -51,16 +51,20 @@ de_filter_target de_filter_target_of(std::function<grid_state*()> grid)
                               g->live_filter != 0};
     };
     t.observations = de_filter_observations;
-    t.set_filter = [grid](const std::string& if_q, const std::string& in_q) {
+    t.set_filter = [grid, changed](const std::string& if_q, const std::string& in_q) {
         grid_state* g = grid ? grid() : nullptr;
         if (!g) return;
         grid_set_filter(g, if_q, in_q);
         // The refresh that follows the new row map counts as a data change
         // there; the filter just computed is not stale.
         if (!g->filtering) g->filter_stale = 0;
+        if (changed) changed();
     };
-    t.set_live = [grid](bool on) {
-        if (grid_state* g = grid ? grid() : nullptr) g->live_filter = on ? 1 : 0;
+    t.set_live = [grid, changed](bool on) {
+        grid_state* g = grid ? grid() : nullptr;
+        if (!g) return;
+        g->live_filter = on ? 1 : 0;
+        if (changed) changed();
     };
     return t;
 }

@@ -33,8 +33,10 @@ struct de_filter_target {
 };
 
 // The target over the Data Editor's grid that the getter gives (null while
-// there is none): its filter texts and flags, grid_set_filter, N.
-de_filter_target de_filter_target_of(std::function<grid_state*()> grid);
+// there is none): its filter texts and flags, grid_set_filter, N. changed
+// runs after the grid took a new filter or live-filter flag, so that the
+// frame's status bar shows the filter at once.
+de_filter_target de_filter_target_of(std::function<grid_state*()> grid, std::function<void()> changed);
 
 class qt_filter_dialog : public QDialog {
     Q_OBJECT

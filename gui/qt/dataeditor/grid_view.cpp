@@ -31,6 +31,7 @@
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/data/var_abbrev.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -340,8 +341,12 @@ void qt_grid_view::paint_cells(QPainter& p, const QRect& clip)
             else if (kind == CELL_TEXT_STRING) c = string_colour;
             else if (kind == CELL_TEXT_VLABEL) c = vlabel_colour;
             p.setPen(c);
-            const QString t = QString::fromLatin1(cell.data(), (int)cell.size());
-            const int x = right - ((int)t.size() + 1) * g->char_w - 1;
+            // The cell's bytes as the letters they stand for: UTF-8 as it is, any
+            // other high byte as Windows-1252; right-aligned by its letters.
+            const std::string utf8 = cp1252_text_to_utf8(cell.data(), cell.size());
+            const QString t = QString::fromUtf8(utf8.data(), (qsizetype)utf8.size());
+            const int letters = (int)cp1252_text_length(cell.data(), cell.size());
+            const int x = right - (letters + 1) * g->char_w - 1;
             p.drawText(x, grid_row_top(g, j) + g->vmargin + 1 + ascent_, t);
         }
     }

@@ -23,6 +23,7 @@
 
 #include "gui/models/dataeditor/clip_text.h"
 #include "kernel/base/frontend/utilities.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -112,8 +113,9 @@ qt_paste_special_dlg::qt_paste_special_dlg(QWidget* parent, paste_target* target
     if (!preview_ok_) psd_error("Unable to allocate memory for preview.", "Unable to allocate memory");
     const QMimeData* m = QGuiApplication::clipboard()->mimeData();
     if (m && m->hasText()) {
+        // The letters come in as UTF-8, as a paste takes them.
         const QByteArray utf8 = m->text().toUtf8();
-        text_ = clip_text_from_utf8(utf8.constData(), (size_t)utf8.size());
+        text_.assign(utf8.constData(), (size_t)utf8.size());
         has_text_ = true;
     } else {
         psd_error("Text format not available on the clipboard.", "Text format not available");
@@ -141,8 +143,9 @@ psp_controls qt_paste_special_dlg::controls() const
     psp_controls c;
     for (int i = PSP_TAB; i <= PSP_USER; i++)
         if (radios_[i]->isChecked()) c.delimiter = i;
+    // The delimiter is one byte: a letter outside ASCII is its 8-bit byte.
     const QByteArray user = user_->text().toUtf8();
-    c.user = clip_text_from_utf8(user.constData(), (size_t)user.size());
+    c.user = cp1252_text_to_8bit(user.constData(), (size_t)user.size(), '?');
     c.names = names_->isChecked();
     c.names_enabled = names_->isEnabled();
     c.sequential = sequential_->isChecked();

@@ -11,6 +11,9 @@
 #include <QToolButton>
 #include <QValidator>
 
+#include <algorithm>
+#include <string>
+
 #include "gui/qt/dialogs/qtdlg_views.h"
 
 namespace {
@@ -47,14 +50,28 @@ private:
 // keeps its caret instead of taking the record's selection back.
 bool g_taking_edit = false;
 
-void take_edit(dlgw_handle h, const QString& text, int sel_start, int sel_end)
+// The record's selection is in bytes of its UTF-8 text (anchor first, caret
+// second, as the layer keeps it); the widgets count UTF-16 units.
+int bytes_of(const QString& text, int pos)
+{
+    return (int)text.left(pos).toUtf8().size();
+}
+
+int units_of(const std::string& text, int bytes)
+{
+    bytes = std::clamp(bytes, 0, (int)text.size());
+    return (int)QString::fromUtf8(text.data(), bytes).size();
+}
+
+// The widget's anchor and caret, in the record's bytes.
+void take_edit(dlgw_handle h, const QString& text, int anchor, int caret)
 {
     if (g_qtdlg_quiet || !dlgw_exists(h)) return;
     g_taking_edit = true;
     dlgw_set_text(h, text.toUtf8().constData());
     if (dlgw_exists(h)) {
         qtdlg_quiet_scope quiet;
-        dlgw_set_selection(h, sel_start, sel_end);
+        dlgw_set_selection(h, bytes_of(text, anchor), bytes_of(text, caret));
     }
     qtdlg_after_input(h);
     g_taking_edit = false;
@@ -62,13 +79,21 @@ void take_edit(dlgw_handle h, const QString& text, int sel_start, int sel_end)
 
 // A selection the user makes goes into the record (which the Edit menu's
 // Copy asks), without being sent back to the field.
-void take_selection(dlgw_handle h, int start, int end)
+void take_selection(dlgw_handle h, const QString& text, int anchor, int caret)
 {
     if (g_qtdlg_quiet || !dlgw_exists(h)) return;
     qtdlg_quiet_scope quiet;
     g_taking_edit = true;
-    dlgw_set_selection(h, start, end);
+    dlgw_set_selection(h, bytes_of(text, anchor), bytes_of(text, caret));
     g_taking_edit = false;
+}
+
+// A line edit's anchor: the end of its selection that the caret is not at.
+int line_anchor(const QLineEdit* le)
+{
+    if (!le->hasSelectedText()) return le->cursorPosition();
+    const int a = le->selectionStart(), b = a + (int)le->selectedText().size();
+    return le->cursorPosition() == a ? b : a;
 }
 
 void connect_line(QLineEdit* le, dlgw_handle h)
@@ -76,10 +101,9 @@ void connect_line(QLineEdit* le, dlgw_handle h)
     QObject::connect(le, &QLineEdit::textEdited, le, [le, h](const QString& t) {
         take_edit(h, t, le->cursorPosition(), le->cursorPosition());
     });
-    QObject::connect(le, &QLineEdit::selectionChanged, le, [le, h] {
-        const int s = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
-        take_selection(h, s, le->hasSelectedText() ? le->selectionEnd() : s);
-    });
+    auto selection = [le, h] { take_selection(h, le->text(), line_anchor(le), le->cursorPosition()); };
+    QObject::connect(le, &QLineEdit::selectionChanged, le, selection);
+    QObject::connect(le, &QLineEdit::cursorPositionChanged, le, selection);
 }
 
 // The spinner's arrows: each click is a line up or down of the layer's scroll.
@@ -134,12 +158,16 @@ QWidget* qtdlg_make_edit(int form, dlgw_window* w, QWidget* parent)
         te->setTabChangesFocus(true);
         QObject::connect(te, &QPlainTextEdit::textChanged, te, [te, h] {
             QTextCursor c = te->textCursor();
-            take_edit(h, te->toPlainText(), c.selectionStart(), c.selectionEnd());
+            take_edit(h, te->toPlainText(), c.anchor(), c.position());
         });
-        QObject::connect(te, &QPlainTextEdit::selectionChanged, te, [te, h] {
+        // The caret moving without a selection (a click, an arrow key) is a
+        // selection change of the record too: the pads insert at it.
+        auto selection = [te, h] {
             QTextCursor c = te->textCursor();
-            take_selection(h, c.selectionStart(), c.selectionEnd());
-        });
+            take_selection(h, te->toPlainText(), c.anchor(), c.position());
+        };
+        QObject::connect(te, &QPlainTextEdit::selectionChanged, te, selection);
+        QObject::connect(te, &QPlainTextEdit::cursorPositionChanged, te, selection);
         return te;
     }
     auto* le = new QLineEdit(parent);
@@ -155,6 +183,15 @@ void qtdlg_sync_edit(int form, QWidget* wid, dlgw_window* w, int what)
     if (auto* te = qobject_cast<QPlainTextEdit*>(wid)) {
         if ((what & DLGW_C_TEXT) && te->toPlainText() != qtdlg_qs(w->text)) te->setPlainText(qtdlg_qs(w->text));
         if (what & DLGW_C_FLAGS) te->setReadOnly((w->flags & DLGW_F_READONLY) != 0);
+        // The record's selection (a program's, or a pad's insertion) is the
+        // field's: anchor and caret, so the next key lands where it says.
+        if ((what & (DLGW_C_REDRAW | DLGW_C_TEXT)) && !g_taking_edit) {
+            QTextCursor c = te->textCursor();
+            const int n = (int)te->toPlainText().size();
+            c.setPosition(std::min(units_of(w->text, w->sel_start), n));
+            c.setPosition(std::min(units_of(w->text, w->sel_end), n), QTextCursor::KeepAnchor);
+            te->setTextCursor(c);
+        }
         return;
     }
     auto* le = qobject_cast<QLineEdit*>(wid);
@@ -184,9 +221,11 @@ void qtdlg_sync_edit(int form, QWidget* wid, dlgw_window* w, int what)
         if (le->text() != t) le->setText(t);
     }
     if ((what & (DLGW_C_REDRAW | DLGW_C_TEXT)) && !g_taking_edit) {
-        int s = std::min(w->sel_start, w->sel_end), e = std::max(w->sel_start, w->sel_end);
-        if (e > s) le->setSelection(s, e - s);
-        else le->setCursorPosition(s);
+        // Anchor and caret as the record has them (a backward selection keeps
+        // its caret at the start).
+        const int a = units_of(w->text, w->sel_start), c = units_of(w->text, w->sel_end);
+        if (a != c) le->setSelection(a, c - a);
+        else le->setCursorPosition(a);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cp1252.h"
+
 namespace {
 
 // Colour codes 0 and 3 both take slot 3's colour.
@@ -89,7 +91,7 @@ void qt_pane_fonts_from(qt_pane_fonts* fonts, const QFont& given, QPaintDevice* 
 
 QString qt_pane_text(const char* bytes, int n)
 {
-    const std::string utf8 = gui_pane_bytes_to_utf8(bytes, (size_t)n);
+    const std::string utf8 = cp1252_text_to_utf8(bytes, (size_t)n);
     return QString::fromUtf8(utf8.data(), (qsizetype)utf8.size());
 }
 
@@ -97,12 +99,15 @@ void qt_pane_draw_cells(QPainter* p, const QString& text, const qt_line_geometry
                         bool drawing)
 {
     const int cw = g.cell;
-    for (int i = 0; i < text.size(); i++) {
+    // One cell per character (a character beyond the first plane is two QChars).
+    const QList<uint> chars = text.toUcs4();
+    for (int i = 0; i < (int)chars.size(); i++) {
         const int x0 = x + i * cw, x1 = x0 + cw, xc = x0 + cw / 2;
         const int y = g.y, ym = g.y + g.char_height / 2, yb = g.y + g.line_height;
-        const ushort c = text[i].unicode();
+        const uint c = chars[i];
+        const QString glyph = QString::fromUcs4((const char32_t*)&chars[i], 1);
         if (!drawing || !(c <= 8 || c == '+' || c == '-' || c == '|')) {
-            if (c != ' ') p->drawText(x0, g.y + g.ascent, QString(text[i]));
+            if (c != ' ') p->drawText(x0, g.y + g.ascent, glyph);
             continue;
         }
         // End points are left out, as a line that stops at the next cell.
@@ -121,7 +126,7 @@ void qt_pane_draw_cells(QPainter* p, const QString& text, const qt_line_geometry
         case '-': h(x0, x1 - 1); break;
         case '|': v(y, yb - 1); break;
         default:
-            if (c != 0) p->drawText(x0, g.y + g.ascent, QString(text[i]));
+            if (c != 0) p->drawText(x0, g.y + g.ascent, glyph);
             break;
         }
     }
@@ -132,8 +137,10 @@ void qt_paint_record(QPainter* p, const line_record* rec, const pane_style* styl
                      const text_pane* pane, int index)
 {
     if (!rec) return;
+    // Runs and cells count characters; the text holds their bytes.
     const int n = out_rec_length(rec);
     const char* bytes = out_rec_text(rec);
+    const int nb = out_rec_bytes(rec);
     const int count = out_rec_run_count(rec);
     const bool black = black_background(styles);
     const bool selected_line = pane && pane->has_selection &&
@@ -143,10 +150,13 @@ void qt_paint_record(QPainter* p, const line_record* rec, const pane_style* styl
     if (finding) {
         // Find matches under the text, in yellow (olive on black).
         const int len = (int)strlen(pane->find_text);
+        const int cols = (int)cp1252_text_length(pane->find_text, (size_t)len);
         const QColor mark = black ? QColor(128, 128, 0) : QColor(255, 255, 0);
-        for (int at = gui_pane_find_in_text(bytes, n, 0, pane->find_text, pane->match_case); at >= 0;
-             at = gui_pane_find_in_text(bytes, n, at + len, pane->find_text, pane->match_case))
-            p->fillRect(g.x + at * g.cell, g.y, len * g.cell, g.line_height, mark);
+        for (int at = gui_pane_find_in_text(bytes, nb, 0, pane->find_text, pane->match_case); at >= 0;
+             at = gui_pane_find_in_text(bytes, nb, at + len, pane->find_text, pane->match_case)) {
+            const int col = (int)cp1252_text_length(bytes, (size_t)at);
+            p->fillRect(g.x + col * g.cell, g.y, cols * g.cell, g.line_height, mark);
+        }
     }
     for (int r = 0; r < count; r++) {
         const int start = out_rec_run_col(rec, r);
@@ -160,20 +170,23 @@ void qt_paint_record(QPainter* p, const line_record* rec, const pane_style* styl
                           (mode != QT_PAINT_PICTURE && styles[code].bold);
         const bool underline = (style & OUT_STY_UNDERLINE) || styles[code].underline;
         const bool drawing = (style & OUT_STY_DRAW) != 0;
-        const QString text = qt_pane_text(bytes + start, end - start);
+        const int from = out_text_col_offset(bytes, nb, start);
+        const QString text = qt_pane_text(bytes + from, out_text_col_offset(bytes, nb, end) - from);
         const int x = g.x + start * g.cell;
         const int variant = font_index(bold, italic, underline);
         p->setFont(fonts.variant[variant]);
         if (selected_line) {
             // Cell by cell: selected cells black on the selection colour.
             const QColor sel = black ? QColor(255, 255, 255) : QColor(179, 200, 232);
-            for (int i = 0; i < text.size(); i++) {
+            const QList<uint> chars = text.toUcs4();
+            for (int i = 0; i < (int)chars.size(); i++) {
+                const QString cell = QString::fromUcs4((const char32_t*)&chars[i], 1);
                 const bool in = gui_pane_in_selection(pane, start + i, index);
                 if (in) p->fillRect(x + i * g.cell, g.y, g.cell, g.line_height, sel);
                 p->setPen(in ? QColor(0, 0, 0) : colour);
-                if (drawing) qt_pane_draw_cells(p, text.mid(i, 1), g, x + i * g.cell, true);
-                else if (mode == QT_PAINT_SCREEN) draw_grid_text(p, fonts, variant, text.mid(i, 1), g, x + i * g.cell);
-                else qt_pane_draw_cells(p, text.mid(i, 1), g, x + i * g.cell, false);
+                if (drawing) qt_pane_draw_cells(p, cell, g, x + i * g.cell, true);
+                else if (mode == QT_PAINT_SCREEN) draw_grid_text(p, fonts, variant, cell, g, x + i * g.cell);
+                else qt_pane_draw_cells(p, cell, g, x + i * g.cell, false);
             }
             continue;
         }

@@ -787,11 +787,23 @@ void qt_varmanager_window::load_layout_now()
     std::vector<uint8_t> bytes;
     if (m->LoadLayout(&bytes) || m->LoadDefaultLayout(&bytes))
         restoreState(QByteArray((const char*)bytes.data(), (int)bytes.size()));
-    if (m->GetBinary("VarManageCtrlState", &bytes))
-        view_->horizontalHeader()->restoreState(QByteArray((const char*)bytes.data(), (int)bytes.size()));
-    // The list always opens in dataset order.
-    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    QHeaderView* h = view_->horizontalHeader();
+    if (!m->GetBinary("VarManageCtrlState", &bytes)) return;
+    h->restoreState(QByteArray((const char*)bytes.data(), (int)bytes.size()));
+    // The column state holds the sorting: a preference set loaded while the
+    // window is open sorts the list as it was saved (the opening then takes
+    // the sorting off again: the list opens in dataset order).
+    const int col = h->sortIndicatorSection();
+    if (col > VML_COL_MARK && col < VML_COLUMNS) {
+        model_->sort(col, h->sortIndicatorOrder());
+    } else {
+        model_->clear_sort();
+        h->setSortIndicator(-1, Qt::AscendingOrder);
+    }
+    reseed_order();
 }
+
+void qt_varmanager_window::show_dataset_order() { header_clicked(VML_COL_MARK); }
 
 // ---- the ways in ----
 
@@ -839,6 +851,9 @@ int gui_varmanage_open()
         };
         g_ve_window.work_area = vm_work_area;
         gui_ve_pref_manager()->LoadPrefs();
+        // Whatever sorting the saved column state held, the list opens in
+        // dataset order.
+        g_vm_window->show_dataset_order();
     }
     g_vm_window->show();
     g_vm_window->raise();

@@ -123,6 +123,8 @@ public:
     // The docking layout and the list's column state, saved and restored.
     void save_layout_now();
     void load_layout_now();
+    // Takes the sorting off: the rows in dataset order.
+    void show_dataset_order();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

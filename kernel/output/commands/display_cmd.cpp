@@ -32,6 +32,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings/settings.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -158,10 +159,11 @@ int blanks(display_state* st, int n)
     return out_print_repeat(n, ' ');
 }
 
-// display_text_padded: text repeat times, padded to the width of a string format.
+// display_text_padded: text repeat times, padded to the width of a string format
+// (widths and columns count characters: a UTF-8 character is one).
 int text_padded(display_state* st, const char* text)
 {
-    const int len = (int)strlen(text);
+    const int len = (int)cp1252_text_length(text, strlen(text));
     int before = 0, after = 0;
     display_format f;
     if (strcmp(st->fmt, DEFAULT_FMT) != 0 && fmt_parse(st->fmt, FMT_MODE_STRING, &f) == 0 &&

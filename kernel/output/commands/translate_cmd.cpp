@@ -308,7 +308,8 @@ int text_device_fn(void* data, const line_record* rec, int event)
             int end = out_line_style_at(&style, runs, col);
             if (end <= col) break;
             if (end > len) end = len;
-            for (int i = col; i < end; i++) {
+            const out_byte_span b = out_rec_span(rec, col, end);
+            for (int i = b.at; i < b.at + b.n; i++) {
                 unsigned char c = (unsigned char)text[i];
                 if (!(style & OUT_STY_DRAW)) s += (char)c;
                 else if (c == OUT_DRAW_TT || c == OUT_DRAW_BT || c == '-') s += '-';
@@ -322,7 +323,7 @@ int text_device_fn(void* data, const line_record* rec, int event)
         return 0;
     }
     if (event == PRINT_EV_CMD_NUMBER && rec && d->cmdnumber) {
-        std::string num(out_rec_text(rec), (size_t)out_rec_length(rec));
+        std::string num(out_rec_text(rec), (size_t)out_rec_bytes(rec));
         std::string s;
         int len = (int)num.size();
         if (d->lmargin >= len + 1) s.append((size_t)(d->lmargin - len - 1), ' ');

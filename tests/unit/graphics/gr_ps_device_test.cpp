@@ -306,8 +306,16 @@ TEST(PsText, FontIndexesAndEscapes)
     EXPECT_STREQ(face, "Helvetica");
 
     std::string out;
-    gr_ps_escape_string("a(b)\\c\xe9\x01", 8, &out);
+    gr_ps_escape_string("a(b)\\c\xe9\x01", 8, false, &out);
     EXPECT_EQ(out, "(a\\(b\\)\\\\c\\351\\001)");
+    // A letter written in UTF-8 is its Latin-1 byte; one that Latin 1 lacks
+    // is '?'; Symbol's bytes stay as they are.
+    out.clear();
+    gr_ps_escape_string("\xC3\xA9t\xE2\x82\xAC", 6, false, &out);
+    EXPECT_EQ(out, "(\\351t?)");
+    out.clear();
+    gr_ps_escape_string("\xC3\xA9", 2, true, &out);
+    EXPECT_EQ(out, "(\\303\\251)");
 }
 
 // A serset of x and y, rows as given.

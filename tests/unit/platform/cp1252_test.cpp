@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/cp1252.h"
@@ -93,4 +94,42 @@ TEST(Cp1252Test, Utf8TextBecomes8BitText)
     const std::string nul = "x\xC0\x80y";
     ASSERT_TRUE(cp1252_from_utf8_text(nul.data(), nul.size(), &out, &bad));
     EXPECT_EQ(out, nul);
+}
+
+// The system's text: a well-formed UTF-8 sequence is one character, any other
+// byte one of its own, whichever way the text came in.
+TEST(Cp1252Test, TextCharactersMixUtf8And8BitBytes)
+{
+    struct row {
+        const char* text;
+        size_t length;         // characters
+        size_t offset_of_two;  // bytes of the first two characters
+        const char* utf8;      // the text in UTF-8
+        const char* bits8;     // the text in Windows-1252, '?' for lacking characters
+        const char* latin1;    // the text in ISO Latin 1, '?' for lacking characters
+    };
+    const row rows[] = {
+        {"abc", 3, 2, "abc", "abc", "abc"},
+        {"Zo\xC3\xAB \xC3\xA7\xC3\xA0", 6, 2, "Zo\xC3\xAB \xC3\xA7\xC3\xA0", "Zo\xEB \xE7\xE0", "Zo\xEB \xE7\xE0"},
+        {"\xC3\xBC" "x", 2, 3, "\xC3\xBC" "x", "\xFCx", "\xFCx"},
+        {"\xE9t\xE9", 3, 2, "\xC3\xA9t\xC3\xA9", "\xE9t\xE9", "\xE9t\xE9"},  // 8-bit bytes
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", 2, 7, "\xE2\x82\xAC\xF0\x9F\x98\x80", "\x80?", "??"},
+        {"\x93q\x94", 3, 2, "\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94", "?q?"},  // quotes of bytes 0x93, 0x94
+        {"\xC3" "a", 2, 2, "\xC3\x83" "a", "\xC3" "a", "\xC3" "a"},          // a lead byte alone
+        {"\xC0\xAF", 2, 2, "\xC3\x80\xC2\xAF", "\xC0\xAF", "\xC0\xAF"},     // overlong: two bytes
+    };
+    for (const row& r : rows) {
+        const size_t n = strlen(r.text);
+        EXPECT_EQ(cp1252_text_length(r.text, n), r.length) << r.text;
+        EXPECT_EQ(cp1252_text_offset(r.text, n, 2), r.offset_of_two) << r.text;
+        EXPECT_EQ(cp1252_text_offset(r.text, n, 99), n) << r.text;
+        EXPECT_EQ(cp1252_text_to_utf8(r.text, n), r.utf8) << r.text;
+        EXPECT_EQ(cp1252_text_to_8bit(r.text, n, '?'), r.bits8) << r.text;
+        EXPECT_EQ(cp1252_text_to_latin1(r.text, n, '?'), r.latin1) << r.text;
+    }
+    uint32_t cp = 0;
+    EXPECT_EQ(cp1252_text_char("\x80", 1, &cp), 1);
+    EXPECT_EQ(cp, 0x20ACu);  // the euro sign's byte
+    EXPECT_EQ(cp1252_text_char("\xE2\x82\xAC", 3, &cp), 3);
+    EXPECT_EQ(cp, 0x20ACu);
 }

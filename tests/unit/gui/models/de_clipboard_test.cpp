@@ -430,26 +430,22 @@ TEST_F(DeClip, TextFormWritesNamesLabelsMissingValuesAndUtf8)
     put(3, {1234.5, MISSING_DOT, missing_ext('a')});
     ds_put_str(ds_current, 1, 2, " caf\xE9");
     ds_put_str(ds_current, 2, 2, ".");
+    ds_put_str(ds_current, 3, 2, "Zo\xC3\xAB");  // typed in UTF-8
     ASSERT_EQ(run_line("_label define lab 1 \"one\""), 0);
     ASSERT_EQ(run_line("_label values rep lab"), 0);
     ASSERT_EQ(run_line("format p %9.2f"), 0);
 
     const clip_block b = all_cells();
+    // Lines end with CR LF; 8-bit and UTF-8 letters both come out as UTF-8.
     EXPECT_EQ(build_text_clip(b, true, true),
-              "rep\ts\tp\none\tcaf\xC3\xA9\t1234.50\n2\t\t\n\t\t.a\n");
-    EXPECT_EQ(build_text_clip(b, false, false), "1\tcaf\xC3\xA9\t1234.50\n2\t\t\n\t\t.a\n");
+              "rep\ts\tp\r\none\tcaf\xC3\xA9\t1234.50\r\n2\t\t\r\n\tZo\xC3\xAB\t.a\r\n");
+    EXPECT_EQ(build_text_clip(b, false, false), "1\tcaf\xC3\xA9\t1234.50\r\n2\t\t\r\n\tZo\xC3\xAB\t.a\r\n");
     // A filtered grid copies its shown rows with their observations' values;
     // an observation beyond N is empty.
     clip_block f;
     f.vars = {3, 1};
     f.obs = {3, 1, 4};
-    EXPECT_EQ(build_text_clip(f, false, false), ".a\t\n1234.50\t1\n\t\n");
-}
-
-TEST(ClipText, Utf8ToTheDatasetsText)
-{
-    const std::string in = "caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD \xE9";
-    EXPECT_EQ(clip_text_from_utf8(in.data(), in.size()), "caf\xE9 \x80 ? \xE9");
+    EXPECT_EQ(build_text_clip(f, false, false), ".a\t\r\n1234.50\t1\r\n\t\r\n");
 }
 
 // ---- the paste ----

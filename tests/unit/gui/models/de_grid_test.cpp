@@ -309,6 +309,11 @@ TEST_F(DeGrid, CellTextsForScreenAndEditor)
     EXPECT_EQ(text, "ab" + std::string(18, ' '));
     EXPECT_EQ(cell_string_text("abcdefghijklmnopqrstuvwxyz", "%-20s", 100), "abcdefghijklmnopq...");
     EXPECT_EQ(cell_string_text("abcdefghijk", "%20s", 9), "abcdef...");
+    // Widths count letters: one written in UTF-8 takes one column, and a cut
+    // never splits it.
+    EXPECT_EQ(cell_string_text("Zo\xC3\xAB \xC3\xA7\xC3\xA0", "%12s", 100), "      Zo\xC3\xAB \xC3\xA7\xC3\xA0");
+    EXPECT_EQ(cell_string_text("Zo\xC3\xAB \xC3\xA7\xC3\xA0 \xC3\xA9\xC3\xA9", "%-8s", 100), "Zo\xC3\xAB \xC3\xA7...");
+    EXPECT_EQ(cell_string_text("\xC3\xA7\xC3\xA7\xC3\xA7", "%2s", 100), "\xC3\xA7\xC3\xA7...");
 
     open();
     g->show_labels = 1;

@@ -9,7 +9,7 @@ namespace {
 std::string piece(const char* text, int n, int width)
 {
     char buf[128];
-    int len = tab_label_piece(buf, text, n, width);
+    int len = tab_label_piece(buf, (int)sizeof buf, text, n, width);
     return len < 0 ? "<none>" : std::string(buf, (size_t)len);
 }
 
@@ -30,6 +30,9 @@ TEST(TabLabelPiece, BreaksAtBlanksWithinWidth)
         {"", 1, 10, "<none>"},
         {"exact", 1, 5, "exact"},
         {"a b c", 0, 10, "<none>"},
+        // Widths count characters: a UTF-8 letter is one, and is never split.
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 ab", 1, 6, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 2, 5, "\xc3\xa9\xc3\xa9"},
     };
     for (const Case& c : cases) EXPECT_EQ(piece(c.text, c.n, c.width), c.want) << c.text << " " << c.n;
 }
@@ -67,8 +70,16 @@ TEST(TabLabelNext, PiecesWithAndWithoutHardCuts)
     for (const Case& c : cases) EXPECT_EQ(pieces(c.text, c.w, c.hard), c.want) << c.text;
 }
 
+TEST(TabLabelPiece, PieceLongerThanTheBufferEndsAtAWholeCharacter)
+{
+    char buf[6];
+    EXPECT_EQ(tab_label_piece(buf, (int)sizeof buf, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 1, 4), 4);
+    EXPECT_STREQ(buf, "\xc3\xa9\xc3\xa9");
+}
+
 TEST(TabLabelCount, CountsPiecesAndOneForEmpty)
 {
+    EXPECT_EQ(tab_label_count("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 5), 2);
     EXPECT_EQ(tab_label_count("", 10), 1);
     EXPECT_EQ(tab_label_count("a b c", 10), 1);
     EXPECT_EQ(tab_label_count("abcdefghijklmno", 10), 2);

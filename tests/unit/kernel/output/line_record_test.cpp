@@ -89,13 +89,50 @@ TEST_F(Records, LongLineStoresZeroLengthByte)
     EXPECT_EQ(out_rec_length(&rec), 255);
 }
 
+// Columns count characters: runs, links and the length byte of a line of UTF-8
+// letters count each letter once, the text holds its bytes, and a long line
+// wraps after the width's characters, never inside one.
+TEST_F(Records, Utf8LettersTakeOneColumnEach)
+{
+    const std::string e = "\xC3\xA9";
+    w(e + "{res}" + e + "{help z:" + e + "}x\n");
+    EXPECT_EQ(out_rec_length(&rec), 4);
+    EXPECT_EQ(out_rec_bytes(&rec), 7);
+    EXPECT_EQ(std::string(out_rec_text(&rec)), e + e + e + "x");
+    uint16_t st;
+    EXPECT_EQ(out_line_style_at(&st, out_rec_runs(&rec), 1), 2);
+    EXPECT_EQ(st, OUT_COL_RESULT);
+    int idx;
+    const uint8_t* link = out_line_link_at(out_rec_links(&rec), &idx, 2);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link[0], 2);
+    EXPECT_EQ(link[1], 3);
+    const out_byte_span span = out_rec_span(&rec, 1, 3);
+    EXPECT_EQ(span.at, 2);
+    EXPECT_EQ(span.n, 4);
+
+    ctx->width = 255;
+    std::string line;
+    for (int i = 0; i < 255; i++) line += e;
+    w(line + "\n");
+    EXPECT_EQ(((const uint8_t*)&rec)[11], 0);
+    EXPECT_EQ(out_rec_length(&rec), 255);
+    EXPECT_EQ(out_rec_bytes(&rec), 510);
+
+    ctx->width = 10;
+    w(std::string("\xE2\x82\xAC") + line.substr(0, 2 * 11));  // 12 letters: 10 and "> " 2
+    w("\n");
+    EXPECT_EQ(out_rec_length(&rec), 4);
+    EXPECT_EQ(std::string(out_rec_text(&rec)), "> " + e + e);
+}
+
 TEST_F(Records, DrawingRunsTurnIntoAscii)
 {
     w("x{c TLC}{c -}{c TRC}{c LT}{c +}{c |}y\n");
     EXPECT_TRUE(out_line_has_drawing(out_rec_runs(&rec)));
     char text[16];
     strcpy(text, out_rec_text(&rec));
-    out_line_ascii_glyphs(out_rec_runs(&rec), text);
+    out_line_ascii_glyphs(out_rec_runs(&rec), text, (int)strlen(text));
     EXPECT_STREQ(text, "x+-+|+|y");
     w("\x01 plain\n");  // codes outside a drawing run stay
     EXPECT_FALSE(out_line_has_drawing(out_rec_runs(&rec)));
