@@ -371,24 +371,30 @@ int expand_varlist(const char* text, std::string* out)
     return rc;
 }
 
-// New variable names, checked, as names separated by blanks.
-int check_newlist(const char* text, std::string* out)
+// A list of new variables, read as every command reads one (storage types,
+// typed groups, numbered ranges, value-label names), as the names separated
+// by blanks. The variables the reading makes are dropped again at once.
+int expand_newlist(const char* text, std::string* out)
 {
+    if (!*ctl_skip_blanks(text)) return 0;
+    parse_ctx ctx;
+    int rc = parse_ctx_init(&ctx);
+    if (rc) return rc;
+    ctx.varlist_elem = ELEM_REQUIRED;
+    ctx.existing_vars = 0;
+    const int k0 = ds_nvars();
     tok_state ts;
     tok_begin(&ts, text);
-    for (;;) {
-        char w[TOK_MAX + 1];
-        snprintf(w, sizeof w, "%s", tok_next(&ts, " "));
-        if (!w[0]) break;
-        int rc = name_check(w, 1);
-        if (rc) return rc;
-        rc = name_check_reserved(w);
-        if (rc) return rc;
-        if (var_find_exact(w)) return rc_phrase_message(w, 42, 110);
+    rc = parse_varlist(&ts, &ctx);
+    if (!rc && tok_next(&ts, PARSE_SEP_STD)[0]) rc = rc_message(RC_SYNTAX);
+    for (int i = 0; !rc && i < ctx.nvars; i++) {
+        if (ctx.vars[i] <= 0) continue;
         if (!out->empty()) *out += ' ';
-        *out += w;
+        *out += ds_current->names[ctx.vars[i] - 1];
     }
-    return 0;
+    parse_ctx_free(&ctx);
+    ds_drop_vars_from(ds_current, k0, 0);
+    return rc;
 }
 
 // The list text of a foreach header: from g_tok's position up to the open brace.
@@ -440,7 +446,7 @@ int foreach_header(char* local, char* list, bool* made, const char* own_list)
         if (strcmp(kind, "varlist") == 0) {
             rc = expand_varlist(text.c_str(), &items);
         } else if (strcmp(kind, "newlist") == 0) {
-            rc = check_newlist(text.c_str(), &items);
+            rc = expand_newlist(text.c_str(), &items);
         } else if (strcmp(kind, "numlist") == 0) {
             tok_state ts;
             rc = numlist_expand(CTL_NUMLIST_MAX, &ts, text.c_str(), list, 0, 0, -HUGE_VAL,
