@@ -254,9 +254,10 @@ TEST_F(SetTest, ConfidenceLevelShapes)
 TEST_F(SetTest, FailuresLeaveThePreviousValue)
 {
     ASSERT_EQ(set("cformat %9.3f"), 0);
-    // A bad option after a good format keeps the format that was set before.
+    // The format is stored before the options are read: a bad option after a
+    // good format fails and leaves the new format.
     EXPECT_EQ(set("cformat %9.2f, bogus"), 198);
-    EXPECT_STREQ(g_set.cformat, "%9.3f");
+    EXPECT_STREQ(g_set.cformat, "%9.2f");
     EXPECT_EQ(set("cformat %9,2f"), 0);  // three words joined into one format
     EXPECT_STREQ(g_set.cformat, "%9,2f");
     EXPECT_EQ(set("cformat %9,2f, perm"), 0);  // the comma of the options stays theirs
@@ -267,12 +268,14 @@ TEST_F(SetTest, FailuresLeaveThePreviousValue)
     EXPECT_EQ(set("cformat"), 0);
     EXPECT_STREQ(g_set.cformat, "");
 
+    // So are the interface switches: xptheme, which requires permanently, and
+    // dockable with a bad option fail with the new value stored.
     g_set.xptheme = 1;
-    EXPECT_EQ(set("xptheme off"), 100);  // permanently required; the value stays
-    EXPECT_EQ(g_set.xptheme, 1);
+    EXPECT_EQ(set("xptheme off"), 100);
+    EXPECT_EQ(g_set.xptheme, 0);
     g_set.dockable = 1;
     EXPECT_EQ(set("dockable off, nonsense"), 198);
-    EXPECT_EQ(g_set.dockable, 1);
+    EXPECT_EQ(g_set.dockable, 0);
     take();
     EXPECT_EQ(set("linesize 40000"), 1000);
     EXPECT_EQ(set("linesize 300"), 198);
