@@ -462,9 +462,36 @@ TEST_F(SetTest, LegacyPasswordFormIsReadOnly)
     pref_set("Network", "httpproxypw", "113377ee5a664868b8580640");
     set_network_load();
     EXPECT_STREQ(g_set.httpproxypw, "secret");
-    // Writing always uses the marked form.
+    // Writing always uses the sealed form.
     ASSERT_EQ(set_network_save(), 0);
-    EXPECT_EQ(pref("Network", "httpproxypw").rfind("p1:", 0), 0u);
+    EXPECT_EQ(pref("Network", "httpproxypw").rfind("p2:", 0), 0u);
+}
+
+TEST_F(SetTest, ThePasswordReachesTheStoreOnlySealed)
+{
+    snprintf(g_set.httpproxypw, sizeof g_set.httpproxypw, "%s", "s3cr3t");
+    ASSERT_EQ(set_network_save(), 0);
+    const std::string stored = pref("Network", "httpproxypw");
+    ASSERT_EQ(stored.rfind("p2:", 0), 0u);
+    // Neither the plain bytes nor their hexadecimal digits are in the store.
+    EXPECT_EQ(stored.find("s3cr3t"), std::string::npos);
+    EXPECT_EQ(stored.find("733363723374"), std::string::npos);
+    g_set.httpproxypw[0] = '\0';
+    set_network_load();
+    EXPECT_STREQ(g_set.httpproxypw, "s3cr3t");
+    // A sealed value that was changed leaves the password empty.
+    std::string changed = stored;
+    changed.back() = changed.back() == '0' ? '1' : '0';
+    pref_set("Network", "httpproxypw", changed.c_str());
+    set_network_load();
+    EXPECT_STREQ(g_set.httpproxypw, "");
+    // The plain hexadecimal form of earlier builds is still read, and written sealed.
+    pref_set("Network", "httpproxypw", "p1:733363723374");
+    set_network_load();
+    EXPECT_STREQ(g_set.httpproxypw, "s3cr3t");
+    ASSERT_EQ(set_network_save(), 0);
+    EXPECT_EQ(pref("Network", "httpproxypw").find("733363723374"), std::string::npos);
+    g_set.httpproxypw[0] = '\0';
 }
 
 TEST_F(SetTest, CValues)
