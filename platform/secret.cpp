@@ -1,12 +1,13 @@
 // Secrets sealed for the preference store. The key comes from this machine's
 // identity (the system's machine id) and the user's id: the store's file is
 // readable by its user alone (mode 0600), and a copy of it is no use on
-// another machine or to another user. Each seal draws a fresh nonce from the
-// system, enciphers with ChaCha20 and ends with a check (HMAC-SHA-256), so
-// that a changed or foreign value is refused instead of read as a password.
+// another machine or to another user. Each seal draws its nonce from the
+// secret under the key (HMAC-SHA-256, so that the same secret seals the same
+// way and different ones never share a nonce), enciphers with ChaCha20 and
+// ends with a check (HMAC-SHA-256), so that a changed or foreign value is
+// refused instead of read as a password.
 #include "platform/secret.h"
 
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -168,6 +169,15 @@ void split_key(const uint8_t key[32], uint8_t cipher_key[32], uint8_t check_key[
     hmac_sha256(key, "check", 5, check_key);
 }
 
+// The nonce of a secret under a sealing key.
+void synthetic_nonce(const uint8_t key[32], const std::string& plain, uint8_t nonce[PLAT_SECRET_NONCE_BYTES])
+{
+    uint8_t nonce_key[32], mac[32];
+    hmac_sha256(key, "nonce", 5, nonce_key);
+    hmac_sha256(nonce_key, plain.data(), plain.size(), mac);
+    memcpy(nonce, mac, PLAT_SECRET_NONCE_BYTES);
+}
+
 // The check of a seal: the first tag bytes of the HMAC over nonce and cipher text.
 std::string seal_check(const uint8_t check_key[32], const std::string& nonce_and_text)
 {
@@ -227,15 +237,9 @@ std::string plat_seal_with(const uint8_t key[PLAT_SECRET_KEY_BYTES],
 
 std::string plat_protect_secret(const std::string& plain)
 {
-    uint8_t nonce[PLAT_SECRET_NONCE_BYTES];
-    size_t got = 0;
-    while (got < sizeof nonce) {
-        const ssize_t n = getrandom(nonce + got, sizeof nonce - got, 0);
-        if (n <= 0) return std::string();
-        got += (size_t)n;
-    }
-    uint8_t key[PLAT_SECRET_KEY_BYTES];
+    uint8_t key[PLAT_SECRET_KEY_BYTES], nonce[PLAT_SECRET_NONCE_BYTES];
     user_key(key);
+    synthetic_nonce(key, plain, nonce);
     return plat_seal_with(key, nonce, plain);
 }
 
@@ -252,6 +256,9 @@ bool plat_unprotect_secret(const std::string& sealed, std::string* plain)
     memcpy(nonce, body.data(), sizeof nonce);
     std::string text = body.substr(PLAT_SECRET_NONCE_BYTES);
     chacha_xor(cipher_key, nonce, &text);
+    uint8_t own[PLAT_SECRET_NONCE_BYTES];
+    synthetic_nonce(key, text, own);
+    if (memcmp(own, nonce, sizeof own) != 0) return false;
     *plain = text;
     return true;
 }

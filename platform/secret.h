@@ -9,12 +9,14 @@
 
 enum {
     PLAT_SECRET_KEY_BYTES = 32,    // a sealing key
-    PLAT_SECRET_NONCE_BYTES = 12,  // the number used once that each seal draws
+    PLAT_SECRET_NONCE_BYTES = 12,  // the number used once of a seal, drawn from the secret
     PLAT_SECRET_TAG_BYTES = 16     // the check that each seal ends with
 };
 
 // Seals plain under the key of this user on this machine: nonce, cipher text
-// and check, as bytes (empty when no random nonce could be drawn).
+// and check, as bytes. The nonce is drawn from the secret under the key (a
+// synthetic nonce), so that one secret always gives the same seal: a store
+// written twice differs only where the secret does.
 std::string plat_protect_secret(const std::string& plain);
 // Opens what plat_protect_secret sealed: true with *plain, false (and *plain
 // empty) when the bytes were not sealed by this user on this machine or were

@@ -1,7 +1,8 @@
 // Sealed secrets: the seal under a fixed key and nonce agrees with an
 // independent ChaCha20 and HMAC-SHA-256 (secret_table.py); a seal of this
 // user on this machine opens again, holds no plain byte run of the secret,
-// draws a fresh nonce each time, and a changed or foreign seal is refused.
+// is the same for the same secret and differs for another, and a changed or
+// foreign seal is refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,15 +45,16 @@ TEST(Secret, SealAgreesWithTheIndependentCipher)
 TEST(Secret, ASealOpensAgainAndAChangedOneIsRefused)
 {
     const std::string pw = "s3cr3t password";
-    const std::string a = plat_protect_secret(pw), b = plat_protect_secret(pw);
+    const std::string a = plat_protect_secret(pw), b = plat_protect_secret(pw + "!");
     ASSERT_EQ(a.size(), PLAT_SECRET_NONCE_BYTES + pw.size() + PLAT_SECRET_TAG_BYTES);
-    EXPECT_NE(a, b);  // a fresh nonce each time
+    EXPECT_EQ(plat_protect_secret(pw), a);
+    EXPECT_NE(a.substr(0, PLAT_SECRET_NONCE_BYTES), b.substr(0, PLAT_SECRET_NONCE_BYTES));
     EXPECT_EQ(a.find("s3cr3t"), std::string::npos);
     std::string plain;
     ASSERT_TRUE(plat_unprotect_secret(a, &plain));
     EXPECT_EQ(plain, pw);
     ASSERT_TRUE(plat_unprotect_secret(b, &plain));
-    EXPECT_EQ(plain, pw);
+    EXPECT_EQ(plain, pw + "!");
     // A byte changed anywhere, a cut seal, or a seal under another key gives nothing.
     for (size_t i = 0; i < a.size(); i++) {
         std::string changed = a;
