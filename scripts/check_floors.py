@@ -9,8 +9,9 @@ it can include the front ends), and only files of the qt floor include Qt
 headers (<QWidget>, <QtCore/QString>, <Qsci/...>). Engines take their inputs
 as arguments: below the dialogs floor only the files that floors.txt names on
 its `readers` lines (the command handlers and a few line readers) include
-the command line's reader, kernel/lang/. Exit status 1 when anything is
-reported.
+the command line's reader, kernel/lang/. Only files under platform/ read or
+change the environment (getenv, setenv ...); the rest ask plat_getenv
+(platform/fs.h). Exit status 1 when anything is reported.
 
   check_floors.py                 the check (run by scripts/test.sh)
   check_floors.py --summary       counts of upward includes by floor pair and header
@@ -39,6 +40,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 # A Qt header: its first path part starts with Q (QWidget, QtCore/..., Qsci/...).
 QT_HEADER = re.compile(r'^Q\w*(/|$)')
+# A direct call that reads or changes the environment (not plat_getenv, not a
+# member such as os()->getenv).
+ENV_CALL = re.compile(r'(?<![\w.>:])(?:std::|::)?(?:secure_getenv|getenv|setenv|putenv|unsetenv|clearenv)\s*\(')
+ENV_OWNER = "platform/"
 GUI_FLOOR = "models"  # the lowest floor that may hold files under gui/
 QT_FLOOR = "qt"       # the only floor whose files may include Qt headers
 LANG = "kernel/lang/"  # the command line's reader
@@ -276,6 +281,20 @@ def include_problems(root, placed, floors, readers=()):
     return problems, pairs, headers
 
 
+def env_problems(root, placed):
+    """Calls of the environment outside platform/ (comments after // aside)."""
+    problems = []
+    for path in placed:
+        if path.startswith(ENV_OWNER):
+            continue
+        with open(os.path.join(root, path), errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                if ENV_CALL.search(line.split("//", 1)[0]):
+                    problems.append(f"{path}:{number}: calls the environment itself; only {ENV_OWNER} may "
+                                    f"(plat_getenv, platform/fs.h)")
+    return problems
+
+
 def cmake_lists(placed, floors):
     """The text of the floors' file lists for CMake; a floor may have no files."""
     lines = ["# Written by scripts/check_floors.py from floors.txt; do not edit.",
@@ -348,6 +367,13 @@ SELF_TEST_CASES = [
      {"kernel/interp/pwd_cmd.cpp": ""},
      ["kernel/interp/: one folder holds the floors commands (1: kernel/interp/pwd_cmd.cpp ...), "
       "interp (1: kernel/interp/exec.cpp ...)"]),
+    ("a front end reads the environment itself", "",
+     {"gui/shell/env.cpp": 'const char* d = std::getenv("DISPLAY");\n'
+                           '// not getenv("X") in a comment\n'
+                           'const char* h = plat_getenv("HOME");\n'
+                           'int r = ::setenv("A", "1", 1);\n'},
+     ["gui/shell/env.cpp:1: calls the environment itself; only platform/ may (plat_getenv, platform/fs.h)",
+      "gui/shell/env.cpp:4: calls the environment itself; only platform/ may (plat_getenv, platform/fs.h)"]),
     ("base includes a QScintilla header", "",
      {"kernel/base/edit.cpp": '#include <Qsci/qsciscintilla.h>\n'},
      ["kernel/base/edit.cpp:1: base floor includes the Qt header Qsci/qsciscintilla.h; only the qt floor may"]),
@@ -358,7 +384,7 @@ def check_tree(root):
     floors = read_floors(os.path.join(root, "floors.txt"))
     placed, problems = place(root, floors)
     found, _, _ = include_problems(root, placed, floors, read_readers(os.path.join(root, "floors.txt")))
-    return floors, placed, problems + found
+    return floors, placed, problems + found + env_problems(root, placed)
 
 
 def self_test():
@@ -428,6 +454,7 @@ def main():
 
     found, pairs, headers = include_problems(ROOT, placed, floors, read_readers(os.path.join(ROOT, "floors.txt")))
     problems.extend(found)
+    problems.extend(env_problems(ROOT, placed))
 
     if args.link:
         problems.extend(link_problems(args.link, placed, floors))

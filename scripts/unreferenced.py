@@ -30,7 +30,11 @@ TREE is build-refs beside the sources unless given; it builds with as many
 jobs as the processors the process may use (taskset limits them).
 
 The list has one function a line, "name<TAB>reason"; names are demangled,
-with their parameter types, so that overloads stay apart.
+with their parameter types, so that overloads stay apart. Two reasons pass:
+"test isolation" (the function puts a module's state back between tests) and
+"kept" with a named reason. A routine only tests call is wired to its user
+action or deleted instead, and a test's way into a module's state lives under
+tests/ (tests/unit/support/). The check is a CI stage.
 """
 import os
 import re

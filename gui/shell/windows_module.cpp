@@ -6,7 +6,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "kernel/interp/kernel.h"
@@ -27,7 +26,7 @@ bool gui_windows_wanted(int argc, char** argv)
     for (int i = 1; i < argc; i++)
         if (is_batch_switch(argv[i])) return false;
     auto set = [](const char* name) {
-        const char* v = std::getenv(name);
+        const char* v = plat_getenv(name);
         return v && *v;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");

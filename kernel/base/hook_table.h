@@ -4,6 +4,11 @@
 // entry (<prefix>_register_hooks(), called in floor order from
 // kern_wire_hooks()); a name table of the struct's
 // entries lets the census walk them without reading headers.
+//
+// The unit test HookCensus fails while a required entry is null after the
+// wiring (and prints the rest), while the filled entries differ from
+// tests/unit/kernel/base/hook_slots_filled.txt, and while a header declares
+// a hook outside a table (directly or through a function-pointer type name).
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,10 @@
 // Podazazos: a handle bound to a new .dta file that receives rows one at a
 // time, gathered in a buffer of `every` rows and written block by block; the
-// file on disk always holds a valid dataset of the rows written so far. The
-// podazazo, post, postclose and postutil commands are declared in commands.h.
+// file on disk always holds a valid dataset of the rows written so far: it
+// is written whole by the replace routine when it is declared, its rows are
+// then appended block by block with the header's count brought up to date
+// after them, and a failed block is cut off again. The podazazo, post,
+// postclose and postutil commands are declared in commands.h.
 #pragma once
 
 #include <cstdint>

@@ -56,6 +56,23 @@ bool reserve_vars(int n)
     return true;
 }
 
+}  // namespace
+
+bool by_lay_out_vars(int n)
+{
+    if (n == g_by.cap && g_by.vars) return true;
+    int32_t* p = new (std::nothrow) int32_t[n];
+    if (!p) return false;
+    if (g_by.nvars > n) g_by.nvars = n;
+    if (g_by.vars && g_by.nvars > 0) std::memcpy(p, g_by.vars, sizeof(int32_t) * (size_t)g_by.nvars);
+    delete[] g_by.vars;
+    g_by.vars = p;
+    g_by.cap = n;
+    return true;
+}
+
+namespace {
+
 // True when the sort list begins with exactly vars[0..n-1].
 bool sorted_by(const int32_t* vars, int n)
 {

@@ -16,6 +16,11 @@ struct by_call {
     char marker[33];    // name of the variable holding the group numbers (recall)
 };
 
+// Gives the by-variable vector ("by") exactly n entries, keeping those in
+// use that fit: the start-up and `set maxvar` size it by maxvar + 1, so that
+// no by prefix needs to grow it. False when memory is short (nothing changed).
+bool by_lay_out_vars(int n);
+
 // State of the prefix for the line being run.
 struct by_globals {
     int32_t nvars;         // by-variables in use

@@ -449,6 +449,11 @@ bool kern_review_init()
     return false;
 }
 
+const void* kern_review_block()
+{
+    return g_review.buf;
+}
+
 void kern_review_free()
 {
     if (kern_line_buf) mem_free(kern_line_buf);

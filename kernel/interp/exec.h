@@ -47,6 +47,9 @@ uint32_t kern_line_hash();
 void kern_local_time(kern_timing* t);
 bool kern_review_init();
 void kern_review_free();
+// The Review copy's block (its size is the command line's and one more), or
+// null before kern_review_init.
+const void* kern_review_block();
 void kern_review_add(const char* text);
 bool kern_review_get(int n, char* dest);
 // The newest count entries of the review ring, oldest first (fewer when the

@@ -2,9 +2,13 @@
 // maxvar and matsize: the first allocation with its fallback to the defaults,
 // the tracking list of named blocks, and the re-layout of `set maxvar`.
 //
-// The buffers sized by maxvar are the command line with its Review ring
-// (kern_review_init) and the scratch stack (mem_scratch_init); their owners
-// allocate them, this module decides when and for which maxvar, and tracks them.
+// The buffers sized by maxvar are the parsed varlist's two vectors
+// (parse_lay_out_shared_lists), the by-variables (by_lay_out_vars), the
+// command line with its Review ring (kern_review_init), the scratch stack
+// (mem_scratch_init) and the type-ahead ring (gui_queue_alloc); their owners
+// allocate them, this module decides when and for which maxvar, and tracks
+// them. Macro expansion has no block of its own: it works in place in the
+// command line, with work blocks from the scratch stack, which is sized for it.
 #include "kernel/interp/startup_env.h"
 
 #include <cstdio>
@@ -17,10 +21,12 @@
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/alloc.h"
+#include "kernel/interp/by_prefix.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
+#include "kernel/lang/parse.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
@@ -66,15 +72,19 @@ bool setup_maxvar_buffers()
         return false;
     }
     // The type-ahead ring follows the command-line length; what it held is lost.
-    if (gui_queue_alloc() != 0) {
+    const int lists = g_set.maxvar + 1;
+    if (gui_queue_alloc() != 0 || !parse_lay_out_shared_lists() || !by_lay_out_vars(lists)) {
         kern_review_free();
         mem_scratch_free();
         return false;
     }
+    mem_track_add(g_parse.vars, sizeof(int32_t) * (size_t)g_parse.list_cap, "vl_vr");
+    mem_track_add(g_by.vars, sizeof(int32_t) * (size_t)g_by.cap, "by");
+    mem_track_add(g_parse.ts_slots, sizeof(parse_ts_slot) * (size_t)g_parse.list_cap, "vl_rcp");
     mem_track_add(kern_line_buf, (size_t)kern_line_len, "console");
-    mem_track_add(g_ring.buffer, g_ring.capacity, "keyio");
-    mem_track_add(nullptr, (size_t)kern_line_len + 1, "revbuf");
+    mem_track_add(kern_review_block(), (size_t)kern_line_len + 1, "revbuf");
     mem_track_add(g_scratch.base, (size_t)(g_scratch.end - g_scratch.base), "achar");
+    mem_track_add(g_ring.buffer, g_ring.capacity, "keyio");
     for (int i = 0; i < g_mem_track.count; i++) g_mem_track.maxvar_bytes += (int64_t)g_mem_track.track[i].size;
     return true;
 }
@@ -242,10 +252,12 @@ int set_maxvar_relayout(int maxvar)
     void* probe_line = mem_alloc(line);
     void* probe_review = mem_alloc(line + 1);
     void* probe_scratch = mem_alloc((size_t)scratch_bytes_for(maxvar));
-    bool refused = !probe_line || !probe_review || !probe_scratch;
+    void* probe_lists = mem_alloc((sizeof(int32_t) * 2 + sizeof(parse_ts_slot)) * (size_t)(maxvar + 1));
+    bool refused = !probe_line || !probe_review || !probe_scratch || !probe_lists;
     mem_free(probe_line);
     mem_free(probe_review);
     mem_free(probe_scratch);
+    mem_free(probe_lists);
     if (refused) return MAXVAR_RC_FAILED;
 
     // The command line being executed moves to the new buffer with the

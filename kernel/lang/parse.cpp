@@ -73,9 +73,25 @@ void free_vectors(parse_ctx* ctx)
     ctx->list_cap = 0;
 }
 
+// Gives the context its two list vectors of the capacity maxvar asks for now
+// (the shared context outlives maxvar changes); false when memory is short.
+bool lay_out_vectors(parse_ctx* ctx)
+{
+    const int cap = list_capacity() + 1;
+    if (ctx->vars && ctx->ts_slots && ctx->list_cap == cap) return true;
+    free_vectors(ctx);
+    ctx->vars = (int32_t*)mem_alloc(sizeof(int32_t) * (size_t)cap);
+    ctx->ts_slots = (parse_ts_slot*)mem_alloc(sizeof(parse_ts_slot) * (size_t)cap);
+    if (ctx->vars && ctx->ts_slots) {
+        ctx->list_cap = cap;
+        return true;
+    }
+    free_vectors(ctx);
+    return false;
+}
+
 // Makes sure the context has its expression buffers and vectors of the
-// capacity maxvar asks for now (the shared context outlives maxvar changes).
-// 0, or 950 after its message.
+// capacity maxvar asks for now. 0, or 950 after its message.
 int ensure_blocks(parse_ctx* ctx)
 {
     if (!ctx->if_prog) {
@@ -86,14 +102,8 @@ int ensure_blocks(parse_ctx* ctx)
         ctx->weight_prog = (compiled_expr*)mem_alloc(sizeof(compiled_expr));
         if (ctx->weight_prog) expr_clear(ctx->weight_prog);
     }
-    const int cap = list_capacity() + 1;
-    if (!ctx->vars || !ctx->ts_slots || ctx->list_cap != cap) {
-        free_vectors(ctx);
-        ctx->vars = (int32_t*)mem_alloc(sizeof(int32_t) * (size_t)cap);
-        ctx->ts_slots = (parse_ts_slot*)mem_alloc(sizeof(parse_ts_slot) * (size_t)cap);
-        if (ctx->vars && ctx->ts_slots) ctx->list_cap = cap;
-    }
-    if (ctx->if_prog && ctx->weight_prog && ctx->list_cap) return 0;
+    const bool lists = lay_out_vectors(ctx);
+    if (ctx->if_prog && ctx->weight_prog && lists) return 0;
     return rc_message(RC_NO_MEMORY);
 }
 
@@ -289,6 +299,11 @@ void parse_ctx_free(parse_ctx* ctx)
     if (ctx->weight_prog) mem_free(ctx->weight_prog);
     if (ctx->vars) mem_free(ctx->vars);
     if (ctx->ts_slots) mem_free(ctx->ts_slots);
+}
+
+bool parse_lay_out_shared_lists()
+{
+    return lay_out_vectors(&g_parse);
 }
 
 // ---- the parse ----

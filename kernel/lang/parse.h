@@ -33,6 +33,10 @@
 int parse_ctx_init(parse_ctx* ctx);
 // Releases the four blocks of a context (pointers left as they are).
 void parse_ctx_free(parse_ctx* ctx);
+// Lays out the shared context's two list vectors (g_parse.vars, "vl_vr", and
+// g_parse.ts_slots, "vl_rcp") for the maxvar in force, as the start-up and
+// `set maxvar` do with every buffer sized by maxvar; false when memory is short.
+bool parse_lay_out_shared_lists();
 // Puts the element flags of ctx back to their defaults (cmd_reset_state does
 // this for g_parse before every command, so it is read in line).
 inline void parse_ctx_reset_flags(parse_ctx* ctx)

@@ -139,6 +139,7 @@ const cret_name kNames[] = {
     SW("update_prompt", g_set.update_prompt), SW("update_query", g_set.update_query),
     SW("varabbrev", g_set.varabbrev), SW("vimadebug", g_set.vimadebug),
     SW("vimalnum", g_set.vimalnum), SW("vimamofirst", g_set.vimamofirst),
+    SW("vimavofirst", g_set.vimamofirst),
     SW("vimaoptimize", g_set.vimaoptimize), SW("vimastrict", g_set.vimastrict),
     FN("buildfvinfo", return text_out(o, g_set.buildfvinfo == 1 ? "on" : "off")),
     FN("coeftabresults", return text_out(o, g_set.coeftabresults == 1 ? "on" : "off")),

@@ -38,15 +38,6 @@ void text_class()
     out_set_class_color();
 }
 
-// Option list of the rest of the line into ctx (tok is the options' reader).
-int rest_options(parse_ctx* ctx, tok_state* tok)
-{
-    *ctx = parse_ctx{};
-    int rc = parse_options_only(ctx, tok, set_rest_text());
-    set_consume_rest();
-    return rc;
-}
-
 // The on/off rows that read nothing after the word.
 int run_onoff_only(const set_row* row)
 {
@@ -225,6 +216,18 @@ int sys_cmd_set(int arg)
 
 // ---- tokenizer helpers ----
 
+int set_rest_options(parse_ctx* ctx, tok_state* tok)
+{
+    *ctx = parse_ctx{};
+    int rc = parse_options_only(ctx, tok, set_rest_text());
+    set_consume_rest();
+    // After a setting's value only a comma and options may follow: a word
+    // there is refused with the parser's message ("varlist not allowed",
+    // "if not allowed" ...) as invalid syntax, not as an element of a
+    // command's syntax that this command lacks.
+    return rc == RC_NOT_ALLOWED ? RC_SYNTAX : rc;
+}
+
 const char* set_rest_text()
 {
     if (g_tok.pushed && g_tok.start) return g_tok.start;
@@ -341,7 +344,7 @@ int set_perm_check(int* perm)
 {
     parse_ctx ctx;
     tok_state tok;
-    int rc = rest_options(&ctx, &tok);
+    int rc = set_rest_options(&ctx, &tok);
     if (rc) return rc;
     *perm = parse_opt_find(&tok, &ctx, "permanently", 4, 0) ? 1 : 0;
     return parse_opts_unused(&tok, &ctx);
@@ -351,7 +354,7 @@ int set_once_check(int* perm, int* once)
 {
     parse_ctx ctx;
     tok_state tok;
-    int rc = rest_options(&ctx, &tok);
+    int rc = set_rest_options(&ctx, &tok);
     if (rc) return rc;
     *perm = parse_opt_find(&tok, &ctx, "permanently", 4, 0) ? 1 : 0;
     *once = parse_opt_find(&tok, &ctx, "once", 4, 0) ? 1 : 0;

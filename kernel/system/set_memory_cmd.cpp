@@ -362,11 +362,9 @@ int set_h_httpproxy(const set_row* row, const char* typed)
     int rc = set_parse_onoff(&v, 0);
     if (rc) return rc;
     if (v) {
-        parse_ctx ctx{};
+        parse_ctx ctx;
         tok_state tok;
-        rc = parse_options_only(&ctx, &tok, set_rest_text());
-        set_consume_rest();
-        if (rc) return rc;
+        if ((rc = set_rest_options(&ctx, &tok)) != 0) return rc;
         int init = parse_opt_flag(&tok, &ctx, "init", 4, g_set.httpproxyhost[0] ? 0 : 1);
         if ((rc = parse_opts_unused(&tok, &ctx)) != 0) return rc;
         if (init) proxy_from_environment();

@@ -329,7 +329,8 @@ void set_network_load()
 {
     g_set.httpproxy = yes("usehttpproxy", "no");
     std::string v;
-    if (!pref_text("Network", "httpproxyport", &v, 4)) v = "80";
+    // The port is read whole (a port of five digits is as good as one of four).
+    if (!pref_text("Network", "httpproxyport", &v, PREF_VALUE_MAX)) v = "80";
     int port = 0;
     g_set.httpproxyport = str_to_int(v.c_str(), &port) == 0 ? port : 80;
     if (!pref_text("Network", "httpproxyhost", &v, SET_TEXT_BYTES - 1)) v.clear();

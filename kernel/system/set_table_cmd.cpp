@@ -107,6 +107,7 @@ const set_row set_rows[] = {
     {.name = "vimadebug", .min = 0, ALWAYS, .kind = SK_ONOFF_PERM, .field = &g_set.vimadebug},
     {.name = "vimastrict", .min = 0, ALWAYS, .kind = SK_ONOFF_PERM, .field = &g_set.vimastrict},
     {.name = "vimamofirst", .min = 0, ALWAYS, .kind = SK_ONOFF_PERM, .field = &g_set.vimamofirst},
+    {.name = "vimavofirst", .min = 0, ALWAYS, .kind = SK_SPECIAL, .field = &g_set.vimamofirst, .handler = set_h_vofirst},
     {.name = "vimaoptimize", .min = 0, ALWAYS, .kind = SK_ONOFF_PERM, .field = &g_set.vimaoptimize},
     {.name = "vimafavor", .min = 4, ALWAYS, .kind = SK_WORDS_PERM, .field = &g_set.vimafavor, .words = kFavorWords},
     {.name = "vimalibs", .min = 0, ALWAYS, .kind = SK_SPECIAL, .handler = set_h_vimalibs},

@@ -76,6 +76,13 @@ const set_row* set_find_row(const char* word);
 
 // ---- shared helpers (set_cmd.cpp) ----
 
+struct parse_ctx;
+struct tok_state;
+// Reads the rest of the line as a comma and options into ctx (tok is the
+// options' reader) and moves to the end of the line: 0, or 198 after the
+// parser's message (a word before the comma included).
+int set_rest_options(parse_ctx* ctx, tok_state* tok);
+
 // The rest of the command line, as the next read would see it.
 const char* set_rest_text();
 // Moves the tokenizer to the end of the line.
@@ -119,6 +126,7 @@ int set_h_httpproxy(const set_row* row, const char* typed);
 int set_h_trace(const set_row* row, const char* typed);
 int set_h_tracedepth(const set_row* row, const char* typed);
 int set_h_tracehilite(const set_row* row, const char* typed);
+int set_h_vofirst(const set_row* row, const char* typed);
 int set_h_vimalibs(const set_row* row, const char* typed);
 int set_h_type(const set_row* row, const char* typed);
 int set_h_charset(const set_row* row, const char* typed);

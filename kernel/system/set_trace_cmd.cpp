@@ -68,16 +68,28 @@ int set_h_tracehilite(const set_row* row, const char* typed)
     char text[SET_TEXT_BYTES];
     int rc = set_parse_text(text, sizeof text);
     if (rc) return rc;
-    parse_ctx ctx{};
+    parse_ctx ctx;
     tok_state tok;
-    rc = parse_options_only(&ctx, &tok, set_rest_text());
-    set_consume_rest();
-    if (rc) return rc;
+    if ((rc = set_rest_options(&ctx, &tok)) != 0) return rc;
     int word = parse_opt_find(&tok, &ctx, "word", 4, 0) ? 1 : 0;
     if ((rc = parse_opts_unused(&tok, &ctx)) != 0) return rc;
     g_set.tracehilite_word = (uint8_t)word;
     snprintf(g_set.tracehilite, sizeof g_set.tracehilite, "%s", text);
     return 0;
+}
+
+// vimavofirst: the name the Vima engine knows the switch vimamofirst by. It is
+// the same switch, recorded under vimamofirst, where start-up reads it back.
+int set_h_vofirst(const set_row* row, const char* typed)
+{
+    (void)typed;
+    uint8_t v = 0;
+    int rc = set_parse_onoff(&v, 0);
+    if (rc) return rc;
+    int perm = 0;
+    if ((rc = set_perm_check(&perm)) != 0) return rc;
+    *(uint8_t*)row->field = v;
+    return perm ? set_record_pref_text(v ? "1" : "0", "vimamofirst", row->name) : 0;
 }
 
 int set_h_vimalibs(const set_row* row, const char* typed)

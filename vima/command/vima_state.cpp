@@ -216,6 +216,13 @@ bool vima_is_subcommand_text(const char* text)
     if (!*p || *p == ',') return true;
     if (*p != ' ') return false;
     while (*p == ' ') ++p;
+    // The patterns of every value or function (`*`, `*()`) ending the line
+    // or followed by more of the list: a statement cannot end with `*`, and
+    // `()` is no operand.
+    if (*p == '*') {
+        const char* q = p[1] == '(' && p[2] == ')' ? p + 3 : p + 1;
+        if (!*q || *q == ',' || (q > p + 1 && *q == ' ')) return true;
+    }
     return !strchr("=+-*/^'\\:&|!<>#([.?~;@)]{}", *p) || !*p;
 }
 

@@ -204,14 +204,15 @@ bool is_class_definition(const value_object* obj)
     return vm_is_function(obj) && obj->cols == VM_DEF_CLASS;
 }
 
-// Whether an object may not be dropped or renamed: a function held by
-// something other than its name, a value on the stack of a running
-// statement. A value that only other objects refer to (a pointer to it) may
-// go: dropping takes its name and leaves it to them.
+// Whether an object may not be dropped or renamed by `vima drop` and
+// `vima rename`: one held by something other than its name (a pointer to a
+// value, a function referred to by compiled code) or a value on the stack of
+// a running statement. (The name-list routine that drops one object takes
+// only the name of a value held elsewhere; these commands refuse instead.)
 bool in_use(const value_object* obj)
 {
     if (vm_is_function(obj)) return obj->links > 1;
-    return !vm_value_droppable(obj);
+    return obj->links > 1 || !vm_value_droppable(obj);
 }
 
 // Name checks of rename and which: 0 or 198 after the message.

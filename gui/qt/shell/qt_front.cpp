@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,9 +98,9 @@ static void close_trial_connection()
 // platforms (offscreen, a Wayland plugin named explicitly) are Qt's to open.
 static bool display_opens(std::string* why)
 {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* platform = plat_getenv("QT_QPA_PLATFORM");
     if (platform && *platform && strncmp(platform, "xcb", 3) != 0) return true;
-    const char* display = std::getenv("DISPLAY");
+    const char* display = plat_getenv("DISPLAY");
     if (!display || !*display) {
         *why = "no X display is set (DISPLAY)";
         return false;
@@ -680,7 +679,7 @@ static int qt_startup_step(int step)
                 m.cancel();
             });
             qt_frame_build_parts(g_main);
-            const char* note = std::getenv("ORVEX_NOTE_FIRST_PAINT");
+            const char* note = plat_getenv("ORVEX_NOTE_FIRST_PAINT");
             if (note && *note) g_main->installEventFilter(new qt_first_paint_note());
             make_title();
             setup_window_state();

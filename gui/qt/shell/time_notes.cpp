@@ -6,14 +6,15 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/fs.h"
 
 bool qt_time_notes_on()
 {
     static const bool on = [] {
-        const char* v = std::getenv("ORVEX_NOTE_TIMES");
+        const char* v = plat_getenv("ORVEX_NOTE_TIMES");
         return v && *v && std::strcmp(v, "0") != 0;
     }();
     return on;

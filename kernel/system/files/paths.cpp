@@ -321,6 +321,20 @@ static int sysdir_index(const char* codeword)
     return -1;
 }
 
+// PLUS: ~/ado/otbplus/ when a listing of it can be started, else ~/ado/plus/.
+static std::string plus_dir(const std::string& home)
+{
+    const std::string otb = home + "ado/otbplus/";
+    if (plat_dir* d = plat_dir_open(otb.c_str())) {
+        plat_dir_close(d);
+        return otb;
+    }
+    return home + "ado/plus/";
+}
+
+// UPDATES, BASE and SITE lie in the system directory itself (updates/, base/,
+// site/), beside isorvex.120: the build copies system/ there, and an
+// installed layout keeps the same tree under share/orvex/.
 void path_sysdirs_init()
 {
     if (g_path.sysdirs_set) return;
@@ -331,7 +345,7 @@ void path_sysdirs_init()
     g_path.sysdir[1] = sys.empty() ? "" : sys + "updates/";
     g_path.sysdir[2] = sys.empty() ? "" : sys + "base/";
     g_path.sysdir[3] = sys.empty() ? "" : sys + "site/";
-    g_path.sysdir[4] = home + "ado/plus/";
+    g_path.sysdir[4] = plus_dir(home);
     g_path.sysdir[5] = home + "ado/personal/";
     g_path.sysdir[6] = home + "ado/";
 }

@@ -17,6 +17,17 @@
 // A target that is a device, a FIFO or a socket is never renamed over: the
 // temporary file is made in the temporary folder and, once complete, written
 // into the target.
+// The temporary's name is the writer's own: its process id, a number and a
+// check of both. A replaced file of 16 MB or more is held open over the
+// rename and let go on a thread of its own, so that the writer does not wait
+// while the system frees its blocks.
+//
+// Every writer that replaces a file comes here; the unit test
+// FileWritersTest lists them, and a new one joins it. The windows write
+// through the same routine (gui/models/shell/file_save.h over
+// plat_replace_begin and plat_replace_end; printing to a file through
+// gui/qt/shell/print_file.h), and GuiWriterFiles lists every file under gui/
+// that writes one.
 #pragma once
 
 #include "kernel/system/files/files.h"

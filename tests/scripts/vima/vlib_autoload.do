@@ -32,6 +32,15 @@ vima: vima clear
 set vimamofirst on
 vima: if (pick() != 3) exit(9)
 set vimamofirst off
+* vimavofirst is another name of the same switch.
+vima: vima clear
+set vimavofirst on
+assert "`c(vimamofirst)'" == "on" & "`c(vimavofirst)'" == "on"
+vima: if (pick() != 3) exit(9)
+vima: vima clear
+set vimavofirst off
+assert "`c(vimamofirst)'" == "off"
+vima: if (pick() != 2) exit(9)
 vima: vima clear
 set vimalibs "lnosuch"
 vima: if (pick() != 3) exit(9)

@@ -231,6 +231,52 @@ TEST_F(SetTest, OnOffNumberAndOptionParsers)
     EXPECT_EQ(take(), "option once not allowed");
 }
 
+// After the word of an on/off setting the line may hold only a comma and
+// options: any other word is invalid syntax and changes nothing. The rows
+// that are always recorded read nothing after the word.
+TEST_F(SetTest, AWordAfterAnOnOffValueIsInvalidSyntax)
+{
+    int rows = 0;
+    for (const set_row* r = set_rows; r->name; r++) {
+        const bool onoff = r->kind == SK_ONOFF_PERM || r->kind == SK_ONOFF_ONLY ||
+                           r->kind == SK_ONOFF_WINDOW || r->kind == SK_ONOFF_RECORDED;
+        if (!onoff || r->cond != SETC_ALWAYS) continue;
+        const bool reads_rest =
+            r->kind != SK_ONOFF_RECORDED && !(r->kind == SK_ONOFF_WINDOW && (r->flags & SF_ALWAYS));
+        for (const char* value : {"on", "off"}) {
+            const uint8_t before = *(const uint8_t*)r->field;
+            const std::string line = std::string(r->name) + " " + value + " extra";
+            EXPECT_EQ(set(line.c_str()), reads_rest ? 198 : 0) << line;
+            if (reads_rest) {
+                EXPECT_EQ(*(const uint8_t*)r->field, before) << line;
+            }
+        }
+        rows++;
+    }
+    EXPECT_GE(rows, 40);
+    lines_.clear();
+
+    // The parser names what it found; options after the comma still work.
+    struct { const char* line; int rc; const char* says; } cases[] = {
+        {"varabbrev on extra", 198, "varlist not allowed"},
+        {"rmsg on extra, perm", 198, "varlist not allowed"},
+        {"varabbrev off if 1", 198, "if not allowed"},
+        {"rmsg on in 1/2", 198, "in range not allowed"},
+        {"varabbrev off, perm extra", 198, "option extra not allowed"},
+        {"httpproxy on extra", 198, "varlist not allowed"},
+        {"tracehilite abc extra", 198, "varlist not allowed"},
+        {"niceness 5 extra", 198, "varlist not allowed"},
+        {"dp comma extra", 198, "varlist not allowed"},
+        {"vimavofirst on extra", 198, "varlist not allowed"},
+        {"varabbrev off, perm", 0, "(set varabbrev preference recorded)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(set(c.line), c.rc) << c.line;
+        EXPECT_EQ(take(), c.says) << c.line;
+    }
+    EXPECT_EQ(g_set.varabbrev, 0);
+}
+
 TEST_F(SetTest, ConfidenceLevelShapes)
 {
     struct { const char* text; double level; } cases[] = {
@@ -322,12 +368,16 @@ TEST_F(SetTest, RecordedSettingsComeBackAtStartUp)
                               "level 90, perm",       "cformat %9.3f, perm", "more off, perm",
                               "searchdefault net, perm", "logtype text, perm",
                               "varabbrev off, perm",  "update_interval 30", "dockable off",
-                              "httpproxyhost proxy.example.com", "httpproxyport 3128",
-                              "httpproxypw \"s3cr=t\"", "scrollbufsize 500000"};
+                              "httpproxyhost proxy.example.com", "httpproxyport 12345",
+                              "httpproxypw \"s3cr=t\"", "scrollbufsize 500000",
+                              "vimavofirst on, perm"};
     for (const char* c : commands) ASSERT_EQ(set(c), 0) << c;
     EXPECT_EQ(pref("set_w", "rmsg"), "1");
     EXPECT_EQ(pref("set_w", "cilevel"), "90");
     EXPECT_EQ(pref("set_w", "type"), "255");
+    // vimavofirst is vimamofirst under another name, recorded under that key.
+    EXPECT_EQ(pref("set_w", "vimamofirst"), "1");
+    EXPECT_EQ(pref("set_w", "vimavofirst"), "<absent>");
     // The password never stands in the file as typed, and the file is private.
     std::string file = read_file(pref_file_path());
     EXPECT_EQ(file.find("s3cr=t"), std::string::npos);
@@ -349,19 +399,25 @@ TEST_F(SetTest, RecordedSettingsComeBackAtStartUp)
     EXPECT_EQ(g_set.update_interval, 30);
     EXPECT_EQ(g_set.dockable, 0);
     EXPECT_STREQ(g_set.httpproxyhost, "proxy.example.com");
-    EXPECT_EQ(g_set.httpproxyport, 3128);
+    EXPECT_EQ(g_set.httpproxyport, 12345);  // the whole number, not its first digits
     EXPECT_STREQ(g_set.httpproxypw, "s3cr=t");
     EXPECT_EQ(g_set.scrollbufsize, 500000);
     EXPECT_EQ(cval("httpproxypw"), "*");
+    EXPECT_EQ(g_set.vimamofirst, 1);
 
     // Values that are not integers, or out of the accepted sets, are not taken.
     pref_set("set_w", "maxiter", "abc");
     pref_set("set_w", "type", "252");
     pref_set("global", "scrollbufsize", "10100");
+    // No range is tested at load: a recorded cache size of 0, which `set`
+    // refuses, comes back as 0 (every autoloaded function not in use is then
+    // let go after each Vima line).
+    pref_set("set_w", "vimacache", "0");
     restart();
     EXPECT_EQ(g_set.maxiter, 16000);
     EXPECT_EQ(g_set.type, ST_FLOAT);
     EXPECT_EQ(g_set.scrollbufsize, 204800);
+    EXPECT_EQ(g_set.vimacache, 0);
 }
 
 TEST_F(SetTest, WithoutPermanentlyNothingIsRecorded)
