@@ -46,7 +46,9 @@ enum {
     PLAT_O_TRUNC = 8,       // empty an existing file
     PLAT_O_EXCL = 16,       // with create: fail when the name exists (links included)
     PLAT_O_APPEND = 32,     // every write goes to the end
-    PLAT_O_NOFOLLOW = 64    // fail when the last component is a symbolic link
+    PLAT_O_NOFOLLOW = 64,   // fail when the last component is a symbolic link
+    PLAT_O_NOWAIT = 128     // the open itself never waits (a FIFO without a reader fails);
+                            // reads and writes on the descriptor wait as usual
 };
 // Permission bits of files created for the user only, and for anyone the umask allows.
 enum { PLAT_MODE_PRIVATE = 0600, PLAT_MODE_SHARED = 0666 };
@@ -181,10 +183,27 @@ std::string plat_link_target(const char* path);
 // Makes a write past the file-size limit (ulimit -f) fail as a full device
 // does, instead of ending the program with a signal.
 void plat_ignore_file_size_signal();
+// Whether a name (links followed) is a device, a FIFO or a socket: a file
+// that is written into, never replaced by a rename.
+bool plat_is_special(const char* path);
+// Opens a special file for writing without waiting (a FIFO without a reader
+// fails): the descriptor, or -1. It is held from the start of a replace to
+// its end, so that a FIFO's reader stays connected while the file is made.
+int plat_open_special(const char* path);
+// Whether a descriptor is open on a FIFO, a socket or a character device: a
+// stream that has no end to seek to.
+bool plat_fd_is_stream(int fd);
+// Writes the whole of the file tmp into the special file open on out (a
+// reader that goes away is an error, never a signal), closes out and removes
+// tmp: 0, or -1 with plat_last_error saying why (out is closed and tmp
+// removed either way).
+int plat_write_into_special(const char* tmp, int out);
 // Creates a new file beside path, in its folder, under a temporary name of
 // this process's own (exclusive create, never through a link), readable by
 // the user alone: the descriptor read-write with *tmp its name, or -1 with
-// *tmp empty. The file is locked for as long as the descriptor (or one made
+// *tmp empty. Beside a special file (plat_is_special) it is made in the
+// temporary folder (ORVEXTMP, else TMPDIR, else /tmp) instead, never in a
+// folder of devices. The file is locked for as long as the descriptor (or one made
 // by plat_close_keeping_lock) is open, and temporaries of this kind in the
 // folder whose process has ended and that nobody holds (left by a process
 // killed while writing) are removed on the way; no other file is.
@@ -202,15 +221,18 @@ struct plat_replacing {
     std::string target;  // the file it replaces (where a link leads)
     int mode = 0;        // permission bits the new file gets
     long long gid = -1;  // group the new file gets, -1 the user's own
+    int special_fd = -1;  // a device, FIFO or socket target, open for writing: written into, never renamed over
 };
 // Opens the temporary file beside path (a symbolic link written through; a
-// read-only file or a directory refused): 0, or -1 with *why (may be null)
-// the PLAT_ERR_* class of the failure.
+// read-only file or a directory refused; for a device, FIFO or socket in the
+// temporary folder, the target being checked for writing first): 0, or -1
+// with *why (may be null) the PLAT_ERR_* class of the failure.
 int plat_replace_begin(const char* path, plat_replacing* r, int* why);
 // With ok set: forces the temporary file to the disk, gives it the old file's
 // mode (and group where the user may), closes it and renames it over the
-// target: 0. Otherwise, or when one of those fails (-1 with *why), the
-// temporary file is removed and the old file stays as it was.
+// target: 0; a device, FIFO or socket target instead receives the whole
+// temporary file written into it. Otherwise, or when one of those fails (-1
+// with *why), the temporary file is removed and the old file stays as it was.
 int plat_replace_end(plat_replacing* r, bool ok, int* why);
 // Writes n bytes of data as the whole new contents of path, quietly, as the
 // kernel's replace routine does: under a temporary name beside the file,

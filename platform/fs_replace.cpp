@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,31 @@ std::string folder_of(const std::string& path)
 {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The temporary folder with its trailing '/': ORVEXTMP, else TMPDIR, else /tmp.
+std::string temp_folder()
+{
+    for (const char* name : {"ORVEXTMP", "TMPDIR"}) {
+        const char* v = plat_getenv(name);
+        if (!v) continue;
+        std::string d(v);
+        while (!d.empty() && d.front() == ' ') d.erase(0, 1);
+        while (!d.empty() && (d.back() == ' ' || d.back() == '/')) d.pop_back();
+        if (!d.empty() && plat_is_dir(d.c_str())) return d + "/";
+    }
+    return "/tmp/";
+}
+
+// Copies everything from one descriptor to another: true when all of it went.
+bool copy_all(int from, int to)
+{
+    char buf[1 << 16];
+    for (;;) {
+        const long n = plat_read(from, buf, sizeof buf);
+        if (n == 0) return true;
+        if (n < 0 || plat_write_full(to, buf, (unsigned long)n) != (unsigned long)n) return false;
+    }
 }
 
 // The check of a temporary's process id and sequence number (FNV-1a over
@@ -238,9 +264,62 @@ void plat_ignore_file_size_signal()
     signal(SIGXFSZ, SIG_IGN);
 }
 
+bool plat_is_special(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+int plat_open_special(const char* path)
+{
+    return plat_open(path, PLAT_O_WRITE | PLAT_O_NOWAIT, 0);
+}
+
+bool plat_fd_is_stream(int fd)
+{
+    struct stat st;
+    return fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
+int plat_write_into_special(const char* tmp, int out)
+{
+    int err = 0;
+    const int in = plat_open(tmp, PLAT_O_READ, 0);
+    if (in < 0) {
+        err = errno;
+        plat_close(out);
+    } else {
+        // A FIFO whose reader has gone fails the write; the signal it raises
+        // is held and taken back, so that it never ends the program.
+        sigset_t pipe_set, old;
+        sigemptyset(&pipe_set);
+        sigaddset(&pipe_set, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_set, &old);
+        sigset_t before;
+        sigpending(&before);
+        const bool was_pending = sigismember(&before, SIGPIPE) == 1;
+        if (!copy_all(in, out)) err = errno ? errno : EIO;
+        if (plat_close(out) != 0 && !err) err = errno ? errno : EIO;
+        sigset_t now;
+        sigpending(&now);
+        if (!was_pending && sigismember(&now, SIGPIPE) == 1) {
+            const timespec zero{0, 0};
+            sigtimedwait(&pipe_set, nullptr, &zero);
+        }
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+    if (in >= 0) plat_close(in);
+    plat_unlink(tmp);
+    if (!err) return 0;
+    errno = err;
+    return -1;
+}
+
 int plat_create_temp_beside(const char* path, std::string* tmp)
 {
-    const std::string dir = folder_of(path);
+    // A device, FIFO or socket is written into at the end: its temporary
+    // never goes into its folder (such as /dev).
+    const std::string dir = plat_is_special(path) ? temp_folder() : folder_of(path);
     remove_stale_temps(dir);
     const uint32_t pid = (uint32_t)getpid();
     int vanished = 0;
@@ -303,6 +382,19 @@ int plat_replace_begin(const char* path, plat_replacing* r, int* why)
     // in its own folder; the link stays.
     r->target = plat_is_link(path) ? plat_link_target(path) : std::string(path);
     if (r->target.empty() || plat_is_dir(r->target.c_str())) return fail(PLAT_ERR_OTHER);
+    if (plat_is_special(r->target.c_str())) {
+        // Written into at the end, never renamed over: it must take writing now.
+        r->special_fd = plat_open_special(r->target.c_str());
+        if (r->special_fd < 0) return fail(plat_last_error());
+        r->fd = plat_create_temp_beside(r->target.c_str(), &r->tmp);
+        if (r->fd < 0) {
+            const int e = plat_last_error();
+            plat_close(r->special_fd);
+            r->special_fd = -1;
+            return fail(e);
+        }
+        return 0;
+    }
     r->mode = plat_umask_mode();
     plat_file_owner old;
     if (plat_file_owner_of(r->target.c_str(), &old) == 0) {
@@ -325,6 +417,24 @@ int plat_replace_end(plat_replacing* r, bool ok, int* why)
         return -1;
     }
     int err = PLAT_ERR_OTHER;
+    if (r->special_fd >= 0) {
+        int held = -1;
+        if (plat_close_keeping_lock(r->fd, &held) != 0 && ok) {
+            ok = false;
+            err = plat_last_error();
+        }
+        r->fd = -1;
+        if (!ok) plat_close(r->special_fd);
+        else if (plat_write_into_special(r->tmp.c_str(), r->special_fd) != 0) {
+            ok = false;
+            err = plat_last_error();
+        }
+        r->special_fd = -1;
+        plat_unlink(r->tmp.c_str());
+        plat_close(held);
+        if (!ok && why) *why = err;
+        return ok ? 0 : -1;
+    }
     // Every byte reaches the disk before the name moves, so a power loss
     // leaves either the old file or the whole new one.
     if (ok && plat_fsync(r->fd) != 0) {

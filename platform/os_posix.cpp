@@ -37,10 +37,15 @@ int os_open(const char* path, int flags, int mode)
     if (flags & PLAT_O_EXCL) f |= O_EXCL;
     if (flags & PLAT_O_APPEND) f |= O_APPEND;
     if (flags & PLAT_O_NOFOLLOW) f |= O_NOFOLLOW;
+    if (flags & PLAT_O_NOWAIT) f |= O_NONBLOCK | O_NOCTTY;
     int fd;
     do {
         fd = open(path, f, (mode_t)mode);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 && (flags & PLAT_O_NOWAIT)) {
+        const int now = fcntl(fd, F_GETFL);
+        if (now != -1) fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+    }
     return fd < 0 ? -1 : fd;
 }
 

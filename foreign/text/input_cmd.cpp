@@ -122,7 +122,7 @@ int input_loop(input_run* run, int64_t first, int64_t* stopped)
             added = true;
         }
         print_prompt(i);
-        if (gui_read_line(line.data(), (int)line.size(), 0, 0)) {
+        if (gui_read_line(line.data(), (int)line.size(), GUI_READ_FROM_FILE, 0)) {
             const uint8_t saved = out_msg_class;
             out_msg_class = OUT_TEXT;
             out_newline();

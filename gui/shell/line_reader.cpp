@@ -401,10 +401,9 @@ static int read_command_line(line_target* t)
 
 int gui_read_line_impl(char* buf, int limit, int flags, int pass_through)
 {
-    (void)flags;
     if (g_reader.calls++ % 2 == 0) gui_poll();
     uint8_t saved = out_msg_class;
-    bool file_mode = frame_dofile_open();
+    bool file_mode = (flags & GUI_READ_FROM_FILE) && frame_dofile_open();
     out_msg_class = file_mode ? OUT_INPUT : OUT_COMMAND;
     // The prompt is back: the dialogs on the screen run their ON_DOTPROMPT
     // program.

@@ -36,8 +36,10 @@ inline uint32_t crc_byte(uint32_t crc, unsigned char b)
 }
 
 // Reads a checksum file and compares; the outcome of one candidate .sum name.
-// *absent is set when the checksum file cannot be opened.
-int verify_against(const std::string& sumname, const char* local, bool* absent)
+// *absent is set when the checksum file cannot be opened. A checksum file of
+// a version other than 1 counts as verified, except for code about to be
+// installed (code_install), for which such a file vouches for nothing.
+int verify_against(const std::string& sumname, const char* local, bool* absent, bool code_install)
 {
     checksum_info want{};
     *absent = false;
@@ -55,10 +57,33 @@ int verify_against(const std::string& sumname, const char* local, bool* absent)
     }
     checksum_info have{};
     int crc = checksum_compute_file(local, &have);
-    // Only version 1 is known; a file of another version cannot vouch for the
-    // copy, so it fails the check as a mismatch does.
+    if (crc == 0 && want.version != 1 && !code_install) return 0;
     if (crc == 0 && want.version == 1 && want.size == have.size && want.checksum == have.checksum) return 0;
     return rc_message(639);
+}
+
+// Both candidate checksum files in turn: CKSUM_NO_SUMFILE when neither exists.
+int verify_download(const char* copy, const char* url, bool code_install)
+{
+    const std::string src = url;
+    const size_t slash = src.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : src.substr(0, slash + 1);
+    const std::string last = slash == std::string::npos ? src : src.substr(slash + 1);
+
+    bool absent = false;
+    int rc = verify_against(dir + last + ".sum", copy, &absent, code_install);
+    if (!absent) return rc;
+
+    const size_t dot = last.rfind('.');
+    std::string second;
+    if (dot == std::string::npos || dot == 0) {
+        second = last + ".sum";
+    } else {
+        if (last.compare(dot, std::string::npos, ".sum") == 0) return CKSUM_NO_SUMFILE;
+        second = last.substr(0, dot) + ".sum";
+    }
+    rc = verify_against(dir + second, copy, &absent, code_install);
+    return absent ? CKSUM_NO_SUMFILE : rc;
 }
 
 }  // namespace
@@ -131,29 +156,11 @@ int checksum_read_sumfile(const char* name, checksum_info* info)
 int checksum_verify_file(const char* copy, const char* url, int flags)
 {
     (void)flags;
-    int rc = checksum_verify_file_strict(copy, url);
+    int rc = verify_download(copy, url, false);
     return rc == CKSUM_NO_SUMFILE ? 0 : rc;
 }
 
 int checksum_verify_file_strict(const char* copy, const char* url)
 {
-    const std::string src = url;
-    const size_t slash = src.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : src.substr(0, slash + 1);
-    const std::string last = slash == std::string::npos ? src : src.substr(slash + 1);
-
-    bool absent = false;
-    int rc = verify_against(dir + last + ".sum", copy, &absent);
-    if (!absent) return rc;
-
-    const size_t dot = last.rfind('.');
-    std::string second;
-    if (dot == std::string::npos || dot == 0) {
-        second = last + ".sum";
-    } else {
-        if (last.compare(dot, std::string::npos, ".sum") == 0) return CKSUM_NO_SUMFILE;
-        second = last.substr(0, dot) + ".sum";
-    }
-    rc = verify_against(dir + second, copy, &absent);
-    return absent ? CKSUM_NO_SUMFILE : rc;
+    return verify_download(copy, url, true);
 }

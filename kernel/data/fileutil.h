@@ -41,7 +41,9 @@ int checksum_read_sumfile(const char* name, checksum_info* info);
 int checksum_verify_file(const char* copy, const char* url, int flags);
 // The same verification for code that is about to be installed, where a copy
 // without a checksum file is refused: CKSUM_NO_SUMFILE (nothing printed)
-// when neither checksum file exists, else as checksum_verify_file.
+// when neither checksum file exists, else as checksum_verify_file, except
+// that a checksum file of a version other than 1 fails (639) instead of
+// counting as verified.
 enum { CKSUM_NO_SUMFILE = -1 };
 int checksum_verify_file_strict(const char* copy, const char* url);
 

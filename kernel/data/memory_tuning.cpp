@@ -329,13 +329,19 @@ int ds_memory_report()
     add_kind(NK_VIMA_FUNCTION, &vfun);
     mv.used = mv.alloc = (uint64_t)mem_maxvar_bytes();
     add_kinds(1, NOBJ_KINDS - 1, &all);
-    // Groups that show their allocated figure in both columns.
-    for (mem_figures* f : {&mat, &ado, &sr, &vmat, &vfun}) f->used = f->alloc;
     mem_figures labels{};
     add_kind(NK_VALUE_LABEL, &labels);
     add_kind(NK_VAR_LABEL, &labels);
     other.alloc = all.alloc - labels.alloc - mat.alloc - ado.alloc - sr.alloc - vmat.alloc - vfun.alloc;
-    other.used = other.alloc;
+    other.used = all.used - labels.used - mat.used - ado.used - sr.used - vmat.used - vfun.used;
+    // The total of the used column adds the used figures of every group, also
+    // of the groups that show their allocated figure in both columns.
+    mem_figures total{};
+    for (const mem_figures* f : {&data, &etc, &oh, &mat, &ado, &sr, &vmat, &vfun, &mv, &other}) {
+        total.used += f->used;
+        total.alloc += f->alloc;
+    }
+    for (mem_figures* f : {&mat, &ado, &sr, &vmat, &vfun, &other}) f->used = f->alloc;
 
     const struct { const char* name; uint64_t value; } results[] = {
         {"data_data_u", data.used}, {"data_data_a", data.alloc}, {"data_etc_a", etc.alloc},
@@ -363,11 +369,6 @@ int ds_memory_report()
         for (int i = 0; i < 12; i++) res_legacy[i + 1] = slots[i];
     }
 
-    mem_figures total{};
-    for (const mem_figures* f : {&data, &etc, &oh, &mat, &ado, &sr, &vmat, &vfun, &mv, &other}) {
-        total.used += f->used;
-        total.alloc += f->alloc;
-    }
     out_newline();
     text_class();
     out_print_qmrk("  {title:Memory usage}\n{col 45}used{col 65}allocated\n    {hline 69}\n");

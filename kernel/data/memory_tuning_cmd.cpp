@@ -120,6 +120,7 @@ int history_report(dataset* ds, bool detail)
         {"repart_wider_f", c[DSC_WIDER_FAIL]}, {"repart_longer_f", c[DSC_LONGER_FAIL]},
         {"adjS_incr_s", c[DSC_SEG_UP_OK]}, {"adjS_decr_s", c[DSC_SEG_DN_OK]},
         {"adjS_incr_f", c[DSC_SEG_UP_FAIL]}, {"adjS_decr_f", c[DSC_SEG_DN_FAIL]}};
+    res_clear_r();
     for (const auto& r : res) res_set_r_scalar(r.v, r.name, RES_VISIBLE);
     if (!detail) return 0;
     out_newline();
@@ -304,6 +305,7 @@ int ds_cmd_dsasys(int arg)
         ds_sync_segmap(ds);
         text_class();
         out_printf("%u\n", reached);
+        res_clear_r();
         res_set_r_scalar(ds->segment_size, "segment_size", RES_VISIBLE);
         res_set_r_scalar(reached, "S_max", RES_VISIBLE);
         return 0;
@@ -311,6 +313,8 @@ int ds_cmd_dsasys(int arg)
     if (name_abbrev_match(sub, "query", 1)) {
         const char* w = tok_next(&g_tok, TOK_SEP_CMD);
         text_class();
+        // The reports that set r() replace what r() held.
+        if (!w[0] || name_abbrev_match(w, "tune", 2) || name_abbrev_match(w, "data", 2)) res_clear_r();
         if (!w[0]) {
             query_tune(ds);
             query_table(ds);
@@ -372,22 +376,20 @@ int ds_cmd_dsasys(int arg)
         if ((rc = ds_move_stride(ds, (uint32_t)n)) != 0) return rc;
         return ds_sync_segmap(ds);
     }
-    if (name_abbrev_match(sub, "fsa", 3)) {
-        if (name_abbrev_match(sub, "fsaspeed", 5)) {
-            if ((rc = read_number(&n)) != 0) return rc_message(rc);
-            text_class();
-            out_printf("[0, %u]\n", ds->map_chunks * (uint32_t)DS_MAP_CHUNK - 1);
-            for (long long i = 0; i < n; i++) {
-                ds->map_n_per_S = 0;
-                if ((rc = ds_sync_segmap(ds)) != 0) return rc;
-            }
-            return 0;
-        }
-        if (name_abbrev_match(sub, "fsarebuild", 4)) {
+    if (name_abbrev_match(sub, "fsaspeed", 5)) {
+        if ((rc = read_number(&n)) != 0) return rc_message(rc);
+        text_class();
+        out_printf("[0, %u]\n", ds->map_chunks * (uint32_t)DS_MAP_CHUNK - 1);
+        for (long long i = 0; i < n; i++) {
             ds->map_n_per_S = 0;
-            return ds_sync_segmap(ds);
+            if ((rc = ds_sync_segmap(ds)) != 0) return rc;
         }
-        if (strcmp(sub, "fsa") == 0) return map_check(ds);
+        return 0;
     }
+    if (name_abbrev_match(sub, "fsarebuild", 4)) {
+        ds->map_n_per_S = 0;
+        return ds_sync_segmap(ds);
+    }
+    if (name_abbrev_match(sub, "fsa", 3)) return map_check(ds);
     return syntax_summary();
 }

@@ -208,7 +208,10 @@ void expr_result_ref(const char* form_name, const char* s, const char* e, int fo
 void expr_cvalue_ref(const char* s, const char* e)
 {
     char name[NAME_PART_BYTES];
-    if (!inner_text(s, e, name, sizeof name) || !name_chars_only(name))
+    // Not a name (empty, or beginning with a digit): the standard message of
+    // 133, which is none.
+    if (!inner_text(s, e, name, sizeof name) || !name_chars_only(name) ||
+        (name[0] >= '0' && name[0] <= '9'))
         expr_raise(RC_UNKNOWN_FUNCTION);
     double number = 0;
     char text[CVALUE_TEXT_BYTES] = "";

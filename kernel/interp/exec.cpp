@@ -80,7 +80,7 @@ int kern_next_line(int from_program, int pass_through)
             g_busy.busy = 0;
             // Storage freed by the last command goes back before the prompt waits.
             if (ds_current && !from_program && !frame_dofile_open()) ds_shrink(ds_current);
-            int end = gui_read_line(kern_line_buf, kern_line_len, 0, pass_through);
+            int end = gui_read_line(kern_line_buf, kern_line_len, GUI_READ_FROM_FILE, pass_through);
             while (g_busy.busy) gui_poll_if_input();
             g_busy.busy = busy;
             if (end) return 1;

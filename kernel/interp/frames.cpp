@@ -842,7 +842,7 @@ int frame_read_raw_line()
     if (frame_dofile_open() && g_break.pending) return 1;
     uint8_t busy = g_busy.busy;
     g_busy.busy = 0;
-    int end = gui_read_line(kern_line_buf, kern_line_len, 0, 0);
+    int end = gui_read_line(kern_line_buf, kern_line_len, GUI_READ_FROM_FILE, 0);
     while (g_busy.busy) gui_poll_if_input();
     g_busy.busy = busy;
     return end;

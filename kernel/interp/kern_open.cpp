@@ -150,6 +150,9 @@ int kern_open(const kern_open_options* opts)
     if (!ctx) return 3;
     out_main_ctx = out_current_ctx = ctx;
     ctx->sink = gui_results_sink;
+    // Titles in the Results and its logs are underlined rather than ruled,
+    // and {cmdab} underlines the abbreviation.
+    ctx->underline_mode = 1;
     ctx->page_length = g_set.pagesize;
     ctx->width = g_set.linesize < 40 ? 40 : g_set.linesize > 255 ? 255 : g_set.linesize;
 

@@ -347,48 +347,34 @@ int forvalues(bool old_form)
 
 // ---- foreach ----
 
-// A varlist of existing variables, read as every command reads one
-// (abbreviations, wildcards, ranges, _all, time-series operators), as the
-// variables' names separated by blanks, each with its operator text.
-int expand_varlist(const char* text, std::string* out)
+// A varlist read as every command reads one, as the variables' names
+// separated by blanks. Existing variables (existing 1): abbreviations,
+// wildcards, ranges, _all, time-series operators, each name with its
+// operator text. New variables (existing 0): storage types, typed groups,
+// numbered ranges and value-label names; the variables the reading makes
+// are dropped again at once.
+int expand_list(const char* text, int existing, std::string* out)
 {
     if (!*ctl_skip_blanks(text)) return 0;
     parse_ctx ctx;
     int rc = parse_ctx_init(&ctx);
     if (rc) return rc;
     ctx.varlist_elem = ELEM_REQUIRED;
-    ctx.existing_vars = 1;
-    ctx.ts_elem = ELEM_OPTIONAL;
+    ctx.existing_vars = (uint8_t)existing;
+    if (existing) ctx.ts_elem = ELEM_OPTIONAL;
+    const int k0 = ds_nvars();
     tok_state ts;
     tok_begin(&ts, text);
     rc = parse_varlist(&ts, &ctx);
-    if (!rc && tok_next(&ts, PARSE_SEP_WILD)[0]) rc = rc_message(RC_SYNTAX);
+    if (!rc && tok_next(&ts, existing ? PARSE_SEP_WILD : PARSE_SEP_STD)[0]) rc = rc_message(RC_SYNTAX);
     for (int i = 0; !rc && i < ctx.nvars; i++) {
+        if (!existing && ctx.vars[i] <= 0) continue;
         if (!out->empty()) *out += ' ';
-        *out += tsop_list_name(&ctx, i);
+        *out += existing ? tsop_list_name(&ctx, i) : ds_current->names[ctx.vars[i] - 1];
     }
     parse_ctx_free(&ctx);
+    if (!existing) ds_drop_vars_from(ds_current, k0, 0);
     return rc;
-}
-
-// New variable names, checked, as names separated by blanks.
-int check_newlist(const char* text, std::string* out)
-{
-    tok_state ts;
-    tok_begin(&ts, text);
-    for (;;) {
-        char w[TOK_MAX + 1];
-        snprintf(w, sizeof w, "%s", tok_next(&ts, " "));
-        if (!w[0]) break;
-        int rc = name_check(w, 1);
-        if (rc) return rc;
-        rc = name_check_reserved(w);
-        if (rc) return rc;
-        if (var_find_exact(w)) return rc_phrase_message(w, 42, 110);
-        if (!out->empty()) *out += ' ';
-        *out += w;
-    }
-    return 0;
 }
 
 // The list text of a foreach header: from g_tok's position up to the open brace.
@@ -438,9 +424,9 @@ int foreach_header(char* local, char* list, bool* made, const char* own_list)
         }
         std::string text = list_text();
         if (strcmp(kind, "varlist") == 0) {
-            rc = expand_varlist(text.c_str(), &items);
+            rc = expand_list(text.c_str(), 1, &items);
         } else if (strcmp(kind, "newlist") == 0) {
-            rc = check_newlist(text.c_str(), &items);
+            rc = expand_list(text.c_str(), 0, &items);
         } else if (strcmp(kind, "numlist") == 0) {
             tok_state ts;
             rc = numlist_expand(CTL_NUMLIST_MAX, &ts, text.c_str(), list, 0, 0, -HUGE_VAL,

@@ -9,6 +9,8 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/programs.h"
+#include "kernel/interp/trace.h"
+#include "kernel/system/settings/settings.h"
 #include "vima/builtins/vb_res.h"
 #include "vima/command/vima_state.h"
 #include "vima/builtins/vb_hooks.h"
@@ -17,11 +19,17 @@
 int vima_next_source_line()
 {
     if (!kern_line_buf) return 1;
-    if (prog_running) return prog_next_stored_line(kern_line_buf, kern_line_len);
+    if (prog_running) {
+        // A line Vima takes from the running program is traced as the
+        // interpreter's own lines are.
+        if (prog_next_stored_line(kern_line_buf, kern_line_len)) return 1;
+        if (g_set.trace) prog_trace_line(0);
+        return 0;
+    }
     if (frame_dofile_open() && g_break.pending) return 1;
     uint8_t busy = g_busy.busy;
     g_busy.busy = 0;
-    int end = gui_read_line(kern_line_buf, kern_line_len, 0, 1);
+    int end = gui_read_line(kern_line_buf, kern_line_len, GUI_READ_FROM_FILE, 1);
     while (g_busy.busy) gui_poll_if_input();
     g_busy.busy = busy;
     if (end) kern_line_buf[0] = '\0';

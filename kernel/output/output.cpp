@@ -65,7 +65,8 @@ int out_charset()
 // Writes all bytes at the end of the file; false when the file took fewer.
 static bool log_write_fd(int fd, const char* data, int len)
 {
-    if (plat_seek(fd, 0, 2) < 0) return false;
+    // A log written into a FIFO or a device has no end to seek to.
+    if (plat_seek(fd, 0, 2) < 0 && !plat_fd_is_stream(fd)) return false;
     return plat_write_full(fd, data, (unsigned long)len) == (unsigned long)len;
 }
 

@@ -35,6 +35,12 @@ int sys_cmd_varmanage(int arg);  // varmanage (varmanage_cmd.cpp)
 int sys_cmd_edit(int browse);  // edit (0) and browse (1) (edit_cmd.cpp)
 int sys_cmd_doedit(int arg);    // doedit (doedit_cmd.cpp)
 
+// The expression text after the "=" of scalar and return scalar, with an
+// optional range after it (if and weights refused), evaluated once at the
+// first observation of the range (scalars_cmd.cpp). kind: EXPR_KIND_NUM or
+// EXPR_KIND_EITHER; str holds EXPR_STR_SLOT bytes. 0, or the code after its message.
+int sys_eval_value_exp(const char* text, int kind, double* num, char* str, bool* is_string);
+
 // Result-store services that commands call (the `estimates` subcommands of version < 8).
 // Lists r() (class 3), e() (class 5) or s() (class 6) as the words after `list` ask.
 int res_list(int result_class);

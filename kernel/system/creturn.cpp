@@ -257,8 +257,13 @@ const cret_name kNames[] = {
         return text_out(o, cwd.c_str());
     }),
     FN("tmpdir", {
+        // Shown with its final "/", as the system directories are, so that
+        // a file name may follow it directly.
+        static std::string dir;
         const char* d = file_temp_dir();
-        return text_out(o, d ? d : "");
+        dir = d ? d : "";
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        return text_out(o, dir.c_str());
     }),
     FN("sysdir_orvex", return sysdir_out(o, "ORVEX")),
     FN("sysdir_updates", return sysdir_out(o, "UPDATES")),

@@ -128,13 +128,10 @@ static int return_scalar_cmd(int category)
     const char* text = g_tok.pos;
     while (*text == ' ') text++;
     if (!*text) return rc_message(RC_SYNTAX);
-    static compiled_expr e;
-    expr_reset_all(nullptr);  // an independent expression: empty the literal pools
-    rc = expr_compile_text(&e, text, EXPR_KIND_NUM);
-    if (rc) return rc;
-    g_tok.pos += strlen(g_tok.pos);
-    double value = expr_eval(nullptr, &e, 1);
-    rc = expr_pending_report();
+    double value = 0;
+    char str[EXPR_STR_SLOT];
+    bool is_string = false;
+    rc = sys_eval_value_exp(text, EXPR_KIND_NUM, &value, str, &is_string);
     if (rc) return rc;
     return res_set_level_scalar(name, category, value);
 }

@@ -20,10 +20,77 @@
 
 enum { SCALAR_STRING_VERSION = 820 };  // string expressions from version 8.2 on
 
+// Whether an expression text holds the word "in" or "if" outside quotes,
+// parentheses and brackets: a range or a condition after the expression,
+// for the standard syntax parser to read (both words are reserved, so no
+// expression holds them).
+static bool has_range_word(const char* text)
+{
+    int depth = 0;
+    for (const char* p = text; *p; p++) {
+        if (*p == '"') {
+            const char* q = strchr(p + 1, '"');
+            if (!q) return false;
+            p = q;
+        } else if (*p == '`' && p[1] == '"') {
+            int nest = 1;
+            for (p += 2; *p && nest; p++) {
+                if (*p == '`' && p[1] == '"') nest++, p++;
+                else if (*p == '"' && p[1] == '\'') nest--, p++;
+            }
+            if (!*p) return false;
+            p--;
+        } else if (*p == '(' || *p == '[') {
+            depth++;
+        } else if (*p == ')' || *p == ']') {
+            depth--;
+        } else if (depth == 0 && p > text && p[-1] == ' ' && p[0] == 'i' &&
+                   (p[1] == 'n' || p[1] == 'f') && (p[2] == ' ' || p[2] == '\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "= exp" followed by a range or a condition, read by the standard syntax
+// parser (if and weights refused) and evaluated once at the first
+// observation of the range.
+static int eval_exp_in_range(const char* text, int kind, double* num, char* str, bool* is_string)
+{
+    parse_ctx ctx;
+    int rc = parse_ctx_init(&ctx);
+    if (rc) return rc;
+    ctx.varlist_elem = ELEM_REFUSED;
+    ctx.exp_elem = ELEM_REQUIRED;
+    ctx.exp_kind = (uint8_t)kind;
+    ctx.if_elem = ELEM_REFUSED;
+    ctx.weight_elem = ELEM_REFUSED;
+    const std::string line = std::string("= ") + text;
+    tok_state t{};
+    tok_begin(&t, line.c_str());
+    rc = parse_command_line(&ctx, &t);
+    if (!rc) {
+        compiled_expr* e = ctx.weight_prog;
+        const int64_t first = ctx.first_obs > 0 ? ctx.first_obs : 1;
+        if (e->kind == EXPR_KIND_MAT) {
+            rc = rc_message(109);
+        } else {
+            *is_string = e->kind == EXPR_KIND_STR;
+            if (*is_string) expr_eval_into(str, e, first);
+            else *num = expr_eval(nullptr, e, first);
+            rc = expr_pending_report();
+        }
+    }
+    parse_ctx_free(&ctx);
+    g_tok.pos += strlen(g_tok.pos);
+    return rc;
+}
+
 // Evaluates the "= exp" that stands at the tokenizer's position, once, at the
 // first observation. kind: EXPR_KIND_NUM or EXPR_KIND_EITHER.
 static int eval_exp_text(const char* text, int kind, double* num, char* str, bool* is_string)
 {
+    if (has_range_word(text)) return eval_exp_in_range(text, kind, num, str, is_string);
     static compiled_expr e;
     expr_reset_all(nullptr);  // an independent expression: empty the literal pools
     double value = 0;
@@ -208,6 +275,11 @@ static int scalar_drop()
     }
     for (const std::string& n : names) nobj_free(nobj_find_quiet(n.c_str(), NK_SCALAR));
     return 0;
+}
+
+int sys_eval_value_exp(const char* text, int kind, double* num, char* str, bool* is_string)
+{
+    return eval_exp_text(text, kind, num, str, is_string);
 }
 
 int sys_cmd_scalar(int arg)

@@ -64,6 +64,9 @@ int run_window_onoff(const set_row* row)
     if (strcmp(w, "on") == 0) v = 1;
     else if (strcmp(w, "off") == 0) v = 0;
     else return rc_required("on or off");
+    // The value is stored before the options are read: options that fail, or
+    // a missing permanently where it is required, leave the new value.
+    *(uint8_t*)row->field = v;
     int perm = 0;
     if (!(row->flags & SF_ALWAYS)) {
         int rc = set_perm_check(&perm);
@@ -72,7 +75,6 @@ int run_window_onoff(const set_row* row)
         set_consume_rest();
     }
     if ((row->flags & SF_PERM_REQUIRED) && !perm) return rc_required("permanently option");
-    *(uint8_t*)row->field = v;
     // In the console there is no window exit that saves these settings, so a
     // setting that reports itself recorded is written now.
     bool record = perm || (row->flags & (SF_ALWAYS | SF_ECHO));

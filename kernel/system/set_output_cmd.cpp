@@ -206,10 +206,12 @@ int set_h_format(const set_row* row, const char* typed)
         }
         if (fmt[0] && fmt_parse(fmt, FMT_MODE_NUMERIC, nullptr) != 0) return bad_format();
     }
+    // The format is stored before the options are read: options that fail
+    // leave the new format.
+    snprintf((char*)row->field, (size_t)row->hi, "%s", fmt);
     int perm = 0;
     int rc = set_perm_check(&perm);
     if (rc) return rc;
-    snprintf((char*)row->field, (size_t)row->hi, "%s", fmt);
     if (perm) {
         if ((rc = set_pref_put_text(fmt, "set_w", row->name)) != 0) return rc;
         char line[80];

@@ -22,6 +22,7 @@
 #include "kernel/system/settings/settings.h"
 #include "kernel/system/sys_hooks.h"
 #include "platform/prefs.h"
+#include "platform/secret.h"
 #include "kernel/system/settings/set_hooks.h"
 
 namespace {
@@ -34,10 +35,13 @@ enum {
     PW_FILLER = 4                 // filler bytes in front of the legacy record
 };
 
-// Marker of the password as this system writes it: the bytes in hexadecimal
-// after "p1:" (the file's mode 0600 is what keeps it private; the marker
-// tells it from the legacy form, which never holds a colon).
-const char kPwMarker[] = "p1:";
+// Markers of the password's protected forms, which tell them from the legacy
+// form (that never holds a colon): "p2:" and in hexadecimal the password
+// sealed for this user on this machine (platform/secret.h), as this system
+// writes it; "p1:" and the plain bytes in hexadecimal, as earlier builds
+// wrote it, still read so that a recorded password is not lost.
+const char kPwMarker[] = "p2:";
+const char kPwMarkerPlain[] = "p1:";
 
 // How a recorded set_w value is read back.
 enum load_kind : uint8_t {
@@ -199,13 +203,13 @@ bool hex_decode(const char* text, std::string* out)
     return true;
 }
 
-std::string hex_encode(const char* text)
+std::string hex_encode(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
     std::string out;
-    for (const unsigned char* p = (const unsigned char*)text; *p; p++) {
-        out.push_back(digits[*p >> 4]);
-        out.push_back(digits[*p & 15]);
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
     }
     return out;
 }
@@ -339,9 +343,14 @@ void set_network_load()
     g_set.httpproxypw[0] = '\0';
     if (!pref_get("Network", "httpproxypw", &v) || v.empty()) return;
     std::string plain;
-    if (v.compare(0, sizeof kPwMarker - 1, kPwMarker) == 0) {
-        if (hex_decode(v.c_str() + sizeof kPwMarker - 1, &plain) &&
-            plain.size() < sizeof g_set.httpproxypw && plain.find('\0') == std::string::npos)
+    const bool sealed = v.compare(0, sizeof kPwMarker - 1, kPwMarker) == 0;
+    if (sealed || v.compare(0, sizeof kPwMarkerPlain - 1, kPwMarkerPlain) == 0) {
+        std::string bytes;
+        bool ok = hex_decode(v.c_str() + sizeof kPwMarker - 1, &bytes);
+        // A value sealed elsewhere, or changed, leaves the password empty.
+        if (ok && sealed) ok = plat_unprotect_secret(bytes, &plain);
+        else plain = bytes;
+        if (ok && plain.size() < sizeof g_set.httpproxypw && plain.find('\0') == std::string::npos)
             snprintf(g_set.httpproxypw, sizeof g_set.httpproxypw, "%s", plain.c_str());
         return;
     }
@@ -354,7 +363,12 @@ int set_network_save()
 {
     char port[16];
     snprintf(port, sizeof port, "%d", g_set.httpproxyport);
-    std::string pw = g_set.httpproxypw[0] ? kPwMarker + hex_encode(g_set.httpproxypw) : "";
+    // The password is written only sealed; one that cannot be sealed is not written.
+    std::string pw;
+    if (g_set.httpproxypw[0]) {
+        const std::string sealed = plat_protect_secret(g_set.httpproxypw);
+        if (!sealed.empty()) pw = kPwMarker + hex_encode(sealed);
+    }
     struct { const char* key; const char* value; } keys[] = {
         {"usehttpproxy", g_set.httpproxy ? "yes" : "no"},
         {"httpproxyport", port},

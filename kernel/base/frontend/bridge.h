@@ -28,6 +28,9 @@ void gui_poll_if_input();
 // Raises Break as Ctrl+C does (break_state.cpp).
 void gui_signal_break();
 // Next command line into buf (at most limit-1 characters): 0, or 1 at the end of input.
+// With GUI_READ_FROM_FILE in flags the line is the open do-file's next one when a
+// do-file is open; without it the line is always one the user types.
+enum { GUI_READ_FROM_FILE = 1 };
 int gui_read_line(char* buf, int limit, int flags, int pass_through);
 // Type-ahead ring (ring.cpp). A single byte is stored or dropped with a beep;
 // a text or a line (with its CR, and the byte 0xFF first when hidden) is

@@ -266,7 +266,7 @@ int request(display_state* st, bool as_typed)
     const char* answer = "";
     if (!as_typed && gui_batch_mode) {
         rc_message(8002);
-    } else if (gui_read_line(kern_line_buf, kern_line_len, as_typed ? 1 : 0, 0) == 0) {
+    } else if (gui_read_line(kern_line_buf, kern_line_len, as_typed ? GUI_READ_FROM_FILE : 0, 0) == 0) {
         answer = as_typed ? kern_line_buf : fmt_trim_spaces(kern_line_buf);
     }
     rc = macro_set(name, answer);

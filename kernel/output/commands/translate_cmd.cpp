@@ -639,8 +639,9 @@ int out_cmd_translate(int)
 {
     char input[TOK_ARG_BYTES];
     char output[TOK_ARG_BYTES];
+    // A missing input or output name is a syntax error, found before anything is opened.
     int rc = tok_next_arg(&g_tok, input);
-    if (rc) return rc_message(rc);
+    if (rc) return rc_message(RC_SYNTAX);
     char source[TR_NAME_MAX + 1] = "";
     char target[TR_NAME_MAX + 1] = "";
     bool window = input[0] == '@';
@@ -648,7 +649,7 @@ int out_cmd_translate(int)
     else source_word_of(input, source);
 
     rc = tok_next_arg(&g_tok, output);
-    if (rc) return rc_message(rc);
+    if (rc) return rc_message(RC_SYNTAX);
     if (strcmp(output, "__PRINT") == 0) {
         output[0] = '\0';
         snprintf(target, sizeof target, "prn");

@@ -17,15 +17,15 @@
 #include "kernel/system/files/paths.h"
 #include "platform/fs.h"
 
-static const char k_default_adopath[] = "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE";
 static const char k_lock_name[] = "locked";
 static const char k_bcal_ext[] = ".qvbcal";
 
 std::string path_adopath_text()
 {
+    // The ado-path is the global macro S_ADO alone (start-up defines it):
+    // dropped or empty, it finds nothing.
     const char* text = (const char*)nobj_find_quiet("S_ADO", NK_GLOBAL);
-    if (!text) text = plat_getenv("S_ADO");
-    if (!text) text = k_default_adopath;
+    if (!text) return std::string();
     return std::string(text, strnlen(text, PATH_ADO_TEXT_MAX));
 }
 

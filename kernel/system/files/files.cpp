@@ -226,6 +226,20 @@ int file_open_local(const char* name_in, int flags)
     bool device = (flags & fo_device) && len > 0 && name[len - 1] == ':';
     if (device) name[len - 1] = '\0';
     int fd;
+    if ((flags & fo_write) && !device && plat_is_special(name)) {
+        // A device, FIFO or socket (or a link to one) is written into, never
+        // erased and made anew; a FIFO without a reader is not waited for.
+        if (!(flags & fo_replace)) {
+            if (loud) file_msg_rc(name, 602);
+            return -602;
+        }
+        fd = plat_open_special(name);
+        if (fd < 0) {
+            if (loud) file_msg_rc(name, 603);
+            return -603;
+        }
+        return fd;
+    }
     if (flags & fo_write) {
         // A replaced file keeps its mode and group; a new one takes the umask's.
         plat_file_owner old_owner{-1, -1};

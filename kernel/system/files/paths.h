@@ -67,8 +67,10 @@ char* path_site_alias(char* name);
 bool path_file_exists(const char* name);
 
 // ---- the ado-path ----
-// The ado-path text: the global macro S_ADO, else the environment variable
-// S_ADO, else the default "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE".
+// The ado-path that start-up gives the global macro S_ADO when the
+// environment variable S_ADO does not name one.
+inline constexpr char PATH_ADOPATH_DEFAULT[] = "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE";
+// The ado-path text: the global macro S_ADO; empty when the macro is dropped.
 std::string path_adopath_text();
 // Finds base[.ext] along the ado-path, in each directory and then its letter
 // subdirectory; the n-th match (n <= 1: the first; n < 0: the first in a

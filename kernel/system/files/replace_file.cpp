@@ -84,6 +84,28 @@ int disk_full()
     return RC_DISK;
 }
 
+// The commit for a device, FIFO or socket: the complete temporary file is
+// written into it, and removed.
+int commit_into_special(replace_file* rf)
+{
+    int held = -1;
+    const int closed = plat_close_keeping_lock(rf->fd, &held);
+    rf->fd = -1;
+    const int out = rf->special_fd;
+    rf->special_fd = -1;
+    int rc = 0;
+    if (closed != 0) {
+        plat_close(out);
+        rc = disk_full();
+    } else if (plat_write_into_special(rf->tmp, out) != 0) {
+        rc = plat_last_error() == PLAT_ERR_NOSPACE ? disk_full() : file_msg_rc(rf->path, 693);
+    }
+    plat_unlink(rf->tmp);
+    plat_close(held);
+    rf->tmp[0] = 0;
+    return rc;
+}
+
 }  // namespace
 
 int file_replace_check(const char* path, int replace)
@@ -95,6 +117,9 @@ int file_replace_check(const char* path, int replace)
     }
     if (plat_is_dir(path)) return file_msg_rc(path, 603);
     if (!replace) return file_msg_rc(path, 602);
+    // A device, FIFO or socket is opened for writing by file_replace_open,
+    // which holds it: a probe's open and close would end a FIFO's reader.
+    if (plat_is_special(path)) return 0;
     int fd = plat_open(path, PLAT_O_WRITE, 0);
     if (fd < 0) {
         file_msg_standard(path, "is read-only; cannot be modified or erased");
@@ -110,6 +135,7 @@ int file_replace_open(replace_file* rf, const char* path, int replace)
     rf->tmp[0] = 0;
     rf->mode = plat_umask_mode();
     rf->gid = -1;
+    rf->special_fd = -1;
     if (file_is_url(path[0] == '"' ? path + 1 : path)) return rc_message(633);
     if (!file_local_name(path, rf->path)) return file_msg_rc(path, 603);
     const bool own_link = (replace & FILE_REPLACE_LINK) && plat_is_link(rf->path);
@@ -130,6 +156,16 @@ int file_replace_open(replace_file* rf, const char* path, int replace)
     }
     int rc = own_link ? 0 : file_replace_check(rf->path, replace);
     if (rc) return rc;
+    if (!own_link && plat_is_special(rf->path)) {
+        // Never renamed over: opened for writing now (a FIFO without a reader
+        // is not waited for) and written into at the commit.
+        rf->special_fd = plat_open_special(rf->path);
+        if (rf->special_fd < 0) {
+            if (plat_last_error() != PLAT_ERR_ACCESS) return file_msg_rc(path, 603);
+            file_msg_standard(rf->path, "is read-only; cannot be modified or erased");
+            return 608;
+        }
+    }
     plat_file_owner old;
     if (!own_link && plat_file_owner_of(rf->path, &old) == 0) {
         rf->mode = old.mode;
@@ -138,6 +174,8 @@ int file_replace_open(replace_file* rf, const char* path, int replace)
     rf->fd = create_temp_beside(rf->path, rf->tmp);
     if (rf->fd < 0) {
         rf->tmp[0] = 0;
+        if (rf->special_fd >= 0) plat_close(rf->special_fd);
+        rf->special_fd = -1;
         return file_msg_rc(path, 603);
     }
     return 0;
@@ -147,6 +185,7 @@ int file_replace_commit(replace_file* rf)
 {
     // Every byte reaches the disk before the name moves, so a power loss
     // leaves either the old file or the whole new one.
+    if (rf->special_fd >= 0) return commit_into_special(rf);
     int synced = plat_fsync(rf->fd);
     bool full = synced != 0 && plat_last_error() == PLAT_ERR_NOSPACE;
     plat_fd_set_owner(rf->fd, rf->mode, rf->gid);
@@ -184,7 +223,9 @@ void file_replace_abort(replace_file* rf)
     // The name goes while the file is still held.
     if (rf->tmp[0]) plat_unlink(rf->tmp);
     if (rf->fd >= 0) plat_close(rf->fd);
+    if (rf->special_fd >= 0) plat_close(rf->special_fd);
     rf->fd = -1;
+    rf->special_fd = -1;
     rf->tmp[0] = 0;
 }
 

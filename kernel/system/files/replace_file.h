@@ -14,6 +14,9 @@
 // it has been renamed; temporaries of that kind in the directory whose
 // process has ended and that nobody holds (a job killed while writing left
 // them) are removed when the next one is made there, and no other file is.
+// A target that is a device, a FIFO or a socket is never renamed over: the
+// temporary file is made in the temporary folder and, once complete, written
+// into the target.
 // The temporary's name is the writer's own: its process id, a number and a
 // check of both. A replaced file of 16 MB or more is held open over the
 // rename and let go on a thread of its own, so that the writer does not wait
@@ -35,6 +38,8 @@ struct replace_file {
     char path[FILE_NAME_BYTES];     // the file it will replace (where any links lead)
     int mode;                       // permission bits the new file gets
     long long gid;                  // group the new file gets, -1 the user's own
+    int special_fd;                 // path is a device, FIFO or socket held open for writing,
+                                    // written into at commit; -1 for a file
 };
 
 // The checks made before replacing a file: 0, or the code after its message

@@ -13,6 +13,7 @@
 
 #include "net/packages/install.h"
 #include "net/packages/tracking.h"
+#include "tests/unit/support/ado_path.h"
 #include "tests/unit/support/fault.h"
 #include "platform/fs.h"
 #include "kernel/system/settings/settings.h"
@@ -294,12 +295,10 @@ TEST_F(NetTrackingTest, LibraryIndexFollowsTheAdoPath)
     for (const char* f : {"one/lvimab.vlib", "one/lvimaa.vlib", "one/other.vlib", "one/lvima.vlib", "two/lvimab.vlib",
                           "two/l/lvimac.vlib", "two/lvimad.vlib.txt"})
         write(f, "");
-    const char* old = getenv("S_ADO");
-    std::string saved = old ? old : "";
-    setenv("S_ADO", (dir_ + "one;" + dir_ + "two").c_str(), 1);
+    const std::string saved = test_ado_path();
+    test_set_ado_path(dir_ + "one;" + dir_ + "two");
     vlib_build_index();
-    if (old) setenv("S_ADO", saved.c_str(), 1);
-    else unsetenv("S_ADO");
+    test_set_ado_path(saved);
     // Names beginning "l" with the extension ".vlib", the "l" subdirectory
     // of each ado-path directory before the directory, a name found twice
     // kept in its first place.

@@ -159,29 +159,27 @@ TEST_F(ChecksumTest, VerificationAgainstTheSumFileBesideTheSource)
     // The local copy of a download and the place it came from.
     write_file(path("copy.tmp"), "abc");
     const std::string src = path("pkg.ado");
+    const char* mismatch = "file transmission error (checksums do not match)";
     struct row {
         const char* what;
         const char* appended;  // content of pkg.ado.sum, null: none
         const char* replaced;  // content of pkg.sum, null: none
-        int rc;
-        const char* message;
+        int rc;                // checksum_verify_file
+        const char* message;   // its message
+        int code_rc;           // checksum_verify_file_strict, for code to be installed
     } rows[] = {
-        {"no checksum file at all", nullptr, nullptr, 0, ""},
-        {"appended name matches", "1 3 1219131554", nullptr, 0, ""},
-        {"appended name differs", "1 3 1219131555", "1 3 1219131554", 639,
-         "file transmission error (checksums do not match)"},
-        {"size differs", "1 4 1219131554", nullptr, 639,
-         "file transmission error (checksums do not match)"},
-        // Only version 1 can be checked: any other is a failed check, so that
-        // downloaded code is never taken unverified.
-        {"other version", "2 1 1", nullptr, 639, "file transmission error (checksums do not match)"},
-        {"version zero", "0 0 0", nullptr, 639, "file transmission error (checksums do not match)"},
-        {"other version with the true figures", "2 3 1219131554", nullptr, 639,
-         "file transmission error (checksums do not match)"},
-        {"replaced extension matches", nullptr, "1 3 1219131554", 0, ""},
-        {"replaced extension differs", nullptr, "1 3 5", 639,
-         "file transmission error (checksums do not match)"},
-        {"two numbers", "1 3", nullptr, 616, "wrong number of values in checksum file"},
+        {"no checksum file at all", nullptr, nullptr, 0, "", CKSUM_NO_SUMFILE},
+        {"appended name matches", "1 3 1219131554", nullptr, 0, "", 0},
+        {"appended name differs", "1 3 1219131555", "1 3 1219131554", 639, mismatch, 639},
+        {"size differs", "1 4 1219131554", nullptr, 639, mismatch, 639},
+        // A version other than 1 counts as verified; it vouches for nothing
+        // when the copy is code about to be installed.
+        {"other version", "2 1 1", nullptr, 0, "", 639},
+        {"version zero", "0 0 0", nullptr, 0, "", 639},
+        {"other version with the true figures", "2 3 1219131554", nullptr, 0, "", 639},
+        {"replaced extension matches", nullptr, "1 3 1219131554", 0, "", 0},
+        {"replaced extension differs", nullptr, "1 3 5", 639, mismatch, 639},
+        {"two numbers", "1 3", nullptr, 616, "wrong number of values in checksum file", 616},
     };
     for (const row& r : rows) {
         unlink(path("pkg.ado.sum").c_str());
@@ -190,6 +188,8 @@ TEST_F(ChecksumTest, VerificationAgainstTheSumFileBesideTheSource)
         if (r.replaced) write_file(path("pkg.sum"), r.replaced);
         EXPECT_EQ(checksum_verify_file(path("copy.tmp").c_str(), src.c_str(), 0), r.rc) << r.what;
         EXPECT_EQ(text(), r.message) << r.what;
+        EXPECT_EQ(checksum_verify_file_strict(path("copy.tmp").c_str(), src.c_str()), r.code_rc) << r.what;
+        take();
     }
     // A source that is itself a .sum file has nothing more to be checked against.
     write_file(path("list.sum"), "1 3 5");

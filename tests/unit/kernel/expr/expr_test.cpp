@@ -411,6 +411,9 @@ TEST_F(ExprTest, CompileErrorsAndMessages)
         {"substr(\"abc\", 2)", 198, {"invalid syntax"}},
         {"r(1abc)", 198, {"1abc invalid name"}},
         {"c(nosuch)", 133, {"c(nosuch) undefined"}},
+        // Not a name in the brackets: the standard message of 133, which is none.
+        {"c()", 133, {}},
+        {"c(1a)", 133, {}},
         {"d(31feb2000)", 198, {"d(31feb2000) invalid"}},
         {"tc(nocolon)", 198, {"tc(nocolon) invalid"}},
         {"_b[x]", 111, {"no variables defined"}},

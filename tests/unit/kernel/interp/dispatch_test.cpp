@@ -2,6 +2,7 @@
 // command counter, autoloading ado-files, and the commands unabcmd, which, shell, _datatest.
 #include <gtest/gtest.h>
 
+#include "tests/unit/support/ado_path.h"
 #include "tests/unit/support/run_handler.h"
 #include "tests/unit/support/capture.h"
 
@@ -91,10 +92,8 @@ protected:
         buf.push_back('\0');
         ASSERT_NE(mkdtemp(buf.data()), nullptr);
         dir_ = buf.data();
-        const char* old = getenv("S_ADO");
-        had_s_ado_ = old != nullptr;
-        if (old) saved_s_ado_ = old;
-        setenv("S_ADO", dir_.c_str(), 1);
+        saved_s_ado_ = test_ado_path();
+        test_set_ado_path(dir_);
     }
     void TearDown() override
     {
@@ -110,8 +109,7 @@ protected:
         // later test of this process runs its lines there.
         EXPECT_FALSE(kern_review_init());
         nobj_free_all();
-        if (had_s_ado_) setenv("S_ADO", saved_s_ado_.c_str(), 1);
-        else unsetenv("S_ADO");
+        test_set_ado_path(saved_s_ado_);
         std::string cmd = "rm -rf '" + dir_ + "'";
         ASSERT_EQ(system(cmd.c_str()), 0);
     }
@@ -147,7 +145,6 @@ protected:
     settings saved_set_{};
     Lines lines_;
     std::string dir_;
-    bool had_s_ado_ = false;
     std::string saved_s_ado_;
 };
 

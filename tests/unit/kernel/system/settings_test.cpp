@@ -247,8 +247,11 @@ TEST_F(SetTest, AWordAfterAnOnOffValueIsInvalidSyntax)
             const uint8_t before = *(const uint8_t*)r->field;
             const std::string line = std::string(r->name) + " " + value + " extra";
             EXPECT_EQ(set(line.c_str()), reads_rest ? 198 : 0) << line;
+            // The interface switches store the value before they read the
+            // rest; the others leave the value they had.
             if (reads_rest) {
-                EXPECT_EQ(*(const uint8_t*)r->field, before) << line;
+                const uint8_t want = r->kind == SK_ONOFF_WINDOW ? (value[1] == 'n' ? 1 : 0) : before;
+                EXPECT_EQ(*(const uint8_t*)r->field, want) << line;
             }
         }
         rows++;
@@ -300,9 +303,10 @@ TEST_F(SetTest, ConfidenceLevelShapes)
 TEST_F(SetTest, FailuresLeaveThePreviousValue)
 {
     ASSERT_EQ(set("cformat %9.3f"), 0);
-    // A bad option after a good format keeps the format that was set before.
+    // The format is stored before the options are read: a bad option after a
+    // good format fails and leaves the new format.
     EXPECT_EQ(set("cformat %9.2f, bogus"), 198);
-    EXPECT_STREQ(g_set.cformat, "%9.3f");
+    EXPECT_STREQ(g_set.cformat, "%9.2f");
     EXPECT_EQ(set("cformat %9,2f"), 0);  // three words joined into one format
     EXPECT_STREQ(g_set.cformat, "%9,2f");
     EXPECT_EQ(set("cformat %9,2f, perm"), 0);  // the comma of the options stays theirs
@@ -313,12 +317,14 @@ TEST_F(SetTest, FailuresLeaveThePreviousValue)
     EXPECT_EQ(set("cformat"), 0);
     EXPECT_STREQ(g_set.cformat, "");
 
+    // So are the interface switches: xptheme, which requires permanently, and
+    // dockable with a bad option fail with the new value stored.
     g_set.xptheme = 1;
-    EXPECT_EQ(set("xptheme off"), 100);  // permanently required; the value stays
-    EXPECT_EQ(g_set.xptheme, 1);
+    EXPECT_EQ(set("xptheme off"), 100);
+    EXPECT_EQ(g_set.xptheme, 0);
     g_set.dockable = 1;
     EXPECT_EQ(set("dockable off, nonsense"), 198);
-    EXPECT_EQ(g_set.dockable, 1);
+    EXPECT_EQ(g_set.dockable, 0);
     take();
     EXPECT_EQ(set("linesize 40000"), 1000);
     EXPECT_EQ(set("linesize 300"), 198);
@@ -515,9 +521,36 @@ TEST_F(SetTest, LegacyPasswordFormIsReadOnly)
     pref_set("Network", "httpproxypw", "113377ee5a664868b8580640");
     set_network_load();
     EXPECT_STREQ(g_set.httpproxypw, "secret");
-    // Writing always uses the marked form.
+    // Writing always uses the sealed form.
     ASSERT_EQ(set_network_save(), 0);
-    EXPECT_EQ(pref("Network", "httpproxypw").rfind("p1:", 0), 0u);
+    EXPECT_EQ(pref("Network", "httpproxypw").rfind("p2:", 0), 0u);
+}
+
+TEST_F(SetTest, ThePasswordReachesTheStoreOnlySealed)
+{
+    snprintf(g_set.httpproxypw, sizeof g_set.httpproxypw, "%s", "s3cr3t");
+    ASSERT_EQ(set_network_save(), 0);
+    const std::string stored = pref("Network", "httpproxypw");
+    ASSERT_EQ(stored.rfind("p2:", 0), 0u);
+    // Neither the plain bytes nor their hexadecimal digits are in the store.
+    EXPECT_EQ(stored.find("s3cr3t"), std::string::npos);
+    EXPECT_EQ(stored.find("733363723374"), std::string::npos);
+    g_set.httpproxypw[0] = '\0';
+    set_network_load();
+    EXPECT_STREQ(g_set.httpproxypw, "s3cr3t");
+    // A sealed value that was changed leaves the password empty.
+    std::string changed = stored;
+    changed.back() = changed.back() == '0' ? '1' : '0';
+    pref_set("Network", "httpproxypw", changed.c_str());
+    set_network_load();
+    EXPECT_STREQ(g_set.httpproxypw, "");
+    // The plain hexadecimal form of earlier builds is still read, and written sealed.
+    pref_set("Network", "httpproxypw", "p1:733363723374");
+    set_network_load();
+    EXPECT_STREQ(g_set.httpproxypw, "s3cr3t");
+    ASSERT_EQ(set_network_save(), 0);
+    EXPECT_EQ(pref("Network", "httpproxypw").find("733363723374"), std::string::npos);
+    g_set.httpproxypw[0] = '\0';
 }
 
 TEST_F(SetTest, CValues)

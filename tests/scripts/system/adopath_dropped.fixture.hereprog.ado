@@ -1,0 +1,3 @@
+program define hereprog
+    display "hereprog ran"
+end
