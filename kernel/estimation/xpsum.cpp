@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -85,6 +86,19 @@ void fold_errors(double* m, double* errs, int k, int stride)
         }
 }
 
+// The label of the index-th listed variable: its name shortened to the
+// table's width, after its operator text when it carries operators (the
+// variable read is then a temporary that nobody named).
+std::string row_label(const parse_ctx* ctx, int index)
+{
+    const parse_ts_slot* slot = ctx->ts_slots ? &ctx->ts_slots[index] : nullptr;
+    if (!slot || !slot->rec)
+        return var_name_abbrev(ds_current->names[ctx->vars[index] - 1], TABLE_NAME_WIDTH);
+    const std::string ops = tsop_text(slot->rec, 1);
+    const int room = TABLE_NAME_WIDTH - (int)ops.size();
+    return ops + var_name_abbrev(ds_current->names[slot->var - 1], room);
+}
+
 int print_table(parse_ctx* ctx, const xpx_opts* opts, const double* m, const float* mins,
                 const float* maxs)
 {
@@ -106,7 +120,7 @@ int print_table(parse_ctx* ctx, const xpx_opts* opts, const double* m, const flo
         if (opts->use_formats) fmt_combine_formats(CELL_FMT, ds_current->formats[v - 1], fmt);
         else std::snprintf(fmt, sizeof fmt, "%s", CELL_FMT);
         out_msg_class = OUT_TEXT;
-        out_printf("%12s ", var_name_abbrev(ds_current->names[v - 1], TABLE_NAME_WIDTH));
+        out_printf("%12s ", row_label(ctx, i - 1).c_str());
         out_qmrkf("{c |} ");
         out_msg_class = OUT_RESULT;
         out_printf("   %s", fmt_format_number(fmt, mean));
