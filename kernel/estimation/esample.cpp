@@ -97,13 +97,20 @@ bool has_bn_counted_class(int cls)
     return cls == 6 || cls == 7 || cls == 9 || cls == 11;
 }
 
-// The further variables whose missing values keep an observation out.
+// The further variables whose missing values keep an observation out; a
+// string variable (a cluster or group variable may be one) is missing where
+// its text is empty.
 struct sample_vars {
-    int v1;          // numeric, 0 none
-    int v2;          // numeric or string (empty text is missing), 0 none
-    int v3;          // numeric, 0 none
-    bool v2_string;  // v2 is a string variable
+    std::vector<int> nums;     // numeric variables
+    std::vector<int> strings;  // string variables
 };
+
+bool string_missing(const sample_vars& sv, int64_t o)
+{
+    for (int v : sv.strings)
+        if (ds_cell_addr(ds_current, o, v)[0] == '\0') return true;
+    return false;
+}
 
 // Writes the cells of one observation from its evaluated parts: passes the
 // condition, has no missing value, its weight. 0, 401 or 402.
@@ -154,12 +161,9 @@ int mark_by_obs(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* count
         bool in = true;
         for (int i = 0; i < ctx->nvars && in; i++)
             if (is_missing(ds_get_num(o, ds, ctx->vars[i]))) in = false;
-        if (in && sv.v1 > 0 && is_missing(ds_get_num(o, ds, sv.v1))) in = false;
-        if (in && sv.v2 > 0) {
-            if (sv.v2_string ? ds_cell_addr(ds, o, sv.v2)[0] == '\0' : is_missing(ds_get_num(o, ds, sv.v2)))
-                in = false;
-        }
-        if (in && sv.v3 > 0 && is_missing(ds_get_num(o, ds, sv.v3))) in = false;
+        for (size_t i = 0; i < sv.nums.size() && in; i++)
+            if (is_missing(ds_get_num(o, ds, sv.nums[i]))) in = false;
+        if (in && string_missing(sv, o)) in = false;
         const double w = has_w ? expr_eval(ctx, ctx->weight_prog, o) : 0.0;
         const bool zero = in && ctx->nvars > 0 && ds_get_num(o, ds, ctx->vars[0]) == 0;
         const int rc = mark_one(o, true, in, has_w, w, wkind, zero, count, wsum);
@@ -176,12 +180,12 @@ enum {
 };
 
 // Marks lo..hi without condition, weights or outcome: the marker is 1 where
-// none of vars is missing (nor the string v2 empty), else 0; the count of
+// none of vars is missing (nor a string variable empty), else 0; the count of
 // marked observations.
 int64_t mark_range(const std::vector<int>& vars, const sample_vars& sv, int64_t lo, int64_t hi)
 {
     dataset* ds = ds_current;
-    bool doubles = !(sv.v2 > 0 && sv.v2_string) && ds->types[res_sample_marker - 1] == ST_BYTE;
+    bool doubles = sv.strings.empty() && ds->types[res_sample_marker - 1] == ST_BYTE;
     for (int v : vars) doubles = doubles && ds->types[v - 1] == ST_DOUBLE;
     if (doubles) {
         // Double variables: the records are read and marked in one walk.
@@ -200,9 +204,9 @@ int64_t mark_range(const std::vector<int>& vars, const sample_vars& sv, int64_t 
         for (double* c : outs)
             for (int i = 0; i < len; i++)
                 if (is_missing(c[i])) marks[(size_t)i] = 0.0;
-        if (sv.v2 > 0 && sv.v2_string)
+        if (!sv.strings.empty())
             for (int i = 0; i < len; i++)
-                if (ds_cell_addr(ds, o0 + i, sv.v2)[0] == '\0') marks[(size_t)i] = 0.0;
+                if (string_missing(sv, o0 + i)) marks[(size_t)i] = 0.0;
         for (int i = 0; i < len; i++) count += marks[(size_t)i] != 0.0;
         ds_put_num_block(o0, len, ds, res_sample_marker, marks.data());
     }
@@ -247,9 +251,7 @@ int mark_by_block(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* cou
     std::vector<double> cond(BLOCK, 1.0), wv(BLOCK, 0.0), first_var(BLOCK, 1.0), marks(BLOCK);
     std::vector<uint8_t> pass(BLOCK), in(BLOCK);
     std::vector<int> vars(ctx->vars, ctx->vars + ctx->nvars);
-    if (sv.v1 > 0) vars.push_back(sv.v1);
-    if (sv.v2 > 0 && !sv.v2_string) vars.push_back(sv.v2);
-    if (sv.v3 > 0) vars.push_back(sv.v3);
+    vars.insert(vars.end(), sv.nums.begin(), sv.nums.end());
     std::vector<double> cells(vars.size() * BLOCK);
     // Without weights or outcome the marker bytes are all that is written.
     const bool marks_only = !has_w && res_sample_outcome <= 0 && res_sample_marker > 0 &&
@@ -274,9 +276,9 @@ int mark_by_block(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* cou
         for (double* c : outs)
             for (int i = 0; i < len; i++)
                 if (is_missing(c[i])) in[(size_t)i] = 0;
-        if (sv.v2 > 0 && sv.v2_string)
+        if (!sv.strings.empty())
             for (int i = 0; i < len; i++)
-                if (ds_cell_addr(ds, o0 + i, sv.v2)[0] == '\0') in[(size_t)i] = 0;
+                if (string_missing(sv, o0 + i)) in[(size_t)i] = 0;
         if (res_sample_outcome > 0 && ctx->nvars > 0)
             ds_get_num_block(o0, len, ds, ctx->vars[0], first_var.data());
         // Weights are evaluated only where the condition holds, run by run,
@@ -337,7 +339,6 @@ int res_esample_var()
 int res_mark_sample(parse_ctx* ctx, int reuse, int outcome_switch, int v1, int v2, int v3)
 {
     dataset* ds = ds_current;
-    const bool v2_string = v2 > 0 && is_string_var(v2);
     double wsum = 0;
 
     if (!reuse) {
@@ -363,7 +364,9 @@ int res_mark_sample(parse_ctx* ctx, int reuse, int outcome_switch, int v1, int v
     const int wkind = weight_kind(ctx);
     const bool has_w = wkind != WGT_NONE;
     const bool has_if = ctx->if_given && ctx->if_prog;
-    const sample_vars sv{v1, v2, v3, v2_string};
+    sample_vars sv;
+    for (int v : {v1, v2, v3})
+        if (v > 0) (is_string_var(v) ? sv.strings : sv.nums).push_back(v);
     int32_t count = 0;
     // The condition of a whole block is evaluated before its weights. That
     // changes nothing unless both expressions must run an observation at a

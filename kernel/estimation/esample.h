@@ -38,7 +38,7 @@ extern uint8_t sample_allow_empty;
 // res_sample_marker (0 for empty data). 0 or the code of adding it.
 int res_esample_var();
 // Marks the sample of ctx (range, if, listed variables, up to three further
-// variables v1 numeric, v2 numeric or string, v3 numeric, weights). reuse: write
+// variables v1, v2, v3, each numeric or string (empty text is missing), weights). reuse: write
 // into res_sample_marker as left by res_esample_var; outcome_switch 3 adds the
 // outcome variable. Writes the count into ctx->sample_count. 0, the Break
 // code, a creation code, 401 or 402 (a bad weight, message printed), 2000

@@ -22,6 +22,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/output.h"
@@ -31,7 +32,11 @@
 
 namespace {
 
-enum { HYP_NAME_MAX = 256, HYP_ABSENT = 32767 };
+enum {
+    HYP_NAME_MAX = 256,
+    HYP_ABSENT = 32767,
+    HYP_VERSION_COMMON = 800  // whole-equation tests compare element counts and skip with common from here on
+};
 
 // A matsize x matsize work area of zeros, or null after the 909 message.
 double* work_alloc()
@@ -550,6 +555,17 @@ int column_in_eq(matrix_stripe* s, int k, int i, int eq)
     return index;
 }
 
+// The coefficient named like element i is missing from equation eq: the
+// not-found message for it in bracket form ([eq2]x), 111.
+int missing_in_eq(matrix_stripe* s, int i, int eq)
+{
+    char name[HYP_NAME_MAX], eqn[HYP_NAME_MAX], text[2 * HYP_NAME_MAX + 3];
+    if (stripe_element_text(s, i, 0, 0, HYP_NAME_MAX, 1, 0, name)) name[0] = 0;
+    eq_name(s, eq, eqn, HYP_NAME_MAX);
+    snprintf(text, sizeof text, "[%s]%s", eqn, name);
+    return rc_not_found(text);
+}
+
 // A new row of zeros, or -908.
 int new_row(double* work, int* nrows, int total)
 {
@@ -565,6 +581,21 @@ bool is_cons_element(matrix_stripe* s, int i)
     return !stripe_element_text(s, i, 0, 0, HYP_NAME_MAX, 1, 0, name) && !strcmp(name, "_cons");
 }
 
+// A list item that its one equation eq lacks: when the stripe holds the
+// name in another equation, the bracket-form message for eq ([eq2]x);
+// otherwise the lookup's own message for the name (not found, ambiguous).
+int missing_name(matrix_stripe* s, int k, const char* name, int eq)
+{
+    tok_state ts;
+    tok_begin(&ts, name);
+    int index = -1;
+    const int rc = stripe_lookup(s, &ts, k, name, STRIPE_MATCH_ABBREV, 1, &index);
+    if (!rc && index >= 0) return missing_in_eq(s, index, eq);
+    tok_begin(&ts, name);
+    const int shown = stripe_lookup(s, &ts, k, name, STRIPE_MATCH_ABBREV, 0, &index);
+    return shown ? shown : rc_not_found(name);
+}
+
 int rows_of_equations(hyp_request* req, const eq_bracket* b, double* work, int* nrows)
 {
     const char* p = b->rest;
@@ -573,7 +604,10 @@ int rows_of_equations(hyp_request* req, const eq_bracket* b, double* work, int* 
     matrix_stripe* s = req->stripe;
     int first = 0, count = req->k;
     if (s && eq_count(s) > 1 && stripe_eq_range(s, b->eq1, &first, &count, 0)) return 111;
-    if (b->eq2 && !req->common && s) {
+    // Before version 8 the equations are compared coefficient by coefficient
+    // only: a coefficient missing from eq2 is reported below, common or not.
+    const bool v8 = kern_version >= HYP_VERSION_COMMON;
+    if (b->eq2 && !req->common && s && v8) {
         int f2 = 0, c2 = 0;
         if (!stripe_eq_range(s, b->eq2, &f2, &c2, 1) && c2 != count) {
             out_qmrkf("{err}{p}variables differ between equations{break}\n");
@@ -589,10 +623,8 @@ int rows_of_equations(hyp_request* req, const eq_bracket* b, double* work, int* 
         if (b->eq2) {
             other = column_in_eq(s, req->k, i, b->eq2);
             if (other < 0) {
-                if (req->common) continue;
-                char t[HYP_NAME_MAX];
-                column_label(req, i, t, HYP_NAME_MAX);
-                return rc_not_found(t);
+                if (req->common && v8) continue;
+                return missing_in_eq(s, i, b->eq2);
             }
         }
         int rc = new_row(work, nrows, req->total);
@@ -659,19 +691,15 @@ int rows_of_list(hyp_request* req, const eq_bracket* lead, double* work, int* nr
             tok_begin(&ts, text);
             int index = -1;
             const bool single = b.eq1 || eq_count(s) == 1;
-            int rc = stripe_lookup(s, &ts, req->k, text, STRIPE_MATCH_ABBREV, single ? 0 : 1, &index);
+            int rc = stripe_lookup(s, &ts, req->k, text, STRIPE_MATCH_ABBREV, 1, &index);
             if (rc || index < first || index >= first + count) {
-                if (single) return rc ? rc : rc_not_found(name);
+                if (single) return missing_name(s, req->k, name, eqs[e]);
                 continue;
             }
             int other = -1;
             if (b.eq2) {
                 other = column_in_eq(s, req->k, index, b.eq2);
-                if (other < 0) {
-                    char t[HYP_NAME_MAX];
-                    column_label(req, index, t, HYP_NAME_MAX);
-                    return rc_not_found(t);
-                }
+                if (other < 0) return missing_in_eq(s, index, b.eq2);
             }
             rc = new_row(work, nrows, req->total);
             if (rc) return rc;

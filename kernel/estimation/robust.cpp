@@ -442,6 +442,23 @@ int robust_cluster_sandwich(int n, const double* cluster, int dim, robust_score_
     return 0;
 }
 
+void robust_cluster_values(int var, const int64_t* obs, int n, double* out)
+{
+    const int type = ds_current->types[var - 1];
+    if (!(type >= 1 && type <= ST_STR_MAX)) {
+        for (int t = 0; t < n; t++) out[t] = ds_get_num(obs[t], ds_current, var);
+        return;
+    }
+    std::vector<std::string> texts((size_t)n);
+    char buf[ST_STR_MAX + 1];
+    for (int t = 0; t < n; t++) texts[(size_t)t] = ds_get_str(obs[t], ds_current, buf, var);
+    std::vector<std::string> distinct = texts;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (int t = 0; t < n; t++)
+        out[t] = (double)(std::lower_bound(distinct.begin(), distinct.end(), texts[(size_t)t]) - distinct.begin());
+}
+
 // ---- the robust variance ----
 
 int robust_vce(parse_ctx* ctx, double* v, double* x, robust_req* req)

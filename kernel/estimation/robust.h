@@ -98,6 +98,11 @@ typedef void (*robust_score_fn)(void* ctx, int t, double* g);
 // go to *groups. 0, or the Break code of the poll.
 int robust_cluster_sandwich(int n, const double* cluster, int dim, robust_score_fn add_scores,
                             void* ctx, double* H, int stride, int* groups);
+// The cluster values of robust_cluster_sandwich for observations obs[0..n-1]
+// of variable var into out: a numeric variable's values; for a string
+// variable the rank of each text among the distinct texts, so that equal
+// texts form one cluster and clusters come in the order of their texts.
+void robust_cluster_values(int var, const int64_t* obs, int n, double* out);
 
 // ---- score variables ----
 

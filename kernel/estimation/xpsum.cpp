@@ -28,6 +28,7 @@
 #include "kernel/data/tsop_eval.h"
 #include "kernel/data/var_abbrev.h"
 #include "kernel/fv/fv.h"
+#include "kernel/fv/stripe_labels.h"
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
@@ -99,6 +100,25 @@ std::string row_label(const parse_ctx* ctx, int index)
     return ops + var_name_abbrev(ds_current->names[slot->var - 1], room);
 }
 
+// The row of accumulation column col of an expanded factor-variable list:
+// the column's text ("2.grp", "1b.grp", "c.x1#c.x2") shortened to the table's
+// width; *fmt_var is the variable whose display format a continuous column's
+// cells take, 0 for level and interaction columns (the table's own format).
+std::string column_label(const fv_varlist* fv, int col, int* fmt_var)
+{
+    *fmt_var = 0;
+    const fv_term* t = fv->cols[col]->term;
+    if (t->kind == FV_TERM_CONT) {
+        const fv_svar* sv = (const fv_svar*)t->rec;
+        const int v = sv->has_ops ? sv->src_var : sv->var;
+        if (v > 0) *fmt_var = v;
+    }
+    std::vector<char> text((size_t)fv_label_line_bytes());
+    if (fv_column_text(col, fv, text.data(), (int)text.size(), 1)) text[0] = '\0';
+    char shown[STRIPE_NAME_BYTES];
+    return fv_label_shorten(text.data(), TABLE_NAME_WIDTH, shown, (int)sizeof shown);
+}
+
 int print_table(parse_ctx* ctx, const xpx_opts* opts, const double* m, const float* mins,
                 const float* maxs)
 {
@@ -108,8 +128,13 @@ int print_table(parse_ctx* ctx, const xpx_opts* opts, const double* m, const flo
     out_newline();
     out_qmrkf("    Variable {c |}%13s%13s%13s%13s\n", "Mean", "Std. Dev.", "Min", "Max");
     out_qmrkf("{hline 13}{c +}{hline %d}\n", TABLE_RULE);
-    for (int i = 1; i <= ctx->nvars; i++) {
-        const int v = ctx->vars[i - 1];
+    // A factor-variable list shows one row per design column, in the
+    // accumulation's order; a plain list one row per listed variable.
+    const bool columns = fv_varlist_has_fv(ctx) && ctx->fv->state == FV_STATE_COLUMNS;
+    const int k = columns ? ctx->fv->ncols : ctx->nvars;
+    for (int i = 1; i <= k; i++) {
+        int v = columns ? 0 : ctx->vars[i - 1];
+        const std::string label = columns ? column_label(ctx->fv, i - 1, &v) : row_label(ctx, i - 1);
         const double sum = m[(size_t)i * stride];
         const double cp = m[(size_t)i * stride + i];
         const double mean = sum / n;
@@ -117,10 +142,10 @@ int print_table(parse_ctx* ctx, const xpx_opts* opts, const double* m, const flo
             opts->deviations ? cp / (n - 1) : cp / (n - 1) - mean * mean * n / (n - 1);
         const double sd = std::sqrt(var > 0 ? var : 0);
         char fmt[FMT_TEXT_BYTES];
-        if (opts->use_formats) fmt_combine_formats(CELL_FMT, ds_current->formats[v - 1], fmt);
+        if (opts->use_formats && v > 0) fmt_combine_formats(CELL_FMT, ds_current->formats[v - 1], fmt);
         else std::snprintf(fmt, sizeof fmt, "%s", CELL_FMT);
         out_msg_class = OUT_TEXT;
-        out_printf("%12s ", row_label(ctx, i - 1).c_str());
+        out_printf("%12s ", label.c_str());
         out_qmrkf("{c |} ");
         out_msg_class = OUT_RESULT;
         out_printf("   %s", fmt_format_number(fmt, mean));
@@ -448,7 +473,10 @@ int xpx_note_and_table(parse_ctx* ctx, const xpx_opts* opts, const double* matri
         out_printf("(obs=%s)\n", trimmed("%12.0g", shown));
         if (int rc = poll_step()) return rc;
     }
-    if (opts->table && mins && maxs && !iweights && !fv_varlist_has_fv(ctx))
+    // A factor-variable list has its table once it is expanded into the
+    // columns that the minima and maxima were collected for.
+    const bool columns = !fv_varlist_has_fv(ctx) || ctx->fv->state == FV_STATE_COLUMNS;
+    if (opts->table && mins && maxs && !iweights && columns)
         return print_table(ctx, opts, matrix, mins, maxs);
     return g_break.pending;
 }

@@ -22,6 +22,7 @@
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_services.h"
+#include "kernel/estimation/est_table.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/data/vartab.h"
@@ -495,8 +496,12 @@ int mlogit_fit(parse_ctx* ctx, ml_opts* opts, double base_given, const mlogit_ex
         if ((rc = mlogit_outcome_add(&oc, y, w, MLOGIT_MAX_OUTCOMES))) return rc_message(rc);
         obs.push_back(o);
         yv.push_back(y);
-        if (ex->cluster_var) cluster.push_back(ds_get_num(o, ds_current, ex->cluster_var));
         sumw += w;
+    }
+    // String cluster variables are numbered by their texts.
+    if (ex->cluster_var) {
+        cluster.resize(obs.size());
+        robust_cluster_values(ex->cluster_var, obs.data(), (int)obs.size(), cluster.data());
     }
     if (obs.size() < 2) {
         rc_message(RC_FEW_OBS);
@@ -599,6 +604,7 @@ int mlogit_display(int rrr)
         return rc;
     if (g_break.pending) return g_break.pending;
     if ((rc = cns_build_for_kind(MLOGIT_KIND, nullptr))) return rc;
+    est_vce_footnote();
     est_table_top();
     est_table_eq(opts.depname);
     if ((rc = est_table_row(rrr ? "RRR" : "Coef."))) return rc;

@@ -316,7 +316,11 @@ int ologit_fit(parse_ctx* ctx, ml_opts* opts, int logit, const ologit_extras* ex
         sumw += w;
         obs.push_back(o);
         yv.push_back(y);
-        if (ex->cluster_var) cluster.push_back(ds_get_num(o, ds_current, ex->cluster_var));
+    }
+    // String cluster variables are numbered by their texts.
+    if (ex->cluster_var) {
+        cluster.resize(obs.size());
+        robust_cluster_values(ex->cluster_var, obs.data(), (int)obs.size(), cluster.data());
     }
     d.K = (int)values.size();
     if (d.K < 2) return rc_message(RC_TOO_FEW_CATEGORIES);

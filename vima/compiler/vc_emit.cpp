@@ -128,18 +128,24 @@ void vc_place_literals()
 {
     vc_literal_pool& p = vc_work->literals;
     vc_unit& u = vc_work->unit;
-    while (u.pc & 1) vc_emit(OP_PAD);
-    vc_emit(OP_LIT_REALS);
-    vc_emit((uint32_t)p.nvalues);
-    for (int i = 0; i < p.nvalues; ++i) {
-        vc_patch_fixups(i, VC_FIX_REAL);
-        vc_emit_bytes(&p.value[i], (int)sizeof(double));
+    // A pool is placed only when it holds something; the doubles of the real
+    // pool start on even words.
+    if (p.nvalues > 0) {
+        while (u.pc & 1) vc_emit(OP_PAD);
+        vc_emit(OP_LIT_REALS);
+        vc_emit((uint32_t)p.nvalues);
+        for (int i = 0; i < p.nvalues; ++i) {
+            vc_patch_fixups(i, VC_FIX_REAL);
+            vc_emit_bytes(&p.value[i], (int)sizeof(double));
+        }
     }
-    vc_emit(OP_LIT_STRINGS);
-    vc_emit((uint32_t)p.nstrings);
-    for (int i = 0; i < p.nstrings; ++i) {
-        vc_patch_fixups(i, VC_FIX_STRING);
-        vc_emit_string(p.string[i]);
+    if (p.nstrings > 0) {
+        vc_emit(OP_LIT_STRINGS);
+        vc_emit((uint32_t)p.nstrings);
+        for (int i = 0; i < p.nstrings; ++i) {
+            vc_patch_fixups(i, VC_FIX_STRING);
+            vc_emit_string(p.string[i]);
+        }
     }
 }
 

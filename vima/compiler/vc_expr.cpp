@@ -291,10 +291,12 @@ bool compile_power(vc_expr_ctx* ctx, int first, int end)
         split = vc_find_operator(ctx, first, end, '^');
     }
     if (split < 0) return false;
+    // The minus signs that start the range negate the power, not its base;
+    // a "--" (one token to the tokenizer) counts as two of them.
     int base = first, minus = 0;
-    while (base < split && ctx->tok[base].code == '-') {
+    while (base < split && (ctx->tok[base].code == '-' || ctx->tok[base].code == VCT_DEC)) {
+        minus += ctx->tok[base].code == VCT_DEC ? 2 : 1;
         ++base;
-        ++minus;
     }
     compile_keeping_comma(ctx, base, split);
     compile_keeping_comma(ctx, split + 1, end);

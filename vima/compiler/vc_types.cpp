@@ -211,6 +211,9 @@ int vc_check_assign(int target, int value)
     const vc_type_record& vr = t->rec[value];
     int te = tr.eltype, ve = vr.eltype;
     if (ve == VT_TRANSMORPHIC) return target;
+    // An untyped (transmorphic) variable holds any value: structure and
+    // class instances too.
+    if (te == VT_TRANSMORPHIC) return target;
     if ((te == VT_TRANSMORPHIC || te == VT_STRING) && (ve == VT_TRANSMORPHIC || ve == VT_STRING))
         return target;
     if ((te == VT_TRANSMORPHIC || te == VT_POINTER) && (ve == VT_TRANSMORPHIC || ve == VT_POINTER))

@@ -237,7 +237,7 @@ int check_function(const uint32_t* w, int n)
     // vm_code_check has walked the instructions; the built-in calls are
     // checked against this build's table.
     int at = VM_CODE_FIRST;
-    while (at < n && w[at] != OP_PAD && w[at] != OP_LIT_REALS) {
+    while (at < n && !vm_literals_start(w[at])) {
         if (poll_step()) return RC_BREAK;
         int len = vm_instr_length(w, n, at);
         if (len == 0) return RC_CORRUPT;
@@ -368,7 +368,7 @@ void vlib_clear_runtime_words(uint32_t* words, int n, int eltype)
     }
     // Every instruction up to the pools: an early ret_void does not end the walk.
     int at = VM_CODE_FIRST;
-    while (at < n && words[at] != OP_PAD && words[at] != OP_LIT_REALS) {
+    while (at < n && !vm_literals_start(words[at])) {
         int len = vm_instr_length(words, n, at);
         if (len == 0) return;
         uint32_t op = words[at];

@@ -294,7 +294,7 @@ int vm_code_check(const uint32_t* words, int n, int* bad)
     std::vector<int> real_lits;  // operand words naming a real literal
     std::vector<int> str_lits;   // operand words naming a string literal
     int at = VM_CODE_FIRST;
-    while (at < n && words[at] != OP_PAD && words[at] != OP_LIT_REALS) {
+    while (at < n && !vm_literals_start(words[at])) {
         uint32_t op = words[at];
         int len = vm_instr_length(words, n, at);
         if (len == 0) return fail(op >= VM_OPCODE_COUNT || vm_opcode_row(op)->layout == VL_INVALID
@@ -312,24 +312,33 @@ int vm_code_check(const uint32_t* words, int n, int* bad)
         at += len;
     }
     if (at == VM_CODE_FIRST) return fail(3999, at);  // no instruction at all
-    while (at < n && words[at] == OP_PAD) ++at;
-    if (at >= n || (at & 1) || words[at] != OP_LIT_REALS) return fail(3999, at);
-    int len = vm_instr_length(words, n, at);
-    if (len == 0) return fail(3999, at);
+    // The pools follow, each only when it holds something (code of earlier
+    // compilers carries empty ones): pad words and the real pool on an even
+    // word, then the string pool.
     std::vector<uint8_t> real_at((size_t)n, 0), str_at((size_t)n, 0);
-    for (uint32_t i = 0; i < words[at + 1]; ++i) real_at[(size_t)(at + 2 + 2 * (int)i)] = 1;
-    at += len;
-    if (at >= n || words[at] != OP_LIT_STRINGS) return fail(3999, at);
-    len = vm_instr_length(words, n, at);
-    if (len == 0) return fail(3999, at);
-    int pos = at + 2;
-    for (uint32_t i = 0; i < words[at + 1]; ++i) {
-        int w = (int)words[pos];
-        if (w == 0 || !text_terminated(words, pos + 1, w)) return fail(3999, pos);
-        str_at[(size_t)pos] = 1;
-        pos += 1 + w;
+    const int pads_from = at;
+    while (at < n && words[at] == OP_PAD) ++at;
+    if (at < n && words[at] == OP_LIT_REALS) {
+        if (at & 1) return fail(3999, at);
+        int len = vm_instr_length(words, n, at);
+        if (len == 0) return fail(3999, at);
+        for (uint32_t i = 0; i < words[at + 1]; ++i) real_at[(size_t)(at + 2 + 2 * (int)i)] = 1;
+        at += len;
+    } else if (at != pads_from) {
+        return fail(3999, at);  // pad words lead only to the real pool
     }
-    at += len;
+    if (at < n && words[at] == OP_LIT_STRINGS) {
+        int len = vm_instr_length(words, n, at);
+        if (len == 0) return fail(3999, at);
+        int pos = at + 2;
+        for (uint32_t i = 0; i < words[at + 1]; ++i) {
+            int w = (int)words[pos];
+            if (w == 0 || !text_terminated(words, pos + 1, w)) return fail(3999, pos);
+            str_at[(size_t)pos] = 1;
+            pos += 1 + w;
+        }
+        at += len;
+    }
     if (at != n) return fail(3999, at);
 
     for (int j : jumps) {

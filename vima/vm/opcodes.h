@@ -241,6 +241,13 @@ const vm_opcode_info* vm_opcode_row(uint32_t op);
 // when the opcode is invalid or its operands run past n words.
 int vm_instr_length(const uint32_t* words, int n, int at);
 
+// Whether an opcode word ends a unit's instructions: a pad word or the
+// start of a literal pool (a pool is there only when it holds literals).
+inline bool vm_literals_start(uint32_t op)
+{
+    return op == OP_PAD || op == OP_LIT_REALS || op == OP_LIT_STRINGS;
+}
+
 // Zeroes the three cache words of every 138, 163, 164 and 166, walking the
 // instructions from word 2 and stopping at the first 30, 38 or 39 (the end
 // of a unit's body), at a class definition record (155) or at a malformed

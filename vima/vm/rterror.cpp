@@ -179,40 +179,10 @@ int vm_set_error(int code)
     return code;
 }
 
-namespace {
-
-// A traceback names every open call from the failing one outward. Deep
-// recursion would print thousands of lines alike: only the innermost and the
-// outermost calls are shown, with one line counting those left out. A line
-// with a code, or one deeper than the traceback's first, begins a new one.
-// Returns whether the line at the current depth is shown.
-bool traceback_shows(int with_code)
-{
-    const int d = g_vm.depth;
-    if (with_code || g_vm.tb_inner < 0 || d > g_vm.tb_inner) g_vm.tb_inner = d;
-    const int from_inner = g_vm.tb_inner - d;
-    if (from_inner < VM_TB_INNER_SHOWN || d < VM_TB_OUTER_SHOWN) return true;
-    if (from_inner == VM_TB_INNER_SHOWN) {
-        const int left_out = g_vm.tb_inner - VM_TB_INNER_SHOWN - VM_TB_OUTER_SHOWN + 1;
-        char text[64];
-        snprintf(text, sizeof text, "%d call%s not shown", left_out, left_out == 1 ? "" : "s");
-        print_entry("...", 0, 0, text);
-        out_newline();
-    }
-    return false;
-}
-
-}  // namespace
-
 void vm_traceback_line(const char* text, int with_code)
 {
     uint8_t saved_class = out_msg_class;
     out_msg_class = OUT_ERROR;
-    if (!traceback_shows(with_code || g_vm.tbname[0])) {
-        g_vm.tbname[0] = '\0';
-        out_msg_class = saved_class;
-        return;
-    }
     char who[3 * VM_NAME_MAX + 8];
     display_name(who, sizeof who);
     if (g_vm.tbname[0]) {

@@ -25,8 +25,6 @@ enum { VIMA_PHASE_IDLE = -1, VIMA_PHASE_INPUT = 1, VIMA_PHASE_COMPILE = 2, VIMA_
 enum {
     VM_STACK_SLOTS = 65536,    // references on the value stack
     VM_CALL_DEPTH_MAX = 5000,  // calls of Vima functions open at once
-    VM_TB_INNER_SHOWN = 10,    // traceback lines kept from the failing call outward
-    VM_TB_OUTER_SHOWN = 10,    // traceback lines kept of the outermost calls
     VM_TBNAME_MAX = 48         // longest traceback name kept (with its NUL)
 };
 
@@ -36,7 +34,6 @@ struct vm_regs {
     int32_t first_error;            // first code of the current failure, 0 when none
     char tbname[VM_TBNAME_MAX];     // traceback name of a running built-in or operator, "" none
     int32_t depth;                  // current call depth: the level of new temporaries
-    int32_t tb_inner = -1;          // call depth of the traceback's first line, -1 none
     int32_t line;                   // line register (the last `line` instruction), 0 none
     int32_t cond;                   // condition register of comparisons
     value_object* func;             // function object of the running level, or none

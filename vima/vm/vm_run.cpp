@@ -823,7 +823,6 @@ int vm_execute(value_object* f)
     out_msg_class = OUT_RESULT;
     g_vm.first_error = 0;
     g_vm.tbname[0] = '\0';
-    g_vm.tb_inner = -1;
     g_vm.depth = -1;
     g_vm.error = 0;
     g_vm.line = 0;

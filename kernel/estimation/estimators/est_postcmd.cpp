@@ -443,7 +443,13 @@ int est_post_results(parse_ctx* ctx, const char* bname, const char* vname, const
     if (!rc && df_r != -1)
         rc = clear ? res_set_e_scalar("df_r", df_r, RES_VISIBLE) : res_replace_e_scalar("df_r", df_r, RES_VISIBLE);
     if (!rc && depname[0]) rc = res_set_e_macro("depvar", depname, RES_VISIBLE);
-    if (!rc) rc = res_set_e_macro("properties", o->props, RES_VISIBLE);
+    // The properties text is always posted: under noclear it replaces the
+    // kept one, and an empty text leaves no e(properties) behind (an e()
+    // item of that name of any kind is dropped first).
+    if (!rc) {
+        if (!clear) res_drop_e_scalar("properties");
+        rc = res_set_e_macro("properties", o->props, RES_VISIBLE);
+    }
     if (rc) return rc_message(rc);
     if ((rc = apply_eqvalues(o->eqvalues))) return rc;
     est_post_weight(ctx);

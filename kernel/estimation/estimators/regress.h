@@ -104,10 +104,6 @@ int regress_score_resid(parse_ctx* ctx, int score_var, const double* b, int c, i
 // from the unscaled inverse V; leverage 1 (to rounding) sets req->zero_variance.
 int regress_score_hc(parse_ctx* ctx, robust_req* req, const double* b, double* x,
                      const double* V, int c, int constant);
-// One observation's HC2 (num / sqrt(1 - h)) or HC3 (num / (1 - h)) score,
-// num its (weighted) residual and h its leverage; leverage 1 (to rounding) sets
-// req->zero_variance and gives 0, a negative 1 - h under HC2 gives missing.
-double regress_hc_score(robust_req* req, double h, double num);
 // e(V_modelbased) from V (c x c), labelled by "colnames"; under aweights
 // divided by the mean analytic weight. 0, 950 (1 after Break).
 int regress_store_vmodelbased(parse_ctx* ctx, const double* V, int c);

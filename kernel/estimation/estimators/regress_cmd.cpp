@@ -77,6 +77,13 @@ int read_dof(parse_ctx* ctx, int32_t* dof)
     return 0;
 }
 
+// The varlist carries a parenthesised instrument group starting after the
+// dependent variable (two-stage least squares).
+bool has_instruments(const parse_ctx* ctx)
+{
+    return ctx->ngroups > 0 && ctx->group_end[0] >= 1;
+}
+
 // The options that only a fit reads, in their order. 0 or a return code.
 int read_fit_opts(parse_ctx* ctx, const display_req* d, regress_opts* o, robust_req* req)
 {
@@ -100,7 +107,9 @@ int read_fit_opts(parse_ctx* ctx, const display_req* d, regress_opts* o, robust_
     if (o->tsscons) o->rssmat = 1;
     parse_opt_text_short(3, "depname", &g_tok, ctx, o->depname, EST_REG_DEPNAME_BYTES);
     if ((rc = robust_opts_parse(ctx, req, 5, "score"))) return rc;
-    if (!req->cluster_var) {
+    // HC2 and HC3 belong to ordinary least squares: with a cluster() variable
+    // or an instrument group they stay unread and are refused as not allowed.
+    if (!req->cluster_var && !has_instruments(ctx)) {
         req->hc2 = parse_opt_flag(&g_tok, ctx, "hc2", 3, 0) == 1;
         req->hc3 = parse_opt_flag(&g_tok, ctx, "hc3", 3, 0) == 1;
         // HC3 is the stronger correction; it wins when both are given.
@@ -208,7 +217,7 @@ int fit(parse_ctx* ctx, regress_opts* o, robust_req* req, int user_weight)
     if (ctx->fv && (rc = fv_check_depvar(1, ctx->fv, nullptr, 1))) return rc;
     if (req->robust && !req->score_var && (rc = robust_score_workvar(req, 1))) return rc;
 
-    if (ctx->ngroups > 0 && ctx->group_end[0] >= 1) {
+    if (has_instruments(ctx)) {
         if (o->absorb_var) return rc_not_allowed("option absorb()");
         // Two-stage least squares reads the plain list; it starts the
         // instruments where the factor-variable list's bound list begins.

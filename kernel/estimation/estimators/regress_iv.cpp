@@ -31,7 +31,6 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/estimators/regress.h"
 #include "kernel/estimation/robust.h"
-#include "kernel/estimation/sample_rows.h"
 #include "kernel/estimation/xpx.h"
 #include "kernel/expr/math/comp_sum.h"
 #include "kernel/fv/stripe.h"
@@ -330,7 +329,7 @@ int regress_2sls_fit(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
     // The robust variance projects each observation's exogenous regressors
     // and excluded instruments through A; the last column holds the
     // first-stage intercepts, multiplied by the score.
-    const bool robust = req->robust || req->hc2 || req->hc3;
+    const bool robust = req->robust;
     if (robust) {
         const int nraw = kz - L.constant;
         std::vector<double> T((size_t)(m > 0 ? m : 1) * (size_t)(nraw + 1), 0.0);
@@ -356,59 +355,6 @@ int regress_2sls_fit(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
 }
 
 namespace {
-
-// The leverage of each observation in two-stage least squares is the
-// diagonal of X (X^'X^)^- X^' (the change of its fitted value per unit of
-// its own y): x_i' V x^_i, the projected regressors read through the
-// first-stage coefficients. Writes the HC2 or HC3 score into the score variable.
-int iv_score_hc(parse_ctx* ctx, robust_req* req, const double* b, const double* V, int c, int constant)
-{
-    const int ms = g_set.matsize;
-    const int m = c - constant;
-    matrix_handle h;
-    if (!mat_lookup(kProjection, &h)) return kRcReload;
-    const int nraw = h.cols - 1;
-    std::vector<double> T((size_t)h.rows * (size_t)h.cols);
-    mat_to_array(&h, T.data());
-    const bool weighted = robust_weight_kind(ctx) != WGT_NONE;
-    std::vector<int> cols((size_t)(m + 1 + nraw));
-    for (int i = 0; i <= m; i++) cols[(size_t)i] = i;
-    for (int l = 0; l < nraw; l++) cols[(size_t)(m + 1 + l)] = req->xf_first + l;
-    srows_reader rd;
-    srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker,
-               weighted && res_sample_weight > 0 ? res_sample_weight : 0, cols.data(), (int)cols.size(), false);
-    rd.missing_marks = true;
-    std::vector<double> x((size_t)c), xh((size_t)c), vx((size_t)c);
-    while (srows_next(&rd)) {
-        if (g_break.pending) return g_break.pending;
-        for (int j = 0; j < rd.n; j++) {
-            double fit = 0;
-            for (int i = 0; i < m; i++) {
-                x[(size_t)i] = srows_col(&rd, i + 1)[j];
-                if (b[i] != 0) fit += x[(size_t)i] * b[i];
-                const double* ti = &T[(size_t)i * h.cols];
-                double p = ti[nraw];
-                for (int l = 0; l < nraw; l++) p += ti[l] * srows_col(&rd, m + 1 + l)[j];
-                xh[(size_t)i] = p;
-            }
-            if (constant) {
-                x[(size_t)m] = xh[(size_t)m] = 1.0;
-                fit += b[c - 1];
-            }
-            const double resid = srows_col(&rd, 0)[j] - fit;
-            double lev = 0;
-            for (int r = 0; r < c; r++) {
-                double t = 0;
-                for (int k = 0; k < c; k++) t += V[(size_t)r * ms + k] * xh[(size_t)k];
-                lev += x[(size_t)r] * t;
-            }
-            const double num = weighted ? rd.w[(size_t)j] * resid : resid;
-            const double score = regress_hc_score(req, lev, num);
-            ds_put_num(score, rd.obs[(size_t)j], ds_current, req->score_var);
-        }
-    }
-    return 0;
-}
 
 int iv_failed(int rc)
 {
@@ -519,16 +465,12 @@ int regress_2sls_post(parse_ctx* ctx, regress_opts* o, robust_req* req)
     rec.r2_a = is_missing(rec.r2) || df_r_d <= 0 ? MISSING_DOT : 1 - (1 - rec.r2) * rec.df_t / df_r_d;
     if (g_break.pending) return iv_failed(1);
 
-    const bool robust = req->robust || req->hc2 || req->hc3;
+    // HC2 and HC3 are refused with instruments (the command reads them only
+    // for ordinary least squares), so the robust score is the residual.
+    const bool robust = req->robust;
     if (robust) {
         robust_req_init(req, ctx);
-        if (req->hc2 || req->hc3) {
-            req->no_multiplier = 1;
-            rc = iv_score_hc(ctx, req, b, V, c, rec.constant);
-        } else {
-            rc = regress_score_resid(ctx, req->score_var, b, c, rec.constant);
-        }
-        if (rc) return iv_failed(rc);
+        if ((rc = regress_score_resid(ctx, req->score_var, b, c, rec.constant))) return iv_failed(rc);
         req->regress_adjust = 1;
         req->dof = rec.rank;
         req->N = std::round(rec.N);
@@ -538,9 +480,6 @@ int regress_2sls_post(parse_ctx* ctx, regress_opts* o, robust_req* req)
         req->xf_matrix = kProjection;
         if ((rc = robust_vce(ctx, V, x, req))) return iv_failed(rc);
         mat_drop_kind(NK_EST_RESULT, kProjection);
-        if (req->hc2) rc = est_set_vcetype("Robust HC2");
-        else if (req->hc3) rc = est_set_vcetype("Robust HC3");
-        if (rc) return iv_failed(rc);
         rec.df_r = req->df_r;
         if (!mat_store("VCE", MAT_PACKED, V, ms, 0, 0, c - 1, c - 1)) return iv_store_failed();
     } else if (req->score_given && req->score_var > 0) {

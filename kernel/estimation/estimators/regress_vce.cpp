@@ -118,7 +118,10 @@ int regress_score_resid(parse_ctx* ctx, int score_var, const double* b, int c, i
     return 0;
 }
 
-double regress_hc_score(robust_req* req, double h, double num)
+// One observation's HC2 (num / sqrt(1 - h)) or HC3 (num / (1 - h)) score,
+// num its (weighted) residual and h its leverage; leverage 1 (to rounding) sets
+// req->zero_variance and gives 0, a negative 1 - h under HC2 gives missing.
+static double regress_hc_score(robust_req* req, double h, double num)
 {
     if (std::fabs(1 - h) <= kLeverageOne) {
         req->zero_variance = 1;

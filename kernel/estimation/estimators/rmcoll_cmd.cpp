@@ -147,6 +147,40 @@ int read_model(int* model)
     return n > 1 ? rc_message(RC_SYNTAX) : 0;
 }
 
+bool is_base(const fv_fvar* f, int value)
+{
+    return f->base_index > 0 && f->base_value == value;
+}
+
+// A base column: the base level of a factor, or an interaction cell of
+// factors only, each at its base level. The list keeps such columns omitted,
+// but the texts mark them b, not o.
+bool base_column(const fv_ivar* c)
+{
+    if (c->term->kind == FV_TERM_FACTOR) {
+        const fv_fvar* f = (const fv_fvar*)c->term->rec;
+        return is_base(f, f->levels[c->level]);
+    }
+    if (c->term->kind != FV_TERM_INTER) return false;
+    const fv_iterm* it = (const fv_iterm*)c->term->rec;
+    if (it->nc > 0 || it->nf == 0) return false;
+    for (int k = 0; k < it->nf; k++)
+        if (!is_base(it->f[k], it->cell_levels[c->level * FV_MAX_PARTS + k])) return false;
+    return true;
+}
+
+// r(k_omitted) of a factor-variable list: its columns marked omitted (by
+// collinearity, by a level without observations in the sample, by an o. the
+// user wrote), the columns r(varlist) writes with "o"; base columns are not
+// counted.
+int omitted_columns(const fv_varlist* list)
+{
+    int n = 0;
+    for (int i = 0; i < list->ncols; i++)
+        if (list->cols[i]->omitted && !base_column(list->cols[i])) n++;
+    return n;
+}
+
 // The factor-variable form: the sample marker in front as the placeholder
 // term, the columns expanded over the sample, collinear columns marked
 // omitted; r(varlist) and r(k_omitted) from the list.
@@ -159,14 +193,13 @@ int rmcoll_factor(parse_ctx* ctx, const ml_opts* opts, int expand)
         return rc;
     fv_varlist* list = ctx->fv;
     if (!list) return 0;
-    const int before = list->nomitted;
     if (opts->collinear != 1 && (rc = rmcoll_fv_collinear(ctx, opts->cons, weighted))) return rc;
     std::vector<char> buf(FV_TEXT_BYTES);
     rc = expand ? fv_columns_list_text(list, buf.data(), (int)buf.size(), 1, -1)
                 : fv_varlist_text(list, buf.data(), 1, -1);
     if (rc) return rc_message(rc);
     if (res_set_r_macro("varlist", buf.data(), RES_VISIBLE)) return RC_NO_MEMORY;
-    if (res_set_r_scalar(list->nomitted - before, "k_omitted", RES_VISIBLE)) return RC_NO_MEMORY;
+    if (res_set_r_scalar(omitted_columns(list), "k_omitted", RES_VISIBLE)) return RC_NO_MEMORY;
     return 0;
 }
 
@@ -211,7 +244,9 @@ int rmcoll_new()
     parse_ctx* ctx = &g_parse;
     res_clear_r();
     est_legacy_clear();
-    ctx->varlist_elem = ELEM_REQUIRED;
+    // No varlist is answered after the options are read: 102 with a model
+    // option, success with r(k_omitted) = 0 without one.
+    ctx->varlist_elem = ELEM_OPTIONAL;
     ctx->existing_vars = 1;
     ctx->fv_elem = 1;
     ctx->ts_elem = ELEM_OPTIONAL;
@@ -255,7 +290,9 @@ int rmcoll_new()
     if (factors && forcedrop) return rc_not_allowed("factor variables");
     // A list without factor parts becomes a plain varlist.
     if (!factors && (rc = fv_varlist_finish(ctx))) return rc;
-    if (ctx->nvars < 1) {
+    // An absent varlist names no variables (the parser's default list of
+    // every variable does not stand in for it).
+    if (!ctx->varlist_given || ctx->nvars < 1) {
         if (model != MODEL_NONE) return rc_message(RC_TOO_FEW_VARS);
         return res_set_r_scalar(0, "k_omitted", RES_VISIBLE) ? RC_NO_MEMORY : 0;
     }
@@ -310,7 +347,7 @@ int rmcoll_new()
                     : fv_varlist_text(ctx->fv, buf.data(), 0, -1);
         if (rc) return rc_message(rc);
         if (res_set_r_macro("varlist", buf.data(), RES_VISIBLE) ||
-            res_set_r_scalar(ctx->fv->nomitted, "k_omitted", RES_VISIBLE))
+            res_set_r_scalar(omitted_columns(ctx->fv), "k_omitted", RES_VISIBLE))
             return RC_NO_MEMORY;
     } else if ((rc = plain_list_results(ctx, cols, names, has_model, forcedrop))) {
         return rc;

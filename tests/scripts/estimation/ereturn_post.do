@@ -49,6 +49,23 @@ if _rc != 471 error 9
 matrix eb = e(b)
 if colsof(eb) != 3 error 9
 
+* noclear keeps the e() items but posts the properties text anew: a post
+* without matrices leaves no e(properties), one of b alone "b"
+matrix b = (1, 2)
+matrix colnames b = x _cons
+matrix V = (1, 0 \ 0, 2)
+matrix colnames V = x _cons
+matrix rownames V = x _cons
+ereturn post b V, obs(4) depname(y)
+ereturn post, noclear
+if !("`e(properties)'" == "" & e(N) == 4 & "`e(depvar)'" == "y") error 9
+matrix b = (1, 2)
+matrix colnames b = x _cons
+ereturn post b, noclear
+if "`e(properties)'" != "b" error 9
+ereturn post, noclear properties(zz)
+if "`e(properties)'" != "zz" error 9
+
 * a nonsymmetric V is zeroed with a warning; a near-1 correlation is clamped
 matrix b = (1, 2)
 matrix colnames b = x _cons

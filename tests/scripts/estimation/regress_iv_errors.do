@@ -23,11 +23,16 @@ assert e(df_m) == 1 & "`e(model)'" == "iv"
 capture noisily _regress y x1 x2 (z1)
 assert _rc == 481
 assert "`e(cmd)'" == ""
-* absorb() and hc2 with clusters are refused
+* absorb() is refused; hc2 and hc3 are ordinary least squares only, refused
+* with instruments (with or without clusters), and the earlier results stay
 capture _regress y x1 (z1 z2), absorb(g)
 assert _rc == 101
-capture _regress y x1 (z1 z2), hc2 cluster(g)
-assert _rc == 198
+quietly _regress y x1
+foreach opt in hc2 hc3 "hc2 cluster(g)" "hc3 robust" {
+    capture _regress y x1 (z1 z2), `opt'
+    assert _rc == 198
+    assert "`e(model)'" == "ols" & "`e(vcetype)'" == ""
+}
 * factor variables are not taken with instruments
 capture _regress y x1 i.g (z1 z2 i.g)
 assert _rc == 101

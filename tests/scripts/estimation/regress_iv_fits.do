@@ -42,32 +42,6 @@ if !("`e(vcetype)'" == "Robust" & e(df_r) == 17) error 9
 confirm matrix e(V)
 capture confirm matrix e(V_modelbased)
 if _rc == 0 error 9
-* Robust HC2 variance through the projected regressors
-quietly _regress y x1 x2 (x2 z1 z2), hc2
-if !(abs(_b[x1] - (2.22529002084618)) < 1e-9 * (1 + abs(2.22529002084618))) error 9
-if !(abs(_se[x1] - (0.191793691145408)) < 1e-9 * (1 + abs(0.191793691145408))) error 9
-if !(abs(_b[x2] - (-1.15877000027073)) < 1e-9 * (1 + abs(-1.15877000027073))) error 9
-if !(abs(_se[x2] - (0.16014043592531)) < 1e-9 * (1 + abs(0.16014043592531))) error 9
-if !(abs(_b[_cons] - (2.15851991228359)) < 1e-9 * (1 + abs(2.15851991228359))) error 9
-if !(abs(_se[_cons] - (0.894093469213384)) < 1e-9 * (1 + abs(0.894093469213384))) error 9
-if !(abs(e(F) - (112.511881627452)) < 1e-9 * (1 + abs(112.511881627452))) error 9
-if !("`e(vcetype)'" == "Robust HC2" & e(df_r) == 17) error 9
-confirm matrix e(V)
-capture confirm matrix e(V_modelbased)
-if _rc == 0 error 9
-* Robust HC3 variance through the projected regressors
-quietly _regress y x1 x2 (x2 z1 z2), hc3
-if !(abs(_b[x1] - (2.22529002084618)) < 1e-9 * (1 + abs(2.22529002084618))) error 9
-if !(abs(_se[x1] - (0.211028717299033)) < 1e-9 * (1 + abs(0.211028717299033))) error 9
-if !(abs(_b[x2] - (-1.15877000027073)) < 1e-9 * (1 + abs(-1.15877000027073))) error 9
-if !(abs(_se[x2] - (0.178011035722406)) < 1e-9 * (1 + abs(0.178011035722406))) error 9
-if !(abs(_b[_cons] - (2.15851991228359)) < 1e-9 * (1 + abs(2.15851991228359))) error 9
-if !(abs(_se[_cons] - (0.982674100934647)) < 1e-9 * (1 + abs(0.982674100934647))) error 9
-if !(abs(e(F) - (93.6106433712807)) < 1e-9 * (1 + abs(93.6106433712807))) error 9
-if !("`e(vcetype)'" == "Robust HC3" & e(df_r) == 17) error 9
-confirm matrix e(V)
-capture confirm matrix e(V_modelbased)
-if _rc == 0 error 9
 * no constant: r2 and F are missing
 quietly _regress y x1 x2 (x2 z1 z2), noconstant
 if !(abs(_b[x1] - (2.6231082581376)) < 1e-9 * (1 + abs(2.6231082581376))) error 9

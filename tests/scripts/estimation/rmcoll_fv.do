@@ -27,6 +27,16 @@ _rmcoll i.g x1, expand
 if !("`r(varlist)'" == "0b.g 1.g 2.g x1" & r(k_omitted) == 0) error 9
 _rmcoll i.g, noconstant expand
 if !(r(k_omitted) == 0) error 9
+* a level without observations in the sample is omitted and counted, with
+* a model option or without; an o. the user wrote is counted too
+_rmcoll x1 2.g if g != 2, expand
+if !("`r(varlist)'" == "x1 2o.g" & r(k_omitted) == 1) error 9
+_rmcoll a x1 2.g if g != 2, logit expand
+if !("`r(varlist)'" == "a x1 2o.g" & r(k_omitted) == 1) error 9
+_rmcoll x1 o.s, expand
+if !("`r(varlist)'" == "x1 o.s" & r(k_omitted) == 1) error 9
+_rmcoll a i.g x1, logit expand
+if !(r(k_omitted) == 0) error 9
 * weights and a sample restriction (the levels come from the sample)
 _rmcoll i.g d1 [fweight = w], expand
 if !("`r(varlist)'" == "0b.g 1.g 2.g o.d1" & r(k_omitted) == 1) error 9
@@ -43,9 +53,10 @@ if !(r(k_omitted) == 1) error 9
 if !("`r(varlist)'" == "0b.a#0b.g 0b.a#1.g 0b.a#2.g 1.a#0b.g 1.a#1.g 1o.a#2o.g a") error 9
 * a model option prepares its sample over the expanded columns: the level
 * that predicts the outcome leaves with its observations, the level left
-* constant is omitted; forcedrop needs a plain varlist
+* constant is omitted (two omitted columns; the base level is not one of
+* them); forcedrop needs a plain varlist
 quietly _rmcoll x1 i.g, logit
-if !(r(k_omitted) == 3 & r(n0) == 1 & r(n1) == 3) error 9
+if !(r(k_omitted) == 2 & r(n0) == 1 & r(n1) == 3) error 9
 if !(reldif(r(b0), ln(3)) < 1e-12) error 9
 if !("`r(varlist)'" == "x1 i(0 1 2)b0o(1 2).g") error 9
 matrix R = r(rules)

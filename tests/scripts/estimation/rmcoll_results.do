@@ -61,6 +61,13 @@ if !("`r(varlist)'" == "lx oL.x1 x2" & r(k_omitted) == 1) error 9
 _rmcoll lx L.x1 x2, forcedrop
 if !("`r(varlist)'" == "lx x2") error 9
 
+* no varlist: nothing to remove without a model option, too few variables
+* with one (the default list of every variable does not stand in)
+_rmcoll x1 x2 x3
+_rmcoll
+if !(r(k_omitted) == 0 & "`r(varlist)'" == "") error 9
+capture noisily _rmcoll, logit
+if _rc != 102 error 9
 * a result of an earlier run does not survive a later one
 _rmcoll x1 x2 x3
 _rmcoll x1 x2, noconstant

@@ -11,8 +11,8 @@ do-file builds the same with generate):
   cl = 1 + mod(n, 5)
 
 The two-stage least-squares fits come from R's AER::ivreg; their variances
-from sandwich::vcovHC (HC1, HC2, HC3; HC2 and HC3 use AER's hat values, the
-diagonal of X (Xh'Xh)^-1 Xh') and sandwich::vcovCL (clusters, HC1 adjustment). rss is the residual sum of squares with the
+from sandwich::vcovHC (HC1) and sandwich::vcovCL (clusters, HC1 adjustment);
+HC2 and HC3 are refused with instruments (regress_iv_errors.do). rss is the residual sum of squares with the
 unprojected regressors, mss = tss - rss (tss about the mean), r2 = 1 -
 rss/tss, F the Wald statistic of the slopes over their count (with the
 conventional variance, or the robust one after a robust fit).
@@ -38,8 +38,7 @@ one <- function(f, vce, wname = NULL, cons = TRUE) {
   m <- ivreg(f, data = d, weights = wt)
   b <- coef(m)
   V <- switch(vce, ols = vcov(m), hc1 = vcovHC(m, type = "HC1"),
-              cl = vcovCL(m, cluster = ~cl, type = "HC1"),
-              hc2 = vcovHC(m, type = "HC2"), hc3 = vcovHC(m, type = "HC3"))
+              cl = vcovCL(m, cluster = ~cl, type = "HC1"))
   e <- residuals(m)
   w <- d$wt * nrow(d) / sum(d$wt)
   y <- model.response(model.frame(m))
@@ -52,8 +51,6 @@ one <- function(f, vce, wname = NULL, cons = TRUE) {
 fits <- list(
   ols = one(y ~ x1 + x2 | x2 + z1 + z2, "ols"),
   hc1 = one(y ~ x1 + x2 | x2 + z1 + z2, "hc1"),
-  hc2 = one(y ~ x1 + x2 | x2 + z1 + z2, "hc2"),
-  hc3 = one(y ~ x1 + x2 | x2 + z1 + z2, "hc3"),
   nocons = one(y ~ x1 + x2 - 1 | x2 + z1 + z2 - 1, "ols", cons = FALSE),
   aw = one(y ~ x1 + x2 | x2 + z1 + z2, "ols", wname = "w"),
   pw = one(y ~ x1 + x2 | x2 + z1 + z2, "hc1", wname = "w"),
@@ -142,8 +139,7 @@ def main():
         "if !(\"`e(model)'\" == \"iv\" & \"`e(predict)'\" == \"regriv_p\" & \"`e(cmd)'\" == \"regress\") error 9",
         "if !(e(ll) == . & \"`e(vcetype)'\" == \"\") error 9",
     ]
-    for key, opt, vcetype in (("hc1", "robust", "Robust"), ("hc2", "hc2", "Robust HC2"),
-                              ("hc3", "hc3", "Robust HC3")):
+    for key, opt, vcetype in (("hc1", "robust", "Robust"),):
         f = fits[key]
         out += [f"* {vcetype} variance through the projected regressors",
                 f"quietly _regress y x1 x2 (x2 z1 z2), {opt}"]

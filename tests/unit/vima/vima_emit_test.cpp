@@ -124,9 +124,7 @@ TEST_F(VimaEmitTest, LiteralPoolsFollowTheCodeOnEvenWords)
         vc_emit(OP_RET);
         vc_place_literals();
         std::vector<uint32_t> want = {1210, 1100, OP_PUSH_REAL, 8, OP_CHK_SCALAR, OP_RET, OP_LIT_REALS, 1};
-        for (uint32_t w : double_words(-1.5)) want.push_back(w);
-        want.push_back(OP_LIT_STRINGS);  // an empty pool keeps its place
-        want.push_back(0);
+        for (uint32_t w : double_words(-1.5)) want.push_back(w);  // no empty string pool
         EXPECT_EQ(words(), want);
         value_object* f = function_of("<istmt1>");
         EXPECT_EQ(vm_execute(f), 0);
@@ -135,6 +133,37 @@ TEST_F(VimaEmitTest, LiteralPoolsFollowTheCodeOnEvenWords)
         vm_free_function(f);
     });
     EXPECT_EQ(rc, 0);
+    vc_work_close();
+    ASSERT_EQ(vc_work_open(), 0);
+
+    // strings only, odd pc: no pad and no real pool; no literals: no pools
+    struct Case {
+        bool text;
+        std::vector<uint32_t> want;
+    } cases[] = {
+        {true, {1210, 1100, OP_PUSH_STRING, 8, OP_CHK_SCALAR, OP_RET, OP_LIT_STRINGS, 1, 1, packed("ab")}},
+        {false, {1210, 1100, OP_PUSH_ONE, OP_RET}},
+    };
+    for (const Case& c : cases) {
+        rc = guarded([&c] {
+            vc_emit(VM_CODE_STAMP);
+            vc_emit(1100);
+            if (c.text) {
+                push_string("ab");
+                vc_emit(OP_CHK_SCALAR);
+            } else {
+                vc_emit(OP_PUSH_ONE);
+            }
+            vc_emit(OP_RET);
+            vc_place_literals();
+            EXPECT_EQ(words(), c.want);
+            const std::vector<uint32_t> w = words();
+            EXPECT_EQ(vm_code_check(w.data(), (int)w.size(), nullptr), 0);
+        });
+        EXPECT_EQ(rc, 0);
+        vc_work_close();
+        ASSERT_EQ(vc_work_open(), 0);
+    }
 }
 
 TEST_F(VimaEmitTest, TagsResolveForwardAndBackwardJumpsThatRun)

@@ -175,6 +175,7 @@ TEST_F(VimaExprTest, OperatorsSplitAtTheLowestPrecedenceAndGroupFromTheLeft)
         {"a:^b", {kPushVar, 0, kPushVar, 1, OP_POW_EL}},
         {"-a^b", {kPushVar, 0, kPushVar, 1, OP_POW, OP_NEG}},
         {"- -a^b", {kPushVar, 0, kPushVar, 1, OP_POW}},
+        {"--a^b", {kPushVar, 0, kPushVar, 1, OP_POW}},  // "--" counts as two minus signs
         {"a*-b", {kPushVar, 0, kPushVar, 1, OP_NEG, OP_MUL}},
         {"a-*b", {kPushVar, 0, kPushVar, 1, OP_DEREF, OP_MINUS}},
         {"!a", {kPushVar, 0, OP_NOT}},
@@ -238,6 +239,7 @@ TEST_F(VimaExprTest, ComputedValuesFollowThePrecedence)
         {"1+2*3", 7},     {"2^3^2", 64},        {"-2^2", -4},      {"10-4-3", 3},
         {"(1+2)*3", 9},   {"8/4/2", 1},         {"1 ? 2 : 3", 2},  {"0 ? 2 : 3", 3},
         {"0 ? 5 : 0 ? 6 : 7", 7},               {"3-2 > 0", 1},    {"!0 + 1", 2},
+        {"--2^2", 4},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.expr), c.value) << c.expr;
 }
