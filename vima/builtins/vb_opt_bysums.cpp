@@ -2,6 +2,7 @@
 // b-weighted design rows are summed into u (u1 and u2 for two equations),
 // and each group adds one outer product A u'u (A u1'u2) with A the group's
 // sum of w a. The cost is N k for the vectors plus G k^2 for the groups.
+// lnf = "." on entry gives a zero result, as for the observation sums.
 #include <cstdint>
 #include <cstring>
 
@@ -78,6 +79,8 @@ void bysum_entry(int nargs, int neq)
     if (!r) return;
     double* R = vm_reals(r);
     double* lnf = vm_reals(lnfv);
+    // An evaluation that has already failed sums nothing: the zero result.
+    if (is_missing(lnf[0])) return vb_return(nargs, r);
     double* u1 = (double*)vm_work_alloc((int)(k1 * sizeof(double)));
     double* u2 = u1 && neq == 2 ? (double*)vm_work_alloc((int)(k2 * sizeof(double))) : u1;
     if (!u2) {

@@ -49,8 +49,6 @@ int xbmat_pointer_vector(const value_object* v)
     return 0;
 }
 
-int64_t elements(const value_object* v) { return (int64_t)v->rows * v->cols; }
-
 }  // namespace
 
 void vb_mopt_xb(int nargs)
@@ -134,7 +132,10 @@ void vb_mopt_xbmat(int nargs)
     if (b->rows != 1) return (void)mopt_fail(VM_E_ROWVEC);
     if (xbmat_pointer_vector(Ov) || xbmat_real_vector(E) || xbmat_real_vector(C)) return;
     if (mopt_real(XB, false)) return;
-    const int k = (int)elements(P);
+    // The equations are counted by the columns of P: a column of pointers
+    // is one equation, its first pointer. A 0 x 1 P has no pointer for it.
+    const int k = P->cols;
+    if (P->rows == 0 && k > 0) return (void)mopt_fail(VM_E_CONFORM);
     for (const value_object* v : {Hc, Ov, E, C})
         if (v->rows != 1 || v->cols != k) return (void)mopt_fail(VM_E_CONFORM);
 

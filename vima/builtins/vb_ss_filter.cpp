@@ -33,6 +33,15 @@ const double SSF_PIVOT_RELATIVE = 1e-13;
 
 double* R_(const value_object* v) { return vm_reals(v); }
 
+// An output element := x as a 1 x 1 real, whatever shape it held (its kind
+// was checked before the pass). 0, or 1 with 3900 in the error slot.
+int ssf_put_scalar(value_object* v, double x)
+{
+    if ((v->rows != 1 || v->cols != 1) && vm_reshape(v, VM_REAL, VM_REP_ARRAY, 1, 1)) return 1;
+    R_(v)[0] = x;
+    return 0;
+}
+
 // Work areas of one call, sized once.
 struct ss_work {
     std::vector<double> y;      // observation of the step (n)
@@ -544,15 +553,14 @@ int ss_finish_concentrated(ss_model& mod, double* lnf, double q, ss_score_work* 
 {
     const int T = mod.T, d = mod.d;
     const double nu = (double)mod.n * T - d;
-    R_(mod.el[55])[0] = q;
-    R_(mod.el[54])[0] = MISSING_DOT;
+    if (ssf_put_scalar(mod.el[55], q) || ssf_put_scalar(mod.el[54], MISSING_DOT)) return 1;
     if (d > 0) q -= ssf_sq_ls(mod);
     double s2 = q / nu;
     if (!std::isfinite(s2)) {
         lnf[0] = MISSING_DOT;
         return 1;
     }
-    R_(mod.el[54])[0] = s2;
+    R_(mod.el[54])[0] = s2;  // 1 x 1 since the first store
     const double l = s2 > 0 ? std::log(s2) : MISSING_DOT;
     if (is_missing(l) || is_missing(lnf[0])) {
         lnf[0] = MISSING_DOT;
@@ -572,14 +580,32 @@ int ss_finish_concentrated(ss_model& mod, double* lnf, double q, ss_score_work* 
     return sw ? ss_finish_score(sw, lnf, g, s2) : 0;
 }
 
-// A real array element of the model vector that the kernels write.
-int ssf_output_scalar(const value_object* v)
+// A real array element of the model vector that the kernels write: elements
+// 54 and 55 are outputs only and may hold any shape on entry; element 53 is
+// also read, so it needs a value.
+int ssf_output_element(const value_object* v)
 {
     if (!v) return VM_E_NULLPTR;
     if (vm_is_function(v)) return VM_E_MAT_REQ;
     if (v->eltype != VM_REAL) return SSF_E_NONREAL;
     if (vm_is_view(v)) return VM_E_VIEW;
+    return 0;
+}
+
+int ssf_output_scalar(const value_object* v)
+{
+    const int rc = ssf_output_element(v);
+    if (rc) return rc;
     return (int64_t)v->rows * v->cols >= 1 ? 0 : VM_E_CONFORM;
+}
+
+// The outputs sigma^2 and q of the concentrated likelihood, checked by
+// ssf_output_element().
+int ssf_concentrated_outputs(const ss_model& mod)
+{
+    if (mod.method != 2) return 0;
+    const int rc = ssf_output_element(mod.el[54]);
+    return rc ? rc : ssf_output_element(mod.el[55]);
 }
 
 // Elements 15 and 33 := fresh copies of the template, element 36.
@@ -642,8 +668,7 @@ void vb_ss_evalfilter_u(int nargs)
         if ((rc = ss_score_check(mod, st.w))) return (void)vm_set_error(rc);
     }
     if ((rc = ssf_output_scalar(mod.el[53]))) return (void)vm_set_error(rc);
-    if (mod.method == 2 && ((rc = ssf_output_scalar(mod.el[54])) || (rc = ssf_output_scalar(mod.el[55]))))
-        return (void)vm_set_error(rc);
+    if ((rc = ssf_concentrated_outputs(mod))) return (void)vm_set_error(rc);
     if (vm_is_view(mod.el[34]) && vm_view_refresh(mod.el[34])) return;
     if (mod.k > 0 && vm_is_view(mod.el[35]) && vm_view_refresh(mod.el[35])) return;
     if (!(todo > 0)) mod.kd = 0;
@@ -726,8 +751,7 @@ int ssh_read_set(value_object* P, int64_t i, int h, int want_w, ssh_set* s)
     if (want_w >= 0 && s->st.w != want_w) return VM_E_CONFORM;
     if ((rc = ss_score_check(mod, s->st.w))) return rc;
     if ((rc = ssf_output_scalar(mod.el[53]))) return rc;
-    if (mod.method == 2 && ((rc = ssf_output_scalar(mod.el[54])) || (rc = ssf_output_scalar(mod.el[55]))))
-        return rc;
+    if ((rc = ssf_concentrated_outputs(mod))) return rc;
     s->lnf = vm_slots(v)[2];
     s->g = vm_slots(v)[3];
     for (value_object* o : {s->lnf, s->g}) {

@@ -81,6 +81,9 @@ ok(_mopt_matbysum_xy(id, &X, 1, &Z, 1, NULL, a, bb, am, lnf) == J(3, 2, 0) & lnf
 lnf = 0
 r = _mopt_matbysum_xx(id, &Xm, 0, NULL, a, bb, lnf)
 ok(lnf == .)
+// lnf = . on entry: nothing summed, the result all zeros.
+ok(_mopt_matbysum_xx((1 \ 1 \ 2 \ 1 \ 3), &X, 1, NULL, a, bb, lnf) == J(3, 3, 0) & lnf == .)
+ok(_mopt_matbysum_xy(id, &X, 1, &Z, 1, &w, a, bb, c, lnf) == J(3, 2, 0) & lnf == .)
 lnf = 0
 end
 * Refusals.

@@ -30,6 +30,12 @@ XB = J(4, 2, .)
 _mopt_xbmat(P, Hc, b, O, E, C, XB)
 ok(C == (0, 0.5))
 ok(XB == (_mopt_xb(&X, 1, b, 1, 3, NULL, 0, 0), _mopt_xb(NULL, 1, b, 4, 4, &e, 0, 0.5)))
+// The equations are the columns of P: a column of two pointers is one
+// equation, the first.
+Xa = (1, 2 \ 3, 4 \ 5, 6); Za = (1 \ 0 \ -1)
+XBa = J(3, 1, -1)
+_mopt_xbmat((&Xa \ &Za), 1, (0.1, 0.2, 0.3), NULL, 0, 0, XBa)
+ok(mreldif(XBa, (0.8 \ 1.4 \ 2)) < 1e-15)
 // Into a view: the dataset's variables receive the predictors.
 Xv = (1 \ 2 \ 3 \ 4)
 qv_view(V, ., ("p1", "p2"))
@@ -68,6 +74,11 @@ if !(_rc == 3200) error 9
 capture vima: _mopt_xbmat(P, Hc, (1, 2, 3), O, E, C, XB)
 if !(_rc == 3200) error 9
 capture vima: _mopt_xbmat(P, Hc, b, O, E, C, J(4, 3, 0))
+if !(_rc == 3200) error 9
+* Per-equation rows longer than the columns of P, and a P with no pointer.
+capture vima: _mopt_xbmat((&Xa \ &Za), (1, 1), (0.1, 0.2, 0.3, 10, 20), (NULL, &(1 \ 2 \ 3)), (0, 0), (0, 0), J(3, 2, -1))
+if !(_rc == 3200) error 9
+capture vima: _mopt_xbmat(J(0, 1, NULL), 1, (0.1), NULL, 0, 0, J(3, 1, -1))
 if !(_rc == 3200) error 9
 capture vima: _mopt_holdxbi(M, 0, h)
 if !(_rc == 3300) error 9

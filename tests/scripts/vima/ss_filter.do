@@ -160,6 +160,15 @@ void diffuse(ll_Y, ll_tc, ll_lnf, ll_sum, ll_s2, ll_q, ll_conc)
     F = fstate(1, A0, J(2, 2, 0))
     lnf = 0
     ok(evalf(M, F, lnf) == 0 & reldif(lnf, ll_conc - 5 * c0) < 1e-12)
+    // sigma^2 and q_T are outputs only: whatever shape their elements held
+    // on entry, they come back 1 x 1 with the same figures.
+    M = model(2, Phl, (1, 0), sqrt(0.8), chol(Ql), ll_Y, J(10, 0, .), J(0, 0, .), J(0, 0, .), 2, (2 \ 3), c0, 0, 0)
+    M.p[54] = pv(J(0, 0, .)); M.p[55] = pv(J(2, 3, 1))
+    F = fstate(1, A0, J(2, 2, 0))
+    lnf = 0
+    ok(evalf(M, F, lnf) == 0 & reldif(lnf, ll_conc - 5 * c0) < 1e-12)
+    ok(rows(el(M, 54)) == 1 & cols(el(M, 54)) == 1 & reldif(el(M, 54), ll_s2) < 1e-12)
+    ok(rows(el(M, 55)) == 1 & cols(el(M, 55)) == 1 & reldif(el(M, 55), ll_q) < 1e-12)
 }
 diffuse(ll_Y, ll_tc, ll_lnf, ll_sum, ll_s2, ll_q, ll_conc)
 end
