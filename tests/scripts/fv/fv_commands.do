@@ -22,6 +22,22 @@ _anovaparse a g a|g
 assert "`r(varlist)'" == "a g i.a|i.g"
 capture _fvparse i.g, bogus
 assert _rc == 198
+* both take "/" between terms and "|"; neither takes "@", contrast
+* operators or "/" inside parentheses
+_fvparse a g / x
+assert "`r(varlist)'" == "a g / x"
+_anovaparse a g / x
+assert "`r(varlist)'" == "a g / x"
+foreach cmd in _fvparse _anovaparse {
+    foreach v in "a @ g" "r.a" "ar.a#i.g" "(a / g)" {
+        capture noisily `cmd' `v'
+        assert _rc == 198
+    }
+}
+* a user-defined contrast is read in any varlist; its term is listed
+_fvparse {a 1 -1 0} x
+assert "`r(varlist)'" == "i.a x"
+_fvisclear zero
 * omitted levels of one component of an interaction name that component only
 _fvparse io(2 3).a#i.g
 assert "`r(varlist)'" == "io(2 3).a#i.g"
