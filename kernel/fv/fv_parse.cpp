@@ -952,7 +952,9 @@ void spec_level_list(const opspec& s, bool in_inter, int base_rule, int base_val
     for (int x : s.levels) all.push_back({x, 0});
     if (!in_inter)
         for (int x : s.omits) all.push_back({x, 1});
-    if (base_rule == FV_BASE_VALUE && !s.levels.empty()) all.push_back({base_value, in_inter ? 0 : 1});
+    // A base given as a value is one of the levels even when the sample
+    // lacks it (it is then an empty, omitted level).
+    if (base_rule == FV_BASE_VALUE) all.push_back({base_value, in_inter ? 0 : 1});
     std::sort(all.begin(), all.end());
     lv.clear();
     om.clear();
@@ -1204,7 +1206,7 @@ int fv_default_bases(fv_varlist* v)
             f->base_index = f->base_value = (int)x;
             std::vector<int> lv(f->levels, f->levels + f->nlevels);
             std::vector<uint8_t> om(f->omit, f->omit + f->nlevels);
-            if (!lv.empty() && !std::binary_search(lv.begin(), lv.end(), (int)x)) {
+            if (!std::binary_search(lv.begin(), lv.end(), (int)x)) {
                 const auto at = std::lower_bound(lv.begin(), lv.end(), (int)x) - lv.begin();
                 lv.insert(lv.begin() + at, (int)x);
                 om.insert(om.begin() + at, 0);

@@ -67,6 +67,18 @@ assert "`r(tsops)'" == "true"
 assert "`r(fvops)'" == ""
 fvexpand i.g#c.x
 assert "`r(varlist)'" == "1b.g#c.x 2.g#c.x"
+* a base value the sample lacks is kept as an empty base level, whether
+* typed, left out by if, or given by the _fv_base characteristic
+fvexpand ib7.a
+assert "`r(varlist)'" == "1.a 2.a 3.a 7b.a"
+fvexpand ib2.a if a != 2
+assert "`r(varlist)'" == "1.a 2b.a 3.a"
+fvexpand ib7.a#i.g
+assert "`r(varlist)'" == "1.a#1b.g 1.a#2.g 2.a#1b.g 2.a#2.g 3.a#1b.g 3.a#2.g 7b.a#1b.g 7b.a#2o.g"
+char a[_fv_base] 7
+fvexpand i.a
+assert "`r(varlist)'" == "1.a 2.a 3.a 7b.a"
+char a[_fv_base]
 _fvisclear zero
 
 * _fv_check_depvar: factor variables and interactions refused
