@@ -118,6 +118,12 @@ capture noisily _ms_check_varlist y
 assert _rc == 111
 _ms_extract_varlist c.x#i.a, nofatal
 assert "`r(varlist)'" == ""
+* without a varlist nothing is selected or checked (y is not in e(b))
+foreach cmd in _ms_extract_varlist _ms_check_varlist {
+    _fvparse x
+    `cmd'
+    assert "`r(varlist)'" == ""
+}
 
 * _strip_contrast against the dataset's variables
 gen t = _n
