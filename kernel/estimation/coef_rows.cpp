@@ -150,6 +150,11 @@ void fv_label_line_print(const char* text, const ms_display_opts* ms, int spacin
 
 void fv_row_print(const est_display_opts* dopts, const fv_row_label* row, ms_display_opts* ms)
 {
+    // A row built with a pending indent (the equation-form factor rows) was
+    // built for a label column narrowed by that amount; its lines print in
+    // that column too, so that its bar stands where every other row's does.
+    const int saved_width = ms->width;
+    if (ms->pending) ms->width -= ms->pending_amount;
     const bool vsquish = dopts && dopts->vsquish == COEF_ROWS_FLAG_ON;
     bool started = false;
     auto line = [&](const char* text, int spacing, int bars) {
@@ -204,6 +209,7 @@ void fv_row_print(const est_display_opts* dopts, const fv_row_label* row, ms_dis
         }
     }
     ms->indent = saved_indent;
+    ms->width = saved_width;
     ms->previous_rows = 1;
 }
 

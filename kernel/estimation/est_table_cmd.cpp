@@ -52,7 +52,7 @@ int matrix_mlout(tok_state* ts)
 
     int rc = parse_options_only(&g_parse, ts, ts->pos ? ts->pos : "");
     if (rc) return rc;
-    char eform[EFORM_MAX + 2] = "";
+    char eform[EFORM_MAX + 1] = "";  // a longer text is incorrectly specified
     parse_opt_text_short(2, "eform", ts, &g_parse, eform, sizeof eform);
     const bool first = parse_opt_flag(ts, &g_parse, "first", 1, 0) != 0;
     const bool plus = parse_opt_flag(ts, &g_parse, "plus", 2, 0) != 0;

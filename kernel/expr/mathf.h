@@ -109,4 +109,8 @@ double mathf_hypot(double a, double b);
 // when n is too small, the allocation fails or a root does not converge.
 double* mathf_gauss_legendre(int n);                 // weight 1 on (-1, 1); n >= 2
 double* mathf_gauss_laguerre(int n, double alpha);   // weight x^alpha e^-x on (0, inf); n >= 2
+// The same rule with every weight divided by e^log_scale, the division done
+// in the exponent, so that a rule whose weights would pass the exponent
+// screen (alpha near 160 and above) still gives finite scaled weights.
+double* mathf_gauss_laguerre_scaled(int n, double alpha, double log_scale);
 double* mathf_gauss_hermite(int n);                  // weight e^(-x^2) on the real line; n >= 2

@@ -45,15 +45,16 @@ void debug_dump(parse_ctx* ctx)
     out_newline();
 }
 
-// _fvparse and _anovaparse.
-int fvparse(int anova)
+// _fvparse and _anovaparse: both take "/" between terms and "|" (the
+// anova-style form); neither takes contrast operators or "@".
+int fvparse()
 {
     parse_ctx* ctx = &g_parse;
     fvc_release release{ctx};
     fvc_set_flags(ctx, ELEM_OPTIONAL, ELEM_OPTIONAL);
     ctx->in_elem = ELEM_OPTIONAL;
-    ctx->fv_opt1 = 1;
-    ctx->fv_opt2 = (uint8_t)anova;
+    ctx->fv_opt1 = 0;
+    ctx->fv_opt2 = 1;
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     const int noisily = parse_opt_flag(&g_tok, ctx, "noisily", 3, 0) == 1;
@@ -80,13 +81,13 @@ int fvparse(int anova)
 int fv_cmd_fvparse(int arg)
 {
     (void)arg;
-    return fvparse(0);
+    return fvparse();
 }
 
 int fv_cmd_anovaparse(int arg)
 {
     (void)arg;
-    return fvparse(1);
+    return fvparse();
 }
 
 int fv_cmd_unopvarlist(int arg)

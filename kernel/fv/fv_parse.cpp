@@ -547,6 +547,25 @@ int prefix_variants(const std::vector<std::string>& segs, std::vector<std::vecto
     return 0;
 }
 
+// Whether the parenthesis at paren, written directly after the operator
+// letters that begin at seg, opens a group of variables rather than holding
+// the counts of a time-series operator: L(x y) is L.(x y), while L(1/2) is a
+// range of lags. The scanner decides: it stops at such a parenthesis.
+bool ts_group_opening(parser& P, const char* seg, const char* paren)
+{
+    if (!g_prefix) {
+        g_prefix = new (std::nothrow) prefix_scratch;
+        if (!g_prefix) return false;
+    }
+    const std::string line(seg);
+    tok_state t;
+    tok_begin(&t, line.c_str());
+    char ts[FV_OP_TS_BYTES];
+    fv_op_info_clear(&g_prefix->own);
+    if (fv_op_scan(&t, ts, &g_prefix->own, 1, P.contrast_ok ? 1 : 0, 1)) return false;
+    return t.pos == line.c_str() + (paren - seg);
+}
+
 // Reads one name-or-group element at P.p (operator segments, then a name or
 // a parenthesised group).
 int word_element(parser& P, const pstate& st, std::vector<pterm>& out)
@@ -555,9 +574,14 @@ int word_element(parser& P, const pstate& st, std::vector<pterm>& out)
     for (;;) {
         const char* s = P.p;
         std::string seg;
+        bool group_paren = false;  // seg ends at a group opening such as L(x y)
         while (*P.p && (is_name_char(*P.p) || *P.p == '(' || *P.p == '"')) {
             if (*P.p == '(') {
                 if (seg.empty()) break;
+                if (ts_group_opening(P, s, P.p)) {
+                    group_paren = true;
+                    break;
+                }
                 const char* close = match_paren(P.p);
                 // An operator's list of counts or levels (L(1/3.x) left open
                 // is an invalid varlist; an unclosed group of variables
@@ -577,9 +601,9 @@ int word_element(parser& P, const pstate& st, std::vector<pterm>& out)
                 seg += *P.p++;
             }
         }
-        if (*P.p == '.' && P.p > s) {
+        if ((*P.p == '.' && P.p > s) || group_paren) {
             segs.push_back(seg);
-            ++P.p;
+            if (!group_paren) ++P.p;
             if (*P.p == '(') {
                 // An operator group: the prefix applies to every element
                 // inside. A prefix with time-series ranges (L(1/2).) re-creates
@@ -850,9 +874,9 @@ int read_list(parser& P, const pstate& st, std::vector<pterm>& out, bool top)
     while (true) {
         skip_ws(P);
         if (at_list_end(P.p)) break;
-        if (top && *P.p == '{' && P.contrast_ok && P.ctx->fv_names) {
-            // A user-defined contrast "{term numbers}" of a contrast
-            // list (read against a caller's names).
+        if (top && *P.p == '{') {
+            // A user-defined contrast "{term numbers}": its term joins the
+            // varlist with the vector attached.
             int used = 0;
             const int rc = fv_user_contrast_read(P.p, &used, P.ctx);
             if (rc) return rc;
@@ -928,7 +952,9 @@ void spec_level_list(const opspec& s, bool in_inter, int base_rule, int base_val
     for (int x : s.levels) all.push_back({x, 0});
     if (!in_inter)
         for (int x : s.omits) all.push_back({x, 1});
-    if (base_rule == FV_BASE_VALUE && !s.levels.empty()) all.push_back({base_value, in_inter ? 0 : 1});
+    // A base given as a value is one of the levels even when the sample
+    // lacks it (it is then an empty, omitted level).
+    if (base_rule == FV_BASE_VALUE) all.push_back({base_value, in_inter ? 0 : 1});
     std::sort(all.begin(), all.end());
     lv.clear();
     om.clear();
@@ -1180,7 +1206,7 @@ int fv_default_bases(fv_varlist* v)
             f->base_index = f->base_value = (int)x;
             std::vector<int> lv(f->levels, f->levels + f->nlevels);
             std::vector<uint8_t> om(f->omit, f->omit + f->nlevels);
-            if (!lv.empty() && !std::binary_search(lv.begin(), lv.end(), (int)x)) {
+            if (!std::binary_search(lv.begin(), lv.end(), (int)x)) {
                 const auto at = std::lower_bound(lv.begin(), lv.end(), (int)x) - lv.begin();
                 lv.insert(lv.begin() + at, (int)x);
                 om.insert(om.begin() + at, 0);

@@ -311,6 +311,10 @@ int expand_stripe_name(const std::string& nm, const std::vector<std::array<char,
         out_printf("%s:  may not combine ~ and *-or-? notation\n", nm.c_str());
         return RC_SYNTAX;
     }
+    if (nm == "_all") {
+        for (const auto& n : names) out->push_back(n.data());
+        return out->empty() ? rc_variable_not_found(nm.c_str()) : 0;
+    }
     if (tilde || wild) {
         std::string pat = nm;
         std::replace(pat.begin(), pat.end(), '~', '*');
@@ -435,6 +439,88 @@ bool element_matches(const stripe_spec& sp, const std::vector<pattern_part>& par
     return true;
 }
 
+// The terms a term text with "##" stands for, in the order the varlist
+// parser gives them: a##b is a, b and a#b; a##b##c is a, b, a#b, c, a#c,
+// b#c, a#b#c; a##b#c is a#c, b#c, a#b#c. A text without "##" is itself.
+std::vector<std::string> factorial_terms(const std::string& term)
+{
+    std::vector<std::string> parts;
+    std::vector<bool> full;  // per part after the first: joined by "##"
+    size_t from = 0;
+    for (;;) {
+        const size_t hash = part_end(term, from);
+        parts.push_back(term.substr(from, hash - from));
+        if (hash >= term.size()) break;
+        const bool twice = hash + 1 < term.size() && term[hash + 1] == '#';
+        full.push_back(twice);
+        from = hash + (twice ? 2 : 1);
+    }
+    if (std::find(full.begin(), full.end(), true) == full.end()) return {term};
+    std::vector<std::string> acc{parts[0]};
+    for (size_t k = 1; k < parts.size(); ++k) {
+        std::vector<std::string> prod;
+        for (const std::string& a : acc) prod.push_back(a + "#" + parts[k]);
+        if (full[k - 1]) {
+            if (std::find(acc.begin(), acc.end(), parts[k]) == acc.end()) acc.push_back(parts[k]);
+        } else {
+            acc.clear();
+        }
+        acc.insert(acc.end(), prod.begin(), prod.end());
+    }
+    return acc;
+}
+
+// The columns of an interaction whose components are in the stripe but
+// which is not itself: every combination of the factors' levels (the listed
+// ones, else all of the stripe's), the first factor varying slowest, then
+// the continuous components; base levels marked as in the stripe's texts.
+// 0 with the texts appended, or 111 after the not-found paragraph of the
+// first component missing from the stripe.
+int interaction_from_parts(matrix_stripe* s, const std::vector<pattern_part>& parts, std::string* text)
+{
+    std::vector<const pattern_part*> fac, con;
+    std::vector<const stripe_fterm*> terms;
+    std::vector<std::vector<int>> levels;
+    for (const pattern_part& p : parts) {
+        const std::string prefix = p.op.empty() ? "" : p.op + ".";
+        if (!p.factor) {
+            if (stripe_find_term(s, p.op.c_str(), p.name.c_str(), 0) < 0)
+                return fv_not_in_eb_message(prefix.c_str(), -1, p.name.c_str());
+            con.push_back(&p);
+            continue;
+        }
+        const int t = stripe_find_fterm(s, p.op.c_str(), p.name.c_str(), 0);
+        if (t < 0) return fv_not_in_eb_message(prefix.c_str(), -1, p.name.c_str());
+        const stripe_fterm* f = (const stripe_fterm*)s->slots[t].term->detail;
+        fac.push_back(&p);
+        terms.push_back(f);
+        levels.push_back(p.all_levels ? std::vector<int>(f->levels, f->levels + f->nlevels) : p.levels);
+        if (levels.back().empty()) return 0;
+    }
+    std::string tail;
+    for (const pattern_part* c : con) tail += "#c" + c->op + "." + c->name;
+    std::vector<size_t> at(fac.size(), 0);
+    for (;;) {
+        std::string cell;
+        for (size_t j = 0; j < fac.size(); ++j) {
+            const stripe_fterm* f = terms[j];
+            const int level = levels[j][at[j]];
+            if (j) cell += '#';
+            cell += std::to_string(level);
+            if (level == f->base) cell += 'b';
+            else if (f->base < 0 && f->nlevels > 1 && level == f->levels[0]) cell += "bn";
+            cell += fac[j]->op + "." + fac[j]->name;
+        }
+        cell += fac.empty() ? tail.substr(1) : tail;
+        if (!text->empty()) *text += ' ';
+        *text += cell;
+        size_t j = fac.size();
+        while (j > 0 && ++at[j - 1] == levels[j - 1].size()) at[--j] = 0;
+        if (j == 0) break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int fvc_unab_stripe(matrix_stripe* s, const std::string& text_in, std::string* text)
@@ -474,10 +560,14 @@ int fvc_unab_stripe(matrix_stripe* s, const std::string& text_in, std::string* t
             else if (list[j] == ')' && depth > 0) --depth;
             ++j;
         }
-        const std::string term = list.substr(i, j - i);
+        const std::string written = list.substr(i, j - i);
         i = j;
         std::vector<std::vector<pattern_part>> terms;
-        if ((rc = read_pattern(s, term, names, &terms))) return rc;
+        for (const std::string& term : factorial_terms(written)) {
+            std::vector<std::vector<pattern_part>> more;
+            if ((rc = read_pattern(s, term, names, &more))) return rc;
+            terms.insert(terms.end(), more.begin(), more.end());
+        }
         for (const std::vector<pattern_part>& parts : terms) {
             bool any = false;
             for (int e = 0; e < s->nel; ++e) {
@@ -491,6 +581,11 @@ int fvc_unab_stripe(matrix_stripe* s, const std::string& text_in, std::string* t
                 any = true;
             }
             if (any) continue;
+            // An interaction the stripe lacks is made from its components.
+            if (parts.size() > 1) {
+                if ((rc = interaction_from_parts(s, parts, text))) return rc;
+                continue;
+            }
             // The first part that names a level, else the first part, in
             // the not-found paragraph of factor specifications.
             const pattern_part* p = &parts[0];

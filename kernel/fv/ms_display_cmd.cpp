@@ -389,9 +389,12 @@ int fv_cmd_ms_eq_display(int)
             one.var_empty[0] = error_term ? 1 : 0;
             rc = stripe_spec_label_lines(lines, ms.width - 2, 0, &one, 0, scratch.data(), cap);
         }
+        // Only the equation's first line stands at the left; when the first
+        // variable was left out every printed line continues the one above.
         for (int i = 0; !rc && i < lines->count; i++) {
             const bool last = i + 1 == lines->count;
-            label_cell(ms, ms.indent + 2, lines->items[i], ms.width - 2, i > 0, ms.v0bar,
+            const bool continuation = i > 0 || same_first;
+            label_cell(ms, ms.indent + 2, lines->items[i], ms.width - 2, continuation, ms.v0bar,
                        last ? ms.vbar : ms.v1bar, true, !last);
             out_newline();
             std::snprintf(key, sizeof key, "eq%d", ++k);

@@ -456,7 +456,9 @@ int fv_cmd_ms_extract_varlist(int)
         m.end = m.first + count;
     }
     res_clear_r_force();
-    fv_varlist* v = g_parse.fv;
+    // No varlist selects nothing (the parser's empty list would mean every
+    // variable of the dataset).
+    fv_varlist* v = g_parse.varlist_given ? g_parse.fv : nullptr;
     if (!v || v->nterms == 0) return 0;
     m.mark.assign((size_t)s->nel, 0);
     rc = match_terms(m, v);
@@ -487,7 +489,7 @@ int fv_cmd_ms_check_varlist(int)
     if (rc) return rc;
     fvc_release release{&g_parse};
     if ((rc = parse_fv_varlist()) || (rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
-    fv_varlist* v = g_parse.fv;
+    fv_varlist* v = g_parse.varlist_given ? g_parse.fv : nullptr;
     res_clear_r_force();
     if (!v || v->nterms == 0) return 0;
     matcher m;

@@ -26,8 +26,8 @@ namespace {
 
 enum { ELEMENT_TEXT_BYTES = 4096, MSDEBUG_NAME_MAX = 33 };
 
-// The temporary stripe of _msparse: a name no user can type.
-const char kTempStripe[] = "<msparse>";
+// The temporary stripe of _msparse: the empty name, which no matrix has.
+const char kTempStripe[] = "";
 
 bool op_text(const char* op)
 {

@@ -181,6 +181,9 @@ matrix_stripe* stripe_find(int stripe_kind, const char* name);
 // The record's name and kind.
 const char* stripe_name(const matrix_stripe* s);
 int stripe_kind(const matrix_stripe* s);
+// Whether any stripe, stripe part or estimation value label exists, current,
+// held or of a program level (the memory settings refuse to change then).
+bool stripe_any_exist();
 
 // ---- copying (stripe_store.cpp) ----
 int stripe_copy(const char* src, const char* dst, int dst_kind, int src_kind, int drop_target);

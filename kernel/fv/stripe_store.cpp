@@ -9,6 +9,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
+#include "kernel/estimation/est_hold.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
@@ -116,6 +117,28 @@ int map_kind(int kind)
 }
 
 }  // namespace
+
+bool stripe_any_exist()
+{
+    // Each stripe kind and its part kind begins a block of kinds: one slot
+    // per hold, per program level or per held r(); the others are single.
+    auto block = [](int base) {
+        if (base >= STRIPE_HELD_R_ROWS) return (int)STRIPE_HELD_R_SLOTS;
+        if (base >= STRIPE_LEVEL_ROWS) return (int)STRIPE_LEVELS;
+        if (base > NK_HELD_BASE) return (int)STRIPE_HELD_SLOTS;
+        return 1;
+    };
+    auto any_in = [](int first, int count) {
+        for (int k = first; k < first + count; ++k)
+            if (nobj_kind_first(k)) return true;
+        return false;
+    };
+    for (const kind_pair& k : k_kinds)
+        if (any_in(k.stripe, block(k.stripe)) || any_in(k.part, block(k.stripe))) return true;
+    // Estimation value labels, current and held (the last block of a hold).
+    return any_in(NK_EST_VALUE_LABEL, 1) ||
+           any_in(NK_HELD_BASE + (int)EST_HOLD_SLOTS * (int)EST_HELD_VALUE_LABELS, EST_HOLD_SLOTS);
+}
 
 int stripe_part_kind(int kind)
 {

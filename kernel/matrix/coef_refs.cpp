@@ -429,6 +429,11 @@ int coef_ref_legacy_class(int cls, const char* s, const char* e, int wanted, int
         const char* obj = mat_names_count("mlogit", NK_EST_RESULT, MAT_COLS) >= 0 ? "mlogit"
                                                                                   : "colnames";
         std::vector<std::string> names = est_names(obj);
+        // The names index one row of "_b" (an equation); "colnames" lists
+        // every equation's, and only the first row's stand for the columns,
+        // so that a regressor is one name and its abbreviation unique.
+        matrix_handle b;
+        if (est_matrix("_b", &b) && b.cols > 0 && (int)names.size() > b.cols) names.resize((size_t)b.cols);
         if ((int)names.size() > g_set.matsize) return rc_message(RC_MATSIZE);
         if (pieces[0].level >= 0) return reference_not_found(s, e);
         int rc = 0;

@@ -19,7 +19,8 @@ int read_options(tok_state* ts, mat_list_opts* o, std::string* title_text, std::
 {
     int rc = parse_options_only(&g_parse, ts, ts->pos ? ts->pos : "");
     if (rc) return rc;
-    char title[TITLE_MAX + 2] = "", format[FORMAT_MAX + 2] = "";
+    // A buffer one past the longest text: a longer one is incorrectly specified.
+    char title[TITLE_MAX + 1] = "", format[FORMAT_MAX + 1] = "";
     parse_opt_text_short(1, "title", ts, &g_parse, title, sizeof title);
     parse_opt_text_short(1, "format", ts, &g_parse, format, sizeof format);
     o->header = parse_opt_flag(ts, &g_parse, "header", 1, 1) != 0;

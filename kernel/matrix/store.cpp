@@ -28,10 +28,16 @@ int mat_cur_kind = NK_EST_RESULT;
 namespace {
 
 // Matrices of r() and e() are stored results: their listeners hear of them.
+// An r() matrix is an r() object, so the next clearing of r() must free the
+// r() kinds (else it would outlive the command that replaces r()).
 void note_results(int kind)
 {
-    if (kind == NK_R_MATRIX) chg_mark(CHG_R_RESULTS);
-    else if (kind == NK_E_MATRIX || kind == NK_EST_RESULT) chg_mark(CHG_E_RESULTS);
+    if (kind == NK_R_MATRIX) {
+        chg_mark(CHG_R_RESULTS);
+        r_state_flags |= RES_R_OBJECTS;
+    } else if (kind == NK_E_MATRIX || kind == NK_EST_RESULT) {
+        chg_mark(CHG_E_RESULTS);
+    }
 }
 
 int dim_rows(const matrix_block* b) { return (int16_t)(b->dims & 0xffff); }

@@ -9,6 +9,7 @@
 #include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/memory_tuning.h"
+#include "kernel/fv/stripe.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/cmdline.h"
@@ -45,9 +46,11 @@ const char* comma_number(long long v, char* buf, size_t size)
     return buf;
 }
 
+// Matrices count as defined while a user matrix or any stripe exists (the
+// stripes of e(b), r() and held results among them).
 int refuse_matrices()
 {
-    if (!nobj_next(nullptr, nullptr, NK_MATRIX, nullptr)) return 0;
+    if (!nobj_next(nullptr, nullptr, NK_MATRIX, nullptr) && !stripe_any_exist()) return 0;
     out_msg_class = OUT_ERROR;
     out_print_text("no; Orvex matrices have not been cleared\n");
     out_print_text("(type -clear matrix- to clear Orvex matrices)\n");

@@ -28,13 +28,19 @@ bool is_integer(double x)
 // The quadrature blocks of one call, freed on every path.
 struct rules {
     double* herm = nullptr;  // Hermite nodes, then weights
-    double* lag = nullptr;   // generalized Laguerre nodes, then weights (finite df)
+    double* lag = nullptr;   // generalized Laguerre nodes, then weights divided by Gamma(df/2)
     bool make(bool finite, double df)
     {
         herm = mathf_gauss_hermite(HERMITE_NODES);
         if (!herm) return false;
         if (finite) {
-            lag = mathf_gauss_laguerre(LAGUERRE_NODES, df / 2 - 1);
+            // The factor 1/Gamma(df/2) of the scale integral goes into the
+            // weights' exponent: each factor alone passes the exponent
+            // screen from df = 322 down (lngamma(alpha + 18) - lngamma(18)
+            // is 709.18 there), while their product is of order 1.
+            const double lg = mathf_lngamma(df / 2);
+            if (is_missing(lg)) return false;
+            lag = mathf_gauss_laguerre_scaled(LAGUERRE_NODES, df / 2 - 1, lg);
             if (!lag) return false;
         }
         return true;
@@ -112,8 +118,6 @@ double mathf_dunnett_cdf_inf(const double* herm, int nh, double k, double x)
 double mathf_dunnett_cdf_df(const double* lag, int nl, const double* herm, int nh, double k,
                             double df, double x)
 {
-    double lg = mathf_lngamma(df / 2);
-    if (is_missing(lg)) return M;
     double scale = std::sqrt(df / 2);
     comp_sum s;
     for (int j = 0; j < nl; j++) {
@@ -121,7 +125,7 @@ double mathf_dunnett_cdf_df(const double* lag, int nl, const double* herm, int n
         if (is_missing(pinf)) return M;
         s.add(lag[nl + j] * pinf);
     }
-    double v = std::exp(-lg) * s.value();
+    double v = s.value();
     if (is_missing(v)) return M;
     return v > 1 ? 1 : v;
 }

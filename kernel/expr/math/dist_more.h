@@ -89,7 +89,9 @@ double mathf_dunnett_band(double k, double a, double b);
 // The probability for infinite df by the Gauss-Hermite block herm of nh nodes.
 double mathf_dunnett_cdf_inf(const double* herm, int nh, double k, double x);
 // The probability for df degrees of freedom by the generalized Gauss-Laguerre
-// block lag of nl nodes (alpha = df/2 - 1) and the Hermite block herm.
+// block lag of nl nodes (alpha = df/2 - 1, weights already divided by
+// Gamma(df/2): mathf_gauss_laguerre_scaled with lngamma(df/2)) and the
+// Hermite block herm.
 double mathf_dunnett_cdf_df(const double* lag, int nl, const double* herm, int nh, double k,
                             double df, double x);
 // The secant inverses of the two probabilities above.

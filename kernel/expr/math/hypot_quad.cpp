@@ -113,10 +113,15 @@ double* mathf_gauss_legendre(int n)
 
 double* mathf_gauss_laguerre(int n, double alpha)
 {
+    return mathf_gauss_laguerre_scaled(n, alpha, 0);
+}
+
+double* mathf_gauss_laguerre_scaled(int n, double alpha, double log_scale)
+{
     if (n < 2) return nullptr;
     double* block = new_block(n);
     if (!block) return nullptr;
-    double lg_ratio = mathf_lngamma(alpha + n) - mathf_lngamma(n);
+    double lg_ratio = mathf_lngamma(alpha + n) - mathf_lngamma(n) - log_scale;
     double z = 0;
     for (int i = 0; i < n; i++) {
         // Start values of the empirical formulas, each root from the previous two.

@@ -22,6 +22,22 @@ _anovaparse a g a|g
 assert "`r(varlist)'" == "a g i.a|i.g"
 capture _fvparse i.g, bogus
 assert _rc == 198
+* both take "/" between terms and "|"; neither takes "@", contrast
+* operators or "/" inside parentheses
+_fvparse a g / x
+assert "`r(varlist)'" == "a g / x"
+_anovaparse a g / x
+assert "`r(varlist)'" == "a g / x"
+foreach cmd in _fvparse _anovaparse {
+    foreach v in "a @ g" "r.a" "ar.a#i.g" "(a / g)" {
+        capture noisily `cmd' `v'
+        assert _rc == 198
+    }
+}
+* a user-defined contrast is read in any varlist; its term is listed
+_fvparse {a 1 -1 0} x
+assert "`r(varlist)'" == "i.a x"
+_fvisclear zero
 * omitted levels of one component of an interaction name that component only
 _fvparse io(2 3).a#i.g
 assert "`r(varlist)'" == "io(2 3).a#i.g"
@@ -51,6 +67,18 @@ assert "`r(tsops)'" == "true"
 assert "`r(fvops)'" == ""
 fvexpand i.g#c.x
 assert "`r(varlist)'" == "1b.g#c.x 2.g#c.x"
+* a base value the sample lacks is kept as an empty base level, whether
+* typed, left out by if, or given by the _fv_base characteristic
+fvexpand ib7.a
+assert "`r(varlist)'" == "1.a 2.a 3.a 7b.a"
+fvexpand ib2.a if a != 2
+assert "`r(varlist)'" == "1.a 2b.a 3.a"
+fvexpand ib7.a#i.g
+assert "`r(varlist)'" == "1.a#1b.g 1.a#2.g 2.a#1b.g 2.a#2.g 3.a#1b.g 3.a#2.g 7b.a#1b.g 7b.a#2o.g"
+char a[_fv_base] 7
+fvexpand i.a
+assert "`r(varlist)'" == "1.a 2.a 3.a 7b.a"
+char a[_fv_base]
 _fvisclear zero
 
 * _fv_check_depvar: factor variables and interactions refused

@@ -35,6 +35,14 @@ fvshow L.i.g#c.x
 if "`got'" != "iL.g#c.x" error 9
 fvshow L(1/2).(x i.g)
 if "`got'" != "L.x L2.x iL.g iL2.g" error 9
+* a time-series letter directly before a parenthesised list of names is a
+* group, as with the dot; a list of numbers there is a range of lags
+fvshow L(x a)
+if "`got'" != "L.x L.a" error 9
+fvshow L(1/2)(x)
+if "`got'" != "L.x L2.x" error 9
+fvshow F(x i.g)#c.a
+if "`got'" != "iF.x#c.a iF.g#c.a" error 9
 fvshow L(1/2).(a#g)
 if "`got'" != "iL.a#iL.g iL2.a#iL2.g" error 9
 program define fvplain

@@ -93,6 +93,25 @@ capture noisily _unab x, matrix(nosuch)
 assert _rc == 111
 capture noisily _unab x, matrix(e(b)) row
 assert _rc == 198
+* interactions of terms in e(b) that e(b) does not hold are made from
+* their components' levels; ## gives the main effects first
+_unab i.a#i.b, matrix(e(b))
+assert "`r(varlist)'" == "1b.a#1b.b 1b.a#2.b 2.a#1b.b 2.a#2.b 3.a#1b.b 3.a#2.b"
+_unab i(2 3).a#c.x, matrix(e(b))
+assert "`r(varlist)'" == "2.a#c.x 3.a#c.x"
+_unab c.x#c.x, matrix(e(b))
+assert "`r(varlist)'" == "c.x#c.x"
+_unab i.b##i.c, matrix(e(b))
+assert "`r(varlist)'" == "1b.b 2.b 1b.c 2.c 1b.b#1b.c 1b.b#2.c 2.b#1b.c 2.b#2.c"
+_unab i.b##c.x, matrix(e(b))
+assert "`r(varlist)'" == "1b.b 2.b x 1b.b#c.x 2.b#c.x"
+capture noisily _unab i.a#i.y, matrix(e(b))
+assert _rc == 111
+* _all is every name of the stripe
+matrix B = (1, 2)
+matrix colnames B = x z
+_unab _all, matrix(B)
+assert "`r(varlist)'" == "x z"
 
 * _fv_term_info
 _fv_term_info i.a x

@@ -118,6 +118,12 @@ capture noisily _ms_check_varlist y
 assert _rc == 111
 _ms_extract_varlist c.x#i.a, nofatal
 assert "`r(varlist)'" == ""
+* without a varlist nothing is selected or checked (y is not in e(b))
+foreach cmd in _ms_extract_varlist _ms_check_varlist {
+    _fvparse x
+    `cmd'
+    assert "`r(varlist)'" == ""
+}
 
 * _strip_contrast against the dataset's variables
 gen t = _n
@@ -142,6 +148,24 @@ capture noisily _strip_contrast a|t
 assert _rc == 198
 _strip_contrast r.a@t
 assert r(contrast) == 1 & "`r(varlist)'" == "i.a@i.t"
+* user-defined contrasts in braces: the term joins the list, its vector
+* counts as a contrast; conflicts with coding operators and unbalanced
+* braces are refused
+_strip_contrast {a 1 -1 0} x
+assert r(contrast) == 1 & "`r(varlist)'" == "i.a x"
+_strip_contrast {a#c 1 -1 -1 1}
+assert r(contrast) == 1 & "`r(varlist)'" == "i.a#i.c"
+_strip_contrast {a 1 -1} {a 0 1 -1}
+assert r(contrast) == 1 & "`r(varlist)'" == "i.a"
+capture noisily _strip_contrast r.a {a 1 -1}
+assert _rc == 198
+capture noisily _strip_contrast {a 1 -1 0 x
+assert _rc == 198
+capture noisily _strip_contrast {c.x 1 -1}
+assert _rc == 198
+capture noisily _strip_contrast {a##c 1 -1}
+assert _rc == 198
+_fvisclear zero
 
 * the same against e(b)'s names, and with _at among them
 ereturn clear

@@ -139,3 +139,17 @@ capture noisily _ms_dzb_dx x
 assert _rc == 198
 capture noisily _ms_dzb_dx x, matrix(nosuch)
 assert _rc == 111
+
+* every r() matrix these commands store goes when the next command replaces
+* r(), as their scalars do
+quietly regress y x i.a
+foreach cmd in "_ms_omit_info e(b)" "_ms_empty_info e(b)" "_ms_means e(b), eclass" ///
+    "_ms_chainrule c" "_ms_dzb_dx x, matrix(d)" "_ms_balance a" {
+    `cmd'
+    _fvparse x
+    foreach m in omit empty means chainrule b mult {
+        capture confirm matrix r(`m')
+        assert _rc
+    }
+    assert "`r(varlist)'" == "x"
+}

@@ -32,6 +32,22 @@ capture _msparse x, quote bracket
 assert _rc == 198
 capture _msparse (x
 assert _rc == 132
+* debug dumps the temporary stripe, which has an empty name
+quietly log using msdbg.txt, text replace
+_msparse 2.a, debug
+quietly log close
+local seen 0
+file open f using msdbg.txt, read text
+file read f line
+while r(eof) == 0 {
+    if strpos(`"`macval(line)'"', "matstripe: debug: name:") == 1 {
+        assert strtrim(substr(`"`macval(line)'"', 24, .)) == ""
+        local seen = `seen' + 1
+    }
+    file read f line
+}
+file close f
+assert `seen' == 1
 
 * _ms_parse_parts by kind
 _ms_parse_parts 1.a#c.x

@@ -429,7 +429,10 @@ TEST_F(CoefRowsPrintTest, PendingIndentHoldsForOneRowOnly)
     EXPECT_EQ(first, second);
     EXPECT_EQ(ms.indent, 0);
     EXPECT_EQ(ms.pending, 0);
-    EXPECT_EQ(first, "  _cons        ||            1  |");
+    // The row's lines stand in the label column narrowed by the indent, so
+    // its bars line up with a plain row's ("           x |").
+    EXPECT_EQ(first, "  _cons      ||          1  |");
+    EXPECT_EQ(ms.width, 12);
 }
 
 }  // namespace

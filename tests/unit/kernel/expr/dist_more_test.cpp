@@ -311,6 +311,29 @@ TEST(Dunnett, InverseAgreesWithReferenceRoots)
     }
 }
 
+#include "tests/unit/kernel/expr/dunnett_scale_table.inc"
+
+TEST(Dunnett, LastFiniteDfKeepsItsScaleRule)
+{
+    // Up to df = 322 the scale integral is the Laguerre rule; its weights and
+    // the factor 1/Gamma(df/2) each pass the exponent screen at 322, their
+    // product does not.
+    for (const auto& r : dunnett_scale_rows) {
+        const double got = mathf_dunnettprob(r[0], r[1], r[2]);
+        ASSERT_LT(got, DOT) << r[0] << " " << r[1];
+        EXPECT_NEAR(got, r[3], 1e-9) << r[0] << " " << r[1];
+        EXPECT_NEAR(got, r[4], 2e-5) << r[0] << " " << r[1];
+    }
+    // The critical value at 322 lies between its neighbours' and gives back p.
+    for (double k : {2.0, 5.0}) {
+        const double x = mathf_invdunnettprob(k, 322, 0.95);
+        ASSERT_LT(x, DOT) << k;
+        EXPECT_LT(x, mathf_invdunnettprob(k, 321, 0.95)) << k;
+        EXPECT_GT(x, mathf_invdunnettprob(k, DOT, 0.95)) << k;
+        EXPECT_NEAR(mathf_dunnettprob(k, 322, x), 0.95, 1e-4) << k;
+    }
+}
+
 TEST(Dunnett, OneComparisonIsTheTwoSidedNormal)
 {
     for (double x : {0.3, 1.0, 1.96, 2.5})

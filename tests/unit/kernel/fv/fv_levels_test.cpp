@@ -151,7 +151,7 @@ TEST_F(FvLevelsTest, BaseRules)
         {"ib(freq).b [fw=w]", 0, 3, "1.b 2.b 3b.b"},   // 1: weight 4, 3: weight 3 -> 1 ... see below
         {"i.g if g == 2", 0, -1, "2.g"},                // one level, default rule: no base
         {"ib(first).g if g == 2", 0, 2, "2b.g"},
-        {"ib5.g", 175, -1, ""},
+        {"ib5.g", 0, 5, "1.g 2.g 3.g 5b.g"},            // a base value not in the sample: an empty level
         {"ib(#4).g", 175, -1, ""},
     };
     for (const row& r : rows) {

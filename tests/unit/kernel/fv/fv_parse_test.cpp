@@ -127,7 +127,10 @@ TEST_F(FvParseTest, OperatorFormsAreRecorded)
     const fv_fvar* g = (const fv_fvar*)list()->terms[0]->rec;
     EXPECT_EQ(g->base_rule, FV_BASE_VALUE);
     EXPECT_EQ(g->base_value, 3);
-    EXPECT_EQ(g->nlevels, 0);
+    ASSERT_EQ(g->nlevels, 1);  // the base value is a level, omitted, the level set still open
+    EXPECT_EQ(g->levels[0], 3);
+    EXPECT_EQ(g->omit[0], 1);
+    EXPECT_EQ(g->levels_fixed, 0);
     const fv_fvar* a = (const fv_fvar*)list()->terms[1]->rec;
     ASSERT_EQ(a->nlevels, 2);
     EXPECT_EQ(a->levels[0], 1);
