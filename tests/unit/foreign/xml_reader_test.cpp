@@ -1,6 +1,7 @@
 // The streaming XML reader: the tree it builds, the order handlers run in,
 // entity decoding and escaping, and the documents it refuses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -36,7 +37,8 @@ struct parsed {
         g_seen.clear();
         for (auto& h : handlers) EXPECT_EQ(xml_register_handler(&doc, h.first, h.second), 0);
         // Read from a file, as the commands read their documents.
-        const std::string path = testing::TempDir() + "xml_reader_test.xml";
+        // A name of this process's own: other runs of the tests may parse at the same time.
+        const std::string path = testing::TempDir() + "xml_reader_test_" + std::to_string(getpid()) + ".xml";
         FILE* f = fopen(path.c_str(), "wb");
         EXPECT_TRUE(f);
         if (f) {
