@@ -174,10 +174,10 @@ TEST_F(ViewerWindowTest, ShippedViewAndHelpProgramsOpenTheViewer)
     EXPECT_EQ(viewer_frames().size(), 1);
 }
 
-TEST_F(ViewerWindowTest, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+TEST_F(ViewerWindowTest, EscapeFromAMenuGivesTheKeyboardBackAndAltMarksTheBar)
 {
     run("_view " + file("marked.log", "a line\n"));
-    expect_menu_bar_marks_its_title(first());
+    expect_menu_bar_keyboard(first());
 }
 
 TEST_F(ViewerWindowTest, NewWindowsCascadeOrBecomeTabs)
