@@ -538,6 +538,37 @@ TEST_F(ViewerWindowTest, AHelpPageIsLaidOutAgainForANewWidth)
     EXPECT_EQ(set_pref_get_int("linewidth", "Viewer", 0), p->pane.columns);
 }
 
+// Keys the Viewer has no use for type a command line for the Command window
+// (here, with no Command window, through the bridge into the ring): the
+// line's blank does not page the Viewer down; once Return has ended the
+// line, Space pages again and Backspace goes back a page.
+TEST_F(ViewerWindowTest, TypedLinesGoToTheCommandWindow)
+{
+    std::string lines;
+    for (int i = 0; i < 200; i++) lines += "line " + std::to_string(i) + "\n";
+    open_page("first.log", "first\n");
+    viewer_pane* p0 = first()->current_view()->pane();
+    viewer_pane* q = p0;
+    ASSERT_TRUE(gui_viewer_request(&q, file("long.log", lines), VLK_PARSE_FILE));
+    QApplication::processEvents();
+    qt_viewer_view* v = first()->current_view();
+    viewer_pane* p = v->pane();
+    ASSERT_EQ(p->pane.top_line, 0);
+    gui_queue_clear();
+    QTest::keyClicks(v->content(), "display 2 + 2");
+    QTest::keyClick(v->content(), Qt::Key_Return);
+    std::string ring;
+    for (int c = gui_queue_take(); c >= 0; c = gui_queue_take()) ring += (char)c;
+    EXPECT_EQ(ring, "display 2 + 2\r");
+    EXPECT_EQ(p->pane.top_line, 0) << "a blank of the typed line paged the Viewer down";
+    QTest::keyClick(v->content(), Qt::Key_Space);
+    EXPECT_GT(p->pane.top_line, 0);
+    QTest::keyClick(v->content(), Qt::Key_Backspace);
+    EXPECT_EQ(p->history->current, 0);
+    EXPECT_EQ(gui_queue_take(), -1);
+}
+
+
 // A new tab takes the keyboard, so the box about its page gives it back to
 // the new tab and not to the one the user left.
 TEST_F(ViewerWindowTest, ANewTabTakesTheKeyboard)
