@@ -170,14 +170,19 @@ bool qt_command_window::command_key(QKeyEvent* e)
     default: break;
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F9) {
-        bool run = false;
-        std::string text = gui_fkey_macro(key - Qt::Key_F1 + 1, &run);
-        if (run && !text.empty()) text.pop_back();
-        insert_text(QString::fromUtf8(text.data(), (qsizetype)text.size()));
-        if (run) submit();
+        function_key(key - Qt::Key_F1 + 1);
         return true;
     }
     return false;
+}
+
+void qt_command_window::function_key(int n)
+{
+    bool run = false;
+    std::string text = gui_fkey_macro(n, &run);
+    if (run && !text.empty()) text.pop_back();
+    insert_text(QString::fromUtf8(text.data(), (qsizetype)text.size()));
+    if (run) submit();
 }
 
 void qt_command_window::keyPressEvent(QKeyEvent* e)
