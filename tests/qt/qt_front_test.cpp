@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -656,6 +657,77 @@ TEST_F(QtFront, AutoHiddenPaneCollapsesToAnEdgeButtonAndSlidesOutWhileHovered)
     frame_->set_auto_hide(QT_PANE_VARIABLES, true);
     EXPECT_FALSE(frame_->auto_hidden(QT_PANE_VARIABLES));
     frame_->set_pinnable(true);
+}
+
+// An auto-hidden pane is pinned back from its slid-out panel: the panel has
+// the pane's caption, whose pin docks the pane where it was (the tab goes);
+// showing the pane another way slides it out rather than beside its tab;
+// the frame's popup menu names every item, lists the hidden pane checked,
+// and choosing it closes the pane with its tab.
+TEST_F(QtFront, AnAutoHiddenPaneIsPinnedBackFromItsCaptionAndItsMenuItem)
+{
+    frame_->show();
+    auto* list = new QLabel("history");
+    frame_->set_pane_part(QT_PANE_REVIEW, list);
+    g_gui_switches.pinnable = 1;
+    QDockWidget* review = frame_->pane(QT_PANE_REVIEW);
+    auto edge_button = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return frame_->findChild<QToolButton*>(QString("autohide-%1").arg(QT_PANE_REVIEW));
+    };
+    auto panel = [this]() -> QWidget* {
+        auto* p = frame_->findChild<QWidget*>("autohide-panel");
+        return p && p->isVisible() ? p : nullptr;
+    };
+    frame_->set_auto_hide(QT_PANE_REVIEW, true);
+    ASSERT_NE(edge_button(), nullptr);
+    edge_button()->click();
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(list->parentWidget(), panel());
+    // The panel's caption: the title and the pin, no float button.
+    QLabel* title = nullptr;
+    for (QLabel* l : panel()->findChildren<QLabel*>())
+        if (l->text() == "Review") title = l;
+    EXPECT_NE(title, nullptr) << "the slid-out pane has no caption";
+    QToolButton* pin = panel()->findChild<QToolButton*>("pin");
+    ASSERT_NE(pin, nullptr) << "the slid-out pane has no pin";
+    EXPECT_TRUE(pin->isVisible());
+    EXPECT_FALSE(panel()->findChild<QToolButton*>("float")->isVisible());
+    pin->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame_->auto_hidden(QT_PANE_REVIEW));
+    EXPECT_EQ(edge_button(), nullptr);
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_FALSE(review->isHidden());
+    EXPECT_EQ(review->widget(), list);
+    EXPECT_EQ(frame_->dockWidgetArea(review), Qt::LeftDockWidgetArea);
+
+    // Shown from the Window menu's way (activation): it slides out with the
+    // keyboard, and the dock stays hidden behind its tab.
+    frame_->set_auto_hide(QT_PANE_REVIEW, true);
+    frame_->activate_pane(review);
+    EXPECT_NE(panel(), nullptr);
+    EXPECT_TRUE(review->isHidden());
+    EXPECT_TRUE(frame_->auto_hidden(QT_PANE_REVIEW));
+    frame_->slide_in();
+
+    // The popup menu: every item named; the hidden pane checked.
+    std::unique_ptr<QMenu> menu(frame_->createPopupMenu());
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        EXPECT_FALSE(a->text().isEmpty()) << "the frame's popup menu holds an item with no name";
+        if (a->text() == "Review") item = a;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame_->auto_hidden(QT_PANE_REVIEW));
+    EXPECT_EQ(edge_button(), nullptr);
+    EXPECT_TRUE(review->isHidden());
+    EXPECT_EQ(review->widget(), list);
+    review->show();
 }
 
 TEST(QtRecentMenu, EntriesCarryTheirIdsAndAnEmptyListShowsNone)

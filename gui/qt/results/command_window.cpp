@@ -261,6 +261,12 @@ void gui_cmdwin_submit()
 void gui_focus_command_window()
 {
     if (!g_cmdwin) return;
+    // An auto-hidden Command pane slides out with the keyboard.
+    if (qt_main_frame* f = qt_frame(); f && f->auto_hidden(QT_PANE_COMMAND)) {
+        f->slide_out(QT_PANE_COMMAND);
+        g_cmdwin->setFocus();
+        return;
+    }
     for (QWidget* w = g_cmdwin->parentWidget(); w; w = w->parentWidget())
         if (auto* dock = qobject_cast<QDockWidget*>(w)) {
             dock->show();
