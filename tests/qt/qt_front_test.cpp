@@ -40,6 +40,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/recent_menu.h"
+#include "gui/qt/shell/screen_fit.h"
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
@@ -728,6 +729,29 @@ TEST_F(QtFront, AnAutoHiddenPaneIsPinnedBackFromItsCaptionAndItsMenuItem)
     EXPECT_TRUE(review->isHidden());
     EXPECT_EQ(review->widget(), list);
     review->show();
+}
+
+// A window's inside placed so that the whole window, its frame (1 left and
+// right, 20 above, 5 below) included, lies in the screen's area.
+TEST(QtScreenFit, TheWholeWindowLiesInTheArea)
+{
+    const QRect area(0, 0, 1280, 1000);
+    struct fit_case {
+        const char* what;
+        QRect inside, want;
+    };
+    const fit_case cases[] = {
+        {"on the screen: kept", QRect(100, 100, 600, 450), QRect(100, 100, 600, 450)},
+        {"bottom below the screen", QRect(776, 519, 624, 496), QRect(655, 499, 624, 496)},
+        {"title bar above the screen", QRect(15, 5, 400, 300), QRect(15, 20, 400, 300)},
+        {"left of the screen", QRect(-50, 100, 400, 300), QRect(1, 100, 400, 300)},
+        {"larger than the screen", QRect(10, 10, 1400, 1100), QRect(1, 20, 1278, 975)},
+    };
+    for (const fit_case& c : cases)
+        EXPECT_EQ(qt_fit_inside(c.inside, 1, 20, 1, 5, area), c.want) << c.what;
+    // A screen of its own elsewhere on the desktop.
+    EXPECT_EQ(qt_fit_inside(QRect(1200, 900, 300, 200), 1, 20, 1, 5, QRect(1280, 0, 1024, 768)),
+              QRect(1281, 563, 300, 200));
 }
 
 TEST(QtRecentMenu, EntriesCarryTheirIdsAndAnEmptyListShowsNone)

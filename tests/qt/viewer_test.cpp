@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -41,6 +42,7 @@
 #include "gui/models/prefs/general_prefs_model.h"
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/models/viewer/viewer_model.h"
+#include "gui/models/viewer/viewer_prefs.h"
 #include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/viewer/viewer_window.h"
 #include "kernel/base/busy.h"
@@ -182,6 +184,11 @@ TEST_F(ViewerWindowTest, EscapeFromAMenuGivesTheKeyboardBackAndAltMarksTheBar)
 
 TEST_F(ViewerWindowTest, NewWindowsCascadeOrBecomeTabs)
 {
+    // A saved placement with room below and right of it on the screen.
+    CViewerPrefManager* prefs = gui_viewer_pref_manager();
+    const gui_window_placement small{44, 0, 1, 0, 0, 0, 0, 40, 40, 340, 240};
+    prefs->WriteBinary("WinPlacement", reinterpret_cast<const uint8_t*>(&small), sizeof small);
+    prefs->LoadPrefs();
     open_page("a.log", "a\n");
     open_page("b.log", "b\n");
     ASSERT_EQ(viewer_frames().size(), 2);
@@ -189,15 +196,24 @@ TEST_F(ViewerWindowTest, NewWindowsCascadeOrBecomeTabs)
     const QRect newer = viewer_frames()[0]->geometry();
     EXPECT_EQ(newer.topLeft() - older.topLeft(), QPoint(30, 30));
     EXPECT_EQ(newer.size(), older.size());
+    // Many more stop at the work area's edges instead of going past them.
+    for (int i = 0; i < 25; i++) open_page("c" + std::to_string(i) + ".log", "c\n");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (qt_viewer_frame* f : viewer_frames())
+        EXPECT_TRUE(area.contains(f->geometry())) << "a cascaded Viewer left the screen";
+    run("window manage close viewer _all");
+    QApplication::processEvents();
     set_pref_put_int(1, "Viewer", "NewWindowAsTab");
-    open_page("c.log", "c\n");
-    EXPECT_EQ(viewer_frames().size(), 2);
+    open_page("a.log", "a\n");
+    open_page("b.log", "b\n");
+    EXPECT_EQ(viewer_frames().size(), 1);
     EXPECT_EQ(first()->views().size(), 2);
     // window manage close viewer _all closes every one.
     run("window manage close viewer _all");
     QApplication::processEvents();
     EXPECT_TRUE(viewer_frames().isEmpty());
     EXPECT_TRUE(gui_viewer_panes().empty());
+    prefs->ResetPrefs();
 }
 
 TEST_F(ViewerWindowTest, BackspaceWalksTheHistoryOnlyWhenBackIsEnabled)

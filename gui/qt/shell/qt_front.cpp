@@ -46,6 +46,7 @@
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/shell/focus_keeper.h"
 #include "gui/qt/shell/qt_modal.h"
+#include "gui/qt/shell/screen_fit.h"
 #include "gui/qt/shell/qt_parts.h"
 #include "gui/qt/varmanager/varmanager_window.h"
 #include "gui/shell/line_reader.h"
@@ -669,6 +670,7 @@ static int qt_startup_step(int step)
         if (!g_main) {
             g_main = new qt_main_frame();
             qt_focus_keeper_install();
+            qt_screen_fit_install();
             QObject::connect(g_main, &qt_main_frame::frame_closed, [] { g_quit = true; });
             // A log-out or shut-down of the session is refused while Orvex
             // runs, and the user is told so when the session manager lets
