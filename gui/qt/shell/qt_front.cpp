@@ -40,6 +40,7 @@
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/prefs/general_prefs.h"
+#include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/panes/panes_parts.h"
@@ -153,6 +154,9 @@ static void watch_descriptor(bool waiting)
 static void qt_pump()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The interpreter pumps once its main output exists, before its banner:
+    // the output takes the Results window's width then.
+    qt_results_width_to_output();
 }
 
 // Input from the automation client waits to be read.
