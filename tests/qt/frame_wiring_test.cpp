@@ -533,9 +533,19 @@ TEST_F(FrameWiring, F3RunsItsMacroWhileOneIsDefinedAndFindsOtherwise)
     }
     QTest::keyClick(qt_cmdwin(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_TRUE(host->find_bar()->isVisible());
-    QTest::keyClick(host->find_bar()->field(), Qt::Key_Escape);
+    // In the find bar's field F3 searches again, macro or not.
+    ASSERT_EQ(kern_exec_text("display \"a needle\""), 0);
+    QTest::keyClicks(host->find_bar()->field(), "needle");
+    text_pane* pane = qt_results()->pane();
+    ASSERT_TRUE(pane->has_selection);
+    pane->has_selection = false;
+    QTest::keyClick(host->find_bar()->field(), Qt::Key_F3);
+    EXPECT_TRUE(pane->has_selection) << "F3 in the find bar's field did not search";
     EXPECT_EQ(menus_take_ring(), "");
+    QTest::keyClick(host->find_bar()->field(), Qt::Key_Escape);
     macro_drop("F3");
+    host->find_bar()->field()->clear();
+    qt_results()->pane()->find_text[0] = 0;
     qt_cmdwin()->setFocus();
     QTest::keyClick(qt_cmdwin(), Qt::Key_F3);
     EXPECT_TRUE(host->find_bar()->isVisible());
