@@ -458,9 +458,10 @@ try:
             s.shot("customize-dropped")
             key("Return")
             s.gone("^Customize$")
-            # The menu bar is built again, and without a menu-definition file
-            # a box says that none was found.
-            dialog("^Orvex$")
+            # The menu bar is built again; without a menu-definition file its
+            # library menus stay empty and no box comes up (one would hold the
+            # keyboard, and the toolbar's button below would not answer).
+            check(not window("^Orvex$"), "a box came up after Customize")
         toolbar(40)
         dialog("^Change Working Directory$", close="Escape")
 
