@@ -106,7 +106,7 @@ try:
                 focused(sv)
                 typed("saved.gph")
                 key("Return")
-                s.wait_title("^saved\\.gph \\(Graph\\)$|^Graph$")
+                s.gone("^Save Orvex Graph File$")
             g = s.wait_title("^saved\\.gph \\(Graph\\)$|^Graph$")
             if g:
                 activate(g)
