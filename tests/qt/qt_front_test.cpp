@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -39,6 +40,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/recent_menu.h"
+#include "gui/qt/shell/screen_fit.h"
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
@@ -656,6 +658,100 @@ TEST_F(QtFront, AutoHiddenPaneCollapsesToAnEdgeButtonAndSlidesOutWhileHovered)
     frame_->set_auto_hide(QT_PANE_VARIABLES, true);
     EXPECT_FALSE(frame_->auto_hidden(QT_PANE_VARIABLES));
     frame_->set_pinnable(true);
+}
+
+// An auto-hidden pane is pinned back from its slid-out panel: the panel has
+// the pane's caption, whose pin docks the pane where it was (the tab goes);
+// showing the pane another way slides it out rather than beside its tab;
+// the frame's popup menu names every item, lists the hidden pane checked,
+// and choosing it closes the pane with its tab.
+TEST_F(QtFront, AnAutoHiddenPaneIsPinnedBackFromItsCaptionAndItsMenuItem)
+{
+    frame_->show();
+    auto* list = new QLabel("history");
+    frame_->set_pane_part(QT_PANE_REVIEW, list);
+    g_gui_switches.pinnable = 1;
+    QDockWidget* review = frame_->pane(QT_PANE_REVIEW);
+    auto edge_button = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return frame_->findChild<QToolButton*>(QString("autohide-%1").arg(QT_PANE_REVIEW));
+    };
+    auto panel = [this]() -> QWidget* {
+        auto* p = frame_->findChild<QWidget*>("autohide-panel");
+        return p && p->isVisible() ? p : nullptr;
+    };
+    frame_->set_auto_hide(QT_PANE_REVIEW, true);
+    ASSERT_NE(edge_button(), nullptr);
+    edge_button()->click();
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(list->parentWidget(), panel());
+    // The panel's caption: the title and the pin, no float button.
+    QLabel* title = nullptr;
+    for (QLabel* l : panel()->findChildren<QLabel*>())
+        if (l->text() == "Review") title = l;
+    EXPECT_NE(title, nullptr) << "the slid-out pane has no caption";
+    QToolButton* pin = panel()->findChild<QToolButton*>("pin");
+    ASSERT_NE(pin, nullptr) << "the slid-out pane has no pin";
+    EXPECT_TRUE(pin->isVisible());
+    EXPECT_FALSE(panel()->findChild<QToolButton*>("float")->isVisible());
+    pin->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame_->auto_hidden(QT_PANE_REVIEW));
+    EXPECT_EQ(edge_button(), nullptr);
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_FALSE(review->isHidden());
+    EXPECT_EQ(review->widget(), list);
+    EXPECT_EQ(frame_->dockWidgetArea(review), Qt::LeftDockWidgetArea);
+
+    // Shown from the Window menu's way (activation): it slides out with the
+    // keyboard, and the dock stays hidden behind its tab.
+    frame_->set_auto_hide(QT_PANE_REVIEW, true);
+    frame_->activate_pane(review);
+    EXPECT_NE(panel(), nullptr);
+    EXPECT_TRUE(review->isHidden());
+    EXPECT_TRUE(frame_->auto_hidden(QT_PANE_REVIEW));
+    frame_->slide_in();
+
+    // The popup menu: every item named; the hidden pane checked.
+    std::unique_ptr<QMenu> menu(frame_->createPopupMenu());
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        EXPECT_FALSE(a->text().isEmpty()) << "the frame's popup menu holds an item with no name";
+        if (a->text() == "Review") item = a;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame_->auto_hidden(QT_PANE_REVIEW));
+    EXPECT_EQ(edge_button(), nullptr);
+    EXPECT_TRUE(review->isHidden());
+    EXPECT_EQ(review->widget(), list);
+    review->show();
+}
+
+// A window's inside placed so that the whole window, its frame (1 left and
+// right, 20 above, 5 below) included, lies in the screen's area.
+TEST(QtScreenFit, TheWholeWindowLiesInTheArea)
+{
+    const QRect area(0, 0, 1280, 1000);
+    struct fit_case {
+        const char* what;
+        QRect inside, want;
+    };
+    const fit_case cases[] = {
+        {"on the screen: kept", QRect(100, 100, 600, 450), QRect(100, 100, 600, 450)},
+        {"bottom below the screen", QRect(776, 519, 624, 496), QRect(655, 499, 624, 496)},
+        {"title bar above the screen", QRect(15, 5, 400, 300), QRect(15, 20, 400, 300)},
+        {"left of the screen", QRect(-50, 100, 400, 300), QRect(1, 100, 400, 300)},
+        {"larger than the screen", QRect(10, 10, 1400, 1100), QRect(1, 20, 1278, 975)},
+    };
+    for (const fit_case& c : cases)
+        EXPECT_EQ(qt_fit_inside(c.inside, 1, 20, 1, 5, area), c.want) << c.what;
+    // A screen of its own elsewhere on the desktop.
+    EXPECT_EQ(qt_fit_inside(QRect(1200, 900, 300, 200), 1, 20, 1, 5, QRect(1280, 0, 1024, 768)),
+              QRect(1281, 563, 300, 200));
 }
 
 TEST(QtRecentMenu, EntriesCarryTheirIdsAndAnEmptyListShowsNone)

@@ -39,12 +39,14 @@
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/prefs/general_prefs.h"
+#include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/shell/focus_keeper.h"
 #include "gui/qt/shell/qt_modal.h"
+#include "gui/qt/shell/screen_fit.h"
 #include "gui/qt/shell/qt_parts.h"
 #include "gui/qt/varmanager/varmanager_window.h"
 #include "gui/shell/line_reader.h"
@@ -151,6 +153,9 @@ static void watch_descriptor(bool waiting)
 static void qt_pump()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The interpreter pumps once its main output exists, before its banner:
+    // the output takes the Results window's width then.
+    qt_results_width_to_output();
 }
 
 // Input from the automation client waits to be read.
@@ -668,6 +673,7 @@ static int qt_startup_step(int step)
         if (!g_main) {
             g_main = new qt_main_frame();
             qt_focus_keeper_install();
+            qt_screen_fit_install();
             QObject::connect(g_main, &qt_main_frame::frame_closed, [] { g_quit = true; });
             // A log-out or shut-down of the session is refused while Orvex
             // runs, and the user is told so when the session manager lets
