@@ -695,7 +695,7 @@ int scattervalue(bool ext)
             return rc_message(RC_BAD_FORMAT);
         if (const int rc = check_rest()) return rc;
     } else {
-        std::snprintf(fmt, sizeof fmt, "%s", numeric ? "%10.0g" : "%s");
+        std::snprintf(fmt, sizeof fmt, "%s", numeric ? "%10.0g" : GR_STRING_VALUE_FORMAT);
     }
     gr_scattervalue(ctx(), v[0], v[1] - 1, v[2] - 1, v[3] - 1, fmt, ext && ext_text());
     return 0;
