@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/render/device/gr_coord.h"
+#include "graphics/render/device/gr_markup_line.h"
 #include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_backend.h"
@@ -482,9 +483,9 @@ bool stroke_step(void* data, int code)
 void draw_stroke_text(graph_device_context* c, int x, int y, const char* text, bool ext, gr_text_box* box)
 {
     gr_screen_state* s = c->screen;
+    // marked-up text as the output engine renders it, without its styles
     char plain[GR_TEXT_BYTES];
-    if (ext) gr_text_plain(text, plain, sizeof plain);
-    else std::snprintf(plain, sizeof plain, "%s", text);
+    std::snprintf(plain, sizeof plain, "%s", ext ? gr_markup_plain(text).c_str() : text);
     // the pen in the text colour without dashes while the strokes are drawn
     const uint32_t pen_rgb = s->pen_rgb;
     const gr_dash dash = s->dash;
