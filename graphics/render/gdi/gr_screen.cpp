@@ -641,8 +641,11 @@ void gr_screen_begin(graph_device_context* c)
     c->rect_l = c->rect_t = 0;
     c->rect_r = w;
     c->rect_b = h;
+    // the picture is the drawing rectangle, for the window as for a picture
+    // taken at the window's size: the space the graph leaves in a window of
+    // another shape is not part of it
     if (!c->back) c->back = new (std::nothrow) gr_raster;
-    if (c->back) gr_raster_init(c->back, s->target_set ? cw : w, s->target_set ? ch : h, 255, 255, 255);
+    if (c->back) gr_raster_init(c->back, w, h, 255, 255, 255);
 }
 
 void gr_screen_end(graph_device_context* c)
