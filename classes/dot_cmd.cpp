@@ -431,6 +431,14 @@ int cls_cmd_dot(int arg)
     const char* line = g_tok.start ? g_tok.start : g_tok.pos;
     while (*line == '.') line++;
     cls_log_line(line);
+    return cls_cmd_dot_unlogged(0);
+}
+
+int cls_cmd_dot_unlogged(int arg)
+{
+    (void)arg;
+    const char* line = g_tok.start ? g_tok.start : g_tok.pos;
+    while (*line == '.') line++;
     g_tok.pos = line + strlen(line);  // the whole line is read here
     const char* e = line;
     while (*e && !strchr(" \t=:.[", *e)) e++;
