@@ -164,6 +164,36 @@ TEST_F(DialogWindowTest, ButtonsCheckBoxesAndRadioGroups)
     EXPECT_EQ(number("ck"), 1);
 }
 
+// Group boxes and frames lie over the controls drawn inside them (they are
+// made first), yet a click on such a control is the control's: the box's
+// window takes the click where the widget under the pointer is the control.
+TEST_F(DialogWindowTest, ControlsInsideGroupBoxesAndFramesTakeTheirClicks)
+{
+    show("  CHECKBOX gk 10 10 130 90, groupbox label(Grouped) onclickon(script on) onclickoff(script off)\n"
+         "  RADIO ra 20 40 100 20, first label(RA)\n"
+         "  RADIO rb 20 60 100 20, last label(RB)\n"
+         "  GROUPBOX gb 150 10 140 60, label(Group)\n"
+         "  CHECKBOX in2 160 35 100 20, label(Inner2)\n"
+         "  FRAME fr 150 80 140 50\n"
+         "  CHECKBOX in3 160 95 100 20, label(Inner3)\n",
+         SCRIPTS);
+    box()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box()));
+    // A click at a point of a control, delivered to the box's window as the
+    // pointer delivers it: the widget found there takes it.
+    auto click_at = [&](const char* c) {
+        QWidget* w = widget(c);
+        ASSERT_NE(w, nullptr) << c;
+        QPoint p = w->mapTo(box(), QPoint(6, w->height() / 2));
+        QTest::mouseClick(box()->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+    };
+    const std::string start = log();
+    for (const char* c : {"gk", "rb", "in2", "in3"}) click_at(c);
+    const std::pair<const char*, double> values[] = {{"gk", 1}, {"ra", 0}, {"rb", 1}, {"in2", 1}, {"in3", 1}};
+    for (const auto& [c, v] : values) EXPECT_EQ(number(c), v) << c;
+    EXPECT_EQ(log(), start + "+");
+}
+
 TEST_F(DialogWindowTest, CombosAppendAndListsStoreTheirValues)
 {
     show("  COMBOBOX cb 10 10 120 ., dropdown contents(letters) append\n"

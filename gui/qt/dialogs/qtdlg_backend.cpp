@@ -548,8 +548,9 @@ bool mouse_press(dlgw_handle h, int form, QWidget* wid, QMouseEvent* me)
         if (dlgw_exists(h)) qtdlg_after_input((dlgw_handle)dlgw_prop(h, "edit"));
         return true;
     }
+    // (Group boxes and frames let the pointer through to what lies under them.)
     case QTDLG_LINE: case QTDLG_TEXT: case QTDLG_COMBOEDIT: case QTDLG_COMBO: case QTDLG_PAGE: case QTDLG_LABEL:
-    case QTDLG_GROUP: case QTDLG_FRAME: case QTDLG_COMPOSITE: case QTDLG_TAB: {
+    case QTDLG_COMPOSITE: case QTDLG_TAB: {
         dlgw_send(h, DLGW_M_LBUTTONDOWN, p.x(), p.y());
         qtdlg_after_input(h);
         return !dlgw_exists(h);
