@@ -24,6 +24,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "dialogs/dlg_hooks.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "dialogs/window/dlg_varpopup.h"
 #include "dialogs/window/dlgw_hooks.h"
@@ -765,6 +766,8 @@ void qtdlg_install()
     t.visual_styles = hook_visual_styles;
     t.modal_loop = hook_modal_loop;
     t.clipboard_has_text = hook_clipboard_has_text;
+    // about_dlg, do_dlg, use_dlg, save_dlg and log_dlg run the main menu's commands.
+    g_dlg_hooks.main_command = mdsp_command;
     if (!g_qb.installed) {
         g_qb.prev_copy = g_menu_targets.copy;
         g_qb.prev_paste = g_menu_targets.paste;
@@ -776,6 +779,7 @@ void qtdlg_install()
 
 void qtdlg_uninstall()
 {
+    g_dlg_hooks.main_command = nullptr;
     dlgw_hooks& t = g_dlgw_hooks;
     t.created = nullptr;
     t.destroyed = nullptr;
