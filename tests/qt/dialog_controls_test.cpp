@@ -709,6 +709,56 @@ TEST_F(DialogWindowTest, TheBuildersPadsInsertAtTheCaret)
     EXPECT_EQ(value("ex"), "\xC3\xA9-y>9(x)");
 }
 
+// A function or parameter double-clicked in the builder's list goes in with
+// its argument selected, so that what is typed next replaces the argument.
+TEST_F(DialogWindowTest, TheBuildersInsertedFunctionHasItsArgumentSelected)
+{
+    show("  EXP ex 10 10 250 ., label(Create...) parameter\n");
+    QStringList typed;
+    QTimer::singleShot(0, [&] {
+        QDialog* builder = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Expression builder") builder = qobject_cast<QDialog*>(w);
+        if (!builder) return;
+        QPlainTextEdit* expr = nullptr;
+        for (QPlainTextEdit* e : builder->findChildren<QPlainTextEdit*>())
+            if (!e->isReadOnly()) expr = e;
+        auto* tree = builder->findChild<QTreeWidget*>();
+        auto* list = builder->findChild<QListWidget*>();
+        if (!expr || !tree || !list) return;
+        // Picks the category (a leaf under a root, or a root) and double-clicks
+        // the line, types over the selection and reads the expression.
+        auto insert = [&](const QString& root, const QString& leaf, const QString& line, const char* keys) {
+            QTreeWidgetItem* item = nullptr;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* r = tree->topLevelItem(i);
+                if (r->text(0) != root) continue;
+                item = r;
+                for (int j = 0; j < r->childCount(); ++j)
+                    if (r->child(j)->text(0) == leaf) item = r->child(j);
+            }
+            if (!item) return ADD_FAILURE() << "no category " << root.toStdString();
+            tree->setCurrentItem(item);
+            list->doItemsLayout();  // the rows' places, before the list is next painted
+            const QList<QListWidgetItem*> rows = list->findItems(line, Qt::MatchExactly);
+            if (rows.isEmpty()) return ADD_FAILURE() << "no line " << line.toStdString();
+            const QPoint at = list->visualItemRect(rows.first()).center();
+            // A double click begins with the click of its first press.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::keyClicks(expr, keys);
+            typed << expr->toPlainText();
+        };
+        insert("Functions", "Mathematical", "abs()", "Z");
+        expr->clear();
+        insert("Parameters", "", "{xb: varlist}", "W");
+        for (QPushButton* b : builder->findChildren<QPushButton*>())
+            if (b->text() == "Cancel") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    QTest::mouseClick(widget("ex"), Qt::LeftButton);
+    EXPECT_EQ(typed, (QStringList{" abs(Z) ", " {xb:W} "}));
+}
+
 namespace {
 
 // When the prompt comes back after a command typed in the Command window,
