@@ -642,21 +642,37 @@ TEST_F(DialogWindowTest, SimpleCombosLinksAndTheSmallStandardButtons)
     EXPECT_EQ(tips, QStringList({"Help", "Copy Command to Clipboard"}));
 }
 
+namespace {
+
+// The Expression builder on the screen, or null.
+QDialog* open_builder()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Expression builder") return qobject_cast<QDialog*>(w);
+    return nullptr;
+}
+
+// The builder's expression field (its one text field that is not read-only).
+QPlainTextEdit* builder_expression(QDialog* builder)
+{
+    for (QPlainTextEdit* e : builder->findChildren<QPlainTextEdit*>())
+        if (!e->isReadOnly()) return e;
+    return nullptr;
+}
+
+}  // namespace
+
 TEST_F(DialogWindowTest, TheExpressionBuilderRunsInItsOwnLoopOverTheBox)
 {
     show("  EXP ex 10 10 250 ., label(Create...)\n");
     bool seen = false, tree_filled = false;
     QTimer::singleShot(0, [&] {
-        QDialog* builder = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == "Expression builder") builder = qobject_cast<QDialog*>(w);
+        QDialog* builder = open_builder();
         if (!builder) return;
         seen = builder->parentWidget() == box();
         auto* tree = builder->findChild<QTreeWidget*>();
         tree_filled = tree && tree->topLevelItemCount() > 0;
-        QPlainTextEdit* expr = nullptr;
-        for (QPlainTextEdit* e : builder->findChildren<QPlainTextEdit*>())
-            if (!e->isReadOnly()) expr = e;
+        QPlainTextEdit* expr = builder_expression(builder);
         if (expr) QTest::keyClicks(expr, "price*2");
         for (QPushButton* b : builder->findChildren<QPushButton*>())
             if (b->text() == "OK") QTest::mouseClick(b, Qt::LeftButton);
@@ -676,13 +692,9 @@ TEST_F(DialogWindowTest, TheBuildersPadsInsertAtTheCaret)
     show("  EXP ex 10 10 250 ., label(Create...)\n");
     QString typed;
     QTimer::singleShot(0, [&] {
-        QDialog* builder = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == "Expression builder") builder = qobject_cast<QDialog*>(w);
+        QDialog* builder = open_builder();
         if (!builder) return;
-        QPlainTextEdit* expr = nullptr;
-        for (QPlainTextEdit* e : builder->findChildren<QPlainTextEdit*>())
-            if (!e->isReadOnly()) expr = e;
+        QPlainTextEdit* expr = builder_expression(builder);
         auto pad = [builder](const char* caption) {
             for (QPushButton* b : builder->findChildren<QPushButton*>())
                 if (b->text() == caption) return QTest::mouseClick(b, Qt::LeftButton);
@@ -716,13 +728,9 @@ TEST_F(DialogWindowTest, TheBuildersInsertedFunctionHasItsArgumentSelected)
     show("  EXP ex 10 10 250 ., label(Create...) parameter\n");
     QStringList typed;
     QTimer::singleShot(0, [&] {
-        QDialog* builder = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == "Expression builder") builder = qobject_cast<QDialog*>(w);
+        QDialog* builder = open_builder();
         if (!builder) return;
-        QPlainTextEdit* expr = nullptr;
-        for (QPlainTextEdit* e : builder->findChildren<QPlainTextEdit*>())
-            if (!e->isReadOnly()) expr = e;
+        QPlainTextEdit* expr = builder_expression(builder);
         auto* tree = builder->findChild<QTreeWidget*>();
         auto* list = builder->findChild<QListWidget*>();
         if (!expr || !tree || !list) return;
