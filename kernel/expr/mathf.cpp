@@ -82,10 +82,10 @@ double mathf_pow(double a, double b)
                 if (p >= M) return M;
                 return (double)p;
             }
-            double r = 1.0 / a;
-            if (r >= M) return M;
-            if (ib == -1) return r;
-            long double p = power_product(r, -ib);
+            // The reciprocal of the product, so that 10^-2 is 0.01: the
+            // product of rounded reciprocals (1/a times itself) can miss it
+            // by the last place.
+            long double p = 1.0L / power_product(a, -ib);
             if (p >= M) return M;
             return (double)p;
         }

@@ -17,6 +17,9 @@ assert clip(5, 7, 3) == . & clip(5, ., 3) == 3 & chop(2.0000001, 1e-6) == 2
 assert 2^249 == 1.0x+f9 & 2^-1000 == 1.0x-3e8 & (-2)^65 == -1.0x+41
 assert 2^0.5 == sqrt(2) & 10^100 == 1e100 & 10^-100 == 1e-100
 assert 2^1023.5 == . & 2^-1030 == 0 & (-8)^(1/3) == .
+* Negative whole exponents: the reciprocal of the product.
+assert 10^-2 == 0.01 & 10^-3 == 0.001 & 10^-22 == 1e-22 & 2^-3 == 0.125 & 3^-1 == 1/3
+assert (-2)^-3 == -0.125 & (1e-200)^-2 == . & (1e200)^-2 == 0
 
 * Lists and ranges.
 assert recode(3, 1, 5, 2) == . & recode(7, 1, 5) == 5
