@@ -391,16 +391,7 @@ static int qt_message_box(int kind, const char* text, int topmost)
     // Callers that did not bracket the box themselves get the modal state
     // here, around the window the box belongs to.
     QWidget* owner = qt_box_owner(nullptr);
-    const bool own_modal = !qt_modal_active();
-    if (own_modal) qt_modal_set(owner, true, true, true);
-    struct end_modal {
-        bool on;
-        QPointer<QWidget> owner;
-        ~end_modal()
-        {
-            if (on) qt_modal_set(owner, false, true, true);
-        }
-    } ender{own_modal, owner};
+    qt_box_modal modal(owner);
     QMessageBox box(owner);
     prepare_box(&box, topmost);
     box.setWindowTitle("Orvex");

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -82,16 +81,7 @@ void qt_update_prompt_dialog::closeEvent(QCloseEvent* e)
 int qt_update_prompt(int interval_days, int* always_prompt)
 {
     QWidget* owner = qt_box_owner(nullptr);
-    const bool own_modal = !qt_modal_active();
-    if (own_modal) qt_modal_set(owner, true, true, true);
-    struct end_modal {
-        bool on;
-        QPointer<QWidget> owner;
-        ~end_modal()
-        {
-            if (on) qt_modal_set(owner, false, true, true);
-        }
-    } ender{own_modal, owner};
+    qt_box_modal modal(owner);
     qt_update_prompt_dialog dialog(interval_days, *always_prompt != 0, owner);
     // Only OK accepts; a dialog ended otherwise (the session ending) asks
     // again at the next start.
