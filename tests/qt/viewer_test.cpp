@@ -285,6 +285,28 @@ TEST_F(ViewerWindowTest, FindBar)
     EXPECT_FALSE(bar->isVisible());
 }
 
+TEST_F(ViewerWindowTest, FindBarSearchesLettersOutsideAscii)
+{
+    // The lines hold UTF-8; the field's text is searched in the same bytes.
+    open_page("u.log", "plain\nname Zo\xc3\xab \xc3\xa7\xc3\xa0\n");
+    qt_viewer_view* v = first()->current_view();
+    text_pane* t = &v->pane()->pane;
+    v->content()->setFocus();
+    first()->run(57636);  // Find
+    qt_viewer_findbar* bar = v->find_bar();
+    bar->field()->insert(QString::fromUtf8("\xc3\xa7\xc3\xa0"));  // typed, as an input method gives it
+    ASSERT_TRUE(t->has_selection);
+    EXPECT_EQ(t->sel_anchor_line, 1);
+    EXPECT_STREQ(t->find_text, "\xc3\xa7\xc3\xa0");
+    bar->sync_from_pane();
+    EXPECT_EQ(bar->field()->text(), QString::fromUtf8("\xc3\xa7\xc3\xa0"));
+    // A text longer than the pane keeps is cut on a whole character.
+    const QByteArray cut = qt_find_text_bytes(QString(PANE_FIND_MAX, QChar(0xe9)));
+    EXPECT_LE(cut.size(), PANE_FIND_MAX);
+    EXPECT_EQ(cut.size() % 2, 0);
+    EXPECT_EQ(QString::fromUtf8(cut), QString(cut.size() / 2, QChar(0xe9)));
+}
+
 TEST_F(ViewerWindowTest, DroppedFilesOpenTabsAndTheLastTabClosesTheWindow)
 {
     open_page("start.log", "start\n");

@@ -19,6 +19,20 @@
 
 enum { FINDBAR_HEIGHT = 26, FINDBAR_FIELD_WIDTH = 140 };
 
+QByteArray qt_find_text_bytes(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= PANE_FIND_MAX) return bytes;
+    int n = PANE_FIND_MAX;
+    while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) n--;
+    return bytes.left(n);
+}
+
+QString qt_find_text_string(const char* bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
 qt_pane_findbar::qt_pane_findbar(QWidget* parent, qt_findbar_owner owner)
     : QWidget(parent), owner_(std::move(owner))
 {
@@ -85,7 +99,7 @@ void qt_pane_findbar::search(int direction)
 void qt_pane_findbar::text_changed()
 {
     text_pane* p = owner_.pane();
-    const QByteArray text = field_->text().toLatin1();
+    const QByteArray text = qt_find_text_bytes(field_->text());
     const bool any = !text.isEmpty();
     next_->setEnabled(any);
     previous_->setEnabled(any);
@@ -104,7 +118,7 @@ void qt_pane_findbar::sync_from_pane()
 {
     text_pane* p = owner_.pane();
     if (!p) return;
-    field_->setText(QString::fromLatin1(p->find_text));
+    field_->setText(qt_find_text_string(p->find_text));
     next_->setEnabled(p->find_text[0] != 0);
     previous_->setEnabled(p->find_text[0] != 0);
     const QSignalBlocker b1(highlight_), b2(case_);

@@ -4,6 +4,8 @@
 // search and shows or hides the bar.
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -19,6 +21,12 @@ struct qt_findbar_owner {
     std::function<QWidget*()> painted;    // the widget whose paint ends a search (timing notes)
     const char* note;                     // the timing note's text
 };
+
+// A find text as the pane keeps it: the field's characters in UTF-8, as the
+// pane's lines hold them, cut to the pane's room on a whole character.
+QByteArray qt_find_text_bytes(const QString& text);
+// The field's text back from the pane's bytes.
+QString qt_find_text_string(const char* bytes);
 
 class qt_pane_findbar : public QWidget {
     Q_OBJECT

@@ -176,7 +176,7 @@ void qt_viewer_view::show_find_bar(bool show)
 void qt_viewer_view::set_find_state(const QString& text, bool show)
 {
     if (!pane_) return;
-    const QByteArray t = text.toLatin1().left(PANE_FIND_MAX);
+    const QByteArray t = qt_find_text_bytes(text);
     qstrncpy(pane_->pane.find_text, t.constData(), sizeof pane_->pane.find_text);
     find_->sync_from_pane();
     pane_->pane.find_bar_visible = show;
@@ -600,7 +600,7 @@ void qt_viewer_frame::tab_activated(QMdiSubWindow* w)
 {
     // The find state travels with the frame: left by one tab, given to the next.
     if (last_active_ && last_active_->pane()) {
-        find_text = QString::fromLatin1(last_active_->pane()->pane.find_text);
+        find_text = qt_find_text_string(last_active_->pane()->pane.find_text);
         find_visible = last_active_->find_bar()->isVisible();
     }
     auto* view = w ? qobject_cast<qt_viewer_view*>(w->widget()) : nullptr;
