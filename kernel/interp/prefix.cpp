@@ -107,6 +107,14 @@ bool cmd_is_loop_line(tok_state* ts)
             after_prefix = true;
             continue;
         }
+        // A version prefix (version #[, options]:) runs the rest of the line
+        // unexpanded as well: the loop word after its colon counts.
+        if (c == 'v' && name_abbrev_match(w, "version", 4)) {
+            const char* x = tok_next(ts, TOK_SEP_CMD);
+            while (x[0] && strcmp(x, ":") != 0) x = tok_next(ts, TOK_SEP_CMD);
+            if (!x[0]) break;
+            continue;
+        }
         if (c == 'f') loop = name_abbrev_match(w, "forvalues", 4) || name_abbrev_match(w, "foreach", 7);
         else if (c == 'w') loop = name_abbrev_match(w, "while", 2);
         break;
