@@ -531,8 +531,17 @@ int fv_cmd_strip_contrast(int arg)
     ctx->options_elem = ELEM_OPTIONAL;
     fvc_release release{&g_parse};
     // The contrast permission would let '|' join terms; these lists take none.
+    // Inside braces a user-defined contrast reads its own terms and gives its
+    // own message for a '|' there.
     const std::string line = g_tok.pos ? g_tok.pos : "";
-    if (line.substr(0, line.find(',')).find('|') != std::string::npos) {
+    bool bar = false;
+    int depth = 0;
+    for (char c : line.substr(0, line.find(','))) {
+        if (c == '{') depth++;
+        else if (c == '}' && depth > 0) depth--;
+        else if (c == '|' && depth == 0) bar = true;
+    }
+    if (bar) {
         out_msg_class = OUT_ERROR;
         out_print_text("'|' not allowed in varlist");
         out_newline();
