@@ -482,7 +482,11 @@ void vc_collect_tokens(vc_expr_ctx* ctx, int terminator)
         // `new` after a member link names the member function (which the
         // member call then refuses)
         if (t == k_tok_new && (last == VCT_MEMBER_DOT || last == VCT_ARROW)) t = VCT_NAME;
-        if (t == VCT_EOL || t == VCT_ANY || (t >= 200 && !expression_keyword(t))) not_in_expression();
+        // `_void` may head a statement only as the target the assignment
+        // then refuses by name.
+        const bool void_target = t == VCT_KW__VOID && ctx->ntok == 0;
+        if (t == VCT_EOL || t == VCT_ANY || (t >= 200 && !expression_keyword(t) && !void_target))
+            not_in_expression();
         // A'B is A'*B; x[,j] and x[i,] subscript with a missing value
         if (last == '\'' && (t == '(' || t == VCT_NAME)) store_token(ctx, '*', nullptr);
         if ((last == ',' && t == ']') || (last == '[' && t == ',')) store_missing_literal(ctx);
@@ -712,5 +716,7 @@ void vc_compile_subexpr(vc_expr_ctx* ctx, int first, int end)
         vc_compile_pointer_cast(ctx, first, end);
         return;
     }
+    // `_void` was let in only as an assignment's target.
+    if (t0 == VCT_KW__VOID) vc_fail("'_void' found where almost anything else expected");
     vc_fail("expression invalid");
 }

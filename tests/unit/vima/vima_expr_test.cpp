@@ -504,6 +504,10 @@ TEST_F(VimaExprTest, TargetsThatCannotBeAssigned)
         {"x[\"a\"]", "type mismatch: [] (subscripts): string found where real expected"},
         {"x[1, \"a\"] = 0", "type mismatch: [] (subscripts): string found where real expected"},
         {"x[|\"a\"|]", "type mismatch: [| |] (subscripts): string found where real expected"},
+        {"_void = 1", "may not change _void"},
+        {"_void[1] = 1", "may not change _void"},
+        {"_void + 1", "'_void' found where almost anything else expected"},
+        {"x = _void", "'_void' found where almost anything else expected"},
     };
     for (const Case& c : cases) EXPECT_EQ(failure(c.expr), c.message) << c.expr;
 
