@@ -300,6 +300,13 @@ int set_names(tok_state* ts, bool equations, int side)
     if ((int)tokens.size() > n) return rc_message(RC_CONFORM);
     for (int i = 0; i < n; i++) {
         const std::string& tok = i < (int)tokens.size() ? tokens[(size_t)i] : tokens.back();
+        // "/name" is the constant of equation name, as the element reader
+        // takes it; nothing may follow the equation there.
+        if (!equations && tok[0] == '/') {
+            if (tok.size() == 1 || tok.find(':') != std::string::npos) return rc_message(RC_SYNTAX);
+            labels[(size_t)i] = label{tok.substr(1), "_cons"};
+            continue;
+        }
         labels[(size_t)i] = apply_token(tok, labels[(size_t)i], equations);
     }
     std::vector<const char*> pe((size_t)n), pt((size_t)n);
