@@ -125,8 +125,9 @@ int doedit_write_temp(const char* text, int64_t len, std::string* path)
     int fd = -1;
     for (int k = 0; k < TEMP_TRIES && fd < 0; k++) {
         // Each run takes the next number of the temporary-file counter, so no
-        // two runs share a file, and the program's exit erases them all.
-        file_new_tempfile(name, sizeof name);
+        // two runs share a file; the kind letter keeps a do-file's end from
+        // erasing one still queued, and the program's exit erases them all.
+        file_new_kind_tempfile(name, sizeof name, TEMPFILE_EDITOR_KIND);
         fd = plat_open(name, PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
                        PLAT_MODE_PRIVATE);
     }

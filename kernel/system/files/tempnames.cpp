@@ -45,11 +45,16 @@ void file_temp_name(char* buf, size_t size, char kind, int32_t number, int no_di
     temp_name_format(buf, size, no_dir ? nullptr : dir, kind, file_temp_instance_number(), number);
 }
 
-void file_new_tempfile(char* buf, size_t size)
+void file_new_kind_tempfile(char* buf, size_t size, char kind)
 {
     g_tempname.file_counter = g_tempname.file_counter >= TEMPFILE_WRAP ? 1 : g_tempname.file_counter + 1;
     if (g_tempname.file_counter > g_tempname.file_peak) g_tempname.file_peak = g_tempname.file_counter;
-    file_temp_name(buf, size, TEMPFILE_KIND, g_tempname.file_counter, 0);
+    file_temp_name(buf, size, kind, g_tempname.file_counter, 0);
+}
+
+void file_new_tempfile(char* buf, size_t size)
+{
+    file_new_kind_tempfile(buf, size, TEMPFILE_KIND);
 }
 
 void file_erase_tempfiles(int32_t after)

@@ -13,7 +13,8 @@ enum {
     TEMPNAME_LEN = 8,                     // "__" and six digits
     TEMPNAME_WRAP = 2146483646,           // the name counter goes back to 0 after this
     TEMPFILE_WRAP = 1544000000,           // the file counter goes back to 1 after this
-    TEMPFILE_KIND = '_'                   // kind letter of `tempfile` names
+    TEMPFILE_KIND = '_',                  // kind letter of `tempfile` names
+    TEMPFILE_EDITOR_KIND = 'D'            // kind letter of the files the Do-file Editor runs
 };
 
 struct tempname_state {
@@ -33,5 +34,8 @@ int file_is_tempname(const char* name, int32_t counter);
 void file_temp_name(char* buf, size_t size, char kind, int32_t number, int no_dir);
 // Advances the file counter and writes the next `tempfile` name.
 void file_new_tempfile(char* buf, size_t size);
+// The same with another kind letter. Only names of TEMPFILE_KIND are erased
+// when a frame closes; every name of this instance goes at the end of the run.
+void file_new_kind_tempfile(char* buf, size_t size, char kind);
 // Erases this process's `tempfile` files numbered after the value (0: all).
 void file_erase_tempfiles(int32_t after);

@@ -17,6 +17,7 @@
 #include "gui/models/doeditor/doedit_text.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/files/tempfiles.h"
+#include "kernel/system/files/tempnames.h"
 #include "platform/prefs.h"
 #include "tests/unit/support/pref_writes.h"
 
@@ -303,6 +304,12 @@ TEST(DoeditExec, TemporaryFilesAreFreshAndPrivate)
     ASSERT_EQ(doedit_write_temp("display 2\n", 10, &b), 0);
     EXPECT_NE(a, b);
     EXPECT_EQ(a.rfind(tmpl, 0), 0u);
+    // Named with the editor's kind letter after the prefix.
+    EXPECT_EQ(a.substr(strlen(tmpl), 4), "/QVD");
+    // A frame's end erases the tempfiles made inside it, not the editor's.
+    file_erase_tempfiles(0);
+    struct stat kept;
+    EXPECT_EQ(stat(a.c_str(), &kept), 0);
     struct stat st;
     ASSERT_EQ(stat(a.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
