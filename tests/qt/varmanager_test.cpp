@@ -37,6 +37,7 @@
 #include "gui/qt/varmanager/vm_columns.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/gui_hooks.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "tests/qt/panes_fixture.h"
 #include "tests/qt/varmanager_buttons.h"
 #include "tests/qt/menu_mark_check.h"
@@ -834,6 +835,12 @@ TEST_F(VarManager, ColumnsGroupTheListAndComeOffIt)
     make({{"price", "float"}, {"make", "str10"}, {"mpg", "float"}, {"model", "str5"}});
     ASSERT_EQ(run("label variable mpg \"Mileage\""), 0);
     qt_varmanager_window* w = open();
+    // The column state as built is kept among the saved defaults.
+    std::vector<uint8_t> defaults;
+    EXPECT_TRUE(gui_profile_get_binary("SavedDefaults", "VariableManagerVarManageCtrlDefaultState", &defaults));
+    EXPECT_FALSE(defaults.empty());
+    const int name_width = w->view()->horizontalHeader()->sectionSize(VML_COL_NAME);
+    w->view()->horizontalHeader()->resizeSection(VML_COL_NAME, name_width + 120);
     vm_group_box* box = w->group_box();
     ASSERT_NE(box, nullptr);
     drop_column(box, 'h', VML_COL_TYPE);
@@ -883,6 +890,7 @@ TEST_F(VarManager, ColumnsGroupTheListAndComeOffIt)
         if (a->text() == "Restore Column Defaults") a->trigger();
     menu->close();
     EXPECT_FALSE(w->view()->isColumnHidden(VML_COL_LABEL));
+    EXPECT_EQ(w->view()->horizontalHeader()->sectionSize(VML_COL_NAME), name_width);
     EXPECT_EQ(w->model()->list()->group_col, -1);
     EXPECT_EQ(names(w), "mpg");
 }

@@ -119,6 +119,16 @@ bool CPrefManager::LoadDefaultLayout(std::vector<uint8_t>* state)
     return gui_profile_get_binary(sec.c_str(), "State", state) && !state->empty();
 }
 
+int CPrefManager::SaveDefaultReportState(const char* name, const uint8_t* data, size_t size)
+{
+    return gui_profile_set_binary("SavedDefaults", (section_ + name).c_str(), data, size);
+}
+
+bool CPrefManager::LoadDefaultReportState(const char* name, std::vector<uint8_t>* out)
+{
+    return gui_profile_get_binary("SavedDefaults", (section_ + name).c_str(), out) && !out->empty();
+}
+
 void CPrefManager::DeleteSection()
 {
     std::string path = set_section();

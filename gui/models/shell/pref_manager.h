@@ -50,6 +50,10 @@ public:
     bool LoadLayout(std::vector<uint8_t>* state);
     int SaveDefaultLayout(const std::vector<uint8_t>& state);
     bool LoadDefaultLayout(std::vector<uint8_t>* state);
+    // A list's column state as first built, in the section "SavedDefaults"
+    // under the value name prefixed with the manager's section.
+    int SaveDefaultReportState(const char* name, const uint8_t* data, size_t size);
+    bool LoadDefaultReportState(const char* name, std::vector<uint8_t>* out);
     // Deletes the section of the active set with all it holds.
     void DeleteSection();
     // Copies between the active set and the base section (nothing with no set active).

@@ -59,6 +59,8 @@ const char kPendingClose[] =
 const char kPendingSelection[] =
     "One or more properties for the selected variable(s) have been modified.\n\nDo you want to apply the changes?";
 const int kWidths[VML_COLUMNS] = {15, 40, 95, 160, 70, 80, 100, 80};
+// The column state as first built, among the saved defaults.
+const char* const kDefaultColumns = "VarManageCtrlDefaultState";
 enum { VM_PANEL_WIDTH = 255 };
 
 QPointer<qt_varmanager_window> g_vm_window;
@@ -675,10 +677,14 @@ void qt_varmanager_window::header_menu(const QPoint& at)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction("Restore Column Defaults", this, [this] {
         QHeaderView* h = view_->horizontalHeader();
-        for (int c = 0; c < VML_COLUMNS; c++) {
-            h->moveSection(h->visualIndex(c), c);
-            h->resizeSection(c, kWidths[c]);
-            view_->setColumnHidden(c, c == VML_COL_ORDER);
+        std::vector<uint8_t> bytes;
+        if (!gui_ve_pref_manager()->LoadDefaultReportState(kDefaultColumns, &bytes) ||
+            !h->restoreState(QByteArray((const char*)bytes.data(), (int)bytes.size()))) {
+            for (int c = 0; c < VML_COLUMNS; c++) {
+                h->moveSection(h->visualIndex(c), c);
+                h->resizeSection(c, kWidths[c]);
+                view_->setColumnHidden(c, c == VML_COL_ORDER);
+            }
         }
         group_by(-1);
         header_clicked(VML_COL_MARK);
@@ -781,6 +787,13 @@ void qt_varmanager_window::save_layout_now()
     m->WriteBinary("VarManageCtrlState", (const uint8_t*)cols.constData(), (size_t)cols.size());
 }
 
+void qt_varmanager_window::save_default_columns()
+{
+    const QByteArray cols = view_->horizontalHeader()->saveState();
+    gui_ve_pref_manager()->SaveDefaultReportState(kDefaultColumns, (const uint8_t*)cols.constData(),
+                                                  (size_t)cols.size());
+}
+
 void qt_varmanager_window::load_layout_now()
 {
     CVePrefManager* m = gui_ve_pref_manager();
@@ -841,6 +854,8 @@ int gui_varmanage_open()
         // The layout as built is the default one; then the saved one, and the placement.
         const QByteArray built = g_vm_window->saveState();
         gui_ve_pref_manager()->SaveDefaultLayout(std::vector<uint8_t>(built.begin(), built.end()));
+        // So is the list's column state, which Restore Column Defaults reads.
+        g_vm_window->save_default_columns();
         g_ve_window.get_placement = vm_get_placement;
         g_ve_window.apply_placement = vm_apply_placement;
         g_ve_window.save_layout = [] {

@@ -123,6 +123,8 @@ public:
     // The docking layout and the list's column state, saved and restored.
     void save_layout_now();
     void load_layout_now();
+    // Stores the list's column state as built as the default one.
+    void save_default_columns();
     // Takes the sorting off: the rows in dataset order.
     void show_dataset_order();
 
