@@ -1,4 +1,5 @@
 // The `scalar` command: define, list and drop named scalars.
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,10 +21,33 @@
 
 enum { SCALAR_STRING_VERSION = 820 };  // string expressions from version 8.2 on
 
-// Whether an expression text holds the word "in" or "if" outside quotes,
+// Whether an expression text holds the word "in" or "if" or a weight clause outside quotes,
 // parentheses and brackets: a range or a condition after the expression,
 // for the standard syntax parser to read (both words are reserved, so no
 // expression holds them).
+// Whether the "[" at p opens a weight clause: a weight keyword, then "=".
+static bool weight_clause(const char* p)
+{
+    p++;
+    while (*p == ' ') p++;
+    char word[16];
+    size_t n = 0;
+    while (isalpha((unsigned char)p[n]) && n < sizeof word - 1) {
+        word[n] = p[n];
+        n++;
+    }
+    word[n] = '\0';
+    const char* q = p + n;
+    while (*q == ' ') q++;
+    if (n == 0 || *q != '=' || q[1] == '=') return false;
+    static const struct { const char* name; int min; } words[] = {
+        {"weight", 1}, {"aweight", 2}, {"fweight", 2}, {"iweight", 2}, {"pweight", 2},
+        {"cellsize", 4}, {"frequency", 4}};
+    for (const auto& k : words)
+        if (name_abbrev_match(word, k.name, k.min)) return true;
+    return false;
+}
+
 static bool has_range_word(const char* text)
 {
     int depth = 0;
@@ -40,6 +64,8 @@ static bool has_range_word(const char* text)
             }
             if (!*p) return false;
             p--;
+        } else if (depth == 0 && *p == '[' && p > text && p[-1] == ' ' && weight_clause(p)) {
+            return true;
         } else if (*p == '(' || *p == '[') {
             depth++;
         } else if (*p == ')' || *p == ']') {
@@ -155,6 +181,14 @@ static bool memo_holds(const char* args)
     return strncmp(m.args.c_str(), args, n) == 0 && args[n] == '\0';
 }
 
+// A string result is kept as a 244-byte buffer holds it: at most 243 bytes.
+enum { SCALAR_STRING_MAX = 243 };
+static int set_string_scalar(const char* name, char* str)
+{
+    if (strlen(str) > SCALAR_STRING_MAX) str[SCALAR_STRING_MAX] = '\0';
+    return res_scalar_set_string(name, str);
+}
+
 static int define_value(const char* name, int kind, const char* text)
 {
     double num = 0;
@@ -163,7 +197,7 @@ static int define_value(const char* name, int kind, const char* text)
     bool is_string = false;
     int rc = eval_exp_text(text, kind, &num, str, &is_string);
     if (rc) return rc;
-    return is_string ? res_scalar_set_string(name, str) : res_scalar_set(name, num);
+    return is_string ? set_string_scalar(name, str) : res_scalar_set(name, num);
 }
 
 static int scalar_define()
@@ -177,7 +211,7 @@ static int scalar_define()
     bool is_string = false;
     rc = eval_equals_exp(kind, &num, str, &is_string);
     if (rc) return rc;
-    return is_string ? res_scalar_set_string(name, str) : res_scalar_set(name, num);
+    return is_string ? set_string_scalar(name, str) : res_scalar_set(name, num);
 }
 
 // "scalar name = exp" read at args (the tokenizer's position): the name is
