@@ -67,8 +67,8 @@ struct risk_sums {
             const double ri = r * x[i];
             if (ri == 0) continue;
             acc(s1[(size_t)i], c1[(size_t)i], ri, plain);
-            double* row = &s2[(size_t)i * k];
-            double* crow = &c2[(size_t)i * k];
+            double* row = s2.data() + (size_t)i * k;
+            double* crow = c2.data() + (size_t)i * k;
             for (int j = 0; j <= i; j++) acc(row[j], crow[j], ri * x[j], plain);
         }
     }
@@ -242,7 +242,7 @@ int exactp(walk& W, int a, int e)
     double emax = 0;
     for (int q = 0; q < nr; q++) {
         double rr;
-        W.obs(mem[(size_t)q], 0, &xs[(size_t)q * k], &eta[(size_t)q], &rr);
+        W.obs(mem[(size_t)q], 0, xs.data() + (size_t)q * k, &eta[(size_t)q], &rr);
         if (q == 0 || eta[(size_t)q] > emax) emax = eta[(size_t)q];
     }
     for (int q = 0; q < nr; q++) r[(size_t)q] = std::exp(eta[(size_t)q] - emax);
@@ -302,9 +302,9 @@ int exactm(walk& W, int a, int e)
     for (int f = 0; f < nd; f++) {
         const int i = -W.m->events[(size_t)(a + f)] - 1;
         double rr;
-        W.obs(i, 0, &xs[(size_t)f * k], &eta[(size_t)f], &rr);
+        W.obs(i, 0, xs.data() + (size_t)f * k, &eta[(size_t)f], &rr);
         w[(size_t)f] = W.weight(i);
-        W.s.add(-rr, &xs[(size_t)f * k], W.deriv);
+        W.s.add(-rr, xs.data() + (size_t)f * k, W.deriv);
     }
     const double R0 = W.s.S0();
     if (!(R0 > 0)) return 0;

@@ -136,7 +136,7 @@ int block(sweep& S, const std::vector<int>& fs, double g)
     std::vector<double> T1((size_t)kp, 0);
     for (int a = 0; a < d; a++) {
         const int f = fs[(size_t)a];
-        rf[(size_t)a] = S.row(f, g, &xf[(size_t)a * kp]);
+        rf[(size_t)a] = S.row(f, g, xf.data() + (size_t)a * kp);
         rhof[(size_t)a] = rf[(size_t)a] / S.weight(f);
         W += S.weight(f);
         AD += rf[(size_t)a];
