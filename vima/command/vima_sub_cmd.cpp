@@ -1,5 +1,6 @@
 // The vima subcommands that manage what Vima holds in memory: describe,
 // memory, drop, rename, which and clear.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -279,10 +280,17 @@ int vima_cmd_describe(int arg)
     if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
 
     std::vector<value_object*> functions, values;
+    // A member function is listed under its class when the class is listed,
+    // else on a line of its own.
+    std::vector<std::string> classes;
+    for (value_object* obj : list.items)
+        if (vm_is_function(obj) && is_class_definition(obj)) classes.push_back(vm_name(obj));
     for (value_object* obj : list.items) {
         if (vm_is_function(obj)) {
             if (obj->rep == 1 && !all) continue;
-            if (obj->name_block && obj->name_block->qualifier[0]) continue;  // listed under its class
+            const value_name_block* nb = obj->name_block;
+            if (nb && nb->qualifier[0] && std::find(classes.begin(), classes.end(), nb->name) != classes.end())
+                continue;
             functions.push_back(obj);
         } else {
             values.push_back(obj);
