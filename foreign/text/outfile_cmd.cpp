@@ -69,13 +69,18 @@ int txt_cmd_outfile(int)
     o.comma = parse_opt_flag(&g_tok, ctx, "comma", 1, 0);
     o.wide = parse_opt_flag(&g_tok, ctx, "wide", 1, 0);
     const int quote = parse_opt_flag(&g_tok, ctx, "quote", 1, -1);
-    o.label = parse_opt_flag(&g_tok, ctx, "label", 1, 1);
+    const int label = parse_opt_flag(&g_tok, ctx, "label", 1, -1);
+    o.label = label != 0;
     const int rjs = parse_opt_flag(&g_tok, ctx, "rjs", 3, -1);
     o.fjs = parse_opt_flag(&g_tok, ctx, "fjs", 3, 0);
     o.missing = parse_opt_flag(&g_tok, ctx, "missing", 1, 0);
     o.replace = parse_opt_flag(&g_tok, ctx, "replace", 7, 0);
     rc = parse_opts_unused(&g_tok, ctx);
     if (rc) return rc;
+    // Run-together lines have no fields to quote, justify, label or delimit.
+    if (o.runtogether && (o.dictionary || o.comma || o.wide || quote >= 0 || label >= 0 || rjs >= 0 ||
+                          o.fjs || o.missing))
+        return conflict("option runtogether may be combined only with replace\n");
     // rjs is on by default below version 8: fjs there needs norjs with it
     o.rjs = rjs >= 0 ? rjs : kern_version < VERSION_FJS;
     if (o.rjs && o.fjs) return conflict("options -rjs- and -fjs- may not be combined\n");
