@@ -48,7 +48,7 @@ enum {
 bool reserve_vars(int n)
 {
     if (n <= g_by.cap) return true;
-    int32_t* p = new (std::nothrow) int32_t[n];
+    int16_t* p = new (std::nothrow) int16_t[n];
     if (!p) return false;
     delete[] g_by.vars;
     g_by.vars = p;
@@ -61,10 +61,10 @@ bool reserve_vars(int n)
 bool by_lay_out_vars(int n)
 {
     if (n == g_by.cap && g_by.vars) return true;
-    int32_t* p = new (std::nothrow) int32_t[n];
+    int16_t* p = new (std::nothrow) int16_t[n];
     if (!p) return false;
     if (g_by.nvars > n) g_by.nvars = n;
-    if (g_by.vars && g_by.nvars > 0) std::memcpy(p, g_by.vars, sizeof(int32_t) * (size_t)g_by.nvars);
+    if (g_by.vars && g_by.nvars > 0) std::memcpy(p, g_by.vars, sizeof(int16_t) * (size_t)g_by.nvars);
     delete[] g_by.vars;
     g_by.vars = p;
     g_by.cap = n;
@@ -128,7 +128,7 @@ int by_parse_prefix(int sort_default, int* rc0)
     if (g_set.maxvar > 0 && nby > g_set.maxvar) return rc_message(RC_TOO_MANY_BYVARS);
     if (!sorted_by(ctx->vars, nall)) return rc_message(RC_NOT_SORTED);
     if (!reserve_vars(nby)) return rc_message(RC_NO_MEMORY);
-    std::memcpy(g_by.vars, ctx->vars, sizeof(int32_t) * (size_t)nby);
+    for (int i = 0; i < nby; i++) g_by.vars[i] = (int16_t)ctx->vars[i];
     g_by.nvars = nby;
 
     tok_begin(&g_tok, colon + 1);
@@ -311,7 +311,7 @@ int recall_resolve(const char* marker, int64_t group, int64_t hint, int64_t* hea
     }
     if (vars.empty()) return rc_not_found("by variables");
     if (!reserve_vars((int)vars.size())) return rc_message(RC_NO_MEMORY);
-    std::memcpy(g_by.vars, vars.data(), sizeof(int32_t) * vars.size());
+    for (size_t i = 0; i < vars.size(); i++) g_by.vars[i] = (int16_t)vars[i];
     g_by.nvars = (int32_t)vars.size();
 
     const int mv = var_find_exact(marker);

@@ -24,7 +24,7 @@ bool by_lay_out_vars(int n);
 // State of the prefix for the line being run.
 struct by_globals {
     int32_t nvars;         // by-variables in use
-    int32_t* vars;         // their variable numbers, 1-based (capacity cap)
+    int16_t* vars;         // their variable numbers, 1-based (capacity cap); maxvar keeps them under 32768
     int32_t cap;           // entries vars holds
     int32_t loop_var_mark; // variables kept when a failing loop ends; -1 none
     uint8_t loading;       // 1 while by loads an ado-file for the command

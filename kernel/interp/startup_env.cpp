@@ -79,7 +79,7 @@ bool setup_maxvar_buffers()
         return false;
     }
     mem_track_add(g_parse.vars, sizeof(int32_t) * (size_t)g_parse.list_cap, "vl_vr");
-    mem_track_add(g_by.vars, sizeof(int32_t) * (size_t)g_by.cap, "by");
+    mem_track_add(g_by.vars, sizeof(int16_t) * (size_t)g_by.cap, "by");
     mem_track_add(g_parse.ts_slots, sizeof(parse_ts_slot) * (size_t)g_parse.list_cap, "vl_rcp");
     mem_track_add(kern_line_buf, (size_t)kern_line_len, "console");
     mem_track_add(kern_review_block(), (size_t)kern_line_len + 1, "revbuf");

@@ -146,8 +146,8 @@ TEST_F(ByPrefixTest, StringGroupsCompareOnlyTheText)
     ds_put_str(ds_, 2, s, "a");
     ds_put_str(ds_, 3, s, "b");
     g_by.nvars = 1;
-    int32_t v = s;
-    int32_t* saved = g_by.vars;
+    int16_t v = (int16_t)s;
+    int16_t* saved = g_by.vars;
     g_by.vars = &v;
     EXPECT_EQ(by_same_group(1, 2), 1);
     EXPECT_EQ(by_same_group(2, 3), 0);

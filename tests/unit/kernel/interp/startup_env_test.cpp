@@ -25,7 +25,7 @@ void expect_tracked_for(int maxvar)
     const size_t scratch = std::max({macro + 2 * line, 4 * std::max(line, macro), (size_t)271200});
     struct { const char* name; const void* block; size_t size; } want[] = {
         {"vl_vr", g_parse.vars, 4 * lists},
-        {"by", g_by.vars, 4 * lists},
+        {"by", g_by.vars, 2 * lists},
         {"vl_rcp", g_parse.ts_slots, sizeof(parse_ts_slot) * lists},
         {"console", kern_line_buf, line},
         {"revbuf", kern_review_block(), line + 1},
