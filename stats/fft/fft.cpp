@@ -168,6 +168,28 @@ void permute_bit_reversed(const double* src, double* dst, int64_t n)
                       [&](int64_t j) { __builtin_prefetch(src + j); });
 }
 
+}  // namespace
+
+void fft_bit_reverse(double* re, double* im, int64_t n, int p, int parts)
+{
+    // Each pair is traded once, from the place of its smaller index.
+    bit_reversal_walk(
+        n,
+        [&](int64_t i, int64_t j) {
+            if (i < j) {
+                std::swap(re[i], re[j]);
+                std::swap(im[i], im[j]);
+            }
+        },
+        [&](int64_t j) {
+            __builtin_prefetch(re + j, 1);
+            __builtin_prefetch(im + j, 1);
+        },
+        p, parts);
+}
+
+namespace {
+
 // The pairs of a real series of 2n values as n complex values, in the same
 // order: re[i] = src[2 r(i)], im[i] = src[2 r(i) + 1]; part p of parts.
 void permute_pairs_bit_reversed(const double* src, double* re, double* im, int64_t n, int p, int parts)
