@@ -56,6 +56,7 @@
 #include "kernel/interp/wintitle.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
+#include "kernel/system/files/paths.h"
 #include "kernel/lang/parse.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/base/nobj.h"
@@ -158,6 +159,9 @@ int kern_open(const kern_open_options* opts)
 
     if (mem_startup_alloc() != 0 || kern_create_dataset()) return 2;
     if (!g_cls.sentinel && cls_init() != 0) return 2;
+    // An open kernel finds ado-files along the default path; start-up puts the
+    // environment's S_ADO in its place when one is named.
+    macro_set_new("S_ADO", PATH_ADOPATH_DEFAULT);
     return 0;
 }
 

@@ -366,6 +366,26 @@ int net_remote_help(const char* word)
     return rc;
 }
 
+// The lines of a file shown as is, whatever bytes it holds: a byte that is
+// not text (a NUL, another control byte) shows as a blank instead of ending
+// the line's text there, and a line longer than the 2,048 characters of a
+// shown line goes on in the next one instead of losing the rest. A binary
+// file (a dataset) so shows the words it holds; its first control bytes
+// left the page empty.
+static std::vector<std::string> as_is_lines(const std::string& bytes)
+{
+    enum { SHOWN_LINE_MAX = 2048 };
+    std::vector<std::string> out;
+    for (const std::string& line : net_text_lines(bytes, bytes.size())) {
+        std::string shown = line;
+        for (char& c : shown)
+            if ((unsigned char)c < 0x20 || c == 0x7f) c = ' ';
+        if (shown.empty()) out.push_back(shown);
+        for (size_t at = 0; at < shown.size(); at += SHOWN_LINE_MAX) out.push_back(shown.substr(at, SHOWN_LINE_MAX));
+    }
+    return out;
+}
+
 int view_file(const char* request)
 {
     std::string req = request;
@@ -420,7 +440,7 @@ int view_file(const char* request)
     out_msg_class = OUT_TEXT;
     out_print_qmrk("{gr}");
     if (help) out_print_qmrk("{q6hlp}\n");
-    rc = print_lines(net_text_lines(bytes, 2048), 0, asis);
+    rc = print_lines(asis ? as_is_lines(bytes) : net_text_lines(bytes, 2048), 0, asis);
     if (help) out_print_qmrk("{qmrk}\n");
     out_msg_class = saved;
     return rc;

@@ -248,11 +248,17 @@ void gui_pane_layout(int height, text_pane* pane, int width)
     pane->columns = (width - pane->left_margin) / pane->char_width;
     if (pane->kind != PANE_RESULTS) return;
     if (width != pane->seen_width) {
-        pane->seen_width = width;
         const int w = pane->columns < WIDTH_MIN ? WIDTH_MIN
                     : pane->columns > WIDTH_MAX ? WIDTH_MAX : pane->columns;
         g_set.linesize = w;
-        if (out_main_ctx) out_main_ctx->width = w;
+        // The width counts as seen once the main output has taken it: a
+        // window laid out before the interpreter opened (which sets the line
+        // width to its built-in 79) gives its width at its next layout, so
+        // that the first output already fills the window.
+        if (out_main_ctx) {
+            out_main_ctx->width = w;
+            pane->seen_width = width;
+        }
     }
     const int page = pane->rows - 2 > 0 ? pane->rows - 2 : 0;
     g_set.pagesize = page;

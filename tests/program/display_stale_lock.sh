@@ -19,6 +19,10 @@ dead=$(( $(cat /proc/sys/kernel/pid_max) + 1 ))
 display_with_lock() {
     (
         first=$(( 400 + BASHPID % 1000 ))
+        # A run kept to a range of display numbers starts within it.
+        if [[ "${ORVEX_DISPLAYS:-}" =~ ^([0-9]+)-([0-9]+)$ ]] && (( BASH_REMATCH[1] <= BASH_REMATCH[2] )); then
+            first=$(( BASH_REMATCH[1] + BASHPID % (BASH_REMATCH[2] - BASH_REMATCH[1] + 1) ))
+        fi
         lock="/tmp/.X$first-lock"
         ( set -o noclobber; : > "$lock" ) 2>/dev/null || exit 3
         case "$1" in

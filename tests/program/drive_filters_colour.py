@@ -495,7 +495,7 @@ def notes():
     def listed():
         text = s.log_text()
         return text[text.rfind(". notes mpg\n"):]
-    wait_for(lambda: re.search(r"mpg:\n +1\.  second [0-9]+ [A-Z][a-z]+ [0-9]{4} [0-9:]+ note\n", listed()) and
+    wait_for(lambda: re.search(r"mpg:\n +1\.  second  ?[0-9]+ [A-Z][a-z]+ [0-9]{4} [0-9:]+ note\n", listed()) and
              "first note" not in listed(), lambda: "the notes of mpg after the window: %r" % listed(), 10)
     # The notes of the data.
     act("notes_dlg")

@@ -6,8 +6,8 @@ the Results, Paste into the Command window, the Log submenu's Suspend and
 Resume, the File menu's Change Working Directory, Do, View and Filename
 dialogs, Open over changed data, the Window menu's items, the toolbar's
 buttons, a pane caption's Filter Bar menu, Help > About, a menu left by
-Escape from its submenu (the bar's title stays marked while the bar has the
-keyboard), Log > Translate refusing a line width (the keyboard in the width
+Escape from its submenu (the keyboard back in the Command window), the bar
+given the keyboard by Alt alone (its title marked), Log > Translate refusing a line width (the keyboard in the width
 for the correction), the User menu's empty submenus, a menu command put on
 the toolbar with Customize, the close of the main window over changed data
 cancelled at the data's question (a saved do-file's editor stays open), and
@@ -375,8 +375,9 @@ try:
         dialog("^About Orvex$", close="Escape")
 
         # Window > Graph, then Escape twice: the submenu and the menu close,
-        # the bar keeps the keyboard and shows it, its title drawn chosen;
-        # one more Escape leaves the bar, and the next line runs.
+        # and the keyboard is the Command window's again, so the next line
+        # runs. Alt alone gives the bar the keyboard and shows it, its title
+        # drawn chosen; Escape leaves the bar, and the next line runs.
         more_actions += 4
         activate(s.main)
         n = len(menus_open())
@@ -388,11 +389,14 @@ try:
         wait_for(lambda: len(menus_open()) == n + 1, "Escape did not close the Graph submenu", 10)
         key("Escape")
         wait_for(lambda: not menus_open(), "Escape did not close the Window menu", 10)
+        check(not bar_marked(), "the menu bar kept the keyboard after Escape closed its last menu")
+        runs_in_command_window("display 19*23", "\n437\n", "after Escape out of Window > Graph the typed line did not run")
+        key("alt")
         check(wait_for(bar_marked, "the menu bar shows no mark while it has the keyboard", 10),
               "the menu bar has the keyboard with no mark")
         s.shot("bar-marked")
         key("Escape")
-        wait_for(lambda: not bar_marked(), "the menu bar stayed marked after a third Escape", 10)
+        wait_for(lambda: not bar_marked(), "the menu bar stayed marked after Escape", 10)
         runs_in_command_window("display 8*8", "64", "after the menu bar's Escape the typed line did not run")
 
         # File > Log > Translate: a line width out of range is refused with a
@@ -454,9 +458,10 @@ try:
             s.shot("customize-dropped")
             key("Return")
             s.gone("^Customize$")
-            # The menu bar is built again, and without a menu-definition file
-            # a box says that none was found.
-            dialog("^Orvex$")
+            # The menu bar is built again; without a menu-definition file its
+            # library menus stay empty and no box comes up (one would hold the
+            # keyboard, and the toolbar's button below would not answer).
+            check(not window("^Orvex$"), "a box came up after Customize")
         toolbar(40)
         dialog("^Change Working Directory$", close="Escape")
 

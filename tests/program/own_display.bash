@@ -62,8 +62,20 @@ take_lock() {
     ( set -o noclobber; printf '%10d\n' "$$" > "/tmp/.X$1-lock" ) 2>/dev/null
 }
 start=$(( 400 + ($$ + first) % 1000 ))
+count=200
+# ORVEX_DISPLAYS=LOW-HIGH keeps the search to those display numbers (runs that
+# share a machine with others each take a range of their own).
+if [[ "${ORVEX_DISPLAYS:-}" =~ ^([0-9]+)-([0-9]+)$ ]] && (( BASH_REMATCH[1] <= BASH_REMATCH[2] )); then
+    low=${BASH_REMATCH[1]} high=${BASH_REMATCH[2]}
+    count=$(( high - low + 1 ))
+fi
 display=""
-for (( n = start; n < start + 200; n++ )); do
+for (( k = 0; k < count; k++ )); do
+    if [ -n "${low:-}" ]; then
+        n=$(( low + ($$ + first + k) % count ))
+    else
+        n=$(( start + k ))
+    fi
     # noclobber opens the lock file with O_EXCL: of two runs trying one
     # number at once, one alone makes it. The X server's own lock files hold
     # the holder's process number in ten columns; this run holds it. A stale
@@ -104,7 +116,7 @@ for (( n = start; n < start + 200; n++ )); do
     lock=""
 done
 if [ -z "$display" ]; then
-    echo "no virtual X server could be started on displays $start to $((start + 199)); the last said:" >&2
+    echo "no virtual X server could be started on ${count} displays from ${low:-$start}; the last said:" >&2
     tail -n 5 "$own/server.log" >&2
     exit 2
 fi

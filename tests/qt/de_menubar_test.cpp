@@ -179,10 +179,10 @@ protected:
     const gui_frontend* prev_fe_ = nullptr;
 };
 
-// Escape from a menu leaves the keyboard in the editor's bar, its title marked.
-TEST_F(DeMenuBar, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+// Escape from a menu gives the keyboard back; Alt alone leaves it in the editor's bar, its title marked.
+TEST_F(DeMenuBar, EscapeFromAMenuGivesTheKeyboardBackAndAltMarksTheBar)
 {
-    expect_menu_bar_marks_its_title(open_editor());
+    expect_menu_bar_keyboard(open_editor());
 }
 
 TEST_F(DeMenuBar, RecentDatasetsListTheMainWindowsEntriesAndOpenThroughTheDispatcher)

@@ -176,10 +176,10 @@ protected:
     const gui_frontend* saved_fe_ = nullptr;
 };
 
-// Escape from a menu leaves the keyboard in the editor's bar, its title marked.
-TEST_F(DoEditor, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+// Escape from a menu gives the keyboard back; Alt alone leaves it in the editor's bar, its title marked.
+TEST_F(DoEditor, EscapeFromAMenuGivesTheKeyboardBackAndAltMarksTheBar)
 {
-    expect_menu_bar_marks_its_title(qt_doedit_new_frame());
+    expect_menu_bar_keyboard(qt_doedit_new_frame());
 }
 
 TEST_F(DoEditor, UntitledDocumentsAreNumberedAcrossEditors)

@@ -506,6 +506,53 @@ TEST_F(FrameWiring, EditFindShowsTheResultsFindBarAndFindNextSearchesAgain)
     QTest::keyClick(field, Qt::Key_Escape);
 }
 
+// F3 is Find Next and a function key: while the macro F3 is defined, F3 in
+// the Command window or the Results runs it there (its ";" submits the
+// line) and the find bar stays hidden; without the macro F3 finds again,
+// and with nothing to find shows the bar. Ctrl+G always finds.
+TEST_F(FrameWiring, F3RunsItsMacroWhileOneIsDefinedAndFindsOtherwise)
+{
+    frame_->show();
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    qt_results_host* host = qt_results_host_get();
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(qt_cmdwin(), nullptr);
+    QWidget* typed_in[] = {qt_cmdwin(), qt_results()};
+    // Nothing to find: Find Next shows the find bar.
+    host->find_bar()->field()->clear();
+    qt_results()->pane()->find_text[0] = 0;
+    ASSERT_EQ(macro_set("F3", "display 333;"), 0);
+    for (QWidget* w : typed_in) {
+        SCOPED_TRACE(w->metaObject()->className());
+        gui_queue_clear();
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F3);
+        EXPECT_EQ(menus_take_ring(), "display 333\r");
+        EXPECT_FALSE(host->find_bar()->isVisible()) << "F3 opened the find bar instead of running its macro";
+    }
+    QTest::keyClick(qt_cmdwin(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(host->find_bar()->isVisible());
+    // In the find bar's field F3 searches again, macro or not.
+    ASSERT_EQ(kern_exec_text("display \"a needle\""), 0);
+    QTest::keyClicks(host->find_bar()->field(), "needle");
+    text_pane* pane = qt_results()->pane();
+    ASSERT_TRUE(pane->has_selection);
+    pane->has_selection = false;
+    QTest::keyClick(host->find_bar()->field(), Qt::Key_F3);
+    EXPECT_TRUE(pane->has_selection) << "F3 in the find bar's field did not search";
+    EXPECT_EQ(menus_take_ring(), "");
+    QTest::keyClick(host->find_bar()->field(), Qt::Key_Escape);
+    macro_drop("F3");
+    host->find_bar()->field()->clear();
+    qt_results()->pane()->find_text[0] = 0;
+    qt_cmdwin()->setFocus();
+    QTest::keyClick(qt_cmdwin(), Qt::Key_F3);
+    EXPECT_TRUE(host->find_bar()->isVisible());
+    EXPECT_EQ(menus_take_ring(), "");
+    QTest::keyClick(host->find_bar()->field(), Qt::Key_Escape);
+}
+
 TEST_F(FrameWiring, TheResultsStatusBarShowsTheLogIndicatorsAndItsMenuThePreferences)
 {
     frame_->resize(1000, 700);

@@ -1,7 +1,8 @@
-// A window's menu bar as the user sees it after Alt+F and Escape: the File
-// menu opened and closed again leaves the keyboard in the bar, whose File
-// title must then be drawn marked (the letters typed next open its menus);
-// one more Escape leaves the bar, unmarked.
+// A window's menu bar and the keyboard: Alt+F and Escape close the File
+// menu and give the keyboard back to the window's widget that had it (the
+// toolkit left it in the bar, where the next typed letters opened menus);
+// Alt alone gives the bar the keyboard, its File title drawn marked so that
+// the user sees where the letters go, and Escape leaves the bar, unmarked.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 // Whether the bar draws the title of the action in the highlight colour.
@@ -23,9 +25,7 @@ inline bool menu_title_marked(QMenuBar* bar, QAction* title)
     return n > 20;
 }
 
-// Alt+F, Escape, Escape on the window: the File title marked while the bar
-// keeps the keyboard, unmarked once it gives it up.
-inline void expect_menu_bar_marks_its_title(QMainWindow* w)
+inline void expect_menu_bar_keyboard(QMainWindow* w)
 {
     ASSERT_NE(w, nullptr);
     QMenuBar* bar = w->menuBar();
@@ -35,6 +35,8 @@ inline void expect_menu_bar_marks_its_title(QMainWindow* w)
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    ASSERT_NE(before, bar);
     QTest::keyClick(w, Qt::Key_F, Qt::AltModifier);
     QApplication::processEvents();
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -43,8 +45,13 @@ inline void expect_menu_bar_marks_its_title(QMainWindow* w)
     QTest::keyClick(menu, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(bar->hasFocus()) << "the bar kept the keyboard after Escape closed its menu";
+    EXPECT_EQ(QApplication::focusWidget(), before.data());
+    EXPECT_FALSE(menu_title_marked(bar, file));
+    // Alt alone: the bar has the keyboard, and shows it.
+    QTest::keyClick(w, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::processEvents();
     EXPECT_TRUE(bar->hasFocus());
-    EXPECT_EQ(bar->activeAction(), file);
     EXPECT_TRUE(menu_title_marked(bar, file)) << "the File title shows no mark while the bar has the keyboard";
     QTest::keyClick(bar, Qt::Key_Escape);
     QApplication::processEvents();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -121,45 +122,77 @@ TEST_F(MenusFixture, CtrlThreeShowsTheReviewPane)
     EXPECT_EQ(g_panes, (std::vector<int>{60002, 60003}));
 }
 
-// Escape from a submenu, then from its menu, leaves the keyboard in the bar
-// (the letters typed next open its menus): the bar's title stays marked so
-// that the user sees it; one more Escape leaves the bar, unmarked.
-TEST_F(MenusFixture, EscapeFromASubmenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+// Escape out of the menus gives the keyboard back: a menu opened by a click
+// or by Alt and a letter, a submenu opened by pointing at it or by Right,
+// one submenu or two deep; as many Escapes as menus shown leave the bar
+// without the keyboard, and the widget that had it has it again (the bar
+// kept it, and the letters of the next typed line opened its menus).
+TEST_F(MenusFixture, EscapeOutOfSubmenusGivesTheKeyboardBack)
 {
     QMenuBar* bar = frame_->menuBar();
-    QAction* window = qt_menus_named("qvWindow")->menuAction();
-    auto marked = [&] {
-        const QImage im = bar->grab(bar->actionGeometry(window)).toImage();
-        const QRgb hl = bar->palette().highlight().color().rgb();
-        int n = 0;
-        for (int y = 0; y < im.height(); y++)
-            for (int x = 0; x < im.width(); x++) n += (im.pixel(x, y) | 0xff000000) == (hl | 0xff000000);
-        return n > 20;
+    auto* typing = new QLineEdit(frame_);
+    typing->show();
+    // The popup that opens from an item of the open menu.
+    auto open_item = [](QMenu* menu, const QString& caption, bool by_mouse) -> QMenu* {
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().remove('&').startsWith(caption)) item = a;
+        if (!item || !item->menu()) return nullptr;
+        if (by_mouse) {
+            QTest::mouseMove(menu, menu->actionGeometry(item).center());
+        } else {
+            menu->setActiveAction(item);
+            QTest::keyClick(menu, Qt::Key_Right);
+        }
+        QMenu* sub = item->menu();
+        return QTest::qWaitFor([sub] { return QApplication::activePopupWidget() == sub; }, 3000) ? sub : nullptr;
     };
-    frame_->activateWindow();
-    QApplication::processEvents();
-    QTest::keyClick(frame_, Qt::Key_W, Qt::AltModifier);
-    QApplication::processEvents();
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_EQ(menu, qt_menus_named("qvWindow"));
-    QTest::keyClick(menu, Qt::Key_G);
-    QApplication::processEvents();
-    auto* graphs = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(graphs, nullptr);
-    ASSERT_NE(graphs, menu);
-    QTest::keyClick(graphs, Qt::Key_Escape);
-    QApplication::processEvents();
-    ASSERT_EQ(QApplication::activePopupWidget(), menu);
-    QTest::keyClick(menu, Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_TRUE(bar->hasFocus());
-    EXPECT_EQ(bar->activeAction(), window);
-    EXPECT_TRUE(marked());
-    QTest::keyClick(bar, Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_FALSE(bar->hasFocus());
-    EXPECT_FALSE(marked());
+    struct path {
+        const char* bar_title;
+        bool by_mouse;
+        std::vector<QString> items;
+    };
+    const path paths[] = {
+        {"qvWindow", true, {"Graph"}},
+        {"qvWindow", false, {"Viewer"}},
+        {"qvEdit", true, {"Preferences", "Load Preference Set"}},
+        {"qvEdit", false, {"Preferences", "Load Preference Set"}},
+        {"qvWindow", false, {}},
+    };
+    for (const path& p : paths) {
+        SCOPED_TRACE(std::string(p.bar_title) + (p.by_mouse ? " by the mouse" : " by the keyboard"));
+        frame_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        typing->setFocus();
+        ASSERT_TRUE(typing->hasFocus());
+        QMenu* top = qt_menus_named(p.bar_title);
+        if (p.by_mouse) {
+            QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(top->menuAction()).center());
+        } else {
+            const QString title = top->title();
+            const QChar letter = title.at(title.indexOf('&') + 1);
+            QTest::keyClick(frame_, letter.toLower().toLatin1(), Qt::AltModifier);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([top] { return QApplication::activePopupWidget() == top; }, 3000));
+        QMenu* shown = top;
+        int menus = 1;
+        for (const QString& caption : p.items) {
+            shown = open_item(shown, caption, p.by_mouse);
+            ASSERT_NE(shown, nullptr) << caption.toStdString();
+            menus++;
+        }
+        for (int i = 0; i < menus; i++) {
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "Escape " << i + 1 << " closed more than one menu";
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        // The keyboard is the frame's widget's again, not the bar's (the
+        // offscreen platform may leave a closed popup the active window).
+        EXPECT_EQ(frame_->focusWidget(), typing);
+        EXPECT_FALSE(bar->hasFocus()) << "the bar kept the keyboard";
+        EXPECT_EQ(bar->activeAction(), nullptr);
+    }
 }
 
 TEST_F(MenusFixture, AnItemInAnEmptyUserSubmenuReplacesItsNone)

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItem>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -39,6 +41,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/recent_menu.h"
+#include "gui/qt/shell/screen_fit.h"
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
@@ -52,6 +55,8 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/wintitle.h"
 #include "kernel/system/settings/settings.h"
+#include "net/update/update_cmd.h"
+#include "net/update/update_site.h"
 #include "platform/prefs.h"
 #include "tests/unit/support/queued_bytes.h"
 
@@ -116,6 +121,37 @@ void on_box_saying(const QString& start, std::function<void(QMessageBox*)> act)
     });
 }
 
+// Runs act on the "Check for Updates" dialog once it is up, looking for it
+// every 10 ms for two seconds at most; seen tells whether it came.
+struct update_prompt_driver {
+    QTimer timer;
+    int tries = 0;
+    bool seen = false;
+    explicit update_prompt_driver(std::function<void(QDialog*)> act)
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, act] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (d && d->objectName() == "OrvexUpdatePrompt") {
+                timer.stop();
+                seen = true;
+                act(d);
+            } else if (++tries > 200) {
+                timer.stop();
+            }
+        });
+        timer.start();
+    }
+};
+
+template <class W>
+W* child_saying(QWidget* parent, const QString& text)
+{
+    for (W* w : parent->findChildren<W*>())
+        if (w->text() == text) return w;
+    return nullptr;
+}
+
 void press(QMessageBox* box, QMessageBox::StandardButton b)
 {
     QAbstractButton* btn = box->button(b);
@@ -130,6 +166,7 @@ TEST_F(QtFront, EveryEntryIsFilledAndTheTitleFollowsTheDatasetName)
     // The Results sink and the echo hook belong to the Results and Command windows.
     for (auto entry : {(void*)fe_->pump, (void*)fe_->input_waiting, (void*)fe_->idle, (void*)fe_->wait_input,
                        (void*)fe_->wait_key, (void*)fe_->message_box, (void*)fe_->task_dialog,
+                       (void*)fe_->update_prompt,
                        (void*)fe_->set_main_title, (void*)fe_->status_text, (void*)fe_->show_working_dir,
                        (void*)fe_->frame_set_modal, (void*)fe_->beep, (void*)fe_->show_busy,
                        (void*)fe_->system_colour, (void*)fe_->startup_step, (void*)fe_->install_break_handler,
@@ -260,6 +297,59 @@ TEST_F(QtFront, TaskDialogVerifyBoxIsStoredAndSkipsTheNextQuestion)
     EXPECT_EQ(gui_task_verify("Viewer", "ask", "Go on?", "text", GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_WARNING),
               GUI_ID_YES);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The start-up update check asks in a dialog over the main window; its
+// texts name the interval, only OK ends it, and the chosen button and the
+// "Always prompt" box are recorded. (No answer here contacts the site.)
+TEST_F(QtFront, TheStartUpUpdateCheckAsksInADialogAndRecordsTheAnswer)
+{
+    const settings saved = g_set;
+    ASSERT_TRUE(pref_set("Sites", "update", "http://127.0.0.1:9/upd"));
+    const std::string today = upd_today();
+    struct {
+        const char* choice;    // the radio button chosen
+        bool untick;           // the "Always prompt" box unticked
+        const char* date;      // update_prompt_date afterwards
+        int query, prompt;     // update_query and update_prompt afterwards
+    } cases[] = {
+        {"C&heck in 14 days", false, "today", 1, 1},
+        {"&Disable automatic update checking", false, "", 0, 1},
+        {"Check &next time Orvex is launched", true, "", 1, 0},
+    };
+    for (const auto& c : cases) {
+        for (const char* key : {"update_prompt_date", "update_query", "update_prompt"})
+            ASSERT_TRUE(pref_set("set_w", key, ""));
+        g_set.update_query = 1;
+        g_set.update_prompt = 1;
+        g_set.update_interval = 14;
+        QString title, question;
+        bool now_first = false, box_first = false, open_after_escape = false;
+        update_prompt_driver driver([&](QDialog* d) {
+            title = d->windowTitle();
+            if (auto* l = d->findChild<QLabel*>("UpdatePromptQuestion")) question = l->text();
+            auto* now = child_saying<QRadioButton>(d, "&Check for updates now");
+            now_first = now && now->isChecked();
+            auto* box = child_saying<QCheckBox>(d, "Always prompt before checking for updates");
+            box_first = box && box->isChecked();
+            QTest::keyClick(d, Qt::Key_Escape);
+            open_after_escape = d->isVisible();
+            if (auto* r = child_saying<QRadioButton>(d, c.choice)) r->setChecked(true);
+            if (box && c.untick) box->setChecked(false);
+            if (auto* ok = child_saying<QPushButton>(d, "&OK")) ok->click();
+        });
+        EXPECT_EQ(upd_startup_prompt(false, false, 0), 0) << c.choice;
+        ASSERT_TRUE(driver.seen) << c.choice;
+        EXPECT_EQ(title, "Check for Updates");
+        EXPECT_EQ(question, "It has been 14 days since you last checked for updates.  Would you like to check now?");
+        EXPECT_TRUE(now_first && box_first && open_after_escape) << c.choice;
+        EXPECT_EQ(upd_pref("update_prompt_date", ""), std::string(c.date) == "today" ? today : "") << c.choice;
+        EXPECT_EQ(g_set.update_query, c.query) << c.choice;
+        EXPECT_EQ(g_set.update_prompt, c.prompt) << c.choice;
+        EXPECT_EQ(upd_pref("update_prompt", ""), c.prompt ? "1" : "0") << c.choice;
+        EXPECT_EQ(upd_pref("update_query", ""), c.query ? "" : "0") << c.choice;
+    }
+    g_set = saved;
 }
 
 TEST_F(QtFront, InputWaitEndsWithALineWithBreakOrWhenTheWindowCloses)
@@ -656,6 +746,100 @@ TEST_F(QtFront, AutoHiddenPaneCollapsesToAnEdgeButtonAndSlidesOutWhileHovered)
     frame_->set_auto_hide(QT_PANE_VARIABLES, true);
     EXPECT_FALSE(frame_->auto_hidden(QT_PANE_VARIABLES));
     frame_->set_pinnable(true);
+}
+
+// An auto-hidden pane is pinned back from its slid-out panel: the panel has
+// the pane's caption, whose pin docks the pane where it was (the tab goes);
+// showing the pane another way slides it out rather than beside its tab;
+// the frame's popup menu names every item, lists the hidden pane checked,
+// and choosing it closes the pane with its tab.
+TEST_F(QtFront, AnAutoHiddenPaneIsPinnedBackFromItsCaptionAndItsMenuItem)
+{
+    frame_->show();
+    auto* list = new QLabel("history");
+    frame_->set_pane_part(QT_PANE_REVIEW, list);
+    g_gui_switches.pinnable = 1;
+    QDockWidget* review = frame_->pane(QT_PANE_REVIEW);
+    auto edge_button = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return frame_->findChild<QToolButton*>(QString("autohide-%1").arg(QT_PANE_REVIEW));
+    };
+    auto panel = [this]() -> QWidget* {
+        auto* p = frame_->findChild<QWidget*>("autohide-panel");
+        return p && p->isVisible() ? p : nullptr;
+    };
+    frame_->set_auto_hide(QT_PANE_REVIEW, true);
+    ASSERT_NE(edge_button(), nullptr);
+    edge_button()->click();
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(list->parentWidget(), panel());
+    // The panel's caption: the title and the pin, no float button.
+    QLabel* title = nullptr;
+    for (QLabel* l : panel()->findChildren<QLabel*>())
+        if (l->text() == "Review") title = l;
+    EXPECT_NE(title, nullptr) << "the slid-out pane has no caption";
+    QToolButton* pin = panel()->findChild<QToolButton*>("pin");
+    ASSERT_NE(pin, nullptr) << "the slid-out pane has no pin";
+    EXPECT_TRUE(pin->isVisible());
+    EXPECT_FALSE(panel()->findChild<QToolButton*>("float")->isVisible());
+    pin->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame_->auto_hidden(QT_PANE_REVIEW));
+    EXPECT_EQ(edge_button(), nullptr);
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_FALSE(review->isHidden());
+    EXPECT_EQ(review->widget(), list);
+    EXPECT_EQ(frame_->dockWidgetArea(review), Qt::LeftDockWidgetArea);
+
+    // Shown from the Window menu's way (activation): it slides out with the
+    // keyboard, and the dock stays hidden behind its tab.
+    frame_->set_auto_hide(QT_PANE_REVIEW, true);
+    frame_->activate_pane(review);
+    EXPECT_NE(panel(), nullptr);
+    EXPECT_TRUE(review->isHidden());
+    EXPECT_TRUE(frame_->auto_hidden(QT_PANE_REVIEW));
+    frame_->slide_in();
+
+    // The popup menu: every item named; the hidden pane checked.
+    std::unique_ptr<QMenu> menu(frame_->createPopupMenu());
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        EXPECT_FALSE(a->text().isEmpty()) << "the frame's popup menu holds an item with no name";
+        if (a->text() == "Review") item = a;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame_->auto_hidden(QT_PANE_REVIEW));
+    EXPECT_EQ(edge_button(), nullptr);
+    EXPECT_TRUE(review->isHidden());
+    EXPECT_EQ(review->widget(), list);
+    review->show();
+}
+
+// A window's inside placed so that the whole window, its frame (1 left and
+// right, 20 above, 5 below) included, lies in the screen's area.
+TEST(QtScreenFit, TheWholeWindowLiesInTheArea)
+{
+    const QRect area(0, 0, 1280, 1000);
+    struct fit_case {
+        const char* what;
+        QRect inside, want;
+    };
+    const fit_case cases[] = {
+        {"on the screen: kept", QRect(100, 100, 600, 450), QRect(100, 100, 600, 450)},
+        {"bottom below the screen", QRect(776, 519, 624, 496), QRect(655, 499, 624, 496)},
+        {"title bar above the screen", QRect(15, 5, 400, 300), QRect(15, 20, 400, 300)},
+        {"left of the screen", QRect(-50, 100, 400, 300), QRect(1, 100, 400, 300)},
+        {"larger than the screen", QRect(10, 10, 1400, 1100), QRect(1, 20, 1278, 975)},
+    };
+    for (const fit_case& c : cases)
+        EXPECT_EQ(qt_fit_inside(c.inside, 1, 20, 1, 5, area), c.want) << c.what;
+    // A screen of its own elsewhere on the desktop.
+    EXPECT_EQ(qt_fit_inside(QRect(1200, 900, 300, 200), 1, 20, 1, 5, QRect(1280, 0, 1024, 768)),
+              QRect(1281, 563, 300, 200));
 }
 
 TEST(QtRecentMenu, EntriesCarryTheirIdsAndAnEmptyListShowsNone)

@@ -149,10 +149,10 @@ TEST_F(SemFrames, EachDiagramGetsAFrameThirtyPixelsOnAndItsTitleFollowsTheDirtyM
     EXPECT_EQ(f1->findChild<QWidget*>("sem_busy"), nullptr);
 }
 
-// Escape from a menu leaves the keyboard in the frame's bar, its title marked.
-TEST_F(SemFrames, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+// Escape from a menu gives the keyboard back; Alt alone leaves it in the frame's bar, its title marked.
+TEST_F(SemFrames, EscapeFromAMenuGivesTheKeyboardBackAndAltMarksTheBar)
 {
-    expect_menu_bar_marks_its_title(draw("d1"));
+    expect_menu_bar_keyboard(draw("d1"));
 }
 
 TEST_F(SemFrames, ClosingAnUnsavedDiagramAsksAndOnlyAnAnsweredCloseSendsExit)

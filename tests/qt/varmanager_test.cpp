@@ -119,10 +119,10 @@ protected:
     gui_hooks saved_hooks_{};
 };
 
-// Escape from a menu leaves the keyboard in the window's bar, its title marked.
-TEST_F(VarManager, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+// Escape from a menu gives the keyboard back; Alt alone leaves it in the window's bar, its title marked.
+TEST_F(VarManager, EscapeFromAMenuGivesTheKeyboardBackAndAltMarksTheBar)
 {
-    expect_menu_bar_marks_its_title(open());
+    expect_menu_bar_keyboard(open());
 }
 
 TEST_F(VarManager, CommandOpensOneWindowAndRefusesArguments)

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -41,6 +42,7 @@
 #include "gui/models/prefs/general_prefs_model.h"
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/models/viewer/viewer_model.h"
+#include "gui/models/viewer/viewer_prefs.h"
 #include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/viewer/viewer_window.h"
 #include "kernel/base/busy.h"
@@ -174,14 +176,19 @@ TEST_F(ViewerWindowTest, ShippedViewAndHelpProgramsOpenTheViewer)
     EXPECT_EQ(viewer_frames().size(), 1);
 }
 
-TEST_F(ViewerWindowTest, EscapeFromAMenuLeavesItsTitleMarkedWhileTheBarHasTheKeyboard)
+TEST_F(ViewerWindowTest, EscapeFromAMenuGivesTheKeyboardBackAndAltMarksTheBar)
 {
     run("_view " + file("marked.log", "a line\n"));
-    expect_menu_bar_marks_its_title(first());
+    expect_menu_bar_keyboard(first());
 }
 
 TEST_F(ViewerWindowTest, NewWindowsCascadeOrBecomeTabs)
 {
+    // A saved placement with room below and right of it on the screen.
+    CViewerPrefManager* prefs = gui_viewer_pref_manager();
+    const gui_window_placement small{44, 0, 1, 0, 0, 0, 0, 40, 40, 340, 240};
+    prefs->WriteBinary("WinPlacement", reinterpret_cast<const uint8_t*>(&small), sizeof small);
+    prefs->LoadPrefs();
     open_page("a.log", "a\n");
     open_page("b.log", "b\n");
     ASSERT_EQ(viewer_frames().size(), 2);
@@ -189,15 +196,24 @@ TEST_F(ViewerWindowTest, NewWindowsCascadeOrBecomeTabs)
     const QRect newer = viewer_frames()[0]->geometry();
     EXPECT_EQ(newer.topLeft() - older.topLeft(), QPoint(30, 30));
     EXPECT_EQ(newer.size(), older.size());
+    // Many more stop at the work area's edges instead of going past them.
+    for (int i = 0; i < 25; i++) open_page("c" + std::to_string(i) + ".log", "c\n");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (qt_viewer_frame* f : viewer_frames())
+        EXPECT_TRUE(area.contains(f->geometry())) << "a cascaded Viewer left the screen";
+    run("window manage close viewer _all");
+    QApplication::processEvents();
     set_pref_put_int(1, "Viewer", "NewWindowAsTab");
-    open_page("c.log", "c\n");
-    EXPECT_EQ(viewer_frames().size(), 2);
+    open_page("a.log", "a\n");
+    open_page("b.log", "b\n");
+    EXPECT_EQ(viewer_frames().size(), 1);
     EXPECT_EQ(first()->views().size(), 2);
     // window manage close viewer _all closes every one.
     run("window manage close viewer _all");
     QApplication::processEvents();
     EXPECT_TRUE(viewer_frames().isEmpty());
     EXPECT_TRUE(gui_viewer_panes().empty());
+    prefs->ResetPrefs();
 }
 
 TEST_F(ViewerWindowTest, BackspaceWalksTheHistoryOnlyWhenBackIsEnabled)
@@ -537,6 +553,37 @@ TEST_F(ViewerWindowTest, AHelpPageIsLaidOutAgainForANewWidth)
     EXPECT_EQ(p->pane.top_line, 1);            // at the same place
     EXPECT_EQ(set_pref_get_int("linewidth", "Viewer", 0), p->pane.columns);
 }
+
+// Keys the Viewer has no use for type a command line for the Command window
+// (here, with no Command window, through the bridge into the ring): the
+// line's blank does not page the Viewer down; once Return has ended the
+// line, Space pages again and Backspace goes back a page.
+TEST_F(ViewerWindowTest, TypedLinesGoToTheCommandWindow)
+{
+    std::string lines;
+    for (int i = 0; i < 200; i++) lines += "line " + std::to_string(i) + "\n";
+    open_page("first.log", "first\n");
+    viewer_pane* p0 = first()->current_view()->pane();
+    viewer_pane* q = p0;
+    ASSERT_TRUE(gui_viewer_request(&q, file("long.log", lines), VLK_PARSE_FILE));
+    QApplication::processEvents();
+    qt_viewer_view* v = first()->current_view();
+    viewer_pane* p = v->pane();
+    ASSERT_EQ(p->pane.top_line, 0);
+    gui_queue_clear();
+    QTest::keyClicks(v->content(), "display 2 + 2");
+    QTest::keyClick(v->content(), Qt::Key_Return);
+    std::string ring;
+    for (int c = gui_queue_take(); c >= 0; c = gui_queue_take()) ring += (char)c;
+    EXPECT_EQ(ring, "display 2 + 2\r");
+    EXPECT_EQ(p->pane.top_line, 0) << "a blank of the typed line paged the Viewer down";
+    QTest::keyClick(v->content(), Qt::Key_Space);
+    EXPECT_GT(p->pane.top_line, 0);
+    QTest::keyClick(v->content(), Qt::Key_Backspace);
+    EXPECT_EQ(p->history->current, 0);
+    EXPECT_EQ(gui_queue_take(), -1);
+}
+
 
 // A new tab takes the keyboard, so the box about its page gives it back to
 // the new tab and not to the one the user left.

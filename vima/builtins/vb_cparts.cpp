@@ -82,12 +82,11 @@ void vb_C(int nargs)
     value_object *r = vb_arg(nargs, 0), *i = vb_arg(nargs, 1);
     if (vb_need_array(r) || vb_need_array(i)) return;
     if (r->eltype != VM_REAL || i->eltype != VM_REAL) return (void)vm_set_error(E_NONREAL);
+    // r-conformability: the larger row and column counts, each part equal to
+    // that, 1 x 1, a column of its rows or a row of its columns (so a column
+    // and a row make the matrix of every pair).
     int rows = std::max(r->rows, i->rows), cols = std::max(r->cols, i->cols);
-    // One of the two must have the result's dimensions: a column and a row
-    // do not make a matrix.
-    bool full = (r->rows == rows && r->cols == cols) || (i->rows == rows && i->cols == cols);
-    if (!full || !vm_rconformable(r, rows, cols) || !vm_rconformable(i, rows, cols))
-        return (void)vm_set_error(VM_E_CONFORM);
+    if (!vm_rconformable(r, rows, cols) || !vm_rconformable(i, rows, cols)) return (void)vm_set_error(VM_E_CONFORM);
     value_object* m = vm_new_matrix(VM_COMPLEX, rows, cols);
     if (!m) return;
     double *re = vm_reals(m), *im = vm_imags(m);

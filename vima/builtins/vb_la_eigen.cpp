@@ -137,14 +137,16 @@ void geev_call(int nargs, const char* tbname, bool cplx)
 
 }  // namespace
 
-// LA_DGEHRD() runs timer 1 around its work. The timer is stopped on every
-// way out, an argument error included, so that it never keeps counting time
-// nobody asked for.
+// LA_DGEHRD() runs timer 1 around its work: started before the first
+// argument check (one already running keeps its earlier start) and stopped
+// on a normal return or after Break. An argument error or a negative INFO
+// leaves it running, so the next normal return adds all the time since the
+// first attempt.
 void vb_la_dgehrd(int nargs)
 {
     if (g_vb_hooks.la_timer) g_vb_hooks.la_timer(1, 1);
     hessenberg_call(nargs, "LA_DGEHRD()", false, false);
-    if (g_vb_hooks.la_timer) g_vb_hooks.la_timer(1, 0);
+    if (g_vb_hooks.la_timer && (g_vm.error == 0 || g_vm.error == VM_ERR_BREAK)) g_vb_hooks.la_timer(1, 0);
 }
 void vb_la_zgehrd(int nargs) { hessenberg_call(nargs, "LA_ZGEHRD()", true, false); }
 void vb_la_dorghr(int nargs) { hessenberg_call(nargs, "LA_DORGHR()", false, true); }

@@ -290,10 +290,12 @@ int mnu_load(mnu_report_fn report)
     R.name = std::string(kMainName) + ".mnu";
     std::string path;
     int got = open_found(kMainName, R, &path);
-    if (got == 1) {
-        box(L, "file\n" + R.name + "\nnot found");
-        return 1;
-    }
+    // No definition file: the menus it fills stay empty, and nothing is said.
+    // The file belongs to the library beside the program, which Orvex does
+    // not ship, so its absence is the state of every fresh install; a box
+    // saying so came after the toolbar's Customize and at no other build of
+    // the bar. A file that is there and cannot be opened is still told.
+    if (got == 1) return 0;
     if (got == 2) {
         box(L, "could not open\n" + path);
         return 1;

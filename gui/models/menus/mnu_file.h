@@ -17,5 +17,6 @@ using mnu_report_fn = void (*)(const char* text);
 
 // Builds the user menus from orvex12.mnu found along the ado-path, after the
 // menu bar's named menus are registered: 0 when the load ended without a
-// reported error, else 1 (what was added before the error stays).
+// reported error (no file at all is none: the menus stay empty), else 1
+// (what was added before the error stays).
 int mnu_load(mnu_report_fn report);

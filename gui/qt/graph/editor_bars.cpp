@@ -26,6 +26,7 @@
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/recorder_ui.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/screen_fit.h"
 #include "gui/qt/shell/x_place.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/utilities.h"
@@ -396,8 +397,12 @@ void qt_ge_frame_editor::set_editing(bool on)
     // The frame takes the normal position and size kept for the mode it
     // enters: "GphWin" while editing, "GphBroWin" while not.
     const gui_placement p = gui_placement_get(on ? GUI_PLACE_GPH : GUI_PLACE_GPHBRO);
-    if (p.width > 0 && p.height > 0 && !frame_->isMaximized() && !frame_->isFullScreen())
+    if (p.width > 0 && p.height > 0 && !frame_->isMaximized() && !frame_->isFullScreen()) {
         frame_->setGeometry(p.x, p.y, p.width, p.height);
+        // Whole on the screen, its title bar and edges included (an
+        // automation run keeps its graphs off the screen on purpose).
+        if (!g_gui_win.automation) qt_fit_on_screen(frame_);
+    }
     if (on) rec_load_last();
     save_placement();
     if (own_bar_) bar_->setVisible(on);

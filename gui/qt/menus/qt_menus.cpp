@@ -7,6 +7,7 @@
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/menus/qt_menu_mark.h"
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -31,6 +32,7 @@
 #include "gui/models/menus/window_lists.h"
 #include "gui/qt/menus/qt_customize.h"
 #include "gui/qt/menus/qt_menus_parts.h"
+#include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/panes/variables_pane.h"
 #include "gui/qt/results/command_window.h"
@@ -40,6 +42,7 @@
 #include "gui/shell/file_assoc.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/lang/macro.h"
 #include "platform/fs.h"
 
 namespace {
@@ -354,29 +357,46 @@ void mark_empty_user_menus()
             if (sub->actions().isEmpty()) sub->addAction(QStringLiteral("None"))->setEnabled(false);
 }
 
-// The accelerator table: the first entry for a key wins.
+// The accelerator table: the first entry for a key wins. F3 is also a
+// function key: while the global macro F3 is defined, F3 runs it in the
+// Command window as F1 to F9 run theirs (the macro's ";" submits), and finds
+// the next occurrence only when there is none; Ctrl+G always finds.
 struct accel {
     const char* keys;
     int id;
+    int fkey;  // the function key whose macro comes first, 0 for none
 };
 const accel kAccels[] = {
-    {"Ctrl+1", MID_COMMAND},        {"Ctrl+2", MID_RESULTS},       {"Ctrl+3", MID_REVIEW},
-    {"Ctrl+4", MID_VARIABLES},      {"Ctrl+5", MID_PROPERTIES},    {"Ctrl+6", MID_TOP_GRAPH},
-    {"Ctrl+7", MID_NEW_VIEWER},     {"Ctrl+8", MID_DATA_EDITOR},   {"Ctrl+9", MID_NEW_DOEDIT},
-    {"Ctrl+Shift+Alt+C", MID_COPY_HTML}, {"Ctrl+Shift+C", MID_COPY_TABLE},
-    {"Ctrl+Tab", MID_NEXT_PANE},    {"Ctrl+Shift+Tab", MID_PREV_PANE}, {"Ctrl+S", MID_SAVE},
-    {"Ctrl+Shift+S", MID_SAVE_AS},  {"Ctrl+K", MID_BREAK},         {"Ctrl+L", MID_LOG_BUTTON},
-    {"Ctrl+O", MID_OPEN},           {"Ctrl+F", MID_FIND},          {"F3", MID_FIND_NEXT},
-    {"Ctrl+G", MID_FIND_NEXT},
+    {"Ctrl+1", MID_COMMAND, 0},        {"Ctrl+2", MID_RESULTS, 0},       {"Ctrl+3", MID_REVIEW, 0},
+    {"Ctrl+4", MID_VARIABLES, 0},      {"Ctrl+5", MID_PROPERTIES, 0},    {"Ctrl+6", MID_TOP_GRAPH, 0},
+    {"Ctrl+7", MID_NEW_VIEWER, 0},     {"Ctrl+8", MID_DATA_EDITOR, 0},   {"Ctrl+9", MID_NEW_DOEDIT, 0},
+    {"Ctrl+Shift+Alt+C", MID_COPY_HTML, 0}, {"Ctrl+Shift+C", MID_COPY_TABLE, 0},
+    {"Ctrl+Tab", MID_NEXT_PANE, 0},    {"Ctrl+Shift+Tab", MID_PREV_PANE, 0}, {"Ctrl+S", MID_SAVE, 0},
+    {"Ctrl+Shift+S", MID_SAVE_AS, 0},  {"Ctrl+K", MID_BREAK, 0},         {"Ctrl+L", MID_LOG_BUTTON, 0},
+    {"Ctrl+O", MID_OPEN, 0},           {"Ctrl+F", MID_FIND, 0},          {"F3", MID_FIND_NEXT, 3},
+    {"Ctrl+G", MID_FIND_NEXT, 0},
 };
+
+// A function key whose macro is defined: pressed in the Command window.
+bool run_fkey_macro(int n)
+{
+    char name[8];
+    snprintf(name, sizeof name, "F%d", n);
+    qt_command_window* cw = qt_cmdwin();
+    if (!cw || !macro_find(name)) return false;
+    gui_focus_command_window();
+    cw->function_key(n);
+    return true;
+}
 
 void install_accelerators(QMainWindow* frame)
 {
     for (const accel& a : kAccels) {
         auto* sc = new QShortcut(QKeySequence(QString::fromLatin1(a.keys)), frame);
         sc->setContext(Qt::WindowShortcut);
-        int id = a.id;
-        QObject::connect(sc, &QShortcut::activated, [id] {
+        const int id = a.id, fkey = a.fkey;
+        QObject::connect(sc, &QShortcut::activated, [id, fkey] {
+            if (fkey && run_fkey_macro(fkey)) return;
             if (mdsp_enabled(id)) mdsp_command(id);
         });
     }

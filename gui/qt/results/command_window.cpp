@@ -170,14 +170,19 @@ bool qt_command_window::command_key(QKeyEvent* e)
     default: break;
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F9) {
-        bool run = false;
-        std::string text = gui_fkey_macro(key - Qt::Key_F1 + 1, &run);
-        if (run && !text.empty()) text.pop_back();
-        insert_text(QString::fromUtf8(text.data(), (qsizetype)text.size()));
-        if (run) submit();
+        function_key(key - Qt::Key_F1 + 1);
         return true;
     }
     return false;
+}
+
+void qt_command_window::function_key(int n)
+{
+    bool run = false;
+    std::string text = gui_fkey_macro(n, &run);
+    if (run && !text.empty()) text.pop_back();
+    insert_text(QString::fromUtf8(text.data(), (qsizetype)text.size()));
+    if (run) submit();
 }
 
 void qt_command_window::keyPressEvent(QKeyEvent* e)
@@ -256,6 +261,12 @@ void gui_cmdwin_submit()
 void gui_focus_command_window()
 {
     if (!g_cmdwin) return;
+    // An auto-hidden Command pane slides out with the keyboard.
+    if (qt_main_frame* f = qt_frame(); f && f->auto_hidden(QT_PANE_COMMAND)) {
+        f->slide_out(QT_PANE_COMMAND);
+        g_cmdwin->setFocus();
+        return;
+    }
     for (QWidget* w = g_cmdwin->parentWidget(); w; w = w->parentWidget())
         if (auto* dock = qobject_cast<QDockWidget*>(w)) {
             dock->show();

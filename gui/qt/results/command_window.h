@@ -27,6 +27,9 @@ public:
     // Pastes the clipboard's text when the result stays within the
     // command-line limit; otherwise nothing.
     void paste_filtered();
+    // Function key n (1 to 9): its macro's text inserted at the caret, and
+    // the line submitted when the macro ends in ";".
+    void function_key(int n);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

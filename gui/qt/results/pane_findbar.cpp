@@ -114,6 +114,16 @@ void qt_pane_findbar::sync_from_pane()
 
 bool qt_pane_findbar::eventFilter(QObject* o, QEvent* e)
 {
+    // F3 and Ctrl+G are the field's own keys (they search again), ahead of
+    // the window's accelerators for them: the main window's F3 runs the F3
+    // macro when one is defined.
+    if (o == field_ && e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_F3 || (k->key() == Qt::Key_G && (k->modifiers() & Qt::ControlModifier))) {
+            e->accept();
+            return true;
+        }
+    }
     if (o != field_ || e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     const bool shift = k->modifiers() & Qt::ShiftModifier;

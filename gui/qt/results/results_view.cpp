@@ -508,6 +508,15 @@ void qt_results_view::contextMenuEvent(QContextMenuEvent* e)
 
 qt_results_view* qt_results() { return g_results_view; }
 
+void qt_results_width_to_output()
+{
+    qt_results_view* v = g_results_view;
+    if (!v || !out_main_ctx || !v->isVisible()) return;
+    const QSize size = v->viewport()->size();
+    if (g_results_pane.seen_width == size.width()) return;
+    gui_pane_layout(size.height(), &g_results_pane, size.width());
+}
+
 qt_results_view* qt_results_make(QWidget* parent)
 {
     return new qt_results_view(parent);

@@ -84,6 +84,10 @@ private:
 void qt_results_create(qt_main_frame* frame);
 // The Results window, or null before it is created.
 qt_results_view* qt_results();
+// Gives the interpreter's main output the Results window's width when it
+// has not taken it yet (the window was laid out before the interpreter
+// opened, which set its built-in width); nothing once it has.
+void qt_results_width_to_output();
 // Builds a Results window outside the frame (tests, benchmarks) over the
 // Results pane: the same window the frame holds.
 qt_results_view* qt_results_make(QWidget* parent);

@@ -95,9 +95,8 @@ void show_pane(int id)
     }
     QDockWidget* d = f->pane(frame_pane_of(id));
     if (!d) return;
-    d->show();
-    d->raise();
-    if (d->widget()) d->widget()->setFocus();
+    // An auto-hidden pane slides out, instead of showing beside its tab.
+    if (QWidget* w = f->show_pane(d)) w->setFocus();
 }
 
 void close_pane(int id)

@@ -72,14 +72,17 @@ static QIcon funnel_icon(const QColor& colour)
 }
 
 // A pane's caption: the title, the filter-bar button (Review and Variables
-// only), and the float and close buttons; a right click on the caption of a
-// floating pane lists the panes of its frame, and on the caption of Review
-// or Variables offers "Filter Bar".
+// only), and the pin, float and close buttons; a right click on the caption
+// of a floating pane lists the panes of its frame, and on the caption of
+// Review or Variables offers "Filter Bar". An auto-hidden pane slid out has
+// the same caption over its panel (no float button): its pin docks the pane
+// back where it was, its close button closes the pane and its tab.
 class qt_pane_caption : public QWidget {
 public:
-    qt_pane_caption(qt_main_frame* frame, QDockWidget* dock, int id, qt_dock_guard* guard)
-        : QWidget(dock), frame_(frame), id_(id)
+    qt_pane_caption(qt_main_frame* frame, QDockWidget* dock, int id, qt_dock_guard* guard, QWidget* parent = nullptr)
+        : QWidget(parent ? parent : dock), frame_(frame), id_(id)
     {
+        const bool slid = parent != nullptr;
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(4, 1, 1, 1);
         row->setSpacing(1);
@@ -103,7 +106,8 @@ public:
         pin->setAutoRaise(true);
         pin->setFocusPolicy(Qt::NoFocus);
         pin->setToolTip(QObject::tr("Auto Hide"));
-        pin->setIcon(style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
+        pin->setIcon(style()->standardIcon(slid ? QStyle::SP_ToolBarVerticalExtensionButton
+                                                : QStyle::SP_ToolBarHorizontalExtensionButton));
         QObject::connect(pin, &QToolButton::clicked, [this] { frame_->set_auto_hide(id_, !frame_->auto_hidden(id_)); });
         row->addWidget(pin);
         pin_ = pin;
@@ -112,14 +116,17 @@ public:
         flt->setAutoRaise(true);
         flt->setFocusPolicy(Qt::NoFocus);
         flt->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
-        QObject::connect(flt, &QToolButton::clicked, [dock, guard] { guard->request_floating(!dock->isFloating()); });
+        QObject::connect(flt, &QToolButton::clicked, [dock, guard] {
+            if (guard) guard->request_floating(!dock->isFloating());
+        });
         row->addWidget(flt);
+        flt->setVisible(!slid);
         auto* close = new QToolButton(this);
         close->setObjectName("close");
         close->setAutoRaise(true);
         close->setFocusPolicy(Qt::NoFocus);
         close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-        QObject::connect(close, &QToolButton::clicked, dock, &QDockWidget::close);
+        QObject::connect(close, &QToolButton::clicked, [this] { frame_->close_pane(id_); });
         row->addWidget(close);
         float_ = flt;
         setContextMenuPolicy(Qt::CustomContextMenu);
@@ -327,6 +334,11 @@ QDockWidget* qt_main_frame::make_pane(int id, const char* title)
     });
     dock->setTitleBarWidget(new qt_pane_caption(this, dock, id, guard));
     dock->setWidget(new qt_pane_room(pane_size(id), dock));
+    // A pane shown again by any other way (an arrangement, its menu item)
+    // is docked: its tab goes, so it is never shown twice.
+    QObject::connect(dock, &QDockWidget::visibilityChanged, this, [this, id](bool shown) {
+        if (shown && auto_hidden(id)) drop_tab(id);
+    });
     return dock;
 }
 
@@ -382,6 +394,11 @@ qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
 
 qt_main_frame::~qt_main_frame()
 {
+    // The slide-out's watch follows the application's focus changes; it goes
+    // before the frame's parts do, so no change seen while they are taken
+    // down reaches a frame that is no longer whole.
+    delete slide_watch_;
+    slide_watch_ = nullptr;
     if (g_frame == this) g_frame = nullptr;
 }
 
@@ -633,6 +650,20 @@ QMenu* qt_main_frame::createPopupMenu()
 {
     QMenu* m = QMainWindow::createPopupMenu();
     if (!m) m = new QMenu(this);
+    // An auto-hidden pane is shown (as its tab): its item is checked, and
+    // choosing it closes the pane and its tab, as the pane's close button
+    // does (the dock's own item showed the pane beside its tab).
+    for (const auto& a : auto_hidden_) {
+        QDockWidget* d = pane(a.id);
+        if (!d || !m->actions().contains(d->toggleViewAction())) continue;
+        auto* item = new QAction(d->windowTitle(), m);
+        item->setCheckable(true);
+        item->setChecked(true);
+        const int id = a.id;
+        QObject::connect(item, &QAction::triggered, this, [this, id] { close_pane(id); });
+        m->insertAction(d->toggleViewAction(), item);
+        m->removeAction(d->toggleViewAction());
+    }
     m->addSeparator();
     QAction* c = m->addAction(QObject::tr("&Customize..."));
     c->setData(QT_CMD_CUSTOMIZE);
@@ -712,10 +743,21 @@ void qt_main_frame::caption_menu_chosen(int id, QAction* chosen)
 
 void qt_main_frame::activate_pane(QDockWidget* d)
 {
+    QWidget* w = show_pane(d);
+    d->activateWindow();
+    if (w) w->setFocus();
+}
+
+QWidget* qt_main_frame::show_pane(QDockWidget* d)
+{
+    const int id = d->objectName().toInt();
+    if (auto_hidden(id)) {
+        slide_out(id);
+        return slid_id_ == id && slide_ ? slide_widget_.data() : nullptr;
+    }
     d->show();
     d->raise();
-    d->activateWindow();
-    if (d->widget()) d->widget()->setFocus();
+    return d->widget();
 }
 
 void qt_main_frame::activate_next_pane(bool forward)
@@ -725,13 +767,13 @@ void qt_main_frame::activate_next_pane(bool forward)
     QWidget* focus = QApplication::focusWidget();
     int at = -1;
     for (size_t i = 0; i < order.size(); i++)
-        if (focus && order[i]->isAncestorOf(focus)) at = (int)i;
+        if (focus && (order[i]->isAncestorOf(focus) ||
+                      (slide_ && slid_id_ == order[i]->objectName().toInt() && slide_->isAncestorOf(focus))))
+            at = (int)i;
     for (size_t i = (size_t)(at + 1); i < order.size(); i++) {
         QDockWidget* d = order[i];
         if (d->isFloating() || (at < 0 && i > 0)) continue;
-        d->show();
-        d->raise();
-        if (d->widget()) d->widget()->setFocus();
+        if (QWidget* w = show_pane(d)) w->setFocus();
         else d->setFocus();
         return;
     }
@@ -921,7 +963,8 @@ void qt_main_frame::set_float_results(bool on)
 
 // ---- auto-hidden panes ----
 
-// Slides the pane in again once neither its button nor the panel is hovered.
+// Slides the pane in again once neither its button nor the panel is hovered,
+// and once the keyboard has left a panel the mouse is not over.
 class qt_slide_watch : public QObject {
 public:
     explicit qt_slide_watch(qt_main_frame* f) : QObject(f), frame_(f)
@@ -931,7 +974,20 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             bool hovered = frame_->slide_ && frame_->slide_->underMouse();
             for (auto& a : frame_->auto_hidden_) hovered = hovered || (a.id == frame_->slid_id_ && a.button->underMouse());
-            if (!hovered) frame_->slide_in();
+            const QWidget* focus = QApplication::focusWidget();
+            const bool keyboard = focus && frame_->slide_ && frame_->slide_->isAncestorOf(focus);
+            if (!hovered && !keyboard) frame_->slide_in();
+        });
+        // Judged once the change is over: moving the part in and out of the
+        // panel moves the keyboard too.
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+            QFrame* panel = frame_->slide_;
+            if (!panel || !panel->isVisible() || !old || !panel->isAncestorOf(old)) return;
+            QTimer::singleShot(0, frame_, [f = frame_] {
+                QFrame* p = f->slide_;
+                const QWidget* focus = QApplication::focusWidget();
+                if (p && p->isVisible() && !(focus && p->isAncestorOf(focus)) && !p->underMouse()) f->slide_in();
+            });
         });
     }
     bool eventFilter(QObject* o, QEvent* e) override
@@ -962,6 +1018,9 @@ QToolBar* qt_main_frame::edge_bar(Qt::DockWidgetArea area)
     bar->setObjectName(name);
     bar->setMovable(false);
     bar->setFloatable(false);
+    // The edge is no bar of its own to the user: it comes and goes with its
+    // panes' tabs, and the frame's popup menu does not list it.
+    bar->toggleViewAction()->setVisible(false);
     const Qt::ToolBarArea where = area == Qt::LeftDockWidgetArea    ? Qt::LeftToolBarArea
                                   : area == Qt::RightDockWidgetArea ? Qt::RightToolBarArea
                                   : area == Qt::TopDockWidgetArea   ? Qt::TopToolBarArea
@@ -991,13 +1050,22 @@ void qt_main_frame::set_auto_hide(int id, bool on)
         b->setFocusPolicy(Qt::NoFocus);
         if (!slide_watch_) slide_watch_ = new qt_slide_watch(this);
         b->installEventFilter(slide_watch_);
-        QObject::connect(b, &QToolButton::clicked, [this, id] { slide_out(id); });
+        QObject::connect(b, &QToolButton::clicked, [this, id] {
+            slide_out(id);
+            if (slide_widget_) slide_widget_->setFocus();
+        });
         edge_bar(area)->addWidget(b);
         edge_bar(area)->show();
         auto_hidden_.push_back({id, area, b});
         d->hide();
         return;
     }
+    drop_tab(id);
+    d->show();
+}
+
+void qt_main_frame::drop_tab(int id)
+{
     if (slid_id_ == id) slide_in();
     for (size_t i = 0; i < auto_hidden_.size(); i++) {
         if (auto_hidden_[i].id != id) continue;
@@ -1007,7 +1075,14 @@ void qt_main_frame::set_auto_hide(int id, bool on)
         if (bar->actions().size() <= 1) bar->hide();
         break;
     }
-    d->show();
+}
+
+void qt_main_frame::close_pane(int id)
+{
+    QDockWidget* d = pane(id);
+    if (!d) return;
+    drop_tab(id);
+    d->close();
 }
 
 void qt_main_frame::slide_out(int id)
@@ -1019,19 +1094,26 @@ void qt_main_frame::slide_out(int id)
     Qt::DockWidgetArea area = Qt::LeftDockWidgetArea;
     for (auto& a : auto_hidden_)
         if (a.id == id) area = a.area;
+    if (!slide_watch_) slide_watch_ = new qt_slide_watch(this);
     if (!slide_) {
         slide_ = new QFrame(this);
         slide_->setObjectName("autohide-panel");
         slide_->setFrameShape(QFrame::StyledPanel);
         slide_->setAutoFillBackground(true);
-        new QVBoxLayout(slide_);
-        slide_->layout()->setContentsMargins(1, 1, 1, 1);
+        auto* box = new QVBoxLayout(slide_);
+        box->setContentsMargins(1, 1, 1, 1);
+        box->setSpacing(0);
         slide_->installEventFilter(slide_watch_);
     }
+    // The pane's caption over its part, as where it was docked: its pin
+    // docks it back.
+    slide_caption_ = new qt_pane_caption(this, d, id, nullptr, slide_);
+    slide_->layout()->addWidget(slide_caption_);
     QWidget* w = d->widget();
     w->setParent(slide_);
     slide_->layout()->addWidget(w);
     w->show();
+    slide_widget_ = w;
     // The panel lies over the middle of the frame along the pane's edge.
     QRect c = centralWidget() ? centralWidget()->geometry() : rect();
     QSize size = pane_size(id);
@@ -1051,11 +1133,25 @@ void qt_main_frame::slide_in()
 {
     if (!slid_id_ || !slide_) return;
     QDockWidget* d = pane(slid_id_);
-    QLayoutItem* item = slide_->layout()->takeAt(0);
-    if (item && item->widget() && d) d->setWidget(item->widget());
-    delete item;
+    const bool had_keyboard = QApplication::focusWidget() && slide_->isAncestorOf(QApplication::focusWidget());
+    if (slide_caption_) {
+        slide_->layout()->removeWidget(slide_caption_);
+        slide_caption_->deleteLater();
+        slide_caption_ = nullptr;
+    }
+    if (slide_widget_ && d) {
+        slide_->layout()->removeWidget(slide_widget_);
+        d->setWidget(slide_widget_);
+    }
+    slide_widget_ = nullptr;
     slide_->hide();
     slid_id_ = 0;
+    // The keyboard does not stay in a hidden pane: it goes to the Command
+    // window where it is docked, else to the Results.
+    if (had_keyboard && d && !d->isVisible()) {
+        if (command_->isVisible() && command_->widget()) command_->widget()->setFocus();
+        else if (results_window()) results_window()->setFocus();
+    }
 }
 
 QString qt_main_frame::pop_pending_path()

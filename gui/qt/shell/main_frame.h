@@ -103,8 +103,14 @@ public:
     // (the Review and Variables panes register theirs).
     void set_filter_bar(int pane_id, std::function<void()> toggle, std::function<bool()> shown);
     bool toggle_filter_bar(int pane_id);
-    // Shows a pane, brings its window up and gives it the focus.
+    // Shows a pane, brings its window up and gives it the focus; an
+    // auto-hidden pane slides out.
     void activate_pane(QDockWidget* d);
+    // Shows a pane (an auto-hidden one slides out); the widget that takes
+    // its keyboard, or null.
+    QWidget* show_pane(QDockWidget* d);
+    // Closes a pane, an auto-hidden one with its tab.
+    void close_pane(int id);
     // The popup of a right click on a pane's caption, built and not run
     // (null: none): for a floating pane the panes of its frame, for Review
     // and Variables "Filter Bar"; and the choice made in it carried out (a
@@ -248,7 +254,11 @@ private:
     };
     std::vector<auto_hide> auto_hidden_;
     QToolBar* edge_bar(Qt::DockWidgetArea area);
+    // Takes an auto-hidden pane's tab away (slid in first); the pane stays hidden.
+    void drop_tab(int id);
     QFrame* slide_ = nullptr;       // the panel a hidden pane slides out in
+    QWidget* slide_caption_ = nullptr;  // the slid pane's caption in the panel
+    QPointer<QWidget> slide_widget_;    // the slid pane's part in the panel
     int slid_id_ = 0;               // the pane slid out now, 0 for none
     QObject* slide_watch_ = nullptr;
     QMdiArea* middle_ = nullptr;           // the middle of the frame, holding the Results child frame

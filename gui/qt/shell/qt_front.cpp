@@ -39,13 +39,16 @@
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/prefs/general_prefs.h"
+#include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/shell/focus_keeper.h"
 #include "gui/qt/shell/qt_modal.h"
+#include "gui/qt/shell/screen_fit.h"
 #include "gui/qt/shell/qt_parts.h"
+#include "gui/qt/shell/update_prompt.h"
 #include "gui/qt/varmanager/varmanager_window.h"
 #include "gui/shell/line_reader.h"
 #include "gui/shell/startup_msgs.h"
@@ -151,6 +154,9 @@ static void watch_descriptor(bool waiting)
 static void qt_pump()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The interpreter pumps once its main output exists, before its banner:
+    // the output takes the Results window's width then.
+    qt_results_width_to_output();
 }
 
 // Input from the automation client waits to be read.
@@ -385,16 +391,7 @@ static int qt_message_box(int kind, const char* text, int topmost)
     // Callers that did not bracket the box themselves get the modal state
     // here, around the window the box belongs to.
     QWidget* owner = qt_box_owner(nullptr);
-    const bool own_modal = !qt_modal_active();
-    if (own_modal) qt_modal_set(owner, true, true, true);
-    struct end_modal {
-        bool on;
-        QPointer<QWidget> owner;
-        ~end_modal()
-        {
-            if (on) qt_modal_set(owner, false, true, true);
-        }
-    } ender{own_modal, owner};
+    qt_box_modal modal(owner);
     QMessageBox box(owner);
     prepare_box(&box, topmost);
     box.setWindowTitle("Orvex");
@@ -668,6 +665,7 @@ static int qt_startup_step(int step)
         if (!g_main) {
             g_main = new qt_main_frame();
             qt_focus_keeper_install();
+            qt_screen_fit_install();
             QObject::connect(g_main, &qt_main_frame::frame_closed, [] { g_quit = true; });
             // A log-out or shut-down of the session is refused while Orvex
             // runs, and the user is told so when the session manager lets
@@ -758,6 +756,7 @@ int qt_front_start(int argc, char** argv)
     g_qt_frontend.wait_key = qt_wait_key;
     g_qt_frontend.message_box = qt_message_box;
     g_qt_frontend.task_dialog = qt_task_dialog;
+    g_qt_frontend.update_prompt = qt_update_prompt;
     g_qt_frontend.set_main_title = qt_set_main_title;
     g_qt_frontend.status_text = qt_status_text;
     g_qt_frontend.show_working_dir = qt_show_working_dir;

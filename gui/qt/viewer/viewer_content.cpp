@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "gui/models/menus/window_routines.h"
+#include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/shell/time_notes.h"
 #include "gui/qt/viewer/viewer_window.h"
 #include "kernel/base/frontend/bridge.h"
@@ -140,6 +141,7 @@ void qt_viewer_content::mousePressEvent(QMouseEvent* e)
     if (!v || (e->button() != Qt::LeftButton && e->button() != Qt::MiddleButton))
         return QAbstractScrollArea::mousePressEvent(e);
     setFocus();
+    typing_line_ = false;
     gui_pane_button_down(&v->pane, (int)e->position().x(), (int)e->position().y());
     viewport()->update();
 }
@@ -192,7 +194,31 @@ void qt_viewer_content::wheelEvent(QWheelEvent* e)
 
 void qt_viewer_content::keyPressEvent(QKeyEvent* e)
 {
-    if (!view_->handle_key(e)) QAbstractScrollArea::keyPressEvent(e);
+    // A line being typed for the Command window goes on there, its blanks,
+    // Backspace and the other editing keys too (Space would page the Viewer
+    // down, Backspace go back a page); Return ends it.
+    if (typing_line_ && !g_viewer_request_active && gui_cmdwin_forward_key(e)) {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) typing_line_ = false;
+        return;
+    }
+    if (view_->handle_key(e)) return;
+    // Keys the Viewer has no use for, the characters and Return, type into
+    // the Command window, as in the Results and graph windows.
+    const bool ctrl_alt = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QString text = e->text();
+    const bool character = !ctrl_alt && !text.isEmpty() && text[0].isPrint();
+    const bool submit = !ctrl_alt && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
+    if ((character || submit) && gui_cmdwin_forward_key(e)) {
+        typing_line_ = character;
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
+void qt_viewer_content::focusOutEvent(QFocusEvent* e)
+{
+    typing_line_ = false;
+    QAbstractScrollArea::focusOutEvent(e);
 }
 
 QMenu* qt_viewer_content::build_context_menu(QPoint at)

@@ -18,6 +18,7 @@
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/prefs/general_prefs_model.h"
 #include "gui/models/shell/modal_state.h"
+#include "gui/models/shell/placement.h"
 #include "gui/models/viewer/pdf_reader.h"
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/models/viewer/viewer_prefs.h"
@@ -253,6 +254,12 @@ void qt_viewer_open_window(viewer_pane* p)
         if (!g_frames.isEmpty()) {
             g_cascade.left += VIEWER_CASCADE, g_cascade.top += VIEWER_CASCADE;
             g_cascade.right += VIEWER_CASCADE, g_cascade.bottom += VIEWER_CASCADE;
+        }
+        // Moved into the work area again: a cascade of many windows stops at
+        // the screen's edges instead of going on past them.
+        if (const QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect a = s->availableGeometry();
+            gui_clamp_to_work_area(&g_cascade, gui_rect{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
         }
         frame = new qt_viewer_frame();
         frame->setGeometry(g_cascade.left, g_cascade.top, g_cascade.right - g_cascade.left,

@@ -50,6 +50,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
@@ -59,6 +60,7 @@ private:
     qt_viewer_view* view_;
     qt_pane_fonts fonts_;
     bool syncing_ = false;
+    bool typing_line_ = false;  // a character went to the Command window; the line goes on there until Return
     int paints_ = 0;
 };
 

@@ -2,6 +2,6 @@
 * the imaginary part and a missing imaginary part to the real one.
 vima: c = C((.b, 2, 5), (7, ., 6))
 vima: if (Re(c) != (.b, ., 5) | Im(c) != (.b, ., 6)) exit(9)
-* A row and a column do not make a matrix.
-capture vima: C((1, 2, 3), (1 \ 2 \ 3))
-if !(_rc == 3200) error 9
+* A row and a column make the matrix of every pair, each pair unified alone.
+vima: c = C((., 2, 3), (1 \ .b))
+vima: if (Re(c) != (., 2, 3 \ ., .b, .b) | Im(c) != (., 1, 1 \ ., .b, .b)) exit(9)

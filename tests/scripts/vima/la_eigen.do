@@ -73,19 +73,33 @@ vima: r = .; LA_DLAMCH("e", r); if (r != epsilon(1)/2) exit(9)
 vima: LA_DLAMCH("O", r); if (!(r > 1e308)) exit(9)
 capture vima: LA_DLAMCH("EE", r)
 assert _rc == 3930
-* LA_DGEHRD() runs timer 1 around its work and stops it on every way out:
-* after a refused call a timer on counts a second start.
+* LA_DGEHRD() runs timer 1 around its work. A normal return stops it: a timer
+* on afterwards counts a second start.
+vima: M = (4,1\1,3); H = M; tau = .; work = .; info = .
 timer clear 1
-capture vima: LA_DGEHRD(.,1,5,A,.,tau,work,0,info)
+vima: LA_DGEHRD(., 1, 2, H, ., tau, work, 0, info)
 timer on 1
 timer off 1
 quietly timer list 1
 assert r(nt1) == 2
-timer clear 1
+* An argument error (a bad LDA, a string for the first argument) or a negative
+* INFO (ILO out of range) leaves it running: timer on is then no new start,
+* and the next normal return stops it with the one start.
 vima: Bad = J(2,3,1)
-capture vima: LA_DGEHRD("x",1,5,Bad,.,tau,work,0,info)
-assert _rc != 0
-timer on 1
-timer off 1
-quietly timer list 1
-assert r(nt1) == 2
+foreach call in "., 1, 2, M, 7, tau, work, 0, info" `""x", 1, 2, Bad, ., tau, work, 0, info"' ///
+    "., 6, 2, H, ., tau, work, 0, info" {
+    timer clear 1
+    capture vima: LA_DGEHRD(`call')
+    assert _rc == 3930
+    timer on 1
+    quietly timer list 1
+    assert r(nt1) == 1
+    timer clear 1
+    capture vima: LA_DGEHRD(`call')
+    vima: H = M; LA_DGEHRD(., 1, 2, H, ., tau, work, 0, info)
+    vima: if (timer_value(1)[2] != 1) exit(9)
+    timer on 1
+    timer off 1
+    quietly timer list 1
+    assert r(nt1) == 2
+}

@@ -40,8 +40,14 @@ vima: z = C(.a, 1); if (Re(z) != .a | Im(z) != .a) exit(9)
 vima: z = C(1, .); if (Re(z) != . | Im(z) != .) exit(9)
 vima: z = C(J(3, 1, 2), 1); if (rows(z) != 3 | z[2] != 2 + 1i) exit(9)
 vima: z = C((1, 2)); if (!iscomplex(z) | Im(z) != (0, 0)) exit(9)
-capture vima: C(J(3, 1, 1), J(1, 2, 1))
-if !(_rc == 3200) error 9
+* two parts r-conform: a column and a row give every pair, a 1 x 1 fills
+vima: z = C((1 \ 2 \ 3), (10, 20)); if (z != (1 + 10i, 1 + 20i \ 2 + 10i, 2 + 20i \ 3 + 10i, 3 + 20i)) exit(9)
+vima: z = C((1, 2), (3 \ 4)); if (z != (1 + 3i, 2 + 3i \ 1 + 4i, 2 + 4i)) exit(9)
+vima: z = C((1, 2 \ 3, 4), (5 \ .a)); if (z != (1 + 5i, 2 + 5i \ .a, .a) | Re(z[2, 1]) != .a | Im(z[2, 2]) != .a) exit(9)
+foreach pair in "J(3, 1, 1), J(2, 1, 1)" "J(1, 3, 1), J(1, 2, 1)" "J(2, 3, 1), J(3, 2, 1)" "J(2, 3, 1), J(1, 2, 1)" {
+    capture vima: C(`pair')
+    if !(_rc == 3200) error 9
+}
 capture vima: C(1, 2, 3)
 if !(_rc == 3000) error 9
 capture vima: Re("a")

@@ -42,6 +42,22 @@ capture vima: _qv_macroexpand(out, c("maxvar") * 33 * "a" + 216 * "a")
 assert _rc == 3300
 vima: if (out != "say expanded") exit(9)
 
+* An expansion that fails (21 globals each naming the next: 920) runs nothing:
+* _qv_macroexpand() and _orvex() return its code and out becomes empty, the
+* other two fail with 3598. A failing =exp form is no failure of the
+* expansion: its message is printed and it leaves an empty text.
+forvalues i = 1/21 {
+    global chain`i' "\$chain`=`i'+1'"
+}
+vima: if (_qv_macroexpand(out, "$" + "chain1") != 920 | out != "") exit(9)
+vima: if (_orvex("global reached $" + "chain1") != 920 | qv_global("reached") != "") exit(9)
+capture vima: qv_macroexpand("$" + "chain1")
+assert _rc == 3598
+capture vima: orvex("display $" + "chain1")
+assert _rc == 3598
+vima: if (_qv_macroexpand(out, "a " + char(96) + "=1/" + char(39) + "b") != 0 | out != "a b") exit(9)
+macro drop chain*
+
 * With noexpand the reference reaches the command as written.
 vima: orvex("global lit lit$" + "gx", 0, 1)
 vima: if (qv_global("lit") != "lit$" + "gx") exit(9)

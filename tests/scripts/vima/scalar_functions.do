@@ -105,6 +105,13 @@ capture vima: chi2("a", (1,2,3))
 assert _rc == 3253
 capture vima: normal(1i)
 assert _rc == 3253
+* round() takes one or two arguments: a third reaches the built-in, which
+* refuses it at run time; normalden() and lnnormalden() take one to three, and
+* a fourth is the compiler's.
+capture vima: round(1, 2, 3)
+assert _rc == 3001
+capture vima: normalden(1, 2, 3, 4)
+assert _rc == 3000
 * a dataset view
 clear
 set obs 3

@@ -2,6 +2,8 @@
 // site directories.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -287,6 +289,15 @@ TEST_F(NetViewerTest, ViewingFiles)
     EXPECT_EQ(take(), "the real help");
     EXPECT_EQ(view_file((f + ", sideways").c_str()), 198);
     take();
+    // A binary file is shown as is too: its words, the bytes that are not
+    // text as blanks, a line past 2,048 characters going on in the next.
+    const std::string bin = path("site/data.bin");
+    write_file(bin, std::string("s\x02\x01\0\0word\x7f{x}\0", 14) + std::string(2050, 'z') + "\nend\n");
+    EXPECT_EQ(view_file(bin.c_str()), 0);
+    const std::string shown = take();
+    EXPECT_EQ(shown.rfind("s    word {x} z", 0), 0u) << shown.substr(0, 40);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 'z'), 2050) << "a long line lost its rest";
+    EXPECT_EQ(shown.substr(shown.size() - 4), "|end");
     EXPECT_EQ(view_file("nosuch_file_anywhere.txt, adopath"), 601);
     EXPECT_EQ(take(), "request was:||view nosuch_file_anywhere.txt, adopath|file nosuch_file_anywhere.txt not found");
 }

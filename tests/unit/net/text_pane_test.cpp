@@ -276,6 +276,20 @@ TEST(PaneGeometry, ColumnsRowsAndTheOutputLineWidth)
     EXPECT_EQ(pane.columns, 59);
     EXPECT_EQ(ctx->width, 59);
     EXPECT_EQ(g_set.linesize, 59);
+    // Laid out before the interpreter's main output exists (the window shows
+    // first, and opening the interpreter sets the built-in width 79): the
+    // next layout at the same width gives the output the window's width.
+    text_pane early;
+    gui_pane_init_results(&early, nullptr);
+    gui_pane_set_metrics(&early, 8, 12, 0);
+    out_main_ctx = nullptr;
+    gui_pane_layout(300, &early, 659);
+    EXPECT_EQ(early.columns, 82);
+    g_set.linesize = ctx->width = 79;
+    out_main_ctx = ctx;
+    gui_pane_layout(300, &early, 659);
+    EXPECT_EQ(ctx->width, 82) << "the first output is not as wide as the window";
+    EXPECT_EQ(g_set.linesize, 82);
     out_main_ctx = saved;
     out_ctx_close(ctx);
     g_set.linesize = saved_linesize, g_set.pagesize = saved_pagesize;

@@ -9,8 +9,6 @@
 
 #include "gui/console/console.h"
 #include "kernel/interp/kern_open.h"
-#include "kernel/lang/macro.h"
-#include "kernel/system/files/paths.h"
 #include "kernel/system/settings/settings.h"
 
 int main(int argc, char** argv)
@@ -29,8 +27,6 @@ int main(int argc, char** argv)
         fprintf(stderr, "kern_open failed at stage %d\n", stage);
         return 1;
     }
-    // The ado-path that the program's start-up sets.
-    macro_set_new("S_ADO", PATH_ADOPATH_DEFAULT);
     int rc = RUN_ALL_TESTS();
     kern_close();
     std::error_code ec;

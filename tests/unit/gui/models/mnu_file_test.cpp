@@ -170,8 +170,11 @@ TEST_F(MnuFile, NineNestedIncludesLoadAndTheTenthIsRefused)
 
 TEST_F(MnuFile, MissingFilesLongTextsAndBraces)
 {
-    EXPECT_EQ(mnu_load(mk_report), 1);
-    EXPECT_EQ(g_reports, std::vector<std::string>{"file\norvex12.mnu\nnot found"});
+    // No definition file on the ado-path (a fresh install): nothing is added
+    // and nothing said, whichever build of the bar reads it.
+    EXPECT_EQ(mnu_load(mk_report), 0);
+    EXPECT_TRUE(g_reports.empty());
+    EXPECT_TRUE(g_lines[DATA].empty());
 
     g_reports.clear();
     write("orvex12.mnu",

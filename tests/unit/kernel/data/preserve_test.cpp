@@ -418,8 +418,10 @@ TEST_F(PreserveTest, SnapshotSaveReportsAndStoresTheRecord)
     ASSERT_EQ(l.size(), 1u);
     const std::string head = "snapshot 1 (first copy) created at ";
     ASSERT_EQ(l[0].compare(0, head.size(), head), 0) << l[0];
+    // The paragraph the note is printed in folds the stamp's leading blank
+    // (days 1-9) into the blank before it.
     const std::string stamp = l[0].substr(head.size());
-    EXPECT_EQ(stamp.size(), 17u) << stamp;
+    EXPECT_TRUE(stamp.size() == 17u || (stamp.size() == 16u && stamp[1] == ' ')) << stamp;
     double r = 0;
     EXPECT_TRUE(r_scalar_value("snapshot", &r));
     EXPECT_EQ(r, 1);
@@ -435,7 +437,8 @@ TEST_F(PreserveTest, SnapshotSaveReportsAndStoresTheRecord)
     memcpy(&changed, rec, 4);
     EXPECT_EQ(changed, 2);
     EXPECT_STREQ(rec + 4, " 2 Feb 2026 11:30");
-    EXPECT_EQ(std::string(rec + 22), stamp);
+    EXPECT_EQ(strlen(rec + 22), 17u);
+    EXPECT_EQ(std::string(rec + 22 + (rec[22] == ' ')), stamp);
     EXPECT_STREQ(rec + 40, "first copy");
     EXPECT_STREQ(rec + 124, "/d/a.dta");
 }
