@@ -121,7 +121,7 @@ void mem_touch(void* p, size_t bytes) {
         {(size_t)kTouchThreads, (size_t)plat_usable_processor_count(), bytes / kTouchPerThread});
     if (parts < 2) return;
     // Whole pages from the first page boundary in the range; each touched by
-    // an atomic or of zero, one write that keeps the byte, so a fresh page is
+    // one write that keeps the byte (mem_touch_byte), so a fresh page is
     // taken for writing at once rather than mapped for reading first.
     uint8_t* first = (uint8_t*)(((uintptr_t)p + kTouchPage - 1) & ~(uintptr_t)(kTouchPage - 1));
     const uint8_t* end = (const uint8_t*)p + bytes;
@@ -130,7 +130,7 @@ void mem_touch(void* p, size_t bytes) {
     run_parts(parts, [&](int k) {
         const size_t to = pages * (size_t)(k + 1) / (size_t)parts;
         for (size_t q = pages * (size_t)k / (size_t)parts; q < to; q++)
-            __atomic_fetch_or(first + q * kTouchPage, (uint8_t)0, __ATOMIC_RELAXED);
+            mem_touch_byte(first + q * kTouchPage);
     });
 }
 

@@ -92,8 +92,8 @@ enum {
 // bytes as they are. Records are about to be moved or read into these
 // segments, and the first touch of a fresh page, where the system clears it,
 // is what makes that slow; several threads clear several pages at once.
-// Each page is touched by an atomic or of zero: one write that keeps the
-// byte, so a fresh page is taken for writing at once instead of first being
+// Each page is touched by mem_touch_byte: one write that keeps the byte,
+// so a fresh page is taken for writing at once instead of first being
 // mapped for reading and then faulted again on the write. A page already in
 // use costs one locked instruction.
 // Segments past upto stay untouched: headroom takes no memory until used.
@@ -118,8 +118,7 @@ void touch_segments(dataset* ds, uint32_t from, uint64_t upto)
     run_parts(parts, [&](int k) {
         const uint64_t end = pages * (uint64_t)(k + 1) / (uint64_t)parts;
         for (uint64_t q = pages * (uint64_t)k / (uint64_t)parts; q < end; q++)
-            __atomic_fetch_or(ds->seg[from + q / per_seg] + q % per_seg * TOUCH_PAGE, (uint8_t)0,
-                              __ATOMIC_RELAXED);
+            mem_touch_byte(ds->seg[from + q / per_seg] + q % per_seg * TOUCH_PAGE);
     });
 }
 
@@ -491,7 +490,7 @@ int ds_fill_touching(dataset* ds, int (*fill)(void*), void* arg)
                          (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
             uint8_t* base = ds->seg[from + c / per_seg] + c % per_seg * chunk;
             for (uint64_t b = 0; b < chunk; b += TOUCH_PAGE)
-                __atomic_fetch_or(base + b, (uint8_t)0, __ATOMIC_RELAXED);
+                mem_touch_byte(base + b);
         }
     });
     return rc;
