@@ -392,13 +392,80 @@ inline void copy_record(uint8_t* dst, const uint8_t* src, uint32_t len)
     }
 }
 
+enum {
+    MOVE_THREADS = 4,            // threads that move records to a wider stride at most
+    MOVE_WAVE_MIN = 1u << 16,    // slots of a wave worth several threads
+    MOVE_PART_MIN = 1u << 14     // slots worth another thread in a wave
+};
+
+// Moves slots 0 .. slots - 1 of len bytes from stride w_old (n_old a
+// segment) to the wider stride a (n_new a segment), in place. Numbering the
+// bytes of segment s from s * ss, no slot moves down, and the slots move in
+// waves from the last one down: while slots 0 .. m - 1 are still to move,
+// their records lie below the end of slot m - 1's, and every slot from m - 1
+// down whose new place starts at or past that end can move at once, on
+// several threads, over nothing still to be read. Each wave takes the
+// slots down to the lowest such one; once a wave would be short, the rest
+// move one by one from the last down, as a single thread moves them all.
+void move_wider(uint8_t** seg, uint32_t slots, uint32_t n_old, uint32_t w_old, uint32_t n_new,
+                uint32_t a, uint32_t len, uint64_t ss)
+{
+    auto src_at = [&](uint32_t i) { return (uint64_t)(i / n_old) * ss + (uint64_t)(i % n_old) * w_old; };
+    auto dst_at = [&](uint32_t i) { return (uint64_t)(i / n_new) * ss + (uint64_t)(i % n_new) * a; };
+    uint32_t m = slots;
+    const int threads = std::min((int)MOVE_THREADS, plat_usable_processor_count());
+    while (threads >= 2 && m >= MOVE_WAVE_MIN) {
+        const uint64_t end = src_at(m - 1) + len;
+        // The lowest slot below m whose new place starts at or past end
+        // (new places rise with the slot).
+        uint32_t lo = 0, hi = m;
+        while (lo < hi) {
+            const uint32_t mid = lo + (hi - lo) / 2;
+            if (dst_at(mid) >= end) hi = mid;
+            else lo = mid + 1;
+        }
+        const uint32_t count = m - lo;
+        if (count < MOVE_WAVE_MIN) break;
+        const int parts = (int)std::min<uint32_t>((uint32_t)threads, count / MOVE_PART_MIN);
+        run_parts(parts, [&, lo, count](int k) {
+            const uint32_t from = lo + (uint32_t)((uint64_t)count * (uint64_t)k / (uint64_t)parts);
+            const uint32_t to = lo + (uint32_t)((uint64_t)count * (uint64_t)(k + 1) / (uint64_t)parts);
+            uint32_t so = from / n_old, io = from % n_old, sn = from / n_new, in = from % n_new;
+            for (uint32_t i = from; i < to; i++) {
+                copy_record(seg[sn] + (size_t)in * a, seg[so] + (size_t)io * w_old, len);
+                if (++io == n_old) io = 0, so++;
+                if (++in == n_new) in = 0, sn++;
+            }
+        });
+        m = lo;
+    }
+    if (m == 0) return;
+    const uint32_t last = m - 1;
+    uint32_t so = last / n_old, io = last % n_old, sn = last / n_new, in = last % n_new;
+    for (uint32_t i = m; i-- > 0;) {
+        uint8_t* src = seg[so] + (size_t)io * w_old;
+        uint8_t* dst = seg[sn] + (size_t)in * a;
+        // Within one segment the record only moves up, onto its own bytes
+        // while the gap is below its length; across segments the two places
+        // cannot overlap.
+        if (src == dst) {
+        } else if (sn == so && (size_t)(dst - src) < len) {
+            move_up(dst, src, len);
+        } else {
+            copy_record(dst, src, len);
+        }
+        if (io-- == 0) io = n_old - 1, so--;
+        if (in-- == 0) in = n_new - 1, sn--;
+    }
+}
+
 }  // namespace
 
-// Records move one by one, in place: to a narrower stride in increasing slot
-// order, to a wider one in decreasing order. Numbering the bytes of segment s
-// from s * segment_size, every slot's new position lies on the same side of
-// its old one as the direction of the pass, so a record is never written over
-// one not yet moved and no spare segment is needed.
+// Records move in place: to a narrower stride one by one in increasing slot
+// order, to a wider one from the last slot down (move_wider). Numbering the
+// bytes of segment s from s * segment_size, every slot's new position lies
+// on the same side of its old one as the direction of the pass, so a record
+// is never written over one not yet moved and no spare segment is needed.
 int ds_move_stride(dataset* ds, uint32_t a)
 {
     if (a == ds->width) return 0;
@@ -425,23 +492,7 @@ int ds_move_stride(dataset* ds, uint32_t a)
                 if (++in == n_new) in = 0, sn++;
             }
         } else {
-            uint32_t last = ds->slots - 1;
-            uint32_t so = last / n_old, io = last % n_old, sn = last / n_new, in = last % n_new;
-            for (uint32_t i = ds->slots; i-- > 0;) {
-                uint8_t* src = seg[so] + (size_t)io * w_old;
-                uint8_t* dst = seg[sn] + (size_t)in * a;
-                // Within one segment the record only moves up, onto its own
-                // bytes while the gap is below its length; across segments
-                // the two places cannot overlap.
-                if (src == dst) {
-                } else if (sn == so && (size_t)(dst - src) < len) {
-                    move_up(dst, src, len);
-                } else {
-                    copy_record(dst, src, len);
-                }
-                if (io-- == 0) io = n_old - 1, so--;
-                if (in-- == 0) in = n_new - 1, sn--;
-            }
+            move_wider(seg, ds->slots, n_old, w_old, n_new, a, len, ds->segment_size);
         }
     }
     ds->counters[wider ? DSC_WIDER_OK : DSC_LONGER_OK]++;
