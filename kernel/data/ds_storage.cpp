@@ -395,7 +395,8 @@ inline void copy_record(uint8_t* dst, const uint8_t* src, uint32_t len)
 enum {
     MOVE_THREADS = 4,            // threads that move records to a wider stride at most
     MOVE_WAVE_MIN = 1u << 16,    // slots of a wave worth several threads
-    MOVE_PART_MIN = 1u << 14     // slots worth another thread in a wave
+    MOVE_PART_MIN = 1u << 14,    // slots worth another thread in a wave
+    MOVE_PAR_BYTES = 32u << 20   // record bytes from which waves run on threads
 };
 
 // Moves slots 0 .. slots - 1 of len bytes from stride w_old (n_old a
@@ -405,8 +406,9 @@ enum {
 // their records lie below the end of slot m - 1's, and every slot from m - 1
 // down whose new place starts at or past that end can move at once, on
 // several threads, over nothing still to be read. Each wave takes the
-// slots down to the lowest such one; once a wave would be short, the rest
-// move one by one from the last down, as a single thread moves them all.
+// slots down to the lowest such one; once a wave would be short, or when
+// the records are too few to be worth the threads, the rest move one by one
+// from the last down, as a single thread moves them all.
 void move_wider(uint8_t** seg, uint32_t slots, uint32_t n_old, uint32_t w_old, uint32_t n_new,
                 uint32_t a, uint32_t len, uint64_t ss)
 {
@@ -414,7 +416,8 @@ void move_wider(uint8_t** seg, uint32_t slots, uint32_t n_old, uint32_t w_old, u
     auto dst_at = [&](uint32_t i) { return (uint64_t)(i / n_new) * ss + (uint64_t)(i % n_new) * a; };
     uint32_t m = slots;
     const int threads = std::min((int)MOVE_THREADS, plat_usable_processor_count());
-    while (threads >= 2 && m >= MOVE_WAVE_MIN) {
+    const bool waves = threads >= 2 && (uint64_t)slots * len >= MOVE_PAR_BYTES;
+    while (waves && m >= MOVE_WAVE_MIN) {
         const uint64_t end = src_at(m - 1) + len;
         // The lowest slot below m whose new place starts at or past end
         // (new places rise with the slot).
@@ -426,15 +429,19 @@ void move_wider(uint8_t** seg, uint32_t slots, uint32_t n_old, uint32_t w_old, u
         }
         const uint32_t count = m - lo;
         if (count < MOVE_WAVE_MIN) break;
+        // The threads take runs of MOVE_PART_MIN slots in turn, so that a
+        // thread the system holds back delays the wave by one run at most.
         const int parts = (int)std::min<uint32_t>((uint32_t)threads, count / MOVE_PART_MIN);
-        run_parts(parts, [&, lo, count](int k) {
-            const uint32_t from = lo + (uint32_t)((uint64_t)count * (uint64_t)k / (uint64_t)parts);
-            const uint32_t to = lo + (uint32_t)((uint64_t)count * (uint64_t)(k + 1) / (uint64_t)parts);
-            uint32_t so = from / n_old, io = from % n_old, sn = from / n_new, in = from % n_new;
-            for (uint32_t i = from; i < to; i++) {
-                copy_record(seg[sn] + (size_t)in * a, seg[so] + (size_t)io * w_old, len);
-                if (++io == n_old) io = 0, so++;
-                if (++in == n_new) in = 0, sn++;
+        std::atomic<uint32_t> next{lo};
+        run_parts(parts, [&](int) {
+            for (uint32_t from; (from = next.fetch_add(MOVE_PART_MIN, std::memory_order_relaxed)) < m;) {
+                const uint32_t to = std::min<uint32_t>(m, from + MOVE_PART_MIN);
+                uint32_t so = from / n_old, io = from % n_old, sn = from / n_new, in = from % n_new;
+                for (uint32_t i = from; i < to; i++) {
+                    copy_record(seg[sn] + (size_t)in * a, seg[so] + (size_t)io * w_old, len);
+                    if (++io == n_old) io = 0, so++;
+                    if (++in == n_new) in = 0, sn++;
+                }
             }
         });
         m = lo;
