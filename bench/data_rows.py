@@ -49,7 +49,7 @@ import subprocess
 import sys
 import tempfile
 
-from sort_key import cpu_set  # "4-7,9" as a set of processors
+from sort_key import cpu_set, program_env  # processors "4-7,9" as a set; a job's own home
 
 ORVEX_ONLY = bool(os.environ.get("ORVEX_BENCH_ORVEX_ONLY"))
 PY = "/usr/bin/python3"
@@ -184,12 +184,6 @@ for name, f in (("numpy", np.fft.fft), ("scipy", scipy.fft.fft)):
     print(name + "-first", first)
     print(name, statistics.median(t))
 """
-
-
-def program_env(work):
-    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"), ORVEXTMP=work)
-    env.pop("ORVEXDIR", None)
-    return env
 
 
 def run_job(program, work, name, text):
