@@ -76,6 +76,8 @@ BENCHMARKS = [
      "small": [PY, "{bench}/poll_path.py", "{orvex}", "--jobs", "1", "--obs", "1000000"]},
     {"name": "cluster", "argv": [PY, "{bench}/cluster.py", "{orvex}"]},
     {"name": "fft", "argv": [PY, "{bench}/fft.py", "{orvex}"]},
+    {"name": "data_rows", "argv": [PY, "{bench}/data_rows.py", "{orvex}", "--rounds", "1"],
+     "small": [PY, "{bench}/data_rows.py", "{orvex}", "--rounds", "1", "--obs", "1000000", "--sizes", "1"]},
     {"name": "vima", "argv": [PY, "{bench}/vima.py", "{orvex}", "1"]},
     {"name": "vima_la", "argv": [PY, "{bench}/vima_la.py", "{orvex}"],
      "small": [PY, "{bench}/vima_la.py", "{orvex}", "4"]},

@@ -11,13 +11,20 @@
 
 #include "kernel/base/alloc.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "kernel/base/run_parts.h"
 #include "platform/fs.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
 constexpr size_t kHugeAlign = 2 * 1024 * 1024;   // transparent huge page size
+// mem_touch: threads at most, the bytes worth one, and the smallest page.
+constexpr int kTouchThreads = 4;
+constexpr size_t kTouchPerThread = 2u << 20;
+constexpr size_t kTouchPage = 4096;
 // Zeroed totals from this size on are mapped pages: the C heap may hand out
 // the top of its own area, which it clears by writing it.
 constexpr size_t kZeroedPagesFrom = 256 * 1024;
@@ -107,6 +114,24 @@ void mem_free(void* p) {
     } else {
         plat_pages_unmap(block + MEM_HEADER - page_size(), get_length(block));
     }
+}
+
+void mem_touch(void* p, size_t bytes) {
+    const int parts = (int)std::min<size_t>(
+        {(size_t)kTouchThreads, (size_t)plat_usable_processor_count(), bytes / kTouchPerThread});
+    if (parts < 2) return;
+    // Whole pages from the first page boundary in the range; each touched by
+    // one write that keeps the byte (mem_touch_byte), so a fresh page is
+    // taken for writing at once rather than mapped for reading first.
+    uint8_t* first = (uint8_t*)(((uintptr_t)p + kTouchPage - 1) & ~(uintptr_t)(kTouchPage - 1));
+    const uint8_t* end = (const uint8_t*)p + bytes;
+    if (first >= end) return;
+    const size_t pages = (size_t)(end - first + kTouchPage - 1) / kTouchPage;
+    run_parts(parts, [&](int k) {
+        const size_t to = pages * (size_t)(k + 1) / (size_t)parts;
+        for (size_t q = pages * (size_t)k / (size_t)parts; q < to; q++)
+            mem_touch_byte(first + q * kTouchPage);
+    });
 }
 
 int mem_block_tag(const void* p) {

@@ -92,8 +92,8 @@ enum {
 // bytes as they are. Records are about to be moved or read into these
 // segments, and the first touch of a fresh page, where the system clears it,
 // is what makes that slow; several threads clear several pages at once.
-// Each page is touched by an atomic or of zero: one write that keeps the
-// byte, so a fresh page is taken for writing at once instead of first being
+// Each page is touched by mem_touch_byte: one write that keeps the byte,
+// so a fresh page is taken for writing at once instead of first being
 // mapped for reading and then faulted again on the write. A page already in
 // use costs one locked instruction.
 // Segments past upto stay untouched: headroom takes no memory until used.
@@ -118,8 +118,7 @@ void touch_segments(dataset* ds, uint32_t from, uint64_t upto)
     run_parts(parts, [&](int k) {
         const uint64_t end = pages * (uint64_t)(k + 1) / (uint64_t)parts;
         for (uint64_t q = pages * (uint64_t)k / (uint64_t)parts; q < end; q++)
-            __atomic_fetch_or(ds->seg[from + q / per_seg] + q % per_seg * TOUCH_PAGE, (uint8_t)0,
-                              __ATOMIC_RELAXED);
+            mem_touch_byte(ds->seg[from + q / per_seg] + q % per_seg * TOUCH_PAGE);
     });
 }
 
@@ -393,13 +392,87 @@ inline void copy_record(uint8_t* dst, const uint8_t* src, uint32_t len)
     }
 }
 
+enum {
+    MOVE_THREADS = 4,            // threads that move records to a wider stride at most
+    MOVE_WAVE_MIN = 1u << 16,    // slots of a wave worth several threads
+    MOVE_PART_MIN = 1u << 14,    // slots worth another thread in a wave
+    MOVE_PAR_BYTES = 32u << 20   // record bytes from which waves run on threads
+};
+
+// Moves slots 0 .. slots - 1 of len bytes from stride w_old (n_old a
+// segment) to the wider stride a (n_new a segment), in place. Numbering the
+// bytes of segment s from s * ss, no slot moves down, and the slots move in
+// waves from the last one down: while slots 0 .. m - 1 are still to move,
+// their records lie below the end of slot m - 1's, and every slot from m - 1
+// down whose new place starts at or past that end can move at once, on
+// several threads, over nothing still to be read. Each wave takes the
+// slots down to the lowest such one; once a wave would be short, or when
+// the records are too few to be worth the threads, the rest move one by one
+// from the last down, as a single thread moves them all.
+void move_wider(uint8_t** seg, uint32_t slots, uint32_t n_old, uint32_t w_old, uint32_t n_new,
+                uint32_t a, uint32_t len, uint64_t ss)
+{
+    auto src_at = [&](uint32_t i) { return (uint64_t)(i / n_old) * ss + (uint64_t)(i % n_old) * w_old; };
+    auto dst_at = [&](uint32_t i) { return (uint64_t)(i / n_new) * ss + (uint64_t)(i % n_new) * a; };
+    uint32_t m = slots;
+    const int threads = std::min((int)MOVE_THREADS, plat_usable_processor_count());
+    const bool waves = threads >= 2 && (uint64_t)slots * len >= MOVE_PAR_BYTES;
+    while (waves && m >= MOVE_WAVE_MIN) {
+        const uint64_t end = src_at(m - 1) + len;
+        // The lowest slot below m whose new place starts at or past end
+        // (new places rise with the slot).
+        uint32_t lo = 0, hi = m;
+        while (lo < hi) {
+            const uint32_t mid = lo + (hi - lo) / 2;
+            if (dst_at(mid) >= end) hi = mid;
+            else lo = mid + 1;
+        }
+        const uint32_t count = m - lo;
+        if (count < MOVE_WAVE_MIN) break;
+        // The threads take runs of MOVE_PART_MIN slots in turn, so that a
+        // thread the system holds back delays the wave by one run at most.
+        const int parts = (int)std::min<uint32_t>((uint32_t)threads, count / MOVE_PART_MIN);
+        std::atomic<uint32_t> next{lo};
+        run_parts(parts, [&](int) {
+            for (uint32_t from; (from = next.fetch_add(MOVE_PART_MIN, std::memory_order_relaxed)) < m;) {
+                const uint32_t to = std::min<uint32_t>(m, from + MOVE_PART_MIN);
+                uint32_t so = from / n_old, io = from % n_old, sn = from / n_new, in = from % n_new;
+                for (uint32_t i = from; i < to; i++) {
+                    copy_record(seg[sn] + (size_t)in * a, seg[so] + (size_t)io * w_old, len);
+                    if (++io == n_old) io = 0, so++;
+                    if (++in == n_new) in = 0, sn++;
+                }
+            }
+        });
+        m = lo;
+    }
+    if (m == 0) return;
+    const uint32_t last = m - 1;
+    uint32_t so = last / n_old, io = last % n_old, sn = last / n_new, in = last % n_new;
+    for (uint32_t i = m; i-- > 0;) {
+        uint8_t* src = seg[so] + (size_t)io * w_old;
+        uint8_t* dst = seg[sn] + (size_t)in * a;
+        // Within one segment the record only moves up, onto its own bytes
+        // while the gap is below its length; across segments the two places
+        // cannot overlap.
+        if (src == dst) {
+        } else if (sn == so && (size_t)(dst - src) < len) {
+            move_up(dst, src, len);
+        } else {
+            copy_record(dst, src, len);
+        }
+        if (io-- == 0) io = n_old - 1, so--;
+        if (in-- == 0) in = n_new - 1, sn--;
+    }
+}
+
 }  // namespace
 
-// Records move one by one, in place: to a narrower stride in increasing slot
-// order, to a wider one in decreasing order. Numbering the bytes of segment s
-// from s * segment_size, every slot's new position lies on the same side of
-// its old one as the direction of the pass, so a record is never written over
-// one not yet moved and no spare segment is needed.
+// Records move in place: to a narrower stride one by one in increasing slot
+// order, to a wider one from the last slot down (move_wider). Numbering the
+// bytes of segment s from s * segment_size, every slot's new position lies
+// on the same side of its old one as the direction of the pass, so a record
+// is never written over one not yet moved and no spare segment is needed.
 int ds_move_stride(dataset* ds, uint32_t a)
 {
     if (a == ds->width) return 0;
@@ -426,23 +499,7 @@ int ds_move_stride(dataset* ds, uint32_t a)
                 if (++in == n_new) in = 0, sn++;
             }
         } else {
-            uint32_t last = ds->slots - 1;
-            uint32_t so = last / n_old, io = last % n_old, sn = last / n_new, in = last % n_new;
-            for (uint32_t i = ds->slots; i-- > 0;) {
-                uint8_t* src = seg[so] + (size_t)io * w_old;
-                uint8_t* dst = seg[sn] + (size_t)in * a;
-                // Within one segment the record only moves up, onto its own
-                // bytes while the gap is below its length; across segments
-                // the two places cannot overlap.
-                if (src == dst) {
-                } else if (sn == so && (size_t)(dst - src) < len) {
-                    move_up(dst, src, len);
-                } else {
-                    copy_record(dst, src, len);
-                }
-                if (io-- == 0) io = n_old - 1, so--;
-                if (in-- == 0) in = n_new - 1, sn--;
-            }
+            move_wider(seg, ds->slots, n_old, w_old, n_new, a, len, ds->segment_size);
         }
     }
     ds->counters[wider ? DSC_WIDER_OK : DSC_LONGER_OK]++;
@@ -491,7 +548,7 @@ int ds_fill_touching(dataset* ds, int (*fill)(void*), void* arg)
                          (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
             uint8_t* base = ds->seg[from + c / per_seg] + c % per_seg * chunk;
             for (uint64_t b = 0; b < chunk; b += TOUCH_PAGE)
-                __atomic_fetch_or(base + b, (uint8_t)0, __ATOMIC_RELAXED);
+                mem_touch_byte(base + b);
         }
     });
     return rc;

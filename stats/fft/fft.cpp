@@ -168,6 +168,28 @@ void permute_bit_reversed(const double* src, double* dst, int64_t n)
                       [&](int64_t j) { __builtin_prefetch(src + j); });
 }
 
+}  // namespace
+
+void fft_bit_reverse(double* re, double* im, int64_t n, int p, int parts)
+{
+    // Each pair is traded once, from the place of its smaller index.
+    bit_reversal_walk(
+        n,
+        [&](int64_t i, int64_t j) {
+            if (i < j) {
+                std::swap(re[i], re[j]);
+                std::swap(im[i], im[j]);
+            }
+        },
+        [&](int64_t j) {
+            __builtin_prefetch(re + j, 1);
+            __builtin_prefetch(im + j, 1);
+        },
+        p, parts);
+}
+
+namespace {
+
 // The pairs of a real series of 2n values as n complex values, in the same
 // order: re[i] = src[2 r(i)], im[i] = src[2 r(i) + 1]; part p of parts.
 void permute_pairs_bit_reversed(const double* src, double* re, double* im, int64_t n, int p, int parts)
@@ -422,8 +444,10 @@ int fft_fast_pow2(const double* x, const double* y, int64_t T, int sign, int64_t
 {
     const bool direct = M == T;
     const size_t half = (size_t)(T + 1) / 2;
-    double* part = static_cast<double*>(mem_alloc(sizeof(double) * (4 * half + (direct ? 0 : 2 * (size_t)T))));
+    const size_t part_bytes = sizeof(double) * (4 * half + (direct ? 0 : 2 * (size_t)T));
+    double* part = static_cast<double*>(mem_alloc(part_bytes));
     if (!part) return RC_OS_MEMORY;
+    mem_touch(part, part_bytes);
     double *wr = part, *wi = wr + half, *tr = wi + half, *ti = tr + half;
     double* pr = direct ? re : ti + half;
     double* pi = direct ? im : pr + T;
@@ -508,8 +532,10 @@ int fft_real_pow2(const double* x, int64_t T, int sign, int64_t M, double* re, d
     const size_t hh = (size_t)std::max<int64_t>(H / 2, 1);
     const size_t nw = (size_t)Q + 1;
     const size_t work = direct ? 0 : 2 * (size_t)T;
-    double* part = static_cast<double*>(mem_alloc(sizeof(double) * (2 * nw + 4 * hh + work)));
+    const size_t part_bytes = sizeof(double) * (2 * nw + 4 * hh + work);
+    double* part = static_cast<double*>(mem_alloc(part_bytes));
     if (!part) return RC_OS_MEMORY;
+    mem_touch(part, part_bytes);
     double *uwr = part, *uwi = uwr + nw, *wr = uwi + nw, *wi = wr + hh, *tr = wi + hh, *ti = tr + hh;
     double* pr = direct ? re : ti + hh;
     double* pi = direct ? im : pr + T;
@@ -595,6 +621,8 @@ int fft_fast(const double* x, const double* y, int64_t T, int sign, int64_t M, d
         if (out) mem_free(out);
         return RC_OS_MEMORY;
     }
+    mem_touch(in, sizeof(cd) * (size_t)T);
+    mem_touch(out, sizeof(cd) * (size_t)T);
     int rc = 0;
     try {
         for (int64_t t = 0; t < T; t++) in[t] = cd(x[t], y ? y[t] : 0.0);

@@ -21,3 +21,9 @@ int fft_direct(const double* x, const double* y, int64_t T, int sign, int64_t M,
 // The fast transform alone, whatever M; the same arguments.
 int fft_fast(const double* x, const double* y, int64_t T, int sign, int64_t M, double* re,
              double* im);
+
+// The bit-reversal permutation of the n elements of re and im (n a power of
+// two) in place: element i trades places with element r(i), whose log2(n)
+// bits are those of i reversed, walked in tiles of whole cache lines. Part p
+// of parts: the parts trade disjoint pairs and may run at once.
+void fft_bit_reverse(double* re, double* im, int64_t n, int p, int parts);

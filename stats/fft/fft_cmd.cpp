@@ -152,9 +152,12 @@ int fft_cmd_fft(int)
     }
     const bool complex_series = ctx->nvars == 2;
     // One block for the series and the result, from the kernel allocator
-    // (large blocks come as huge pages, cheap to touch the first time).
-    double* block = static_cast<double*>(mem_alloc(sizeof(double) * (size_t)T * 4));
+    // (large blocks come as huge pages), all of it written below: its pages
+    // are taken at once on several threads.
+    const size_t block_bytes = sizeof(double) * (size_t)T * (complex_series ? 4 : 3);
+    double* block = static_cast<double*>(mem_alloc(block_bytes));
     if (!block) return rc_message(RC_OS_MEMORY);
+    mem_touch(block, block_bytes);
     rc = transform_and_store(ctx, block, T, a, complex_series, idft, n_opt, re_name, im_name);
     mem_free(block);
     return rc;
@@ -167,16 +170,16 @@ int transform_and_store(parse_ctx* ctx, double* block, int64_t T, int64_t a, boo
 {
     int rc;
     double* x = block;
-    double* y = block + T;
-    double* re = block + 2 * T;
-    double* im = block + 3 * T;
+    double* y = complex_series ? block + T : nullptr;
+    double* re = (complex_series ? y : x) + T;
+    double* im = re + T;
     // The series read a segment's run at a time.
     std::atomic<bool> missing{false};
     in_parts(T, [&](int64_t lo, int64_t n) {
         ds_get_num_block(a + lo, n, ds_current, ctx->vars[0], x + lo);
-        if (complex_series) ds_get_num_block(a + lo, n, ds_current, ctx->vars[1], y + lo);
+        if (y) ds_get_num_block(a + lo, n, ds_current, ctx->vars[1], y + lo);
         for (int64_t t = lo; t < lo + n; t++)
-            if (is_missing(x[t]) || (complex_series && is_missing(y[t]))) {
+            if (is_missing(x[t]) || (y && is_missing(y[t]))) {
                 missing.store(true, std::memory_order_relaxed);
                 break;
             }
@@ -210,7 +213,7 @@ int transform_and_store(parse_ctx* ctx, double* block, int64_t T, int64_t a, boo
         put_missing(v, 1, a - 1);
         put_missing(v, last + 1, nobs);
     }
-    if ((rc = fft_transform(x, complex_series ? y : nullptr, T, idft ? 1 : -1, M, re, im))) {
+    if ((rc = fft_transform(x, y, T, idft ? 1 : -1, M, re, im))) {
         for (int v : {re_v, im_v}) put_missing(v, a, last);
         return rc;
     }

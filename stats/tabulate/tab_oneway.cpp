@@ -218,6 +218,15 @@ int tab_oneway(parse_ctx* ctx, const tab_oneway_opts* o, int* cleared)
             from = last + 1;
         }
     }
+    // A string variable under the same conditions is tallied on several threads.
+    if (counted && !ctx->if_given && !o->subpop && t.is_str && from <= last) {
+        const int src = tab_count_strings(&t, from, last, o->missing, count, &nobs);
+        if (src > 0) return src;
+        if (src == 0) {
+            freq.resize(count.size(), 0.0);
+            from = last + 1;
+        }
+    }
     for (int64_t start = from; start <= last; start += TAB_BLOCK) {
         b->first = start;
         b->n = (int)std::min<int64_t>(TAB_BLOCK, last - start + 1);

@@ -555,6 +555,199 @@ int grouped_deviations(const grouped* gr, std::vector<group_acc>& cell, const st
     return rc;
 }
 
+// ---- two numeric grouping variables without weights or condition ----
+
+// The observations of a two-way summary in their order: the response and
+// the row and column tally indices of each, read from the data once on
+// several threads so that the sums can run on several threads at once. An
+// observation left out has a missing response.
+struct pair_rows {
+    pair_rows() = default;
+    pair_rows(const pair_rows&) = delete;
+    pair_rows& operator=(const pair_rows&) = delete;
+    ~pair_rows() { if (block) mem_free(block); }
+    void* block = nullptr;    // y, then row and then column (freed with this record)
+    double* y = nullptr;      // response of each observation, missing when left out
+    uint16_t* row = nullptr;  // its first variable's tally index
+    uint16_t* col = nullptr;  // its second variable's tally index
+    int64_t n = 0;            // observations
+};
+
+// What one part of the observations met of two grouping variables: the
+// first kept observation of each integer (minus TAB_DIRECT_LOW) of either
+// variable (0 when not met), and the cells met.
+struct pair_part {
+    std::vector<int64_t> first1, first2;
+    std::vector<uint8_t> met;  // cells (row * TAB_GROUPS_MAX + column) met
+};
+
+// Pass 0 of a two-way summary with numeric grouping variables of small
+// integers: the tallies of both variables, built in order of first
+// appearance as the pass over the data builds them, the observations read
+// into pr, and each cell's count and sums over its observations in their
+// order. -1 when a kept grouping value is not a small integer, when either
+// tally or the cells would pass TAB_GROUPS_MAX, or when the memory is short
+// (the tallies untouched: the caller makes the usual pass, which also gives
+// the usual error); else 0 or the Break code.
+int pair_sums(const tab_summary_opts* o, int64_t first, int64_t last, group_cells* gc,
+              std::vector<group_acc>& cell, pair_rows* pr)
+{
+    const int64_t m = last - first + 1;
+    const int hw = plat_usable_processor_count();
+    const int parts = (int)std::max<int64_t>(1, std::min<int64_t>(std::min((int)GROUP_THREADS, hw), m / GROUP_PART_MIN));
+    auto range = [&](int p, int64_t* lo, int64_t* hi) {
+        *lo = m * p / parts;
+        *hi = m * (p + 1) / parts;
+    };
+    pr->block = mem_alloc((size_t)m * (sizeof(double) + 2 * sizeof(uint16_t)));
+    if (!pr->block) return -1;
+    pr->y = (double*)pr->block;
+    pr->row = (uint16_t*)(pr->y + m);
+    pr->col = pr->row + m;
+    pr->n = m;
+    // The responses and the grouping values' direct slots, each part
+    // keeping the first observation of every slot it meets.
+    std::vector<pair_part> part((size_t)parts);
+    std::atomic<bool> other{false};
+    run_parts(parts, [&](int p) {
+        pair_part& q = part[(size_t)p];
+        q.first1.assign(TAB_DIRECT_SIZE, 0);
+        q.first2.assign(TAB_DIRECT_SIZE, 0);
+        int64_t lo, hi;
+        range(p, &lo, &hi);
+        double g1[TAB_BLOCK], g2[TAB_BLOCK];
+        for (int64_t j = lo; j < hi && !other.load(std::memory_order_relaxed); j += TAB_BLOCK) {
+            const int n = (int)std::min<int64_t>(TAB_BLOCK, hi - j);
+            double* y = pr->y + j;
+            ds_get_num_block(first + j, n, ds_current, o->resp, y);
+            ds_get_num_block(first + j, n, ds_current, o->g1, g1);
+            ds_get_num_block(first + j, n, ds_current, o->g2, g2);
+            for (int k = 0; k < n; k++) {
+                if (is_missing(y[k])) continue;
+                if (!o->missing && (is_missing(g1[k]) || is_missing(g2[k]))) {
+                    y[k] = MISSING_DOT;
+                    continue;
+                }
+                const double v1 = g1[k] - (double)TAB_DIRECT_LOW, v2 = g2[k] - (double)TAB_DIRECT_LOW;
+                if (!(v1 >= 0 && v1 < (double)TAB_DIRECT_SIZE && v2 >= 0 && v2 < (double)TAB_DIRECT_SIZE) ||
+                    (double)(int)v1 != v1 || (double)(int)v2 != v2) {
+                    other = true;
+                    break;
+                }
+                const int u1 = (int)v1, u2 = (int)v2;
+                pr->row[j + k] = (uint16_t)u1;
+                pr->col[j + k] = (uint16_t)u2;
+                if (!q.first1[(size_t)u1]) q.first1[(size_t)u1] = first + j + k;
+                if (!q.first2[(size_t)u2]) q.first2[(size_t)u2] = first + j + k;
+            }
+        }
+    });
+    if (other) return -1;
+    if (int rc = poll_steps(m)) return rc;
+    // Each tally takes its values in order of their first kept observation.
+    tab_tally t1 = *gc->g1, t2 = *gc->g2;
+    for (int v = 0; v < 2; v++) {
+        std::vector<std::pair<int64_t, int>> seen;
+        for (int u = 0; u < TAB_DIRECT_SIZE; u++)
+            for (const pair_part& q : part) {
+                const int64_t f = v ? q.first2[(size_t)u] : q.first1[(size_t)u];
+                if (f) {
+                    seen.push_back({f, u});
+                    break;
+                }
+            }
+        if (seen.size() > (size_t)TAB_GROUPS_MAX) return -1;
+        std::sort(seen.begin(), seen.end());
+        for (const auto& [obs, u] : seen) tab_tally_number(v ? &t2 : &t1, obs, (double)(u + TAB_DIRECT_LOW));
+    }
+    // The slots become tally indices, and each part notes the cells it met.
+    const int32_t* d1 = t1.direct.data();
+    const int32_t* d2 = t2.direct.data();
+    run_parts(parts, [&](int p) {
+        pair_part& q = part[(size_t)p];
+        q.met.assign((size_t)TAB_GROUPS_MAX * TAB_GROUPS_MAX, 0);
+        int64_t lo, hi;
+        range(p, &lo, &hi);
+        for (int64_t j = lo; j < hi; j++) {
+            if (is_missing(pr->y[j])) continue;
+            const int a = d1[pr->row[j]] - 1, c = d2[pr->col[j]] - 1;
+            pr->row[j] = (uint16_t)a;
+            pr->col[j] = (uint16_t)c;
+            q.met[(size_t)a * TAB_GROUPS_MAX + c] = 1;
+        }
+    });
+    std::vector<uint8_t>& met = part[0].met;
+    for (size_t p = 1; p < part.size(); p++)
+        for (size_t i = 0; i < met.size(); i++) met[i] |= part[p].met[i];
+    const int npairs = (int)std::count(met.begin(), met.end(), 1);
+    if (npairs > TAB_GROUPS_MAX) return -1;
+    for (size_t i = 0; i < met.size(); i++)
+        if (met[i]) gc->pair_of[i] = 1;
+    gc->npairs = npairs;
+    *gc->g1 = std::move(t1);
+    *gc->g2 = std::move(t2);
+    for (int64_t j = 0; j < m; j++) {
+        const double x = pr->y[j];
+        if (is_missing(x)) continue;
+        group_acc& g = cell[(size_t)pr->row[j] * TAB_GROUPS_MAX + pr->col[j]];
+        g.count++;
+        g.wx.add(x);
+        g.wx2 += x * x;
+    }
+    return poll_steps(m);
+}
+
+// Pass 1 of the two-way summary over the observations of pair_sums: the
+// squared deviations of the cells, the total, the rows and the columns, each
+// kind summed over the kept observations in their order on a thread of its
+// own (four kinds, so four threads at most); the Break code.
+template <typename C>
+int pair_deviations(const pair_rows* pr, std::vector<group_acc>& cell, std::vector<group_acc>& rm,
+                    std::vector<group_acc>& cm, const std::vector<C>& cc, const std::vector<C>& rc_,
+                    const std::vector<C>& cc2, const C& ct, ksum* tss)
+{
+    auto cells = [&]() {
+        for (int64_t j = 0; j < pr->n; j++) {
+            if (is_missing(pr->y[j])) continue;
+            const size_t i = (size_t)pr->row[j] * TAB_GROUPS_MAX + pr->col[j];
+            if (!cc[i].ok) continue;
+            const double d = pr->y[j] - cc[i].mean;
+            cell[i].ssd.add(d * d);
+        }
+    };
+    auto total = [&]() {
+        if (!ct.ok) return;
+        ksum t = *tss;
+        for (int64_t j = 0; j < pr->n; j++) {
+            if (is_missing(pr->y[j])) continue;
+            const double d = pr->y[j] - ct.mean;
+            t.add(d * d);
+        }
+        *tss = t;
+    };
+    auto margins = [&](const uint16_t* at, std::vector<group_acc>& acc, const std::vector<C>& centre) {
+        for (int64_t j = 0; j < pr->n; j++) {
+            if (is_missing(pr->y[j])) continue;
+            const C& m = centre[at[j]];
+            if (!m.ok) continue;
+            const double d = pr->y[j] - m.mean;
+            acc[at[j]].ssd.add(d * d);
+        }
+    };
+    const int hw = plat_usable_processor_count();
+    const int parts = pr->n < GROUP_PART_MIN ? 1 : std::max(1, std::min(4, hw));
+    std::atomic<int> next{0};
+    run_parts(parts, [&](int) {
+        for (int k; (k = next.fetch_add(1)) < 4;) {
+            if (k == 0) cells();
+            else if (k == 1) total();
+            else if (k == 2) margins(pr->row, rm, rc_);
+            else margins(pr->col, cm, cc2);
+        }
+    });
+    return poll_steps(pr->n);
+}
+
 }  // namespace
 
 int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
@@ -643,7 +836,18 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
         by_group = rc == 0;
         rc = 0;
     }
-    if (!by_group) rc = wkind ? sums(std::true_type()) : sums(std::false_type());
+    // Two numeric grouping variables without weights or condition: the kept
+    // observations are read once on several threads and the sums of each
+    // kind run on threads of their own.
+    pair_rows pr;
+    bool by_pair = false;
+    if (!wkind && o->g2 && !ctx->if_given && !g1.is_str && !g2.is_str && last >= first) {
+        rc = pair_sums(o, first, last, &cells, cell, &pr);
+        if (rc > 0) return rc;
+        by_pair = rc == 0;
+        rc = 0;
+    }
+    if (!by_group && !by_pair) rc = wkind ? sums(std::true_type()) : sums(std::false_type());
     if (!rc && !wkind)
         for (group_acc& g : cell)
             if (g.count) {
@@ -742,6 +946,7 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
         return 0;
     };
     if (!rc && by_group) rc = grouped_deviations(&gr, cell, cc, ct, &tot.ssd);
+    else if (!rc && by_pair) rc = pair_deviations(&pr, cell, rm, cm, cc, rc_, cc2, ct, &tot.ssd);
     else if (!rc) rc = keep_cells ? kept_deviations() : wkind ? deviations(std::true_type()) : deviations(std::false_type());
     if (rc) return rc;
     const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;

@@ -3,7 +3,9 @@
 // and the ordering of those values.
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -43,9 +45,15 @@ uint64_t hash_double(double x)
     return b;
 }
 
-// Length of the string in a strN cell (up to its first NUL).
-size_t cell_len(const uint8_t* p, int n)
+// Length of the string in a strN cell (up to its first NUL). Short cells
+// are scanned in place: a library call costs more than the few bytes.
+inline size_t cell_len(const uint8_t* p, int n)
 {
+    if (n <= 32) {
+        size_t k = 0;
+        while (k < (size_t)n && p[k]) k++;
+        return k;
+    }
     const void* z = memchr(p, 0, (size_t)n);
     return z ? (size_t)((const uint8_t*)z - p) : (size_t)n;
 }
@@ -263,6 +271,67 @@ int tab_count_direct(tab_tally* t, int resp, int64_t first, int64_t last, int mi
         int64_t c = 0;
         for (const count_part& p : part) c += p.count[(size_t)u];
         count[(size_t)idx] = c;
+        *nobs += c;
+    }
+    return 0;
+}
+
+int tab_count_strings(tab_tally* t, int64_t first, int64_t last, int missing, std::vector<int64_t>& count,
+                      int64_t* nobs)
+{
+    if (!t->is_str || !t->reps.empty()) return -1;
+    const int64_t n = last - first + 1;
+    const int hw = plat_usable_processor_count();
+    const int parts = (int)std::max<int64_t>(1, std::min<int64_t>(std::min((int)COUNT_THREADS, hw), n / COUNT_PART_MIN));
+    if (parts < 2) return -1;
+    // Each part tallies its contiguous share of every round in a tally of
+    // its own, which keeps each value's first observation in that part and
+    // has no limit of its own: a part that meets more values than a table
+    // takes stops them all, and the usual count gives the error.
+    struct str_part {
+        tab_tally tally;
+        std::vector<int64_t> count;
+    };
+    std::vector<str_part> part((size_t)parts);
+    for (str_part& p : part) tab_tally_init(&p.tally, t->var, INT32_MAX);
+    std::atomic<bool> over{false};
+    for (int64_t start = first; start <= last;) {
+        const int64_t take = std::min<int64_t>((int64_t)COUNT_ROUND * parts, last - start + 1);
+        run_parts(parts, [&](int i) {
+            str_part& p = part[(size_t)i];
+            const int64_t to = start + take * (i + 1) / parts;
+            for (int64_t obs = start + take * i / parts; obs < to; obs++) {
+                if (!missing && !*ds_cell_addr_cur(obs, t->var)) continue;
+                const int idx = tab_tally_number(&p.tally, obs, 0.0);
+                if ((size_t)idx == p.count.size()) {
+                    if (idx >= TAB_ONEWAY_MAX || over.load(std::memory_order_relaxed)) {
+                        over = true;
+                        return;
+                    }
+                    p.count.push_back(0);
+                }
+                p.count[(size_t)idx]++;
+            }
+        });
+        if (over) return -1;
+        start += take;
+        if (int rc = poll_steps(take)) return rc;
+    }
+    // The values join the tally in order of their first observations, as a
+    // pass in order adds them.
+    std::vector<std::pair<int64_t, std::pair<int, int>>> seen;
+    for (int i = 0; i < parts; i++)
+        for (size_t k = 0; k < part[(size_t)i].tally.reps.size(); k++)
+            seen.push_back({part[(size_t)i].tally.reps[k], {i, (int)k}});
+    std::sort(seen.begin(), seen.end());
+    count.clear();
+    *nobs = 0;
+    for (const auto& [obs, at] : seen) {
+        const int idx = tab_tally_number(t, obs, 0.0);
+        if (idx < 0) return -idx;
+        if ((size_t)idx >= count.size()) count.resize((size_t)idx + 1, 0);
+        const int64_t c = part[(size_t)at.first].count[(size_t)at.second];
+        count[(size_t)idx] += c;
         *nobs += c;
     }
     return 0;

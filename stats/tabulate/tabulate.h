@@ -68,6 +68,14 @@ inline int tab_tally_known(tab_tally* t, int64_t obs, double x)
 // usual way; else the Break code or 134 after its message.
 int tab_count_direct(tab_tally* t, int resp, int64_t first, int64_t last, int missing,
                      std::vector<int64_t>& count, int64_t* nobs);
+// The same for a new tally's string variable over observations
+// first..last (empty strings passed over unless missing is set), on several
+// threads for many observations; -1 when there are too few observations for
+// that or more distinct values than a one-way table takes (the tally
+// untouched: the caller counts the usual way, which also gives the usual
+// error); else 0 or the Break code.
+int tab_count_strings(tab_tally* t, int64_t first, int64_t last, int missing, std::vector<int64_t>& count,
+                      int64_t* nobs);
 // Numeric value of index i (numbers only).
 inline double tab_tally_num(const tab_tally* t, int i) { return t->nums[(size_t)i]; }
 // String value of index i into buf (at least 245 bytes).

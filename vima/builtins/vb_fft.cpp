@@ -1,16 +1,18 @@
 // The fast Fourier transform and Gaussian quadrature nodes of Vima: _fft()
 // and _invfft() transform a complex vector in place by a radix-2 transform
-// (positive exponent forward); _gauss_legendre_nodes(),
+// (positive exponent forward), with twiddle factors from a recurrence; _gauss_legendre_nodes(),
 // _gauss_laguerre_nodes() and _gauss_hermite_nodes() return the nodes and
 // weights of n-point rules from the math library.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
-#include <vector>
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/run_parts.h"
 #include "kernel/expr/mathf.h"
+#include "platform/sysinfo.h"
+#include "stats/fft/fft.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/vm/rterror.h"
@@ -25,18 +27,25 @@ constexpr double TWO_PI = 6.283185307179586476925286766559;
 
 typedef double quad_d __attribute__((vector_size(32)));
 
-// The butterflies of one block: its first half p and second half q (half
-// elements each, apart) with the stage's twiddles. Four elements at a time
-// when the halves hold a multiple of four, each lane doing the same
-// operations in the same order as one element alone, so the values do not
-// depend on the width.
+enum {
+    FFT_BLOCK = 1 << 14,      // elements whose first stages are done while they stay in the cache
+    FFT_PARTS_MIN = 1 << 15,  // lengths from which the work is shared between threads
+    FFT_THREADS = 4,          // threads at most
+    FFT_TILE_RUN = 1 << 20    // elements of the permutation between two polls for Break
+};
+
+// The butterflies of count positions of one block: its first half p and
+// second half q (half elements apart) with the stage's twiddles of the same
+// positions. Four elements at a time when count is a multiple of four,
+// each lane doing the same operations in the same order as one element
+// alone, so the values do not depend on the width.
 __attribute__((target_clones("avx2", "default")))
-void butterflies(double* re, double* im, int64_t half, const double* twr, const double* twi)
+void butterflies(double* re, double* im, int64_t half, int64_t count, const double* twr, const double* twi)
 {
     double *pr = re, *pi = im, *qr = re + half, *qi = im + half;
     int64_t k = 0;
-    if (half % 4 == 0)
-        for (; k < half; k += 4) {
+    if (count % 4 == 0)
+        for (; k < count; k += 4) {
             quad_d cr, ci, xr, xi, yr, yi;
             std::memcpy(&cr, twr + k, sizeof cr);
             std::memcpy(&ci, twi + k, sizeof ci);
@@ -52,7 +61,7 @@ void butterflies(double* re, double* im, int64_t half, const double* twr, const 
             std::memcpy(pr + k, &vr, sizeof vr);
             std::memcpy(pi + k, &vi, sizeof vi);
         }
-    for (; k < half; ++k) {
+    for (; k < count; ++k) {
         double cr = twr[k], ci = twi[k];
         double tr = cr * qr[k] - ci * qi[k];
         double ti = cr * qi[k] + ci * qr[k];
@@ -61,6 +70,67 @@ void butterflies(double* re, double* im, int64_t half, const double* twr, const 
         pr[k] += tr;
         pi[k] += ti;
     }
+}
+
+// The twiddle factors of the stage of blocks of f elements (f / 2 of them),
+// from a recurrence.
+void stage_twiddles(int64_t f, int sign, double* twr, double* twi)
+{
+    double theta = sign * TWO_PI / (double)f;
+    double s = std::sin(0.5 * theta);
+    double a = -2.0 * s * s, b = std::sin(theta);
+    double wr = 1.0, wi = 0.0;
+    int64_t half = f >> 1;
+    for (int64_t k = 0; k < half; ++k) {
+        twr[k] = wr;
+        twi[k] = wi;
+        double t = wr;
+        wr = wr + (wr * a - wi * b);
+        wi = wi + (wi * a + t * b);
+    }
+}
+
+// The radix-2 transform of re and im (n a power of two) after the
+// bit-reversal permutation: the butterflies of block sizes 2, 4, ..., n,
+// each with the twiddles of its stage. The stages of blocks up to
+// FFT_BLOCK elements are done a block at a time while it stays in the
+// cache, their twiddles kept apart (stage f's at [f / 2, f) of lr and li);
+// the larger stages one at a time, over all blocks. With parts threads the
+// blocks, or the positions of a block when there are fewer blocks than
+// threads, are shared: every butterfly is done as on one thread, in the
+// same stage order, so the values are the same. False on Break (polled
+// between stages), the vector then left part-way.
+bool radix2_stages(double* re, double* im, int64_t n, int sign, int parts, double* lr, double* li, double* twr,
+                   double* twi)
+{
+    const int64_t low = std::min<int64_t>(n, FFT_BLOCK);
+    for (int64_t f = 2; f <= low; f <<= 1) stage_twiddles(f, sign, lr + f / 2, li + f / 2);
+    const int64_t blocks = n / low;
+    run_parts(parts, [&](int p) {
+        for (int64_t b = blocks * p / parts; b < blocks * (p + 1) / parts; b++)
+            for (int64_t f = 2; f <= low; f <<= 1)
+                for (int64_t blk = b * low; blk < (b + 1) * low; blk += f)
+                    butterflies(re + blk, im + blk, f / 2, f / 2, lr + f / 2, li + f / 2);
+    });
+    if (vb_poll()) return false;
+    for (int64_t f = 2 * low; f <= n; f <<= 1) {
+        stage_twiddles(f, sign, twr, twi);
+        const int64_t half = f / 2, nb = n / f;
+        run_parts(parts, [&](int p) {
+            if (nb >= parts) {
+                for (int64_t b = nb * p / parts; b < nb * (p + 1) / parts; b++)
+                    butterflies(re + b * f, im + b * f, half, half, twr, twi);
+                return;
+            }
+            // Fewer blocks than threads: each takes a run of every block's
+            // positions (a multiple of four long but for the last).
+            const int64_t k0 = half / 4 * p / parts * 4, k1 = p + 1 == parts ? half : half / 4 * (p + 1) / parts * 4;
+            for (int64_t b = 0; b < nb; b++)
+                butterflies(re + b * f + k0, im + b * f + k0, half, k1 - k0, twr + k0, twi + k0);
+        });
+        if (vb_poll()) return false;
+    }
+    return true;
 }
 
 // The transform of the complex vector on top of the stack; sign +1 forward,
@@ -80,41 +150,21 @@ void fft(const char* tbname, int nargs, int sign)
             for (int64_t j = 0; j < n; ++j) re[j] = im[j] = MISSING_DOT;
             return vb_return_void(nargs);
         }
-    // Bit-reversal permutation; one Break step per position.
-    for (int64_t i = 0, j = 0; i < n; ++i) {
+    const int parts = n >= FFT_PARTS_MIN ? std::min<int>(FFT_THREADS, plat_usable_processor_count()) : 1;
+    // Bit-reversal permutation, a run of tiles at a time between polls.
+    const int chunks = (int)std::max<int64_t>(1, n / FFT_TILE_RUN) * parts;
+    for (int c = 0; c < chunks; c += parts) {
+        run_parts(parts, [&](int p) { fft_bit_reverse(re, im, n, c + p, chunks); });
         if (vb_poll()) return;
-        if (j > i) {
-            std::swap(re[i], re[j]);
-            std::swap(im[i], im[j]);
-        }
-        int64_t m = n >> 1;
-        while (m >= 1 && (j & m)) {
-            j ^= m;
-            m >>= 1;
-        }
-        j |= m;
     }
-    // Butterflies for block sizes 2, 4, ..., n. The twiddle factors of a
-    // stage come from a recurrence and are laid out first, so the blocks are
-    // walked in memory order.
-    std::vector<double> twr((size_t)(n > 1 ? n / 2 : 1)), twi(twr.size());
-    for (int64_t f = 2; f <= n; f <<= 1) {
-        if (vb_poll()) return;
-        double theta = sign * TWO_PI / (double)f;
-        double s = std::sin(0.5 * theta);
-        double a = -2.0 * s * s, b = std::sin(theta);
-        double wr = 1.0, wi = 0.0;
-        int64_t half = f >> 1;
-        for (int64_t k = 0; k < half; ++k) {
-            twr[(size_t)k] = wr;
-            twi[(size_t)k] = wi;
-            double t = wr;
-            wr = wr + (wr * a - wi * b);
-            wi = wi + (wi * a + t * b);
-        }
-        for (int64_t blk = 0; blk < n; blk += f)
-            butterflies(re + blk, im + blk, half, twr.data(), twi.data());
-    }
+    // The twiddles of the small stages and of one large stage at a time.
+    const int64_t low = std::min<int64_t>(n, FFT_BLOCK), top = n > low ? n / 2 : 0;
+    const size_t tw_bytes = sizeof(double) * (size_t)(2 * low + 2 * top);
+    double* tw = static_cast<double*>(mem_alloc(tw_bytes ? tw_bytes : 1));
+    if (!tw) return (void)vm_set_error(VM_E_NOMEM);
+    const bool done = n < 2 || radix2_stages(re, im, n, sign, parts, tw, tw + low, tw + 2 * low, tw + 2 * low + top);
+    mem_free(tw);
+    if (!done) return;
     if (sign < 0) {
         // Parts tiny beside the total modulus are rounding noise: exactly 0.
         double total = 0.0;

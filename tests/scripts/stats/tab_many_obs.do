@@ -51,3 +51,30 @@ assert r(N) == 120000 - 1
 generate long u = _n
 capture tabulate u
 assert _rc == 134
+* string values counted in several parts: the table of the pass in order
+* (forced by an if condition that keeps every observation), empty strings
+* passed over unless missing is set, values first met late
+generate str6 s = "v" + string(mod(_n * 7, 5))
+replace s = "" in 10/20
+replace s = "a" in 600000
+replace s = "zz" in 300001
+foreach opts in "" "missing" "sort" {
+    tabulate s, matcell(F) `opts' nofreq
+    local r = r(r)
+    local n = r(N)
+    tabulate s if 1, matcell(G) `opts' nofreq
+    assert r(r) == `r' & r(N) == `n' & mreldif(F, G) == 0
+}
+tabulate s, matcell(F)
+assert r(r) == 7 & r(N) == 600000 - 11 & F[1, 1] == 1 & F[7, 1] == 1
+quietly count if s == "v3"
+assert F[5, 1] == r(N)
+tabulate s, missing nofreq
+assert r(r) == 8 & r(N) == 600000
+* as many values as a table takes, and one more
+generate str8 t = string(mod(_n, 12000))
+tabulate t, nofreq
+assert r(r) == 12000
+replace t = "x" in 599000
+capture tabulate t
+assert _rc == 134

@@ -26,6 +26,19 @@ for n in (1, 2, 8, 16):
     want = np.fft.ifft(z) * n
     out.append("vima: h = %s; _fft(h); if (mreldif(h, %s) > 1e-13) exit(9)" % (vcrow(z), vcrow(want)))
     out.append("vima: _invfft(h); if (mreldif(h, %s) > 1e-13) exit(9)" % vcrow(z))
+# Long vectors, whose transform runs its first stages a block at a time and
+# shares the work between threads: a few bins against numpy, and the round
+# trip. The series is made the same way here and in the job.
+for e in (15, 17):
+    n = 2 ** e
+    t = np.arange(1, n + 1, dtype=np.float64)
+    z = np.sin(t / 7) + np.mod(t, 13) / 5 + 1j * np.cos(t / 3)
+    want = np.fft.ifft(z) * n
+    bins = [1, 2, 3, n // 7 * 2 + 1, n // 2, n // 2 + 1, n // 2 + 2, n - 1, n]
+    out.append("vima: t = (1::%d)'; g = C(sin(t :/ 7) :+ mod(t, 13) :/ 5, cos(t :/ 3)); h = g; _fft(h)" % n)
+    out.append("vima: if (mreldif(h[%s], %s) > 1e-12) exit(9)"
+               % (vrow(bins), vcrow(np.array([want[b - 1] for b in bins]))))
+    out.append("vima: _invfft(h); if (mreldif(h, g) > 1e-13) exit(9)")
 for n in (2, 5, 20):
     x, w = legendre.leggauss(n)
     out.append("vima: if (mreldif(_gauss_legendre_nodes(%d), (%s \\ %s)) > 1e-13) exit(9)"

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "kernel/base/alloc.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -112,6 +113,39 @@ TEST(Alloc, ZeroedBlocksAreZeroFromEitherSourceAndLeaveFreshPagesUntouched) {
     ASSERT_GT(before, 0u);
     EXPECT_LT(after - before, 512u * 1024) << "before " << before << " after " << after;
     EXPECT_EQ(mem_alloc_zeroed(SIZE_MAX - 3), nullptr);  // total wraps around
+}
+
+TEST(Alloc, TouchTakesTheRangesPagesAndKeepsTheirBytes) {
+    if (plat_usable_processor_count() < 2) GTEST_SKIP() << "the pages are taken by helper threads";
+    const size_t MiB = 1024 * 1024;
+    unsigned char* p = (unsigned char*)mem_alloc(64 * MiB);
+    ASSERT_NE(p, nullptr);
+    for (size_t i = 0; i < 8 * MiB; i++) p[i] = (unsigned char)(i * 7 + 1);
+    // A range inside the block that starts and ends off page boundaries:
+    // its pages come in (whole huge pages at most at either end), the rest
+    // of the block stays out.
+    size_t before = resident_bytes();
+    mem_touch(p + 16 * MiB + 100, 20 * MiB);
+    size_t after = resident_bytes();
+    ASSERT_GT(before, 0u);
+    EXPECT_GE(after - before, 20 * MiB - 4096);
+    EXPECT_LE(after - before, 24 * MiB + 4096);
+    // The bytes already written keep their values, fresh ones stay zero.
+    mem_touch(p, 64 * MiB);
+    size_t changed = 0;
+    for (size_t i = 0; i < 8 * MiB; i++) changed += p[i] != (unsigned char)(i * 7 + 1);
+    for (size_t i = 8 * MiB; i < 64 * MiB; i++) changed += p[i] != 0;
+    EXPECT_EQ(changed, 0u);
+    mem_free(p);
+    // Short ranges and heap blocks are left as they are.
+    unsigned char* small = (unsigned char*)mem_alloc(1000);
+    ASSERT_NE(small, nullptr);
+    memset(small, 0x3c, 1000);
+    mem_touch(small, 1000);
+    mem_touch(small, 0);
+    EXPECT_EQ(small[0], 0x3c);
+    EXPECT_EQ(small[999], 0x3c);
+    mem_free(small);
 }
 
 TEST(Alloc, ZeroSizes) {
