@@ -186,6 +186,19 @@ TEST_F(SemFrames, ExitWithTwoUnsavedDiagramsAsksAndCancelKeepsTheProgram)
     EXPECT_EQ(run("exit, clear"), 1);
     EXPECT_EQ(asked(), "Exit anyway losing unsaved changes?|");
     EXPECT_EQ(semdoc_exit_instruction(semdoc_dirty_count()), "You have 2 SEM diagrams with unsaved changes.");
+    // Enter in the question keeps the program: Cancel is its default.
+    static int default_id;
+    default_id = -1;
+    gui_frontend fe = *gui_frontend_current();
+    const gui_frontend* was = gui_frontend_current();
+    fe.task_dialog = [](gui_task* t) {
+        default_id = t->default_id;
+        return t->default_id;
+    };
+    gui_frontend_install(&fe);
+    EXPECT_EQ(gui_sem_confirm_exit(), 0);
+    gui_frontend_install(was);
+    EXPECT_EQ(default_id, GUI_ID_CANCEL);
 }
 
 TEST_F(SemFrames, ContextBarShowsTheControlsOfTheLayoutAndSendsWhatIsTyped)
