@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@
 #include "gui/qt/sem/sem_context_bar.h"
 #include "gui/qt/sem/sem_doc.h"
 #include "gui/qt/sem/sem_props.h"
+#include "gui/qt/sem/sem_view.h"
 #include "tests/qt/panes_fixture.h"
 #include "tests/qt/picture_match.h"
 #include "tests/qt/menu_mark_check.h"
@@ -241,6 +243,41 @@ TEST_F(SemFrames, ContextBarShowsTheControlsOfTheLayoutAndSendsWhatIsTyped)
     EXPECT_TRUE(f->action(SEMCMD_SAVE) != nullptr);
     emit groups->activated(1);
     EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "GroupID", "1", "group selected")}));
+}
+
+// A selection the model sets is painted at once, with nothing else happening
+// in the window.
+TEST_F(SemFrames, TheModelsSelectionIsPaintedAtOnce)
+{
+    gui_sem_view_install();  // the view keeps the objects drawn, as in the program
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->view(), nullptr);
+    QWidget* port = f->view()->viewport();
+    port->grab();  // the picture shown, its objects known
+    settle();
+    ASSERT_EQ(f->view()->model()->objects.size(), 2u);
+    struct paint_count : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) paints++;
+            return false;
+        }
+    } counter;
+    port->installEventFilter(&counter);
+    for (int i = 0; i < 5; i++) settle();
+    counter.paints = 0;
+    ASSERT_EQ(run("_sedi selected d1 1"), 0);
+    settle();
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(f->view()->model()->selection, (std::set<int>{1}));
+    counter.paints = 0;
+    ASSERT_EQ(run("_sedi selected d1"), 0);
+    settle();
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_TRUE(f->view()->model()->selection.empty());
+    port->removeEventFilter(&counter);
 }
 
 // The Variable box hands its text to the model once for each Return, whether

@@ -257,6 +257,9 @@ void qt_sem_frame::model_changed(int what)
     case GE_SEM_CHANGED_PROPS_CLEAR: props_->clear(); break;
     case GE_SEM_CHANGED_PROPS_RESET: props_->reset(); break;
     case GE_SEM_CHANGED_GROUP: fill_groups(); break;
+    case GE_SEM_CHANGED_SELECTION:
+        if (view_) view_->selectionChanged();
+        break;
     default: break;
     }
     update_ui();

@@ -151,6 +151,12 @@ void SemView::rebuild()
     viewport()->update();
 }
 
+void SemView::selectionChanged()
+{
+    if (sem_selection_from_frame(model_)) model_->invalidations++;
+    viewport()->update();
+}
+
 void SemView::viewCommand(int command)
 {
     if (command == SEM_VIEW_CMD_COPY && model_->rec) gr_copy_clipboard(model_->rec, true);
