@@ -243,6 +243,11 @@ TEST_F(SemFrames, ContextBarShowsTheControlsOfTheLayoutAndSendsWhatIsTyped)
     EXPECT_TRUE(f->action(SEMCMD_SAVE) != nullptr);
     emit groups->activated(1);
     EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "GroupID", "1", "group selected")}));
+    // No group: the entries stay, none of them shown.
+    ASSERT_EQ(run("_sedi group d1 -1"), 0);
+    EXPECT_EQ(groups->count(), 3);
+    EXPECT_EQ(groups->currentIndex(), -1);
+    EXPECT_EQ(groups->currentText(), "");
 }
 
 // A selection the model sets is painted at once, with nothing else happening

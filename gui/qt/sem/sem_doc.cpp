@@ -240,7 +240,9 @@ void qt_sem_frame::fill_groups()
     group_box_->clear();
     for (const std::string& e : entries) group_box_->addItem(QString::fromStdString(e));
     graph_device_context* r = record();
-    if (r && r->sem_group >= 0 && r->sem_group < group_box_->count()) group_box_->setCurrentIndex(r->sem_group);
+    // Without a group in the list no entry shows (the box would show its first).
+    const bool listed = r && r->sem_group >= 0 && r->sem_group < group_box_->count();
+    group_box_->setCurrentIndex(listed ? r->sem_group : -1);
 }
 
 void qt_sem_frame::model_changed(int what)
