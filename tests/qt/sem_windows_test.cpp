@@ -285,6 +285,34 @@ TEST_F(SemFrames, TheModelsSelectionIsPaintedAtOnce)
     port->removeEventFilter(&counter);
 }
 
+// A percent typed into the zoom box is taken as typed, not completed to an
+// entry of its list that starts so.
+TEST_F(SemFrames, TheZoomBoxTakesThePercentTyped)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    auto* box = f->findChild<QComboBox*>("sem_zoom_box");
+    ASSERT_NE(box, nullptr);
+    f->view()->viewport()->grab();  // the first fit
+    // The keys reach the box as the user's do: the frame active, the box
+    // with the keyboard.
+    QApplication::setActiveWindow(f);
+    box->lineEdit()->setFocus();
+    settle();
+    const struct {
+        const char* typed;
+        int zoom;
+    } cases[] = {{"20", 50}, {"130%", 130}, {"30", 50}, {"1000", 800}, {"12", 50}, {"abc", 50}, {"-5", 50}};
+    for (const auto& c : cases) {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), c.typed);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        f->view()->viewport()->grab();
+        EXPECT_EQ(f->view()->zoom(), c.zoom) << c.typed;
+        EXPECT_EQ(box->currentText().toStdString(), std::to_string(c.zoom) + "%") << c.typed;
+    }
+}
+
 // The Variable box hands its text to the model once for each Return, whether
 // the text names a listed variable (the box's current entry among them) or
 // not, and once for each entry chosen from its list or with Down; leaving the

@@ -104,6 +104,9 @@ void qt_sem_frame::build_toolbars()
             zoom_box_->setObjectName("sem_zoom_box");
             zoom_box_->setEditable(true);
             zoom_box_->setInsertPolicy(QComboBox::NoInsert);
+            // A percent is taken as typed: no completion to the list's
+            // entries ("20" would become "200%").
+            zoom_box_->setCompleter(nullptr);
             zoom_box_->setFixedWidth(60);
             zoom_box_->setToolTip("Zoom");
             for (const std::string& z : semcmd_zoom_list()) zoom_box_->addItem(QString::fromStdString(z));
