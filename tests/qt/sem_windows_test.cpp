@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QDropEvent>
 #include <QImage>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -149,6 +150,22 @@ TEST_F(SemFrames, EachDiagramGetsAFrameThirtyPixelsOnAndItsTitleFollowsTheDirtyM
     gui_sem_set_busy_all(0);
     EXPECT_EQ(f2->message_pane()->text(), "Ready");
     EXPECT_EQ(f1->findChild<QWidget*>("sem_busy"), nullptr);
+}
+
+// Busy and Ready take the place of a prompt the status bar still shows (a
+// control's tip, left when the Context Bar was built again under the mouse).
+TEST_F(SemFrames, BusyAndReadyReplaceAStalePrompt)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    for (int busy : {1, 0}) {
+        f->statusBar()->showMessage("Set font point size");
+        gui_sem_set_busy_all(busy);
+        settle();
+        EXPECT_EQ(f->statusBar()->currentMessage(), "") << busy;
+        EXPECT_TRUE(f->message_pane()->isVisible()) << busy;
+        EXPECT_EQ(f->message_pane()->text(), busy ? "Busy" : "Ready");
+    }
 }
 
 // Escape from a menu gives the keyboard back; Alt alone leaves it in the frame's bar, its title marked.

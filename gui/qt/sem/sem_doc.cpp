@@ -211,6 +211,8 @@ void qt_sem_frame::update_ui()
 
 void qt_sem_frame::set_busy(bool busy)
 {
+    // The message pane's text replaces whatever prompt the bar still shows.
+    statusBar()->clearMessage();
     message_pane_->setText(busy ? "Busy" : "Ready");
     if (busy && !busy_) {
         busy_anim_ = new QProgressBar(this);
