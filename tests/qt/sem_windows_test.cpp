@@ -13,6 +13,8 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
 #include <QDropEvent>
@@ -42,6 +44,7 @@
 #include "gui/models/sem/sem_commands.h"
 #include "gui/models/sem/sem_prefs.h"
 #include "gui/models/shell/placement.h"
+#include "gui/models/viewer/viewer_model.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/interp/interp_hooks.h"
 #include "gui/models/sem/sem_signal.h"
@@ -166,6 +169,34 @@ TEST_F(SemFrames, BusyAndReadyReplaceAStalePrompt)
         EXPECT_TRUE(f->message_pane()->isVisible()) << busy;
         EXPECT_EQ(f->message_pane()->text(), busy ? "Busy" : "Ready");
     }
+}
+
+// Help > SEM Builder (pdf) opens the structural-equation manual at the SEM
+// Builder chapter, between the Help menu's other two items.
+TEST_F(SemFrames, HelpOpensTheSemBuilderManual)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    QAction* pdf = f->findChild<QAction*>("semcmd_33352");
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(pdf->text(), "SEM &Builder (pdf)");
+    ASSERT_NE(f->findChild<QAction*>("semcmd_33348"), nullptr);
+    QMenu* help = nullptr;
+    for (QAction* a : f->menuBar()->actions())
+        if (a->text() == "&Help") help = a->menu();
+    ASSERT_NE(help, nullptr);
+    const QList<QAction*> items = help->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[1], pdf);
+    static std::string opened;
+    opened.clear();
+    auto* const was = g_viewer_front.pdf_manual;
+    g_viewer_front.pdf_manual = [](viewer_pane*, const char* file, const char* dest, int mode) {
+        opened = std::string(file) + "|" + dest + "|" + std::to_string(mode);
+    };
+    pdf->trigger();
+    g_viewer_front.pdf_manual = was;
+    EXPECT_EQ(opened, "sem.pdf|sembuilder|2");
 }
 
 // Escape from a menu gives the keyboard back; Alt alone leaves it in the frame's bar, its title marked.
