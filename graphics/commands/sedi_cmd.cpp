@@ -101,15 +101,28 @@ int sem_sub_toolbar(graph_device_context* r)
     return 0;
 }
 
+// Object numbers between any of the number separators, which the tokenizer
+// hands back as tokens of their own (alone or in pairs such as ">="; a
+// double quote in front of a number is dropped). A word that is no number,
+// or a number outside the diagram, empties the selection with 125 and its
+// message.
 int sem_sub_selected(graph_device_context* r)
 {
     std::vector<int> objects;
+    bool refused = false;
     for (ge_tok t = ge_next(GE_SEP_NUMBER); t.present; t = ge_next(GE_SEP_NUMBER)) {
+        if (std::strspn(t.text.c_str(), GE_SEP_NUMBER) == t.text.size()) continue;
         double v = 0;
-        if (str_to_double(t.text.c_str(), &v, 0)) return RC_NUMLIST_RANGE;
+        if (str_to_double(t.text.c_str(), &v, 0)) {
+            refused = true;
+            break;
+        }
         objects.push_back(ge_trunc(v));
     }
-    return ge_sem_select(r, objects);
+    // A refused word empties the selection as a number out of range does.
+    if (refused) objects.assign(1, -1);
+    const int rc = ge_sem_select(r, objects);
+    return rc ? rc_message(rc) : 0;
 }
 
 int sem_sub_estimates(graph_device_context* r)

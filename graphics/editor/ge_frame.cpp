@@ -273,9 +273,11 @@ int ge_sem_select(graph_device_context* w, const std::vector<int>& objects)
     for (int n : objects)
         if (n < 0 || n >= f->object_count) {
             f->selection.clear();
+            sem_tell_frame(w, GE_SEM_CHANGED_SELECTION);
             return RC_NUMLIST_RANGE;
         }
     f->selection = objects;
+    sem_tell_frame(w, GE_SEM_CHANGED_SELECTION);
     return 0;
 }
 

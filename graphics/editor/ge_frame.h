@@ -26,7 +26,8 @@ enum {
     GE_SEM_CHANGED_PROPS_CLEAR = 3, // the property sheet was cleared
     GE_SEM_CHANGED_PROPS_RESET = 4, // cleared, and its remembered category states forgotten
     GE_SEM_CHANGED_GROUP = 5,       // the estimation group (sem_group) was set
-    GE_SEM_CHANGED_TITLE = 6        // the diagram was renamed
+    GE_SEM_CHANGED_TITLE = 6,       // the diagram was renamed
+    GE_SEM_CHANGED_SELECTION = 7    // the model set the selection (_sedi selected)
 };
 
 enum {

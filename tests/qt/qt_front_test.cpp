@@ -281,6 +281,26 @@ TEST_F(QtFront, MessageBoxesAnswerByKind)
     }
 }
 
+// Enter presses the button of the answer a task names as its default; a
+// question that could lose work names Cancel.
+TEST_F(QtFront, EnterInATaskDialogGivesItsDefaultAnswer)
+{
+    const struct {
+        int default_id;
+        int answer;
+    } cases[] = {{GUI_ID_CANCEL, GUI_ID_CANCEL}, {GUI_ID_YES, GUI_ID_YES}, {0, GUI_ID_YES}};
+    for (const auto& c : cases) {
+        gui_task t{};
+        t.instruction = "You have an SEM diagram with unsaved changes.";
+        t.content = "Exit anyway losing unsaved changes?";
+        t.buttons = GUI_BTN_YES | GUI_BTN_CANCEL;
+        t.icon = GUI_ICON_WARNING;
+        t.default_id = c.default_id;
+        on_box([](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); });
+        EXPECT_EQ(gui_task_dialog(&t), c.answer) << c.default_id;
+    }
+}
+
 TEST_F(QtFront, TaskDialogVerifyBoxIsStoredAndSkipsTheNextQuestion)
 {
     QString box_text;

@@ -189,6 +189,26 @@ TEST_F(SemViewTest, ZoomAndScrolling)
     EXPECT_EQ(gui_sem_object_at(view->model(), at(1.5, 2.75).x(), at(1.5, 2.75).y()), 0);
 }
 
+// Fit in Window gives the same zoom whether or not scroll bars showed before.
+TEST_F(SemViewTest, FitIsTheSameFromAZoomWithScrollBars)
+{
+    view->setZoom(SEM_ZOOM_FIT);
+    view->viewport()->grab();
+    const int fit = view->zoom();
+    const QSize fitted = view->viewport()->size();
+    for (int zoom : {150, 200, 400}) {
+        ASSERT_TRUE(view->setZoom(zoom));
+        view->viewport()->grab();
+        settle();
+        ASSERT_TRUE(view->horizontalScrollBar()->isVisible() || view->verticalScrollBar()->isVisible());
+        view->setZoom(SEM_ZOOM_FIT);
+        view->viewport()->grab();
+        settle();
+        EXPECT_EQ(view->zoom(), fit) << "from " << zoom;
+        EXPECT_EQ(view->viewport()->size(), fitted) << "from " << zoom;
+    }
+}
+
 TEST_F(SemViewTest, TextDialogAddsAText)
 {
     view->setTool(SEM_TOOL_TEXT);

@@ -13,10 +13,13 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
 #include <QDropEvent>
 #include <QImage>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,12 +44,14 @@
 #include "gui/models/sem/sem_commands.h"
 #include "gui/models/sem/sem_prefs.h"
 #include "gui/models/shell/placement.h"
+#include "gui/models/viewer/viewer_model.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/interp/interp_hooks.h"
 #include "gui/models/sem/sem_signal.h"
 #include "gui/qt/sem/sem_context_bar.h"
 #include "gui/qt/sem/sem_doc.h"
 #include "gui/qt/sem/sem_props.h"
+#include "gui/qt/sem/sem_view.h"
 #include "tests/qt/panes_fixture.h"
 #include "tests/qt/picture_match.h"
 #include "tests/qt/menu_mark_check.h"
@@ -149,6 +155,50 @@ TEST_F(SemFrames, EachDiagramGetsAFrameThirtyPixelsOnAndItsTitleFollowsTheDirtyM
     EXPECT_EQ(f1->findChild<QWidget*>("sem_busy"), nullptr);
 }
 
+// Busy and Ready take the place of a prompt the status bar still shows (a
+// control's tip, left when the Context Bar was built again under the mouse).
+TEST_F(SemFrames, BusyAndReadyReplaceAStalePrompt)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    for (int busy : {1, 0}) {
+        f->statusBar()->showMessage("Set font point size");
+        gui_sem_set_busy_all(busy);
+        settle();
+        EXPECT_EQ(f->statusBar()->currentMessage(), "") << busy;
+        EXPECT_TRUE(f->message_pane()->isVisible()) << busy;
+        EXPECT_EQ(f->message_pane()->text(), busy ? "Busy" : "Ready");
+    }
+}
+
+// Help > SEM Builder (pdf) opens the structural-equation manual at the SEM
+// Builder chapter, between the Help menu's other two items.
+TEST_F(SemFrames, HelpOpensTheSemBuilderManual)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    QAction* pdf = f->findChild<QAction*>("semcmd_33352");
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(pdf->text(), "SEM &Builder (pdf)");
+    ASSERT_NE(f->findChild<QAction*>("semcmd_33348"), nullptr);
+    QMenu* help = nullptr;
+    for (QAction* a : f->menuBar()->actions())
+        if (a->text() == "&Help") help = a->menu();
+    ASSERT_NE(help, nullptr);
+    const QList<QAction*> items = help->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[1], pdf);
+    static std::string opened;
+    opened.clear();
+    auto* const was = g_viewer_front.pdf_manual;
+    g_viewer_front.pdf_manual = [](viewer_pane*, const char* file, const char* dest, int mode) {
+        opened = std::string(file) + "|" + dest + "|" + std::to_string(mode);
+    };
+    pdf->trigger();
+    g_viewer_front.pdf_manual = was;
+    EXPECT_EQ(opened, "sem.pdf|sembuilder|2");
+}
+
 // Escape from a menu gives the keyboard back; Alt alone leaves it in the frame's bar, its title marked.
 TEST_F(SemFrames, EscapeFromAMenuGivesTheKeyboardBackAndAltMarksTheBar)
 {
@@ -186,6 +236,19 @@ TEST_F(SemFrames, ExitWithTwoUnsavedDiagramsAsksAndCancelKeepsTheProgram)
     EXPECT_EQ(run("exit, clear"), 1);
     EXPECT_EQ(asked(), "Exit anyway losing unsaved changes?|");
     EXPECT_EQ(semdoc_exit_instruction(semdoc_dirty_count()), "You have 2 SEM diagrams with unsaved changes.");
+    // Enter in the question keeps the program: Cancel is its default.
+    static int default_id;
+    default_id = -1;
+    gui_frontend fe = *gui_frontend_current();
+    const gui_frontend* was = gui_frontend_current();
+    fe.task_dialog = [](gui_task* t) {
+        default_id = t->default_id;
+        return t->default_id;
+    };
+    gui_frontend_install(&fe);
+    EXPECT_EQ(gui_sem_confirm_exit(), 0);
+    gui_frontend_install(was);
+    EXPECT_EQ(default_id, GUI_ID_CANCEL);
 }
 
 TEST_F(SemFrames, ContextBarShowsTheControlsOfTheLayoutAndSendsWhatIsTyped)
@@ -228,6 +291,74 @@ TEST_F(SemFrames, ContextBarShowsTheControlsOfTheLayoutAndSendsWhatIsTyped)
     EXPECT_TRUE(f->action(SEMCMD_SAVE) != nullptr);
     emit groups->activated(1);
     EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "GroupID", "1", "group selected")}));
+    // No group: the entries stay, none of them shown.
+    ASSERT_EQ(run("_sedi group d1 -1"), 0);
+    EXPECT_EQ(groups->count(), 3);
+    EXPECT_EQ(groups->currentIndex(), -1);
+    EXPECT_EQ(groups->currentText(), "");
+}
+
+// A selection the model sets is painted at once, with nothing else happening
+// in the window.
+TEST_F(SemFrames, TheModelsSelectionIsPaintedAtOnce)
+{
+    gui_sem_view_install();  // the view keeps the objects drawn, as in the program
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->view(), nullptr);
+    QWidget* port = f->view()->viewport();
+    port->grab();  // the picture shown, its objects known
+    settle();
+    ASSERT_EQ(f->view()->model()->objects.size(), 2u);
+    struct paint_count : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) paints++;
+            return false;
+        }
+    } counter;
+    port->installEventFilter(&counter);
+    for (int i = 0; i < 5; i++) settle();
+    counter.paints = 0;
+    ASSERT_EQ(run("_sedi selected d1 1"), 0);
+    settle();
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(f->view()->model()->selection, (std::set<int>{1}));
+    counter.paints = 0;
+    ASSERT_EQ(run("_sedi selected d1"), 0);
+    settle();
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_TRUE(f->view()->model()->selection.empty());
+    port->removeEventFilter(&counter);
+}
+
+// A percent typed into the zoom box is taken as typed, not completed to an
+// entry of its list that starts so.
+TEST_F(SemFrames, TheZoomBoxTakesThePercentTyped)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    auto* box = f->findChild<QComboBox*>("sem_zoom_box");
+    ASSERT_NE(box, nullptr);
+    f->view()->viewport()->grab();  // the first fit
+    // The keys reach the box as the user's do: the frame active, the box
+    // with the keyboard.
+    QApplication::setActiveWindow(f);
+    box->lineEdit()->setFocus();
+    settle();
+    const struct {
+        const char* typed;
+        int zoom;
+    } cases[] = {{"20", 50}, {"130%", 130}, {"30", 50}, {"1000", 800}, {"12", 50}, {"abc", 50}, {"-5", 50}};
+    for (const auto& c : cases) {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), c.typed);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        f->view()->viewport()->grab();
+        EXPECT_EQ(f->view()->zoom(), c.zoom) << c.typed;
+        EXPECT_EQ(box->currentText().toStdString(), std::to_string(c.zoom) + "%") << c.typed;
+    }
 }
 
 // The Variable box hands its text to the model once for each Return, whether

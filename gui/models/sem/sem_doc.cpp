@@ -270,6 +270,8 @@ int gui_sem_confirm_exit()
     t.content = "Exit anyway losing unsaved changes?";
     t.buttons = GUI_BTN_YES | GUI_BTN_CANCEL;
     t.icon = GUI_ICON_WARNING;
+    // Enter keeps the program and the unsaved diagrams.
+    t.default_id = GUI_ID_CANCEL;
     return gui_task_dialog(&t) == GUI_ID_YES ? 1 : 0;
 }
 

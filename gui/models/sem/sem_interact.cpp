@@ -518,12 +518,18 @@ void gui_sem_release(sem_view_model* v, int x, int y, bool shift, bool control)
         gui_sem_signal_add_composite(v, x, y);
     } else if (sem_is_conn_tool(t)) {
         if (ia.start_node >= 0 && ia.end_node >= 0 && ia.start_node != ia.end_node) {
-            if (shift) sem_hv(ia.press_x, ia.press_y, &x, &y);
+            // The path runs from the press point to the release point; Shift
+            // makes it horizontal or vertical and moves its ends onto the
+            // outlines of the two nodes.
             int sx = ia.press_x, sy = ia.press_y, ex = x, ey = y, cx, cy;
-            if (sem_segment_cross(v, ia.start_node, ia.press_x, ia.press_y, x, y, true, &cx, &cy))
-                sx = cx, sy = cy;
-            if (sem_segment_cross(v, ia.end_node, ia.press_x, ia.press_y, x, y, false, &cx, &cy))
-                ex = cx, ey = cy;
+            if (shift) {
+                sem_hv(ia.press_x, ia.press_y, &x, &y);
+                ex = x, ey = y;
+                if (sem_segment_cross(v, ia.start_node, ia.press_x, ia.press_y, x, y, true, &cx, &cy))
+                    sx = cx, sy = cy;
+                if (sem_segment_cross(v, ia.end_node, ia.press_x, ia.press_y, x, y, false, &cx, &cy))
+                    ex = cx, ey = cy;
+            }
             gui_sem_signal_add(v, sx, sy, ex, ey, ia.start_node, ia.end_node);
         }
     } else if (t == SEM_TOOL_TEXT) {

@@ -21,6 +21,7 @@
 #include "graphics/render/gdi/gr_raster.h"
 #include "gui/models/sem/sem_hit.h"
 #include "gui/models/sem/sem_zoom.h"
+#include "gui/models/viewer/viewer_model.h"
 #include "gui/qt/sem/sem_context_bar.h"
 #include "gui/qt/menus/qt_menu_mark.h"
 #include "gui/qt/shell/print_file.h"
@@ -78,8 +79,6 @@ void qt_sem_frame::build_menus()
             stack.back()->addSeparator();
             continue;
         }
-        // No customisation sheet and no PDF documentation come with the program.
-        if (e.id == SEMCMD_HELP_PDF) continue;
         QAction* a = stack.back()->addAction(QString::fromUtf8(e.text));
         a->setObjectName(QString("semcmd_%1").arg(e.id));
         a->setCheckable(sem_checkable(e.id));
@@ -104,6 +103,9 @@ void qt_sem_frame::build_toolbars()
             zoom_box_->setObjectName("sem_zoom_box");
             zoom_box_->setEditable(true);
             zoom_box_->setInsertPolicy(QComboBox::NoInsert);
+            // A percent is taken as typed: no completion to the list's
+            // entries ("20" would become "200%").
+            zoom_box_->setCompleter(nullptr);
             zoom_box_->setFixedWidth(60);
             zoom_box_->setToolTip("Zoom");
             for (const std::string& z : semcmd_zoom_list()) zoom_box_->addItem(QString::fromStdString(z));
@@ -191,6 +193,11 @@ void qt_sem_frame::run_command(int id)
     case SEMCMD_ZOOM_IN: zoom_request(-1); return;
     case SEMCMD_ZOOM_OUT: zoom_request(-2); return;
     case SEMCMD_FIT: zoom_request(0); return;
+    case SEMCMD_HELP_PDF:
+        // The structural-equation manual at its SEM Builder chapter, as the
+        // main window opens it (the reader, or a box saying what is missing).
+        if (g_viewer_front.pdf_manual) g_viewer_front.pdf_manual(nullptr, "sem.pdf", "sembuilder", 2);
+        return;
     default: break;
     }
     const int done = semcmd_run(id, ctx);

@@ -211,6 +211,8 @@ void qt_sem_frame::update_ui()
 
 void qt_sem_frame::set_busy(bool busy)
 {
+    // The message pane's text replaces whatever prompt the bar still shows.
+    statusBar()->clearMessage();
     message_pane_->setText(busy ? "Busy" : "Ready");
     if (busy && !busy_) {
         busy_anim_ = new QProgressBar(this);
@@ -240,7 +242,9 @@ void qt_sem_frame::fill_groups()
     group_box_->clear();
     for (const std::string& e : entries) group_box_->addItem(QString::fromStdString(e));
     graph_device_context* r = record();
-    if (r && r->sem_group >= 0 && r->sem_group < group_box_->count()) group_box_->setCurrentIndex(r->sem_group);
+    // Without a group in the list no entry shows (the box would show its first).
+    const bool listed = r && r->sem_group >= 0 && r->sem_group < group_box_->count();
+    group_box_->setCurrentIndex(listed ? r->sem_group : -1);
 }
 
 void qt_sem_frame::model_changed(int what)
@@ -257,6 +261,9 @@ void qt_sem_frame::model_changed(int what)
     case GE_SEM_CHANGED_PROPS_CLEAR: props_->clear(); break;
     case GE_SEM_CHANGED_PROPS_RESET: props_->reset(); break;
     case GE_SEM_CHANGED_GROUP: fill_groups(); break;
+    case GE_SEM_CHANGED_SELECTION:
+        if (view_) view_->selectionChanged();
+        break;
     default: break;
     }
     update_ui();

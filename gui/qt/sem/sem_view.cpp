@@ -123,8 +123,20 @@ void SemView::setTool(int tool)
 bool SemView::setZoom(int request)
 {
     sem_canvas& c = model_->canvas;
-    c.client_w = viewport()->width();
-    c.client_h = viewport()->height();
+    if (request == SEM_ZOOM_FIT) {
+        // The fit is for the window without scroll bars: both are hidden
+        // first, and the client is the whole area they would take.
+        syncing_ = true;
+        horizontalScrollBar()->setRange(0, 0);
+        verticalScrollBar()->setRange(0, 0);
+        syncing_ = false;
+        const QSize whole = maximumViewportSize();
+        c.client_w = whole.width();
+        c.client_h = whole.height();
+    } else {
+        c.client_w = viewport()->width();
+        c.client_h = viewport()->height();
+    }
     if (gui_sem_set_zoom(&c, request)) {
         emit zoomShown(c.zoom);
         return false;
@@ -151,6 +163,12 @@ void SemView::rebuild()
     viewport()->update();
 }
 
+void SemView::selectionChanged()
+{
+    if (sem_selection_from_frame(model_)) model_->invalidations++;
+    viewport()->update();
+}
+
 void SemView::viewCommand(int command)
 {
     if (command == SEM_VIEW_CMD_COPY && model_->rec) gr_copy_clipboard(model_->rec, true);
@@ -164,7 +182,9 @@ void SemView::replay()
     c.height_in = rec->st.height > 0 ? rec->st.height : c.height_in;
     c.xextent = rec->st.xextent > 0 ? rec->st.xextent : c.xextent;
     c.yextent = rec->st.yextent > 0 ? rec->st.yextent : c.yextent;
-    sem_canvas_layout(&c, viewport()->width(), viewport()->height());
+    // After a fit the canvas is laid out for the window without scroll bars.
+    const QSize client = c.bars_hidden ? maximumViewportSize() : viewport()->size();
+    sem_canvas_layout(&c, client.width(), client.height());
     gr_screen_set_canvas(rec, c.rect.r - c.rect.l, c.rect.b - c.rect.t);
     gui_sem_clear_objects(model_);
     gr_replay(rec, nullptr, nullptr);

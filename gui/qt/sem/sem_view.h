@@ -36,6 +36,8 @@ public:
     void rebuild();
     // The model drew the diagram again (graph redraw notification).
     void pictureChanged();
+    // The model set the selection: the view takes it and repaints.
+    void selectionChanged();
     // Copy (the device layer's clipboard path); print is the frame's.
     void viewCommand(int command);
 

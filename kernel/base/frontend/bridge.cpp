@@ -122,6 +122,7 @@ int gui_task_dialog(gui_task* task)
         gui_frame_set_modal(task->owner, 0);
         return answer;
     }
+    if (task->default_id) return task->default_id;
     if (task->buttons & GUI_BTN_OK) return GUI_ID_OK;
     if (task->buttons & GUI_BTN_YES) return GUI_ID_YES;
     if (task->buttons & GUI_BTN_NO) return GUI_ID_NO;

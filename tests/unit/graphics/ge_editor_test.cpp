@@ -20,6 +20,7 @@
 #include "graphics/render/gdi/gr_windows.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/ring.h"
+#include "tests/unit/support/capture.h"
 #include "tests/unit/support/syntax_fixture.h"
 #include "tests/unit/support/queued_bytes.h"
 
@@ -522,6 +523,36 @@ TEST_F(EditorCommands, SemBuilderFields)
     EXPECT_EQ(w->sem_toolbar_code, 0);
     ASSERT_EQ(run_line("_sedi rename d1 d2"), 0);
     EXPECT_STREQ(d->name, "d2");
+}
+
+// The model's selection: numbers between any of the separators; a number
+// outside the diagram empties the selection with 125 and its message.
+TEST_F(EditorCommands, SelectedTakesNumbersBetweenSeparators)
+{
+    ASSERT_EQ(run_line("_sedi toolbar d1 sg__properties"), 0);  // the diagram's frame
+    ASSERT_NE(d->frame, nullptr);
+    d->frame->object_count = 6;
+    const struct {
+        const char* numbers;
+        std::vector<int> selection;
+    } cases[] = {
+        {"1,3", {1, 3}},    {"1;3", {1, 3}},  {"1(3)", {1, 3}},  {"[1]:{3}", {1, 3}},
+        {"\"1\" 3", {1, 3}}, {"1|2/3", {1, 2, 3}}, {"<0>=5", {0, 5}}, {"", {}},
+    };
+    for (const auto& c : cases) {
+        d->frame->selection = {4};
+        capture_output out;
+        EXPECT_EQ(run_line(std::string("_sedi selected d1 ") + c.numbers), 0) << c.numbers;
+        EXPECT_EQ(d->frame->selection, c.selection) << c.numbers;
+        EXPECT_EQ(out.text(), "") << c.numbers;
+    }
+    for (const char* bad : {"1 6", "-1", "1,x"}) {
+        d->frame->selection = {4};
+        capture_output out;
+        EXPECT_EQ(run_line(std::string("_sedi selected d1 ") + bad), 125) << bad;
+        EXPECT_TRUE(d->frame->selection.empty()) << bad;
+        EXPECT_EQ(out.text(), "invalid numlist has elements outside of allowed range\n") << bad;
+    }
 }
 
 // Outside batch mode the message box answers: a stop or abort box 1, a note

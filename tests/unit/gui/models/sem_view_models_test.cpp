@@ -4,6 +4,8 @@
 // name and setting checks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 
 #include "graphics/editor/ge_state.h"
@@ -407,17 +409,34 @@ TEST(SemInteract, PathsNeedTwoNodes)
     drag(d.v, ax, ay, d.px(0.5), d.py(0.3) + 30);   // released on empty canvas
     drag(d.v, d.px(0.5), d.py(0.4), bx, by);        // pressed on empty canvas
     EXPECT_TRUE(sent.empty());
+    const sem_canvas& c = d.v->canvas;
+    // Without Shift the path runs from the press point to the release point.
     drag(d.v, ax, ay, bx, by);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("\"AddPath\""), std::string::npos);
-    const std::vector<double> n = numbers_of(arg_of(sent[0]));
+    std::vector<double> n = numbers_of(arg_of(sent[0]));
     ASSERT_EQ(n.size(), 6u);
+    EXPECT_NEAR(n[0], sem_px_to_dev_x(c, bx), 1e-6);
+    EXPECT_NEAR(n[1], sem_px_to_dev_y(c, by), 1e-6);
+    EXPECT_NEAR(n[2], sem_px_to_dev_x(c, ax), 1e-6);
+    EXPECT_NEAR(n[3], sem_px_to_dev_y(c, ay), 1e-6);
     EXPECT_EQ(n[4], SEM_FX_NODE_A);
     EXPECT_EQ(n[5], SEM_FX_OVAL_B);
-    // the start point lies on A's outline, the end point on B's
+    // With Shift it is made horizontal and its ends lie on the outlines of
+    // A and B.
+    sent.clear();
+    drag(d.v, ax, ay, bx, by, true);
+    ASSERT_EQ(sent.size(), 1u);
+    n = numbers_of(arg_of(sent[0]));
+    ASSERT_EQ(n.size(), 6u);
     const sem_rect a = sem_object_box(d.v, gui_sem_object(d.v, SEM_FX_NODE_A));
-    EXPECT_NEAR(sem_dev_to_px_x(d.v->canvas, n[2]), a.r - 1, 1);
-    EXPECT_LT(sem_dev_to_px_x(d.v->canvas, n[0]), bx);
+    const sem_rect b = sem_object_box(d.v, gui_sem_object(d.v, SEM_FX_OVAL_B));
+    EXPECT_NEAR(sem_dev_to_px_x(c, n[2]), a.r - 1, 1);
+    const double cx = (b.l + b.r) / 2.0, rx = (b.r - b.l) / 2.0, cy = (b.t + b.b) / 2.0, ry = (b.b - b.t) / 2.0;
+    const double dy = (ay - cy) / ry;
+    EXPECT_NEAR(sem_dev_to_px_x(c, n[0]), cx - rx * std::sqrt(1 - dy * dy), 1.5);
+    EXPECT_NEAR(n[1], sem_px_to_dev_y(c, ay), 1e-6);
+    EXPECT_NEAR(n[3], sem_px_to_dev_y(c, ay), 1e-6);
 }
 
 TEST(SemInteract, HandlesScaleAboutTheirAnchors)
