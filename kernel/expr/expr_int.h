@@ -62,6 +62,31 @@ struct expr_globals {
 };
 extern expr_globals g_expr;
 
+// The numeric result after the error-flag rule: a double that is neither a
+// number nor a missing value is ".". (Read in line: loop lines that work a
+// value out themselves leave the evaluator's state so on every pass.)
+inline double expr_checked_result()
+{
+    // A number is its own canonical form: the test settles most results
+    // without the longer chain of the missing-value codes.
+    double r = g_expr.result;
+    if (!missing_is_number(r)) r = missing_canon(r);
+    if (g_expr.error_flag) r = MISSING_DOT;
+    g_expr.result = r;
+    return r;
+}
+
+// expr_eval_text_result (expr.h) in line.
+inline double expr_text_result_state(double value)
+{
+    g_expr.num_count = 0;
+    g_expr.str_used = 0;
+    g_expr.pending_op = 0;
+    g_expr.error_flag = 0;
+    g_expr.result = value;
+    return expr_checked_result();
+}
+
 // The data source in force (never null).
 const expr_cells* expr_cells_now();
 
