@@ -25,16 +25,16 @@ inline bool digits_add_one(char* text, int len)
     memcpy(&hi, text + 8, 8);
     const int last = len - 1;
     // The last digit's byte in its word, kept in registers.
-    if (last < 8) {
+    if (last < 8) [[likely]] {
         const int shift = last * 8;
-        if (((lo >> shift) & 0xff) != '9') {
+        if (((lo >> shift) & 0xff) != '9') [[likely]] {
             lo += (uint64_t)1 << shift;
             memcpy(text, &lo, 8);
             return true;
         }
     } else {
         const int shift = (last - 8) * 8;
-        if (((hi >> shift) & 0xff) != '9') {
+        if (((hi >> shift) & 0xff) != '9') [[likely]] {
             hi += (uint64_t)1 << shift;
             memcpy(text + 8, &hi, 8);
             return true;

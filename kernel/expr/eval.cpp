@@ -86,9 +86,7 @@ double expr_last_result()
 
 double expr_result_of(double value)
 {
-    g_expr.error_flag = 0;
-    g_expr.result = value;
-    return checked_result();
+    return expr_result_state(value);
 }
 
 double expr_eval(parse_ctx* ctx, compiled_expr* e, int64_t obs)

@@ -966,7 +966,7 @@ bool scalar_operands(line_plan* p, double* nums)
     if (!cmd_dispatch_begin()) return LINE_PLAN_RAN;
     // The command reads its names after emptying the pools (which sets the
     // matrix namespace that a name's lookup sees).
-    expr_reset_all(nullptr);
+    expr_reset_pools();
     // The names' values go into the plan's own numbers, in their places
     // among the expression's numbers (nothing else reads those places).
     if (!scalar_operands(p, p->nums)) {
@@ -975,8 +975,8 @@ bool scalar_operands(line_plan* p, double* nums)
     }
     const double value = expr_arith_value(&p->arith, p->nums);
     g_tok.pos = kern_line_buf + p->len;
-    const double num = expr_result_of(value);
-    *rc = expr_pending_report();
+    const double num = expr_result_state(value);
+    *rc = expr_pending_check();
     if (*rc) return LINE_PLAN_RAN_MACRO;
     // The serial scalar_operands found or set stands: nothing since has
     // made or dropped an object.

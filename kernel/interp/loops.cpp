@@ -319,7 +319,7 @@ void settle_close(const pass_road* road)
         if (!(v + 1 < 1e9)) break;
         gui_poll_input_waiting();
         v += 1;
-        if (g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested || v > last) {
+        if (g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested || v > last) [[unlikely]] {
             settle_close(road);
             macro_drop(r.local);
             over = true;
@@ -331,7 +331,7 @@ void settle_close(const pass_road* road)
         void* obj = memo->obj;
         const int kind = memo->kind;
         nobj_header* h = obj ? nobj_head(obj) : nullptr;
-        if (h && kind == g_macro.local_kind && memo->serial == nobj_kind_serial(kind) && h->capacity > len) {
+        if (h && kind == g_macro.local_kind && memo->serial == nobj_kind_serial(kind) && h->capacity > len) [[likely]] {
             if (h->capacity >= 16) memcpy(obj, text, 16);
             else short_copy((char*)obj, text, (size_t)len + 1);
             h->size = h->value = len + 1;
@@ -349,7 +349,7 @@ void settle_close(const pass_road* road)
         int go_on = 2;
         const int i = n ? line_plan_pass_lines(pass, 0, &go_on) : 0;
         const bool stopped = i < n && go_on != -1;  // line i ran and ended the pass's one step
-        if (!stopped && i == n && !g_break.pending) {
+        if (!stopped && i == n && !g_break.pending) [[likely]] {
             // A whole clean pass: its close brace left unread, the pass kept clean.
             g_frame.line_index = close_next;
             if (--g_ctl.blocks == 0) g_ctl.too_deep = 0;
