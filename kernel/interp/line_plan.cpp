@@ -258,12 +258,19 @@ bool compile_probe(line_plan* p, const char* probe, const int* probe_at)
 {
     int16_t num_at[EXPR_ARITH_NUMS];
     if (!expr_arith_compile(probe, &p->arith, p->nums, num_at)) return false;
+    bool fixed[EXPR_ARITH_NUMS] = {};
     for (int i = 0; i < p->nrefs; i++) {
         int j = 0;
         while (j < p->arith.nnums && num_at[j] != probe_at[i]) j++;
         if (j == p->arith.nnums) return false;
         p->ref[i].num = j;
+        fixed[j] = true;
     }
+    // The parts of the expression made of the line's own numbers alone are
+    // worked out once (`t' + 2 * 3 as `t' + 6).
+    int map[EXPR_ARITH_NUMS];
+    expr_arith_fold(&p->arith, p->nums, fixed, map);
+    for (int i = 0; i < p->nrefs; i++) p->ref[i].num = map[p->ref[i].num];
     return true;
 }
 

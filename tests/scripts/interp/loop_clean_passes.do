@@ -64,3 +64,22 @@ assert _rc == 920 & `n' == 131072 & `p' == 17 & "`i'" == ""
 forvalues i = 1/5000 {
 }
 assert "`i'" == ""
+
+* A line's own numbers are worked out once where they stand together
+* (2 * 3, -(1), 10 / 4, a division by zero); each line gives what the
+* evaluator gives for the same text, which the quietly prefix reads afresh.
+local a 1
+local r 1
+local b 2
+local q 2
+local c 3
+local d 3
+forvalues i = 1/6 {
+    local a = `a' * 2 - 3 * -1 + 10 / 4 - (2 - 7)
+    quietly local r = `r' * 2 - 3 * -1 + 10 / 4 - (2 - 7)
+    local b = -(`b' - 2 * 2) * (0.1 + 0.2) + `i' / (0.5 + 0.5)
+    quietly local q = -(`q' - 2 * 2) * (0.1 + 0.2) + `i' / (0.5 + 0.5)
+    local c = `c' + 1 / (2 - 2)
+    quietly local d = `d' + 1 / (2 - 2)
+}
+assert "`a'" == "`r'" & "`b'" == "`q'" & "`c'" == "`d'" & "`c'" == "."
