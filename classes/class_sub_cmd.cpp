@@ -4,6 +4,7 @@
 #include "classes/commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -410,6 +411,9 @@ int sub_set(const char* p)
     return 0;
 }
 
+// Undoes the last logged line. An entry "<undolines> n" closes a group of
+// the n lines logged before it: the group goes with the entry. A count that
+// is missing or not a whole number above 0 takes the entry alone.
 int sub_undo()
 {
     cls_node* log = g_cls.log_array;
@@ -418,7 +422,14 @@ int sub_undo()
     char text[1024];
     cls_element_text(last, log, text, sizeof text);
     const char* t = text;
-    if (take_word(&t) != "<undolines>") cls_array_pop(log);
+    long group = 0;
+    if (take_word(&t) == "<undolines>") {
+        std::string count = take_word(&t);
+        char* end = nullptr;
+        long n = count.empty() ? 0 : strtol(count.c_str(), &end, 10);
+        if (end && !*end && n > 0) group = n;
+    }
+    for (long i = 0; i <= group && cls_array_maxdex(log) >= 0; ++i) cls_array_pop(log);
     return 0;
 }
 
@@ -441,6 +452,20 @@ int sub_try()
     if (!rc) rc = cls_add_member(inst, m, "myt2", 0);
     if (rc) return rc;
     return cls_run_subcommand(".x.myt2.ref = NULLKEY");
+}
+
+// Runs text as a dot command through handler (cls_cmd_dot or its unlogged
+// form), the tokenizer pointed at a copy of it and restored afterwards.
+int run_dot_text(const char* text, int (*handler)(int))
+{
+    tok_state saved;
+    tok_save(&g_tok, &saved);
+    std::string copy = text;
+    tok_begin(&g_tok, copy.c_str());
+    g_tok.start = nullptr;
+    int rc = handler(0);
+    tok_restore(&g_tok, &saved);
+    return rc;
 }
 
 }  // namespace
@@ -470,16 +495,7 @@ int cls_run_subcommand(const char* text)
 {
     const char* p = skipb(text);
     if (!*p || *p == '*') return 0;
-    if (*p == '.') {
-        tok_state saved;
-        tok_save(&g_tok, &saved);
-        std::string copy = p;
-        tok_begin(&g_tok, copy.c_str());
-        g_tok.start = nullptr;
-        int rc = cls_cmd_dot(0);
-        tok_restore(&g_tok, &saved);
-        return rc;
-    }
+    if (*p == '.') return run_dot_text(p, cls_cmd_dot);
     std::string w = take_word(&p);
     auto is = [&](const char* full, int min) { return name_abbrev_match(w.c_str(), full, min) != 0; };
     if (is("exit", 4)) {
@@ -495,8 +511,9 @@ int cls_run_subcommand(const char* text)
     if (is("free", 4)) return sub_free(p);
     if (is("inspect", 7)) return sub_inspect(p);
     if (is("modify", 6)) {
+        // Logged once, here; the assignment itself is not offered again.
         cls_log_line(p);
-        return cls_run_subcommand((std::string(".") + p).c_str());
+        return run_dot_text(p, cls_cmd_dot_unlogged);
     }
     if (is("nameoflocal", 11)) return sub_nameof(p, true);
     if (is("nameof", 6)) return sub_nameof(p, false);

@@ -44,14 +44,17 @@ int odbc_info_declare(cls_node* ct)
 // column is inserted at x.
 int grid_shift_at()
 {
+    // Words end at blanks only, so that a path keeps its subscripts and a
+    // number its sign.
+    static const char k_words[] = " ";
     tok_state ts;
     tok_begin(&ts, cls_native_args());
-    std::string path = tok_next(&ts, TOK_SEP_CMD);
-    std::string suffix = tok_next(&ts, TOK_SEP_CMD);
-    std::string number = tok_next(&ts, TOK_SEP_CMD);
+    std::string path = tok_next(&ts, k_words);
+    std::string suffix = tok_next(&ts, k_words);
+    std::string number = tok_next(&ts, k_words);
     double x = 0;
     if (path.empty() || path.size() >= 504 || suffix.empty() || suffix.size() > CLS_NAME_MAX ||
-        str_to_double(number.c_str(), &x, 1) || tok_next(&ts, TOK_SEP_CMD)[0])
+        str_to_double(number.c_str(), &x, 1) || tok_next(&ts, k_words)[0])
         return rc_message(RC_SYNTAX);
     cls_ref r;
     cls_node* obj = cls_lookup_context(path.c_str(), &r) ? r.node : nullptr;

@@ -305,7 +305,8 @@ int style_reset_attrib()
     tok_state ts;
     std::string args = cls_native_args();
     tok_begin(&ts, args.c_str());
-    std::string source = tok_next(&ts, TOK_SEP_CMD);
+    // The source is an object path up to the next blank, subscripts and all.
+    std::string source = tok_next(&ts, " ");
     std::string attr = tok_next(&ts, TOK_SEP_CMD);
     cls_ref r;
     cls_node* src = source.empty() ? nullptr : (cls_lookup_context(source.c_str(), &r) ? r.node : nullptr);

@@ -11,6 +11,9 @@
 // an assignment, a declaration of a global object or a creator. The
 // dispatcher calls it with the word that begins with the dot still at g_tok.start.
 int cls_cmd_dot(int arg);
+// The same without offering the line to the command logger (for `class
+// modify`, which logs its line itself).
+int cls_cmd_dot_unlogged(int arg);
 
 // `class`: a class definition block (class name { ... } [, inherit(names)]);
 // the subcommands of `class` are not part of this build.

@@ -152,13 +152,15 @@ int check_type(cls_node* node, const value_request& req)
 }
 
 // A node from an expression's or a literal's result, by the requested type.
+// A string that is a live handle text names that handle's node only when it
+// came from an expression or a path; a quoted literal is its text.
 int node_from_result(bool is_string, double x, const std::string& text, const value_request& req,
-                     cls_node** out)
+                     cls_node** out, bool handle_text = true)
 {
     switch (req.type) {
     case 0:
         if (!is_string) return make_double(x, out);
-        if (text.compare(0, 6, "__key(") == 0) {
+        if (handle_text && text.compare(0, 6, "__key(") == 0) {
             cls_node* h = nullptr;
             if (cls_resolve_key(text.c_str(), &h) == 0) {
                 *out = h;
@@ -296,7 +298,7 @@ int parse_value(const char* p, const value_request& req, cls_node** out)
     if (*p == '"' || (*p == '`' && p[1] == '"')) {
         const char* e = quote_end(p);
         if (e && at_end(e)) {
-            rc = node_from_result(true, 0, quote_contents(p, e), req, out);
+            rc = node_from_result(true, 0, quote_contents(p, e), req, out, false);
             return rc ? rc : check_type(*out, req);
         }
     }
@@ -429,6 +431,14 @@ int cls_cmd_dot(int arg)
     const char* line = g_tok.start ? g_tok.start : g_tok.pos;
     while (*line == '.') line++;
     cls_log_line(line);
+    return cls_cmd_dot_unlogged(0);
+}
+
+int cls_cmd_dot_unlogged(int arg)
+{
+    (void)arg;
+    const char* line = g_tok.start ? g_tok.start : g_tok.pos;
+    while (*line == '.') line++;
     g_tok.pos = line + strlen(line);  // the whole line is read here
     const char* e = line;
     while (*e && !strchr(" \t=:.[", *e)) e++;

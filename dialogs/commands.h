@@ -5,10 +5,16 @@
 // `_dialog create|show|run|discard`.
 int dlg_cmd_dialog(int arg);
 // about_dlg, do_dlg, search_dlg, labeldefine_dlg, log_dlg, save_dlg, use_dlg:
-// the program's own windows (a note in batch mode). arg names the window:
-// DLG_NAMED_LABELDEFINE for labeldefine_dlg, DLG_NAMED_SEARCH for search_dlg,
-// 0 for the others.
-enum { DLG_NAMED_OTHER = 0, DLG_NAMED_LABELDEFINE = 1, DLG_NAMED_SEARCH = 2 };
+// the program's own windows (a note in batch mode). arg names the window.
+enum {
+    DLG_NAMED_LABELDEFINE = 1,
+    DLG_NAMED_SEARCH = 2,
+    DLG_NAMED_ABOUT = 3,
+    DLG_NAMED_DO = 4,
+    DLG_NAMED_LOG = 5,
+    DLG_NAMED_SAVE = 6,
+    DLG_NAMED_USE = 7
+};
 int dlg_cmd_named(int arg);
 // `notes_dlg [varname]`: the notes window of a variable or of the dataset.
 int dlg_cmd_notes(int arg);

@@ -158,8 +158,8 @@ int dlg_cmd_named(int arg)
         rc_message(RC_BATCH_IGNORED);
         return 0;
     }
-    if (arg == DLG_NAMED_LABELDEFINE) dlg_named_dialog("labeldefine_dlg");
-    if (arg == DLG_NAMED_SEARCH) dlg_named_dialog("search_dlg");
-    // The other windows are not there in this program: nothing opens.
+    static const char* const k_names[] = {nullptr,     "labeldefine_dlg", "search_dlg", "about_dlg",
+                                          "do_dlg",    "log_dlg",         "save_dlg",   "use_dlg"};
+    if (arg > 0 && arg < (int)(sizeof k_names / sizeof k_names[0])) dlg_named_dialog(k_names[arg]);
     return 0;
 }

@@ -29,6 +29,12 @@ struct dlg_hooks {
     // macro expansion, the tokenizer kept (kern_exec_text): the code. Set in
     // kern_wire_hooks(); while null the line is not run (199).
     int (*exec_text)(const char* text);
+    // Carries out a command of the main window's menus (its command
+    // identifier: 146 the About box, 143 a do-file chosen to run, 160 a
+    // dataset to open, 162 the dataset saved under a name, 79 a log begun),
+    // returning once it was handled. Set by the windowed front end; while
+    // null (the console) nothing opens.
+    void (*main_command)(int id);
 };
 
 extern dlg_hooks g_dlg_hooks;  // the entries, null until the wiring fills them

@@ -1,10 +1,12 @@
 // Loading and showing dialogs.
 #include "dialogs/dlg_launch.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "classes/cls_access.h"
 #include "dialogs/dlg_dump.h"
+#include "dialogs/dlg_hooks.h"
 #include "dialogs/dlg_instantiate.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_parse.h"
@@ -158,6 +160,21 @@ int dlg_launch_reported(const char* instname, const char* dlgname, const char* m
     return rc ? dlg_invoke_error(dlgname, rc) : 0;
 }
 
+namespace {
+
+// The main window's command identifiers of its own dialogs.
+enum { DLG_MAIN_LOG = 79, DLG_MAIN_DO = 143, DLG_MAIN_ABOUT = 146, DLG_MAIN_USE = 160, DLG_MAIN_SAVE_AS = 162 };
+
+struct main_window_dialog {
+    const char* name;  // the built-in dialog's name
+    int command;       // the main window's command that opens it
+};
+const main_window_dialog k_main_window_dialogs[] = {{"about_dlg", DLG_MAIN_ABOUT}, {"do_dlg", DLG_MAIN_DO},
+                                                    {"log_dlg", DLG_MAIN_LOG},     {"save_dlg", DLG_MAIN_SAVE_AS},
+                                                    {"use_dlg", DLG_MAIN_USE}};
+
+}  // namespace
+
 int dlg_named_dialog(const char* name)
 {
     static const char* const k_names[] = {"about_dlg",        "do_dlg",           "search_dlg",
@@ -179,6 +196,16 @@ int dlg_named_dialog(const char* name)
         // So is the Haver import dialog.
         const bool haver = !strcmp(name, "import_haver_dlg");
         if (haver && !gui_batch_mode && g_gui_hooks.open_import_haver) g_gui_hooks.open_import_haver();
+        // The others are commands of the main window's menus. A log is
+        // begun with the interpreter counted idle meanwhile, as when the
+        // menu begins it.
+        for (const main_window_dialog& m : k_main_window_dialogs) {
+            if (strcmp(m.name, name) || gui_batch_mode || !g_dlg_hooks.main_command) continue;
+            const uint8_t busy = g_busy.busy;
+            if (m.command == DLG_MAIN_LOG) g_busy.busy = 0;
+            g_dlg_hooks.main_command(m.command);
+            g_busy.busy = busy;
+        }
         return 0;
     }
     return 1;

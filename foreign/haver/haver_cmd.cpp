@@ -27,6 +27,11 @@ namespace {
 // Words and quoted names are read as the odbc command reads them.
 std::string next_word() { return odbc_next_word(&g_tok); }
 
+// A series name or the database's file: a word runs to the next blank (or
+// comma, quote, parenthesis ...), so that an unquoted path keeps its "/", as
+// the file names of other commands do.
+std::string next_target_word() { return odbc_next_word(&g_tok, TOK_SEP_ARG); }
+
 }  // namespace
 
 int haver_read_target(haver_target* t)
@@ -35,7 +40,7 @@ int haver_read_target(haver_target* t)
     for (;;) {
         tok_state saved;
         tok_save(&g_tok, &saved);
-        std::string w = next_word();
+        std::string w = next_target_word();
         if (w.empty()) break;
         if (w == ",") {
             tok_restore(&g_tok, &saved);

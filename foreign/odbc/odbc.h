@@ -144,8 +144,9 @@ int odbc_info_set(void* array, int index, const char* text);
 void odbc_info_set_error(const char* text);
 
 struct tok_state;
-// The next word of the tokenizer (quotes kept), any length.
-std::string odbc_next_word(tok_state* ts);
+// The next word of the tokenizer (quotes kept), any length, split at the
+// separators of seps (the command set when null).
+std::string odbc_next_word(tok_state* ts, const char* seps = nullptr);
 // A word without its enclosing double or compound quotes (a leading quote alone dropped).
 std::string odbc_unquote(const std::string& w);
 

@@ -239,10 +239,10 @@ std::string odbc_unquote(const std::string& w)
     return w;
 }
 
-std::string odbc_next_word(tok_state* ts)
+std::string odbc_next_word(tok_state* ts, const char* seps)
 {
     std::string buf((size_t)(kern_line_len > 0 ? kern_line_len : 0) + 64, '\0');
-    char* w = tok_next_long(ts, buf.data(), TOK_SEP_CMD, 0);
+    char* w = tok_next_long(ts, buf.data(), seps ? seps : TOK_SEP_CMD, 0);
     return w ? std::string(w) : std::string();
 }
 

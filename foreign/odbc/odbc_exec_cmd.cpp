@@ -99,15 +99,23 @@ void print_n(const char* piece, int n)
     for (int i = 0; i < n; i++) out_print_qmrk(piece);
 }
 
-void show_field(const text_col& c, int p, int w, int v)
+// The bars of a box in the text class: QMRK pieces keep the colour in force,
+// so the class is put into effect before them.
+void text_class()
 {
     out_msg_class = OUT_TEXT;
+    out_set_class_color();
+}
+
+void show_field(const text_col& c, int p, int w, int v)
+{
+    text_class();
     out_print_repeat(p, ' ');
     out_print_qmrk("{c |}");
     out_msg_class = OUT_RESULT;
     out_print_text(c.name.c_str());
     out_print_repeat(w - (int)c.name.size(), ' ');
-    out_msg_class = OUT_TEXT;
+    text_class();
     out_print_qmrk("{c |} ");
     std::string value = c.ind == SQL_NULL_DATA ? "" : c.text;
     size_t at = 0;
@@ -115,7 +123,7 @@ void show_field(const text_col& c, int p, int w, int v)
     while (value.size() - at > (size_t)v) {
         out_msg_class = OUT_RESULT;
         out_print_text(value.substr(at, (size_t)v).c_str());
-        out_msg_class = OUT_TEXT;
+        text_class();
         out_print_qmrk(" {c |}\n");
         out_print_repeat(p, ' ');
         out_print_qmrk("{c |}");
@@ -127,7 +135,7 @@ void show_field(const text_col& c, int p, int w, int v)
     out_msg_class = OUT_RESULT;
     out_print_text(tail.c_str());
     out_print_repeat(v - (int)tail.size(), ' ');
-    out_msg_class = OUT_TEXT;
+    text_class();
     out_print_qmrk(" {c |}");
 }
 

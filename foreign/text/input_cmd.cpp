@@ -53,15 +53,48 @@ std::vector<std::string> split_values(const char* line)
     return out;
 }
 
-// True when the list names variables that exist (or nothing at all).
-bool names_existing()
+// The varlist as the parse is to read it. A list that names only existing
+// variables (or nothing) is read as it stands (*any_new false). A list with
+// new names beside existing ones creates the new ones in order: the line is
+// given back without the existing names (and a storage type standing alone
+// before one), which are not input. A name beside ":" or "-" stays, for the
+// parse to judge. Empty when nothing needs leaving out.
+std::string new_names_line(bool* any_new)
 {
     tok_state scan;
     tok_save(&g_tok, &scan);
-    const char* t = tok_next(&scan, PARSE_SEP_STD);
-    while (t[0] && var_type_code(t)) t = tok_next(&scan, PARSE_SEP_STD);
-    if (!t[0] || parse_is_list_end(t)) return true;
-    return var_find_exact(t) > 0;
+    std::vector<std::string> words;
+    const char* rest = scan.pos;
+    for (;;) {
+        rest = scan.pos;
+        const char* t = tok_next(&scan, PARSE_SEP_STD);
+        if (!t[0] || parse_is_list_end(t)) break;
+        words.emplace_back(t);
+    }
+    auto word = [&](size_t i) { return i < words.size() ? words[i] : std::string(); };
+    auto linked = [](const std::string& w) { return w == ":" || w == "-"; };
+    std::vector<bool> drop(words.size(), false);
+    *any_new = false;
+    for (size_t i = 0; i < words.size(); i++) {
+        const std::string& w = words[i];
+        if (var_type_code(w.c_str()) || w == "(" || w == ")" || linked(w)) continue;
+        const std::string prev = i ? words[i - 1] : std::string();
+        if (prev == ":") continue;  // a value label's name
+        if (var_find_exact(w.c_str()) <= 0) {
+            *any_new = true;
+            continue;
+        }
+        if (linked(prev) || linked(word(i + 1))) continue;
+        drop[i] = true;
+        if (i && var_type_code(prev.c_str())) drop[i - 1] = true;
+    }
+    bool dropped = false;
+    for (bool d : drop) dropped = dropped || d;
+    if (!*any_new || !dropped) return std::string();
+    std::string line;
+    for (size_t i = 0; i < words.size(); i++)
+        if (!drop[i]) line += words[i] + " ";
+    return line + rest;
 }
 
 }  // namespace
@@ -154,7 +187,12 @@ int txt_cmd_input(int)
     if (esample && esample != ds->k) var_move(esample, ds->k, nullptr, 0);
     const int k0 = ds->k;
     const int typed_k = esample ? ds->k - 1 : ds->k;
-    const bool existing = names_existing();
+    bool any_new = false;
+    // the line read while the command runs, when existing names are left out
+    static std::string new_names;
+    new_names = new_names_line(&any_new);
+    if (!new_names.empty()) tok_begin(&g_tok, new_names.c_str());
+    const bool existing = !any_new;
 
     parse_ctx* ctx = &g_parse;
     ctx->existing_vars = existing ? 1 : 0;

@@ -76,7 +76,8 @@ int txt_cmd_outfile(int)
     o.replace = parse_opt_flag(&g_tok, ctx, "replace", 7, 0);
     rc = parse_opts_unused(&g_tok, ctx);
     if (rc) return rc;
-    o.rjs = rjs >= 0 ? rjs : (kern_version < VERSION_FJS && !o.fjs);
+    // rjs is on by default below version 8: fjs there needs norjs with it
+    o.rjs = rjs >= 0 ? rjs : kern_version < VERSION_FJS;
     if (o.rjs && o.fjs) return conflict("options -rjs- and -fjs- may not be combined\n");
     if (o.dictionary && (o.comma || o.wide || quote >= 0))
         return conflict("option dictionary may not be combined with comma, wide or quote\n");

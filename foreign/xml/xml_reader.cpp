@@ -24,14 +24,20 @@
 
 namespace {
 
-// The byte of a code point, or '?' when Windows-1252 has none. Code points up
-// to 255 give the byte of the same number, so a reference such as &#128; gives
-// byte 0x80.
-unsigned char byte_of_code_point(unsigned long long cp)
+// The byte of a character reference: its number modulo 256 (mod256, kept
+// while the digits are read, so a number of any length gives it), except for
+// the code points of the Windows-1252 characters of bytes 0x80-0x9F (the euro
+// sign, the dashes ...), which give those bytes: the writer refers to those
+// bytes by these code points (xml_escape), and the number modulo 256 would
+// turn them into other characters on the way back. cp is the number while it
+// is at most 0x10FFFF, else above it.
+unsigned char byte_of_reference(unsigned long long cp, unsigned mod256)
 {
-    if (cp <= 255) return (unsigned char)cp;
-    int b = cp > 0x10FFFF ? -1 : cp1252_from_unicode((uint32_t)cp);
-    return b < 0 ? '?' : (unsigned char)b;
+    if (cp > 255 && cp <= 0x10FFFF) {
+        const int b = cp1252_from_unicode((uint32_t)cp);
+        if (b >= 0) return (unsigned char)b;
+    }
+    return (unsigned char)mod256;
 }
 
 unsigned code_point_of_byte(unsigned char b)
@@ -528,17 +534,18 @@ int xml_unescape(char* text)
             bool hex = p[2] == 'x';
             const char* d = p + (hex ? 3 : 2);
             const char* q = d;
+            const unsigned base = hex ? 16 : 10;
             unsigned long long v = 0;
-            bool big = false;
+            unsigned mod256 = 0;
             while (hex ? isxdigit((unsigned char)*q) : isdigit((unsigned char)*q)) {
                 int dv = isdigit((unsigned char)*q) ? *q - '0' : (tolower((unsigned char)*q) - 'a' + 10);
-                if (v > 0x10FFFFull) big = true;
-                else v = v * (hex ? 16 : 10) + (unsigned)dv;
+                if (v <= 0x10FFFFull) v = v * base + (unsigned)dv;
+                mod256 = (mod256 * base + (unsigned)dv) % 256;
                 q++;
             }
             long nd = q - d;
             if (nd >= 1 && nd <= XML_REF_DIGITS && *q == ';') {
-                *out++ = (char)(big ? '?' : byte_of_code_point(v));
+                *out++ = (char)byte_of_reference(v, mod256);
                 p = q + 1;
                 continue;
             }

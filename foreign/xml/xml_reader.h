@@ -85,9 +85,9 @@ xml_attr* xml_find_attr(const xml_node* node, const char* name);
 long xml_node_text(const xml_node* node, char* buf, long size);
 
 // Decodes the five named entities and character references in place. A
-// reference is mapped back to its byte through the Windows-1252 table (code
-// points 0-255 are their own byte); one the byte set lacks gives "?". 950 for
-// a missing text, else 0.
+// reference of 1 to 32 digits gives the byte of its number modulo 256, except
+// that the code point of a Windows-1252 character of bytes 0x80-0x9F gives
+// that byte (as xml_escape writes those bytes). 950 for a missing text, else 0.
 int xml_unescape(char* text);
 // Escapes the five special characters and writes bytes 128-255 as references
 // of their Windows-1252 code points, in place in a buffer of capacity bytes:

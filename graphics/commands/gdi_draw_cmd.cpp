@@ -93,6 +93,7 @@ void draw_text_at(double x, double y, const char* text)
     gr_text(ctx(), dev_x(x), dev_y(y), plain, false);
 }
 
+int read_int(int* v);
 int read_ints(int* v, int n);
 
 // ---- Bezier construction and curve transforms ----
@@ -101,12 +102,23 @@ struct pt {
     double x, y;
 };
 
+// The cosine of an angle in degrees. A quarter turn (90 or 270 degrees, and
+// their repeats) has a cosine of exactly 0, which the radian form misses by
+// a rounding of pi/2: the control point of such an angle must lie straight
+// above or below its end, not at the tangent of a near-right angle.
+double cos_degrees(double deg)
+{
+    const double r = std::fmod(deg, 360);
+    if (r == 90 || r == -90 || r == 270 || r == -270) return 0;
+    return std::cos(deg * PI / 180);
+}
+
 void bezier_controls(pt p0, pt p3, double s1, double a1, double s2, double a2, pt* p1, pt* p2)
 {
     const double L = std::hypot(p3.x - p0.x, p3.y - p0.y);
     const double r1 = a1 * PI / 180, A = (180 - a2) * PI / 180;
     pt c1, c2;
-    const double c1c = std::cos(r1), c2c = std::cos(A);
+    const double c1c = cos_degrees(a1), c2c = cos_degrees(180 - a2);
     if (c1c > 0) c1 = {s1, s1 * std::tan(r1)};
     else if (c1c < 0) c1 = {-s1, -s1 * std::tan(r1)};
     else c1 = {0, s1 * std::sin(r1)};
@@ -529,12 +541,10 @@ int objectbgn()
     if (kind < 0) return not_allowed(w);
     int a = -1, b = -1;
     if (kind == 1 || kind == 2) {
-        const char* t = tok_next(&g_tok, TOK_SEP_CMD);
-        if (t[0]) {
-            if (str_to_int(t, &a)) return RC_SYNTAX;
-            const char* u = tok_next(&g_tok, TOK_SEP_CMD);
-            if (!u[0] || str_to_int(u, &b)) return RC_SYNTAX;
-        }
+        // both integers (each with its sign) or none
+        const char* p = g_tok.pos;
+        while (*p == ' ') p++;
+        if (*p && (read_int(&a) || read_int(&b))) return RC_SYNTAX;
     }
     if (const int rc = check_rest()) return rc;
     gr_object_begin(ctx(), kind, a, b);
@@ -685,7 +695,7 @@ int scattervalue(bool ext)
             return rc_message(RC_BAD_FORMAT);
         if (const int rc = check_rest()) return rc;
     } else {
-        std::snprintf(fmt, sizeof fmt, "%s", numeric ? "%10.0g" : "%s");
+        std::snprintf(fmt, sizeof fmt, "%s", numeric ? "%10.0g" : GR_STRING_VALUE_FORMAT);
     }
     gr_scattervalue(ctx(), v[0], v[1] - 1, v[2] - 1, v[3] - 1, fmt, ext && ext_text());
     return 0;

@@ -14,6 +14,7 @@
 #include "kernel/lang/options.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/output/commands/translate_cmd.h"
 #include "kernel/output/commands/translator_cmd.h"
 #include "kernel/system/results.h"
 
@@ -189,14 +190,19 @@ int rest_empty()
     return next_word() ? rc_message(RC_SYNTAX) : 0;
 }
 
+// A font face: a quoted text, or the word default (quoted or not) for the
+// option's own default face.
 int set_font(char* face, const char* dflt)
 {
     const char* w = tok_next(&g_tok, TOK_SEP_CMD);
     if (!w || !*w) return rc_message(RC_SYNTAX);
     std::string text = w;
     if (text[0] == '"') text = text.substr(1);  // the tokenizer marks quoted text with a leading '"'
-    else if (text != "default") return rc_message(RC_SYNTAX);
-    else text = dflt;
+    else if (text != "default") {
+        out_print_error("\"\" required\n");
+        return RC_SYNTAX;
+    }
+    if (text == "default") text = dflt;
     if (text.size() > GR_FONT_MAX) return rc_message(RC_SYNTAX);
     int rc = rest_empty();
     if (rc) return rc;
@@ -216,7 +222,7 @@ int set_window()
         const char* v = next_word();
         if (!v) return rc_message(RC_SYNTAX);
         int s = scheme_of_word(v, true);
-        if (s < 0) return rc_message(RC_SYNTAX);
+        if (s < 0) return tr_invalid_word("scheme", v);
         if ((rc = rest_empty())) return rc;
         p.scheme = s;
     } else if (abbrev(w, "fontfacesymbol", 14)) {

@@ -430,6 +430,47 @@ static int con_task_dialog(gui_task* t)
     return answer;
 }
 
+// The "Check for Updates" question on standard error. A person at the
+// terminal answers with one key (p changes the "Always prompt" box and asks
+// again); otherwise, as with every box, the default answer holds: check now.
+static int con_update_prompt(int days, int* always_prompt)
+{
+    char line[160];
+    std::string text = "Check for Updates\n";
+    snprintf(line, sizeof line, "It has been %d days since you last checked for updates.  Would you like to check now?\n",
+             days);
+    text += line;
+    if (!gui_stdin_is_tty() || !plat_isatty(PLAT_STDERR)) {
+        plat_term_puts(PLAT_STDERR, (text + "(checking now)\n").c_str());
+        plat_term_flush(PLAT_STDERR);
+        return GUI_UPDATE_CHECK_NOW;
+    }
+    text += "  1  Check for updates now\n  2  Check next time Orvex is launched\n";
+    snprintf(line, sizeof line, "  3  Check in %d days\n", days);
+    text += line;
+    text += "  4  Disable automatic update checking\n";
+    text += std::string("  p  Always prompt before checking for updates: ") + (*always_prompt ? "on" : "off") +
+            " (p changes it)\nChoice [1]: ";
+    plat_term_puts(PLAT_STDERR, text.c_str());
+    plat_term_flush(PLAT_STDERR);
+    for (;;) {
+        const int c = plat_read_key(PLAT_STDIN);
+        if (c == 'p' || c == 'P') {
+            *always_prompt = !*always_prompt;
+            plat_term_puts(PLAT_STDERR, (std::string("\nAlways prompt: ") + (*always_prompt ? "on" : "off") +
+                                         "\nChoice [1]: ").c_str());
+            plat_term_flush(PLAT_STDERR);
+            continue;
+        }
+        plat_term_puts(PLAT_STDERR, "\n");
+        plat_term_flush(PLAT_STDERR);
+        if (c == '2') return GUI_UPDATE_NEXT_TIME;
+        if (c == '3') return GUI_UPDATE_IN_DAYS;
+        if (c == '4') return GUI_UPDATE_DISABLE;
+        return GUI_UPDATE_CHECK_NOW;
+    }
+}
+
 // The console has no clipboard: nothing accepts the text, so the caller's
 // message that the clipboard will not accept it goes to standard error.
 static bool con_clipboard(const char*)
@@ -457,6 +498,7 @@ static const gui_frontend g_console_frontend = {
     .wait_key = con_wait_key,
     .message_box = con_message_box,
     .task_dialog = con_task_dialog,
+    .update_prompt = con_update_prompt,
     .set_main_title = con_set_main_title,
     .status_text = nullptr,
     .show_working_dir = con_show_working_dir,

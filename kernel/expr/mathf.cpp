@@ -36,6 +36,19 @@ long double power_product(long double a, int b)
     return p;
 }
 
+// a^b for a > 0 outside the small whole exponents: "." when b ln a is above
+// 709 and 0 when it is below -709, as e^(b ln a) through mathf_exp gives;
+// between the bounds the library's power, which is the rounded a^b (exact
+// when that is a double: 2^249, 10^22, 2^0.5 the same as sqrt(2)), where
+// e^(b ln a) is off by up to a few dozen units in the last place.
+double bounded_power(double a, double b)
+{
+    const double t = b * mathf_ln(a);
+    if (t > 709) return M;
+    if (t < -709) return 0.0;
+    return std::pow(a, b);
+}
+
 }  // namespace
 
 double mathf_sqrt(double x)
@@ -69,17 +82,17 @@ double mathf_pow(double a, double b)
                 if (p >= M) return M;
                 return (double)p;
             }
-            double r = 1.0 / a;
-            if (r >= M) return M;
-            if (ib == -1) return r;
-            long double p = power_product(r, -ib);
+            // The reciprocal of the product, so that 10^-2 is 0.01: the
+            // product of rounded reciprocals (1/a times itself) can miss it
+            // by the last place.
+            long double p = 1.0L / power_product(a, -ib);
             if (p >= M) return M;
             return (double)p;
         }
     }
-    if (a > 0) return mathf_exp(b * mathf_ln(a));
+    if (a > 0) return bounded_power(a, b);
     if (std::floor(b) != b) return M;
-    double h = mathf_exp(b * mathf_ln(-a));
+    double h = bounded_power(-a, b);
     if (h >= M) return M;
     return std::floor(b / 2) == b / 2 ? h : -h;
 }

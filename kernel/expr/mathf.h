@@ -12,7 +12,7 @@
 double mathf_sqrt(double x);           // x < 0: "."; missing arguments are not screened
 double mathf_ln(double x);             // x <= 0: "."; missing arguments are not screened
 double mathf_exp(double x);            // x > 709: "." (every missing value too); x < -709: 0
-double mathf_pow(double a, double b);  // a^b; 0^0 = 1; integer powers up to 64 by products
+double mathf_pow(double a, double b);  // a^b; 0^0 = 1; whole exponents up to 64 by products, others the rounded power within e^-709..e^709
 double mathf_sin(double x);            // |x| > 1e18: "."
 double mathf_cos(double x);
 double mathf_tan(double x);            // also "." where cos(x) is exactly 0

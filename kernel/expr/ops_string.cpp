@@ -7,6 +7,7 @@
 // and is pushed on the number stack; a string result takes the slot of the
 // deepest string argument (the last one of the source call). Characters are
 // bytes; only ASCII letters have case and only the blank counts as white space.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -134,8 +135,11 @@ void substitute(const char* s, const char* from, const char* to, double n, bool 
         out[0] = '\0';
         return;
     }
-    // Before the cut the text holds at most s and one more replacement.
-    std::string buf(strlen(s) + strlen(to) + 1, '\0');
+    // The scan stops at the first replacement that brings the text to
+    // GROW_MAX or more, so the text never holds more than the longer of s and
+    // GROW_MAX bytes, and one replacement more.
+    const size_t slen = strlen(s);
+    std::string buf(std::max<size_t>(slen, GROW_MAX) + strlen(to) + 1, '\0');
     expr_substitute(s, from, to, n, words, GROW_MAX, buf.data());
     memcpy(out, buf.c_str(), strlen(buf.c_str()) + 1);
 }

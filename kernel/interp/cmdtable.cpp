@@ -217,7 +217,7 @@ static const cmd_row rows_underscore[] = {
 
 static const cmd_row rows_a[] = {
     {"about", 5, G_NONE, cmd_about, 0},
-    {"about_dlg", 9, G_NONE, dlg_cmd_named, 0},
+    {"about_dlg", 9, G_NONE, dlg_cmd_named, DLG_NAMED_ABOUT},
     {"ado", 3, G_NONE, net_cmd_ado, 0},
     {"anovadef", 8, G_NONE, anova_cmd_anovadef, 0},
     {"args", 4, G_NONE, cmd_args, 0},
@@ -263,7 +263,7 @@ static const cmd_row rows_d[] = {
     {"dir", 3, G_NONE, ds_cmd_dir, 0},
     {"display", 2, G_NONE, cmd_display, 0},
     {"discard", 7, G_NONE, cmd_discard, 0},
-    {"do_dlg", 6, G_NONE, dlg_cmd_named, 0},
+    {"do_dlg", 6, G_NONE, dlg_cmd_named, DLG_NAMED_DO},
     {"do", 2, G_NONE, cmd_do_mode, FRAME_DO},
     {"drop", 4, G_NONE, ds_cmd_drop, 0},
     {"doedit", 3, G_NONE, sys_cmd_doedit, 0},
@@ -337,7 +337,7 @@ static const cmd_row rows_l[] = {
     {"labeldefine_dlg", 15, G_NONE, dlg_cmd_named, DLG_NAMED_LABELDEFINE},
     {"lookup", 2, G_NONE, net_cmd_search, 0},
     {"log", 3, G_NONE, log_cmd_log, 0},
-    {"log_dlg", 7, G_NONE, dlg_cmd_named, 0},
+    {"log_dlg", 7, G_NONE, dlg_cmd_named, DLG_NAMED_LOG},
 };
 
 static const cmd_row rows_m[] = {
@@ -414,7 +414,7 @@ static const cmd_row rows_r[] = {
 
 static const cmd_row rows_s[] = {
     {"save", 2, G_NONE, ds_cmd_save, 0},
-    {"save_dlg", 8, G_NONE, dlg_cmd_named, 0},
+    {"save_dlg", 8, G_NONE, dlg_cmd_named, DLG_NAMED_SAVE},
     {"scalar", 3, G_NONE, sys_cmd_scalar, 0},
     {"search", 6, G_NONE, net_cmd_search, 0},
     {"search_dlg", 10, G_NONE, dlg_cmd_named, DLG_NAMED_SEARCH},
@@ -452,7 +452,7 @@ static const cmd_row rows_t[] = {
 static const cmd_row rows_u[] = {
     {"update", 6, G_NONE, net_cmd_update, 0},
     {"use", 1, G_NONE, ds_cmd_use, 0},
-    {"use_dlg", 7, G_NONE, dlg_cmd_named, 0},
+    {"use_dlg", 7, G_NONE, dlg_cmd_named, DLG_NAMED_USE},
     {"unabcmd", 7, G_NONE, cmd_unabcmd, 0},
     {"unopvarlist", 7, G_NONE, fv_cmd_unopvarlist, 0},
 };

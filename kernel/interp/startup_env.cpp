@@ -159,7 +159,8 @@ bool kern_set_startup_globals()
     macro_set_new("S_FLAVOR", "Jublase");
     macro_set_new("S_OrvexXQ", "XQ");
     const char* ado = plat_getenv("S_ADO");
-    macro_set_new("S_ADO", ado && *ado ? ado : PATH_ADOPATH_DEFAULT);
+    // kern_open defined the default already: this replaces it.
+    macro_set("S_ADO", ado && *ado ? ado : PATH_ADOPATH_DEFAULT);
     macro_set_new("F8", "use ");
     macro_set_new("F7", "save ");
     macro_set_new("F2", "describe;");

@@ -259,7 +259,10 @@ int net_query()
 {
     uint8_t saved = out_msg_class;
     out_msg_class = OUT_TEXT;
-    out_qmrkf("from    {hilite:%s}\n", g_net.site.c_str());
+    // Before the first load the current site is the download site.
+    std::string site;
+    current_site(&site);
+    out_qmrkf("from    {hilite:%s}\n", site.c_str());
     out_qmrkf("ado     {hilite:%s}\n", net_ado_dir().c_str());
     if (g_net.other_dir.empty()) out_print_text("other   (current directory)\n");
     else out_qmrkf("other   {hilite:%s}\n", g_net.other_dir.c_str());

@@ -145,7 +145,10 @@ void print_text_line(const key_request& r, std::string line)
 {
     if (!line.empty() && line[0] == '.') line.erase(0, 1);
     if (line.compare(0, 4, "FAQS") == 0 && !r.faq.empty()) {
-        std::string url = r.faq + line.substr(4);
+        // The blanks that part the word from the page's path belong to
+        // neither: a link with a blank in its address opens nothing.
+        const size_t path = line.find_first_not_of(' ', 4);
+        std::string url = r.faq + (path == std::string::npos ? "" : line.substr(path));
         char buf[2 * 512 + 32];
         snprintf(buf, sizeof buf, "@browser:%s!%s@", url.c_str(), url.c_str());
         line = buf;

@@ -241,8 +241,12 @@ int anova_repeated_run(const anova_design* d, const anova_rm_spec& spec, parse_c
         for (int i = 0; i < term_nvars(d->chain, beto); i++)
             if (dataset_var(d, beto, i) != D) gkeys.push_back(dataset_var(d, beto, i));
     if (!gkeys.empty() && n > 0) {
+        // Sorted by the keys first and D within them, so that each group is
+        // one run whatever subject numbers the groups share.
+        std::vector<int> sort_keys = gkeys;
+        sort_keys.push_back(D);
         std::iota(order.begin(), order.end(), 0);
-        sort_by(s, order, gkeys, nullptr, &dval);
+        sort_by(s, order, sort_keys);
         double g = 1;
         group[(size_t)order[0]] = g;
         for (int i = 1; i < n; i++) {

@@ -8,6 +8,7 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
@@ -24,6 +25,7 @@
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/lang/varlist.h"
+#include "kernel/matrix/matrix_store.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -160,7 +162,9 @@ int read_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req, cox_resid_texts* l
     if (got == 1 || parse_opt_last > 0) {
         if (got != 1 || !(theta > 0) || is_missing(theta))
             return fail("theta must be strictly positive and nonmissing", RC_SYNTAX);
-        if (parse_opt_newvar(&g_tok, ctx, "gampen", 6, v, 1) != 1) {
+        // Any number of variables is read, so that a list of several is
+        // refused by the one message below.
+        if (parse_opt_newvar(&g_tok, ctx, "gampen", 6, v, COX_MAX_TVC) != 1) {
             rc_invalid("gampen()");
             return RC_SYNTAX;
         }
@@ -168,7 +172,12 @@ int read_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req, cox_resid_texts* l
     }
     req->theta = theta;
     parse_opt_text_short(7, "matfrom", &g_tok, ctx, req->matfrom, COX_NAME_BYTES);
-    if (req->matfrom[0] && (rc = name_check(req->matfrom, 1))) return RC_SYNTAX;
+    if (req->matfrom[0]) {
+        // The starting values must name an existing user matrix.
+        matrix_handle h;
+        mat_cur_kind = NK_MATRIX;
+        if ((rc = mat_name_check(req->matfrom, &h))) return rc;
+    }
     if ((rc = read_name(ctx, "lnf", 3, req->lnf_name)) || (rc = read_name(ctx, "gradient", 8, req->gradient_name)) ||
         (rc = read_name(ctx, "hessian", 7, req->hessian_name)))
         return rc;

@@ -559,7 +559,8 @@ int cox_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req, const cox_resid_tex
                                      req->blank && !req->eval_only)))
             return rc < 0 ? RC_NO_OBS : rc;
     } else {
-        if (req->n_tvc == 0 && !req->gampen_var) return rc_message(RC_TOO_FEW_VARS);
+        // The time variable alone: no covariate to set up (a fit without
+        // tvc() or frailty terms has no coefficients at all).
         est_clear_all(0);
         std::snprintf(opts->depname, sizeof opts->depname, "%s", vname(ctx->vars[0]));
     }

@@ -158,6 +158,9 @@ int fisher_exact(int* table, int r, int c, fisher_result* out)
     en.obs11 = table[0];
     en.fill(0, 0, table[(size_t)r * FISHER_STRIDE]);
     if (en.rc) return en.rc;
+    en.sum = fisher_clamp_p(en.sum);
+    en.lower = fisher_clamp_p(en.lower);
+    en.upper = fisher_clamp_p(en.upper);
     out->p_exact = en.sum;
     out->p1_exact = MISSING_DOT;
     line("           Fisher's exact", en.sum);

@@ -19,6 +19,11 @@ struct fisher_result {
 // row r): sum over columns of ln(c_j!) - sum over rows of ln(n_ij!).
 double fisher_table_logweight(const int* table, int r, int c);
 
+// A summed probability taken into [0, 1]: rounding in a sum of many table
+// probabilities can carry it a little past 1 (a table whose completions are
+// all as probable as it gives 1 + 1.7e-14 over 59 rows).
+inline double fisher_clamp_p(double p) { return p > 1 ? 1.0 : p < 0 ? 0.0 : p; }
+
 // 0, or 149 after its message when r or c exceeds FISHER_MAX_DIM.
 int fisher_check_size(int r, int c);
 

@@ -444,7 +444,7 @@ int network::run(int* table, double* p_exact)
         cur = 1 - cur;
         radix_cur = radix_next;
     }
-    *p_exact = sum + comp;
+    *p_exact = fisher_clamp_p(sum + comp);
     return 0;
 }
 

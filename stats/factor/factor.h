@@ -4,8 +4,9 @@
 // maximum-likelihood fit) and the printed tables.
 //
 // Work arrays hold doubles row by row with the row stride matsize
-// (g_set.matsize). The results are named matrices of the user's namespace
-// (NK_MATRIX), left for the calling ado-code: "Co", "Mean", "SD", "Psi",
+// (g_set.matsize). The results are named matrices of the estimation
+// internals (NK_EST_RESULT, beside the "factor" and "Nam" records), which
+// the calling ado-code reads with get(): "Co", "Mean", "SD", "Psi",
 // "Psibest", "Ld", "Ev" and after maximum likelihood "M2", "W", "L", "A" and
 // "Psitry".
 #pragma once

@@ -1,6 +1,7 @@
-// The named matrices of a factor analysis: stores and reads in the user's
-// matrix namespace (NK_MATRIX), where the calling ado-code finds and drops
-// them; the current namespace is restored afterwards.
+// The named matrices of a factor analysis: stores and reads in the
+// estimation internals (NK_EST_RESULT), where rotation and scoring find them
+// and ado-code reads them with get(); they go with the factor results. The
+// current namespace is restored afterwards.
 #pragma once
 
 // Stores the rows x cols block of a (row stride) as the named matrix; cols 0

@@ -63,7 +63,8 @@ int transform_and_store(parse_ctx* ctx, double* block, int64_t T, int64_t a, boo
 int fft_cmd_fft(int)
 {
     parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REQUIRED;
+    // The count of the varlist is checked below, an empty one included.
+    ctx->varlist_elem = ELEM_OPTIONAL;
     ctx->existing_vars = 1;
     ctx->exp_elem = ELEM_REFUSED;
     ctx->using_elem = ELEM_REFUSED;
@@ -74,7 +75,7 @@ int fft_cmd_fft(int)
     if (rc) return rc;
     // Every by-group reads the options afresh.
     if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
-    if (ctx->nvars < 1 || ctx->nvars > 2) return rc_message(RC_TOO_FEW_VARS);
+    if (!ctx->varlist_given || ctx->nvars < 1 || ctx->nvars > 2) return rc_message(RC_TOO_FEW_VARS);
     const bool idft = parse_opt_flag(&g_tok, ctx, "idft", 4, 0) != 0;
     const int n_opt = parse_opt_int(&g_tok, ctx, "n", 1, INT_MIN);
     char names[NAMES_BYTES];
@@ -86,9 +87,12 @@ int fft_cmd_fft(int)
         const char* sp = std::strchr(names, ' ');
         if (!names[0] || !sp) return rc_message(RC_SYNTAX);
         const size_t l1 = (size_t)(sp - names);
-        if (l1 >= NAME_BYTES || std::strlen(sp + 1) >= NAME_BYTES) {
-            return rc_invalid_name(l1 >= NAME_BYTES ? names : sp + 1);
+        if (l1 >= NAME_BYTES) {
+            // The first name alone is the one reported.
+            names[l1] = '\0';
+            return rc_invalid_name(names);
         }
+        if (std::strlen(sp + 1) >= NAME_BYTES) return rc_invalid_name(sp + 1);
         std::memcpy(re_name, names, l1);
         std::strcpy(im_name, sp + 1);
         if ((rc = name_check(re_name, 1)) || (rc = name_check(im_name, 1))) return rc;

@@ -47,6 +47,23 @@ int option_var(const char* opt, int min, char* name)
     return var_lookup_cur(0, name, 1);
 }
 
+// Whether the current results use factor-variable or operator notation. A
+// coefficient that the regression dropped for collinearity is named "o."
+// before its variable without the user typing any notation: it counts as a
+// plain variable, and its zero variance marks it as dropped below.
+bool uses_notation(const char* depvar)
+{
+    if (std::strchr(depvar, '.')) return true;
+    matrix_stripe* cols = stripe_find(STRIPE_EST, "colnames");
+    if (!cols) return false;
+    if (cols->nfterm > 0 || cols->niterm > 0) return true;
+    for (int i = 0; i < cols->nel; i++) {
+        const char* op = cols->slots[i].op;
+        if (op && op[0] && !(cols->slots[i].el->omitted && std::strcmp(op, "o") == 0)) return true;
+    }
+    return false;
+}
+
 // The coefficient table of the current results at the level in force.
 int huber_display(const char* group, const char* depname, const char* eform, int df)
 {
@@ -77,7 +94,7 @@ int huber_cmd_huber(int)
     res_clear_r();
     est_legacy_clear();
     regress_record* live = est_regress();
-    if (est_op_labels || !live || (est_kind_code != EST_CODE_REGRESS && est_kind_code != kCodeHuber))
+    if (!live || uses_notation(live->depvar) || (est_kind_code != EST_CODE_REGRESS && est_kind_code != kCodeHuber))
         return rc_message(RC_NO_ESTIMATES);
 
     parse_ctx* ctx = &g_parse;

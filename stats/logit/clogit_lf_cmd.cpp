@@ -118,8 +118,9 @@ int run(parse_ctx* ctx, lf_opts* o)
     clogit_data d;
     clogit_scan scan;
     rc = clogit_prepare(ctx, o->group_var, o->offset_var, o->sorted, 1, 0, &d, &scan);
-    // Too few observations is reported as no observations, after its message.
-    if (rc) return rc < 0 ? -rc : rc;
+    // Too few observations comes back as -2000, the code an estimator has
+    // before its final filtering: this evaluator applies no filter.
+    if (rc) return rc;
     const int level = p == 0 ? 0 : o->h[0] ? 2 : o->grad[0] ? 1 : 0;
     double lnL = scan.ll_0;
     const int stride = g_set.matsize;

@@ -659,7 +659,8 @@ int tabdisp_run(parse_ctx* ctx, tabdisp_opts* o)
     for (int i = 0; i < o->nby; i++) t.s[SLOT_BY + i].var = o->byvars[i];
     for (int i = 0; i < o->ncell; i++) t.s[SLOT_CELL + i].var = o->cellvars[i];
     // Provisional widths that the formats are fitted to.
-    int sw = o->stubwidth ? o->stubwidth : 9, cw = o->cellwidth ? o->cellwidth : 10;
+    int sw = o->stubwidth ? o->stubwidth : 9;
+    int cw = o->cellwidth ? o->cellwidth : o->format_width ? o->format_width : 10;
     for (int k = 0; k < SLOTS; k++) {
         slot& sl = t.s[k];
         if (!sl.var) continue;

@@ -18,6 +18,7 @@ struct tabdisp_opts {
     int byvars[TABDISP_BYVARS];      // by() variables
     int nby;                         // how many
     int stubwidth, cellwidth, csepwidth, scsepwidth;  // 0 when taken by default
+    int format_width;                // width of format() above 10 (at most 20), else 0: fits formats only
     int center, totals, left, missing, concise, dotz;
     char format[49];                 // format() text, empty when not given
 };

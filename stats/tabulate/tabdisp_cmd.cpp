@@ -62,7 +62,9 @@ int tab_cmd_tabdisp(int)
         const int w = strlen(fmt) < FMT_TEXT_BYTES ? fmt_width(fmt) : -1;
         if (w < 0) return rc_message(RC_BAD_FORMAT);
         std::strcpy(o.format, fmt);
-        if (!o.cellwidth && w > 10) o.cellwidth = w > 20 ? 20 : w;
+        // A wide format() widens the cells the formats are fitted to; the
+        // table's cell width is still measured when cellwidth() is not given.
+        if (!o.cellwidth && w > 10) o.format_width = w > 20 ? 20 : w;
     }
     o.missing = parse_opt_flag(&g_tok, ctx, "missing", 1, 0) == 1;
     o.concise = parse_opt_flag(&g_tok, ctx, "concise", 3, 0) == 1;

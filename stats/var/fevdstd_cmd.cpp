@@ -57,6 +57,22 @@ int full_input(const std::string& name, int r, int c, const char* what, matrix_h
     return 0;
 }
 
+// An accumulator or output held packed symmetric (as every square symmetric
+// matrix is, J(K, K, 0) among them) is turned into full storage with the same
+// values and names: the sums write (X, Y) and (Y, X) apart, which one packed
+// element cannot hold. Nothing for a matrix that is absent or not packed.
+int unpack_accumulator(const std::string& name)
+{
+    matrix_handle h;
+    mat_cur_kind = NK_MATRIX;
+    if (!mat_lookup(name.c_str(), &h) || h.storage != MAT_PACKED) return 0;
+    std::vector<double> a((size_t)h.rows * (size_t)h.cols);
+    mat_to_array(&h, a.data());
+    mat_cur_kind = NK_MATRIX;
+    if (!mat_store(name.c_str(), MAT_FULL, a.data(), h.cols, 0, 0, h.rows - 1, h.cols - 1)) return RC_NO_MEMORY;
+    return 0;
+}
+
 struct fevd_names {
     std::string zp2a, et, phi, ftempa, zp2, sigu, mse, z3, g, ftempb, ftempc, ftempd, d, z6, worka, theta,
         omegas, omegab, z1, z4, zp0, p, ftempe, ftempf, ftempg, h, littled, dbar, v2, sigsig, omegaerr, workb,
@@ -116,6 +132,8 @@ int fevd_run(var_scratch* sc)
         {&n.ftempd, &ftempd}, {&n.worka, &worka}, {&n.z1, &z1}, {&n.z4, &z4}, {&n.zp0, &zp0},
         {&n.ftempe, &ftempe}, {&n.ftempf, &ftempf}, {&n.ftempg, &ftempg}, {&n.littled, &littled},
         {&n.dbar, &dbar}, {&n.workb, &workb}, {&n.workc, &workc}};
+    for (const std::string* acc : {&n.omegas, &n.omegab, &n.omegaerr})
+        if ((rc = unpack_accumulator(*acc))) return rc;
     for (const auto& l : look) var_relookup(*l.name, l.h);
     const std::string ks_ = std::to_string(k);
     matrix_handle phik, sigu, mse, gk, D, thk, omegas, omegab, P, H, V2, SS, oerr;

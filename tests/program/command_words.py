@@ -87,10 +87,13 @@ WINDOW_WORDS = ["browse", "edit", "doedit", "varmanage", "view", "window", "wmen
 # system folder, answer with an error box; labeldefine_dlg and search_dlg,
 # whose windows open when the windows' events next run and show the busy box
 # instead when that is while the do-file still runs (whether the events run
-# before the job ends depends on the time each line takes). They run in the
-# console alone.
+# before the job ends depends on the time each line takes); about_dlg,
+# do_dlg, log_dlg, save_dlg and use_dlg, which open the main window's About
+# box and file choosers and return when they close. They run in the console
+# alone.
 MODAL_IN_WINDOWS = {"view", "_view", "sysmenu", "window stopbox", "window fopen", "window fsave",
-                    "labeldefine_dlg", "search_dlg"}
+                    "labeldefine_dlg", "search_dlg", "about_dlg", "do_dlg", "log_dlg", "save_dlg",
+                    "use_dlg"}
 # Subcommands of window, read from its dispatch in kernel/system/window_cmd.cpp.
 WINDOW_ARGUMENT = {"manage": "forward results", "menu": "refresh", "dialog": "\"x\"",
                    "control": "static DB_x 10 10 100 20", "stopbox": "note \"x\"",

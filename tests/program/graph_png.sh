@@ -67,8 +67,10 @@ assert px[400, 291] == (255, 0, 0), px[400, 291]
 assert px[20, 291] == (255, 255, 255), px[20, 291]
 dark = sum(1 for x in range(0, 400) for y in range(0, 80) if px[x, y] == (0, 0, 0))
 assert dark > 50, dark
+# the picture of the default window (606 x 441 for 5.5 by 4 inches) is its
+# drawing rectangle: the graph's exact aspect with the same diagonal, 606 x 440
 w = Image.open("w.png")
-assert w.size == (606, 441), w.size
+assert w.size == (606, 440), w.size
 assert Image.open("h.png").size == (800, 582), Image.open("h.png").size
 assert Image.open("o.png").size == (300, 100), Image.open("o.png").size
 z = Image.open("z.png")

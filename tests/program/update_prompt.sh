@@ -1,6 +1,7 @@
 # The start-up update check: at most once per update_interval days, never
 # in batch mode or after a quiet start (-q); with update_prompt on it asks
-# first, and without a terminal that counts as "check next time".
+# first, and without a terminal the question, shown on standard error, takes
+# its default answer, check now.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/common.bash"
 httpd="$here/../net/httpd.py"
@@ -44,11 +45,14 @@ printf '' | "$orvex" >out.txt 2>err.txt
 expect_in out.txt "Checking for updates..."
 expect_in "$prefs" "update_prompt_date=$today"
 
-# Asking without a terminal: check next time, nothing recorded.
+# Asking without a terminal: the question on standard error, then the
+# check, recorded; the box keeps asking.
 write_prefs
 printf '' | "$orvex" >out.txt 2>err.txt
-expect_not_in out.txt "Checking for updates..."
-expect_not_in "$prefs" "update_prompt_date"
+expect_in err.txt "It has been 7 days since you last checked for updates.  Would you like to check now?"
+expect_in out.txt "Checking for updates..."
+expect_in "$prefs" "update_prompt_date=$today"
+expect_in "$prefs" "update_prompt=1"
 
 # Never after a quiet start, in batch mode, or with checking turned off.
 write_prefs "update_prompt=0"

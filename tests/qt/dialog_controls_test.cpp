@@ -164,6 +164,36 @@ TEST_F(DialogWindowTest, ButtonsCheckBoxesAndRadioGroups)
     EXPECT_EQ(number("ck"), 1);
 }
 
+// Group boxes and frames lie over the controls drawn inside them (they are
+// made first), yet a click on such a control is the control's: the box's
+// window takes the click where the widget under the pointer is the control.
+TEST_F(DialogWindowTest, ControlsInsideGroupBoxesAndFramesTakeTheirClicks)
+{
+    show("  CHECKBOX gk 10 10 130 90, groupbox label(Grouped) onclickon(script on) onclickoff(script off)\n"
+         "  RADIO ra 20 40 100 20, first label(RA)\n"
+         "  RADIO rb 20 60 100 20, last label(RB)\n"
+         "  GROUPBOX gb 150 10 140 60, label(Group)\n"
+         "  CHECKBOX in2 160 35 100 20, label(Inner2)\n"
+         "  FRAME fr 150 80 140 50\n"
+         "  CHECKBOX in3 160 95 100 20, label(Inner3)\n",
+         SCRIPTS);
+    box()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box()));
+    // A click at a point of a control, delivered to the box's window as the
+    // pointer delivers it: the widget found there takes it.
+    auto click_at = [&](const char* c) {
+        QWidget* w = widget(c);
+        ASSERT_NE(w, nullptr) << c;
+        QPoint p = w->mapTo(box(), QPoint(6, w->height() / 2));
+        QTest::mouseClick(box()->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+    };
+    const std::string start = log();
+    for (const char* c : {"gk", "rb", "in2", "in3"}) click_at(c);
+    const std::pair<const char*, double> values[] = {{"gk", 1}, {"ra", 0}, {"rb", 1}, {"in2", 1}, {"in3", 1}};
+    for (const auto& [c, v] : values) EXPECT_EQ(number(c), v) << c;
+    EXPECT_EQ(log(), start + "+");
+}
+
 TEST_F(DialogWindowTest, CombosAppendAndListsStoreTheirValues)
 {
     show("  COMBOBOX cb 10 10 120 ., dropdown contents(letters) append\n"
@@ -612,21 +642,37 @@ TEST_F(DialogWindowTest, SimpleCombosLinksAndTheSmallStandardButtons)
     EXPECT_EQ(tips, QStringList({"Help", "Copy Command to Clipboard"}));
 }
 
+namespace {
+
+// The Expression builder on the screen, or null.
+QDialog* open_builder()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Expression builder") return qobject_cast<QDialog*>(w);
+    return nullptr;
+}
+
+// The builder's expression field (its one text field that is not read-only).
+QPlainTextEdit* builder_expression(QDialog* builder)
+{
+    for (QPlainTextEdit* e : builder->findChildren<QPlainTextEdit*>())
+        if (!e->isReadOnly()) return e;
+    return nullptr;
+}
+
+}  // namespace
+
 TEST_F(DialogWindowTest, TheExpressionBuilderRunsInItsOwnLoopOverTheBox)
 {
     show("  EXP ex 10 10 250 ., label(Create...)\n");
     bool seen = false, tree_filled = false;
     QTimer::singleShot(0, [&] {
-        QDialog* builder = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == "Expression builder") builder = qobject_cast<QDialog*>(w);
+        QDialog* builder = open_builder();
         if (!builder) return;
         seen = builder->parentWidget() == box();
         auto* tree = builder->findChild<QTreeWidget*>();
         tree_filled = tree && tree->topLevelItemCount() > 0;
-        QPlainTextEdit* expr = nullptr;
-        for (QPlainTextEdit* e : builder->findChildren<QPlainTextEdit*>())
-            if (!e->isReadOnly()) expr = e;
+        QPlainTextEdit* expr = builder_expression(builder);
         if (expr) QTest::keyClicks(expr, "price*2");
         for (QPushButton* b : builder->findChildren<QPushButton*>())
             if (b->text() == "OK") QTest::mouseClick(b, Qt::LeftButton);
@@ -646,13 +692,9 @@ TEST_F(DialogWindowTest, TheBuildersPadsInsertAtTheCaret)
     show("  EXP ex 10 10 250 ., label(Create...)\n");
     QString typed;
     QTimer::singleShot(0, [&] {
-        QDialog* builder = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == "Expression builder") builder = qobject_cast<QDialog*>(w);
+        QDialog* builder = open_builder();
         if (!builder) return;
-        QPlainTextEdit* expr = nullptr;
-        for (QPlainTextEdit* e : builder->findChildren<QPlainTextEdit*>())
-            if (!e->isReadOnly()) expr = e;
+        QPlainTextEdit* expr = builder_expression(builder);
         auto pad = [builder](const char* caption) {
             for (QPushButton* b : builder->findChildren<QPushButton*>())
                 if (b->text() == caption) return QTest::mouseClick(b, Qt::LeftButton);
@@ -677,6 +719,52 @@ TEST_F(DialogWindowTest, TheBuildersPadsInsertAtTheCaret)
     QTest::mouseClick(widget("ex"), Qt::LeftButton);
     EXPECT_EQ(typed, QString::fromUtf8("\xC3\xA9-y>9(x)"));
     EXPECT_EQ(value("ex"), "\xC3\xA9-y>9(x)");
+}
+
+// A function or parameter double-clicked in the builder's list goes in with
+// its argument selected, so that what is typed next replaces the argument.
+TEST_F(DialogWindowTest, TheBuildersInsertedFunctionHasItsArgumentSelected)
+{
+    show("  EXP ex 10 10 250 ., label(Create...) parameter\n");
+    QStringList typed;
+    QTimer::singleShot(0, [&] {
+        QDialog* builder = open_builder();
+        if (!builder) return;
+        QPlainTextEdit* expr = builder_expression(builder);
+        auto* tree = builder->findChild<QTreeWidget*>();
+        auto* list = builder->findChild<QListWidget*>();
+        if (!expr || !tree || !list) return;
+        // Picks the category (a leaf under a root, or a root) and double-clicks
+        // the line, types over the selection and reads the expression.
+        auto insert = [&](const QString& root, const QString& leaf, const QString& line, const char* keys) {
+            QTreeWidgetItem* item = nullptr;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* r = tree->topLevelItem(i);
+                if (r->text(0) != root) continue;
+                item = r;
+                for (int j = 0; j < r->childCount(); ++j)
+                    if (r->child(j)->text(0) == leaf) item = r->child(j);
+            }
+            if (!item) return ADD_FAILURE() << "no category " << root.toStdString();
+            tree->setCurrentItem(item);
+            list->doItemsLayout();  // the rows' places, before the list is next painted
+            const QList<QListWidgetItem*> rows = list->findItems(line, Qt::MatchExactly);
+            if (rows.isEmpty()) return ADD_FAILURE() << "no line " << line.toStdString();
+            const QPoint at = list->visualItemRect(rows.first()).center();
+            // A double click begins with the click of its first press.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::keyClicks(expr, keys);
+            typed << expr->toPlainText();
+        };
+        insert("Functions", "Mathematical", "abs()", "Z");
+        expr->clear();
+        insert("Parameters", "", "{xb: varlist}", "W");
+        for (QPushButton* b : builder->findChildren<QPushButton*>())
+            if (b->text() == "Cancel") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    QTest::mouseClick(widget("ex"), Qt::LeftButton);
+    EXPECT_EQ(typed, (QStringList{" abs(Z) ", " {xb:W} "}));
 }
 
 namespace {

@@ -18,6 +18,8 @@
 #include <QUrl>
 
 #include "gui/models/menus/menu_dispatch.h"
+#include "gui/qt/dialogs/qtdlg_backend.h"
+#include "kernel/base/busy.h"
 #include "gui/models/menus/tool_windows.h"
 #include "kernel/base/frontend/bridge.h"
 #pragma push_macro("slots")
@@ -384,4 +386,42 @@ TEST_F(MenusFixture, LogBeginOnAnExistingFileOffersViewAppendAndOverwrite)
     EXPECT_EQ(g_view_request, "view \"" + file + "\"");
     EXPECT_EQ(menus_take_ring(), "") << "View ends the Begin";
     g_gui_tools.viewer_new = nullptr;
+}
+
+// The built-in dialog commands typed at the prompt open the main window's
+// own dialogs, as its menus do; log_dlg begins its log with the interpreter
+// counted idle, and the busy flag comes back after it.
+TEST_F(MenusFixture, BuiltInDialogCommandsOpenTheMainWindowsDialogs)
+{
+    qtdlg_install();
+    const uint8_t busy = g_busy.busy;
+    struct {
+        const char* command;
+        const char* title;
+        int busy_seen;
+    } cases[] = {{"about_dlg", "About Orvex", 1},
+                 {"do_dlg", "Select Batch File to Do", 1},
+                 {"use_dlg", "Open", 1},
+                 {"save_dlg", "Save Orvex Data File", 1},
+                 {"log_dlg", "Begin logging Orvex output", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        QString title;
+        int busy_seen = -1;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) return;
+            title = box->windowTitle();
+            busy_seen = g_busy.busy;
+            box->reject();
+        });
+        g_busy.busy = 1;
+        EXPECT_EQ(kern_exec_text(c.command), 0);
+        EXPECT_EQ(g_busy.busy, 1);
+        EXPECT_EQ(title.toStdString(), c.title);
+        EXPECT_EQ(busy_seen, c.busy_seen);
+    }
+    g_busy.busy = busy;
+    qtdlg_uninstall();
+    EXPECT_EQ(menus_take_ring(), "") << "each dialog was cancelled";
 }

@@ -406,6 +406,40 @@ TEST_F(GraphWindows, WindowManagePlotareaSizesTheGraphAreaAndReplaysIt)
     EXPECT_EQ(g_gui_tools.graph_forward("g1"), 1);
 }
 
+// translate @Graph takes the picture the window shows: once the graph area
+// has another shape than the graph, the PNG and the TIFF have the size of
+// the drawing rectangle, not of the area around it.
+TEST_F(GraphWindows, PicturesOfAReshapedWindowHaveTheDrawingRectanglesSize)
+{
+    graph_device_context* c = draw("g1");
+    ASSERT_NE(c, nullptr);
+    run("window manage plotarea graph 900 900");
+    settle();
+    frame()->view_of(c)->repaint();
+    ASSERT_EQ(c->place_w, 900);
+    ASSERT_EQ(c->place_h, 900);
+    ASSERT_EQ(c->back->w, 900);
+    ASSERT_EQ(c->back->h, 600);
+    const std::string png = dir_ + "/tall.png", tif = dir_ + "/tall.tif";
+    run("translate @Graph \"" + png + "\", replace");
+    run("translate @Graph \"" + tif + "\", replace");
+    const QImage img(QString::fromStdString(png));
+    EXPECT_EQ(img.size(), QSize(900, 600));
+    EXPECT_GT(red_pixels(img), 100);
+    // the TIFF's ImageWidth and ImageLength: the first two directory entries
+    std::ifstream in(tif, std::ios::binary);
+    const std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(t.size(), 8u);
+    auto be = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n && at + i < t.size(); i++) v = v << 8 | (unsigned char)t[at + i];
+        return v;
+    };
+    const size_t dir = be(4, 4);
+    EXPECT_EQ(be(dir + 2 + 8, 2), 900u);
+    EXPECT_EQ(be(dir + 2 + 12 + 8, 2), 600u);
+}
+
 TEST_F(GraphWindows, TheRightClickMenuOutsideAndInsideEditMode)
 {
     graph_device_context* c = draw("g1");

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItem>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +55,8 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/wintitle.h"
 #include "kernel/system/settings/settings.h"
+#include "net/update/update_cmd.h"
+#include "net/update/update_site.h"
 #include "platform/prefs.h"
 #include "tests/unit/support/queued_bytes.h"
 
@@ -118,6 +121,37 @@ void on_box_saying(const QString& start, std::function<void(QMessageBox*)> act)
     });
 }
 
+// Runs act on the "Check for Updates" dialog once it is up, looking for it
+// every 10 ms for two seconds at most; seen tells whether it came.
+struct update_prompt_driver {
+    QTimer timer;
+    int tries = 0;
+    bool seen = false;
+    explicit update_prompt_driver(std::function<void(QDialog*)> act)
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, act] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (d && d->objectName() == "OrvexUpdatePrompt") {
+                timer.stop();
+                seen = true;
+                act(d);
+            } else if (++tries > 200) {
+                timer.stop();
+            }
+        });
+        timer.start();
+    }
+};
+
+template <class W>
+W* child_saying(QWidget* parent, const QString& text)
+{
+    for (W* w : parent->findChildren<W*>())
+        if (w->text() == text) return w;
+    return nullptr;
+}
+
 void press(QMessageBox* box, QMessageBox::StandardButton b)
 {
     QAbstractButton* btn = box->button(b);
@@ -132,6 +166,7 @@ TEST_F(QtFront, EveryEntryIsFilledAndTheTitleFollowsTheDatasetName)
     // The Results sink and the echo hook belong to the Results and Command windows.
     for (auto entry : {(void*)fe_->pump, (void*)fe_->input_waiting, (void*)fe_->idle, (void*)fe_->wait_input,
                        (void*)fe_->wait_key, (void*)fe_->message_box, (void*)fe_->task_dialog,
+                       (void*)fe_->update_prompt,
                        (void*)fe_->set_main_title, (void*)fe_->status_text, (void*)fe_->show_working_dir,
                        (void*)fe_->frame_set_modal, (void*)fe_->beep, (void*)fe_->show_busy,
                        (void*)fe_->system_colour, (void*)fe_->startup_step, (void*)fe_->install_break_handler,
@@ -262,6 +297,59 @@ TEST_F(QtFront, TaskDialogVerifyBoxIsStoredAndSkipsTheNextQuestion)
     EXPECT_EQ(gui_task_verify("Viewer", "ask", "Go on?", "text", GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_WARNING),
               GUI_ID_YES);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The start-up update check asks in a dialog over the main window; its
+// texts name the interval, only OK ends it, and the chosen button and the
+// "Always prompt" box are recorded. (No answer here contacts the site.)
+TEST_F(QtFront, TheStartUpUpdateCheckAsksInADialogAndRecordsTheAnswer)
+{
+    const settings saved = g_set;
+    ASSERT_TRUE(pref_set("Sites", "update", "http://127.0.0.1:9/upd"));
+    const std::string today = upd_today();
+    struct {
+        const char* choice;    // the radio button chosen
+        bool untick;           // the "Always prompt" box unticked
+        const char* date;      // update_prompt_date afterwards
+        int query, prompt;     // update_query and update_prompt afterwards
+    } cases[] = {
+        {"C&heck in 14 days", false, "today", 1, 1},
+        {"&Disable automatic update checking", false, "", 0, 1},
+        {"Check &next time Orvex is launched", true, "", 1, 0},
+    };
+    for (const auto& c : cases) {
+        for (const char* key : {"update_prompt_date", "update_query", "update_prompt"})
+            ASSERT_TRUE(pref_set("set_w", key, ""));
+        g_set.update_query = 1;
+        g_set.update_prompt = 1;
+        g_set.update_interval = 14;
+        QString title, question;
+        bool now_first = false, box_first = false, open_after_escape = false;
+        update_prompt_driver driver([&](QDialog* d) {
+            title = d->windowTitle();
+            if (auto* l = d->findChild<QLabel*>("UpdatePromptQuestion")) question = l->text();
+            auto* now = child_saying<QRadioButton>(d, "&Check for updates now");
+            now_first = now && now->isChecked();
+            auto* box = child_saying<QCheckBox>(d, "Always prompt before checking for updates");
+            box_first = box && box->isChecked();
+            QTest::keyClick(d, Qt::Key_Escape);
+            open_after_escape = d->isVisible();
+            if (auto* r = child_saying<QRadioButton>(d, c.choice)) r->setChecked(true);
+            if (box && c.untick) box->setChecked(false);
+            if (auto* ok = child_saying<QPushButton>(d, "&OK")) ok->click();
+        });
+        EXPECT_EQ(upd_startup_prompt(false, false, 0), 0) << c.choice;
+        ASSERT_TRUE(driver.seen) << c.choice;
+        EXPECT_EQ(title, "Check for Updates");
+        EXPECT_EQ(question, "It has been 14 days since you last checked for updates.  Would you like to check now?");
+        EXPECT_TRUE(now_first && box_first && open_after_escape) << c.choice;
+        EXPECT_EQ(upd_pref("update_prompt_date", ""), std::string(c.date) == "today" ? today : "") << c.choice;
+        EXPECT_EQ(g_set.update_query, c.query) << c.choice;
+        EXPECT_EQ(g_set.update_prompt, c.prompt) << c.choice;
+        EXPECT_EQ(upd_pref("update_prompt", ""), c.prompt ? "1" : "0") << c.choice;
+        EXPECT_EQ(upd_pref("update_query", ""), c.query ? "" : "0") << c.choice;
+    }
+    g_set = saved;
 }
 
 TEST_F(QtFront, InputWaitEndsWithALineWithBreakOrWhenTheWindowCloses)

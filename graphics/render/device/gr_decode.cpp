@@ -5,7 +5,6 @@
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/device/gr_serset_walk.h"
 #include "kernel/base/rc.h"
-#include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 
@@ -287,7 +286,7 @@ int gr_decode_record(int opcode, gr_display_list* l, graph_device_context* ctx)
         r.yvar = gr_list_read_short(l); r.labelvar = gr_list_read_short(l);
         if (!read_counted(l, r.format, GR_FORMAT_BYTES, nullptr)) return 691;
         // the format is checked as the language checks one, before any value is formatted
-        if (l->status == GL_OK && fmt_parse(r.format, FMT_MODE_ANY, nullptr)) return RC_BAD_FORMAT;
+        if (l->status == GL_OK && !gr_value_format_ok(r.format)) return RC_BAD_FORMAT;
         break;
     case GR_SCATTERLABEL: case GR_EXTSCATTERLABEL:
         r.serset = gr_list_read_short(l); r.xvar = gr_list_read_short(l);

@@ -14,6 +14,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/output/datefmt.h"
+#include "kernel/output/fmt_parse.h"
 
 namespace {
 
@@ -228,6 +229,11 @@ void gr_label_key(double v, char* key)
     } else {
         std::snprintf(key, 32, "__D_%d", (int)std::trunc(v));
     }
+}
+
+bool gr_value_format_ok(const char* fmt)
+{
+    return std::strcmp(fmt, GR_STRING_VALUE_FORMAT) == 0 || fmt_parse(fmt, FMT_MODE_ANY, nullptr) == 0;
 }
 
 void gr_value_text(double v, const char* s, bool is_string, const char* fmt, char* out)

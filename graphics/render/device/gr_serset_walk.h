@@ -35,6 +35,12 @@ int32_t gr_label_object_add(cls_node* node);
 cls_node* gr_label_object_find(int32_t number);
 // The member key of a label value ("__D_5", "__D_N3", "__D_M.a") into key (32 bytes).
 void gr_label_key(double v, char* key);
+// The format a value record of a string variable carries when the command
+// gave none: the text as it is, at its own width.
+constexpr char GR_STRING_VALUE_FORMAT[] = "%s";
+// Whether fmt may stand in a value record read back: a display format, or
+// the string default above.
+bool gr_value_format_ok(const char* fmt);
 // The text of a value by the format fmt into out (DATEFMT_DEST_BYTES): a
 // number v formatted and trimmed, or a string s laid out in the format's
 // width and justification.

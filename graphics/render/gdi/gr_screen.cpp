@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/render/device/gr_coord.h"
+#include "graphics/render/device/gr_markup_line.h"
 #include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_backend.h"
@@ -482,9 +483,9 @@ bool stroke_step(void* data, int code)
 void draw_stroke_text(graph_device_context* c, int x, int y, const char* text, bool ext, gr_text_box* box)
 {
     gr_screen_state* s = c->screen;
+    // marked-up text as the output engine renders it, without its styles
     char plain[GR_TEXT_BYTES];
-    if (ext) gr_text_plain(text, plain, sizeof plain);
-    else std::snprintf(plain, sizeof plain, "%s", text);
+    std::snprintf(plain, sizeof plain, "%s", ext ? gr_markup_plain(text).c_str() : text);
     // the pen in the text colour without dashes while the strokes are drawn
     const uint32_t pen_rgb = s->pen_rgb;
     const gr_dash dash = s->dash;
@@ -640,8 +641,11 @@ void gr_screen_begin(graph_device_context* c)
     c->rect_l = c->rect_t = 0;
     c->rect_r = w;
     c->rect_b = h;
+    // the picture is the drawing rectangle, for the window as for a picture
+    // taken at the window's size: the space the graph leaves in a window of
+    // another shape is not part of it
     if (!c->back) c->back = new (std::nothrow) gr_raster;
-    if (c->back) gr_raster_init(c->back, s->target_set ? cw : w, s->target_set ? ch : h, 255, 255, 255);
+    if (c->back) gr_raster_init(c->back, w, h, 255, 255, 255);
 }
 
 void gr_screen_end(graph_device_context* c)

@@ -7,10 +7,10 @@
 
 #include "graphics/commands/gdi.h"
 #include "graphics/render/device/gr_prims.h"
+#include "graphics/render/device/gr_serset_walk.h"
 #include "graphics/render/oldgraph/gr_graph7.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/rc.h"
-#include "kernel/output/fmt_parse.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files/files.h"
 #include "platform/fs.h"
@@ -120,7 +120,6 @@ bool record_draws(int op)
 }
 
 // A value format read from a file, checked as the language checks one.
-bool format_ok(const char* format) { return fmt_parse(format, FMT_MODE_ANY, nullptr) == 0; }
 
 // ---- the embedded mapping ----
 
@@ -486,7 +485,7 @@ int play_records(gph_map* m)
         case GR_SCATTERVALUE: case GR_EXTSCATTERVALUE: {
             const int s = rd_short(r), xv = rd_short(r), yv = rd_short(r), lv = rd_short(r);
             rd_text(r, rd_short(r), format, sizeof format);
-            if (!r->failed && !format_ok(format)) return rc_message(RC_BAD_FORMAT);
+            if (!r->failed && !gr_value_format_ok(format)) return rc_message(RC_BAD_FORMAT);
             if (!r->failed && c) gr_scattervalue(c, s, xv, yv, lv, format, op == GR_EXTSCATTERVALUE);
             break;
         }

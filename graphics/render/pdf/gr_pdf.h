@@ -39,6 +39,11 @@ struct gr_pdf_options {
     int32_t symmag[7];         // effective magnification of 'O' 'o' 'S' 'T' 'd' 'p' 'x'
 };
 
+// The page's canvas measures in units of two device units: the PDF writer
+// keeps its numbers within +-32,767, and device coordinates run from -16,000
+// to 49,535, which halved fit whole (a half unit shows as ".5").
+constexpr double GR_PDF_CANVAS_UNIT = 2;
+
 // The device record.
 struct gr_pdf_device {
     graph_device_context* context;  // the context being replayed
@@ -65,7 +70,7 @@ struct gr_pdf_device {
     // What the page's graphics state holds now, so that markers drawn in
     // long runs do not repeat unchanged settings (-2: not known).
     double canvas_fill[3], canvas_stroke[3];
-    double canvas_width;            // canvas units
+    double canvas_width;            // device units
     int32_t canvas_cap;             // 0 butt, 1 round
     // Markers that are one stroke each (a round dot of no length, or a circle
     // outline), in the same width, line end and colour, are gathered here:

@@ -24,6 +24,23 @@ namespace {
 
 int round_half_up(double v) { return (int)std::floor(v + 0.5); }
 
+// The canvas calls with points and lengths in device units.
+constexpr double CU = GR_PDF_CANVAS_UNIT;
+void cv_move(pdf_canvas* c, double x, double y) { pdf_move_to(c, x / CU, y / CU); }
+void cv_line(pdf_canvas* c, double x, double y) { pdf_line_to(c, x / CU, y / CU); }
+void cv_rectangle(pdf_canvas* c, double x, double y, double w, double h)
+{
+    pdf_rectangle(c, x / CU, y / CU, w / CU, h / CU);
+}
+void cv_arc(pdf_canvas* c, double cx, double cy, double rx, double ry, double start, double sweep)
+{
+    pdf_arc(c, cx / CU, cy / CU, rx / CU, ry / CU, start, sweep);
+}
+void cv_bezier(pdf_canvas* c, double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    pdf_bezier_to(c, x1 / CU, y1 / CU, x2 / CU, y2 / CU, x3 / CU, y3 / CU);
+}
+
 // Line width in points of the state's width and the current pen.
 double line_width_points(const gr_pdf_device* d)
 {
@@ -96,24 +113,41 @@ char* put_number(char* p, long v)
     return p;
 }
 
+// A whole number of device units in canvas units (a half shows as ".5") and a blank.
+char* put_coord(char* p, long v)
+{
+    static_assert(GR_PDF_CANVAS_UNIT == 2, "a canvas unit is two device units");
+    if (v < 0) {
+        *p++ = '-';
+        v = -v;
+    }
+    p = std::to_chars(p, p + 16, v / 2).ptr;
+    if (v % 2) {
+        *p++ = '.';
+        *p++ = '5';
+    }
+    *p++ = ' ';
+    return p;
+}
+
 // Adds a round dot at (x, y) to the gathered stroke: a subpath of no length,
 // which the round line ends of the current width paint as a disc.
 void add_dot(gr_pdf_device* d, int x, int y)
 {
-    if (!dots_room(d, 64, 1)) {
+    if (!dots_room(d, 96, 1)) {
         pdf_canvas* c = gr_pdf_canvas(d);
-        pdf_move_to(c, x, y);
-        pdf_line_to(c, x, y);
+        cv_move(c, x, y);
+        cv_line(c, x, y);
         pdf_path_paint(c, "s");
         return;
     }
     d->dots_kind = 1;
     char* p = d->dots + d->dots_len;
     char* const start = p;
-    p = put_number(put_number(p, x), y);
+    p = put_coord(put_coord(p, x), y);
     *p++ = 'm';
     *p++ = ' ';
-    p = put_number(put_number(p, x), y);
+    p = put_coord(put_coord(p, x), y);
     *p++ = 'l';
     *p++ = '\n';
     d->dots_len += (size_t)(p - start);
@@ -127,9 +161,9 @@ void add_dot(gr_pdf_device* d, int x, int y)
 // the same path text, which the block's deflate stores almost for nothing.
 void add_circle(gr_pdf_device* d, int x, int y, int r)
 {
-    if (!dots_room(d, 240, 2)) {
+    if (!dots_room(d, 480, 2)) {
         pdf_canvas* c = gr_pdf_canvas(d);
-        pdf_arc(c, x, y, r, r, 0, 2 * M_PI);
+        cv_arc(c, x, y, r, r, 0, 2 * M_PI);
         pdf_path_paint(c, "s");
         return;
     }
@@ -143,7 +177,7 @@ void add_circle(gr_pdf_device* d, int x, int y, int r)
     }
     p = put_number(put_number(p, 1), 0);
     p = put_number(put_number(p, 0), 1);
-    p = put_number(put_number(p, (long)x - d->circle_x), (long)y - d->circle_y);
+    p = put_coord(put_coord(p, (long)x - d->circle_x), (long)y - d->circle_y);
     *p++ = 'c';
     *p++ = 'm';
     *p++ = ' ';
@@ -154,7 +188,7 @@ void add_circle(gr_pdf_device* d, int x, int y, int r)
     const long pts[13][2] = {{R, 0}, {R, k}, {k, R}, {0, R}, {-k, R}, {-R, k}, {-R, 0},
                              {-R, -k}, {-k, -R}, {0, -R}, {k, -R}, {R, -k}, {R, 0}};
     for (int i = 0; i < 13; i++) {
-        p = put_number(put_number(p, pts[i][0]), pts[i][1]);
+        p = put_coord(put_coord(p, pts[i][0]), pts[i][1]);
         if (i % 3 == 0) {
             *p++ = i == 0 ? 'm' : 'c';
             *p++ = ' ';
@@ -188,7 +222,7 @@ void set_colour(gr_pdf_device* d, const char* which, const double rgb[3])
 void set_width(gr_pdf_device* d, double w)
 {
     if (w == d->canvas_width) return;
-    pdf_line_width(gr_pdf_canvas(d), w);
+    pdf_line_width(gr_pdf_canvas(d), w / CU);
     d->canvas_width = w;
 }
 
@@ -239,21 +273,21 @@ void stroke_segment(gr_pdf_device* d, int x1, int y1, int x2, int y2)
 {
     line_pen(d);
     set_colour(d, "s", d->line_rgb);
-    pdf_move_to(gr_pdf_canvas(d), x1, y1);
-    pdf_line_to(gr_pdf_canvas(d), x2, y2);
+    cv_move(gr_pdf_canvas(d), x1, y1);
+    cv_line(gr_pdf_canvas(d), x2, y2);
     pdf_path_paint(gr_pdf_canvas(d), "s");
 }
 
 // The solid operations the dashed-line walker calls back.
 void solid_move(gr_pdf_device* d, int x, int y)
 {
-    if (d->path_open) pdf_move_to(gr_pdf_canvas(d), x, y);
+    if (d->path_open) cv_move(gr_pdf_canvas(d), x, y);
     d->prev_x = d->cur_x = x;
     d->prev_y = d->cur_y = y;
 }
 void solid_lineto(gr_pdf_device* d, int x, int y)
 {
-    if (d->path_open) pdf_line_to(gr_pdf_canvas(d), x, y);
+    if (d->path_open) cv_line(gr_pdf_canvas(d), x, y);
     else stroke_segment(d, d->prev_x, d->prev_y, x, y);
     d->prev_x = d->cur_x = x;
     d->prev_y = d->cur_y = y;
@@ -305,7 +339,8 @@ void page_setup(gr_pdf_device* d)
         pdf_concat(gr_pdf_canvas(d), 1, 0, 0, 1, 0, w);  // translate by (0, width)
         pdf_concat(gr_pdf_canvas(d), 0, -1, 1, 0, 0, 0); // a quarter turn clockwise
     }
-    if (d->xscale > 0 && d->yscale > 0) pdf_concat(gr_pdf_canvas(d), d->xscale, 0, 0, d->yscale, 0, 0);
+    if (d->xscale > 0 && d->yscale > 0)
+        pdf_concat(gr_pdf_canvas(d), d->xscale * CU, 0, 0, d->yscale * CU, 0, 0);
     pdf_color_space(gr_pdf_canvas(d), "fs", PDF_CS_RGB);
     forget_canvas_state(d);
     line_pen(d);
@@ -319,22 +354,22 @@ int half_diag(int s) { return round_half_up(s * M_SQRT2 * 0.5); }
 
 void circle(gr_pdf_device* d, double cx, double cy, double rx, double ry)
 {
-    pdf_arc(gr_pdf_canvas(d), cx, cy, rx, ry, 0, 2 * M_PI);
+    cv_arc(gr_pdf_canvas(d), cx, cy, rx, ry, 0, 2 * M_PI);
 }
 
 void polygon(gr_pdf_device* d, const double* xy, int n)
 {
     shape_start(d);
-    pdf_move_to(gr_pdf_canvas(d), xy[0], xy[1]);
-    for (int i = 1; i < n; i++) pdf_line_to(gr_pdf_canvas(d), xy[2 * i], xy[2 * i + 1]);
-    pdf_line_to(gr_pdf_canvas(d), xy[0], xy[1]);
+    cv_move(gr_pdf_canvas(d), xy[0], xy[1]);
+    for (int i = 1; i < n; i++) cv_line(gr_pdf_canvas(d), xy[2 * i], xy[2 * i + 1]);
+    cv_line(gr_pdf_canvas(d), xy[0], xy[1]);
     shape_paint(d);
 }
 
 void square(gr_pdf_device* d, int x, int y, int r)
 {
     shape_start(d);
-    pdf_rectangle(gr_pdf_canvas(d), x - r, y - r, 2 * r, 2 * r);
+    cv_rectangle(gr_pdf_canvas(d), x - r, y - r, 2 * r, 2 * r);
     shape_paint(d);
 }
 
@@ -399,20 +434,20 @@ void disc(gr_pdf_device* d, int x, int y, int r)
         add_dot(d, x, y);
         return;
     }
-    pdf_move_to(gr_pdf_canvas(d), x, y);
-    pdf_line_to(gr_pdf_canvas(d), x, y);
+    cv_move(gr_pdf_canvas(d), x, y);
+    cv_line(gr_pdf_canvas(d), x, y);
     pdf_path_paint(gr_pdf_canvas(d), "s");
     set_width(d, inner);
     set_colour(d, "s", d->fill_rgb);
-    pdf_move_to(gr_pdf_canvas(d), x, y);
-    pdf_line_to(gr_pdf_canvas(d), x, y);
+    cv_move(gr_pdf_canvas(d), x, y);
+    cv_line(gr_pdf_canvas(d), x, y);
     pdf_path_paint(gr_pdf_canvas(d), "s");
 }
 
 void rectangle_record(gr_pdf_device* d, const gr_record& r)
 {
     shape_start(d);
-    pdf_rectangle(gr_pdf_canvas(d), std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::abs(r.x2 - r.x1),
+    cv_rectangle(gr_pdf_canvas(d), std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::abs(r.x2 - r.x1),
                   std::abs(r.y2 - r.y1));
     shape_paint(d);
     d->cur_x = r.x2;
@@ -438,10 +473,10 @@ void pie_record(gr_pdf_device* d, const gr_record& r)
     const double a1 = whole_degrees_mod(r.angle2) * M_PI / 180;
     const double rad = r.size;
     shape_start(d);
-    pdf_move_to(gr_pdf_canvas(d), r.x1, r.y1);
-    pdf_line_to(gr_pdf_canvas(d), r.x1 + rad * std::cos(a0), r.y1 + rad * std::sin(a0));
-    pdf_arc(gr_pdf_canvas(d), r.x1, r.y1, rad, rad, a0, a1 - a0);
-    pdf_line_to(gr_pdf_canvas(d), r.x1, r.y1);
+    cv_move(gr_pdf_canvas(d), r.x1, r.y1);
+    cv_line(gr_pdf_canvas(d), r.x1 + rad * std::cos(a0), r.y1 + rad * std::sin(a0));
+    cv_arc(gr_pdf_canvas(d), r.x1, r.y1, rad, rad, a0, a1 - a0);
+    cv_line(gr_pdf_canvas(d), r.x1, r.y1);
     shape_paint(d);
 }
 
@@ -449,8 +484,8 @@ void bezier_stroke(gr_pdf_device* d, int x0, int y0, int x2, int y2, int x3, int
 {
     if (!d->path_open) line_pen(d);
     set_colour(d, "s", d->line_rgb);
-    if (!d->path_open) pdf_move_to(gr_pdf_canvas(d), x0, y0);
-    pdf_bezier_to(gr_pdf_canvas(d), x2, y2, x3, y3, x4, y4);
+    if (!d->path_open) cv_move(gr_pdf_canvas(d), x0, y0);
+    cv_bezier(gr_pdf_canvas(d), x2, y2, x3, y3, x4, y4);
     if (!d->path_open) pdf_path_paint(gr_pdf_canvas(d), "s");
     d->prev_x = d->cur_x = x4;
     d->prev_y = d->cur_y = y4;
@@ -462,7 +497,7 @@ void poly_begin(gr_pdf_device* d)
     d->path_open = 1;
     if (d->fill) set_colour(d, "f", d->fill_rgb);
     set_colour(d, "s", d->line_rgb);
-    pdf_move_to(gr_pdf_canvas(d), d->prev_x, d->prev_y);
+    cv_move(gr_pdf_canvas(d), d->prev_x, d->prev_y);
 }
 
 void poly_end(gr_pdf_device* d)
@@ -650,7 +685,7 @@ bool gr_pdf_device_callback(void* data, int code)
     case GR_RECTANGLE: rectangle_record(d, r); break;
     case GR_OVAL: oval_record(d, r); break;
     case GR_BEZIER:
-        if (d->path_open) pdf_move_to(gr_pdf_canvas(d), r.x1, r.y1);
+        if (d->path_open) cv_move(gr_pdf_canvas(d), r.x1, r.y1);
         bezier_stroke(d, r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
         break;
     case GR_CURVETO: case GR_RCURVETO: {

@@ -117,8 +117,9 @@ void draw_runs(gr_pdf_device* d, int ax, int ay, const std::vector<text_run>& ru
             const double ox = x0 - r.shift * st, oy = y0 + r.shift * ct;
             pdf_text_font(gr_pdf_canvas(d), font);
             pdf_state_save(gr_pdf_canvas(d));
-            pdf_concat(gr_pdf_canvas(d), 1, 0, 0, 1, ox, oy);
-            pdf_concat(gr_pdf_canvas(d), 1 / d->xscale, 0, 0, 1 / d->yscale, 0, 0);
+            const double cu = GR_PDF_CANVAS_UNIT;
+            pdf_concat(gr_pdf_canvas(d), 1, 0, 0, 1, ox / cu, oy / cu);
+            pdf_concat(gr_pdf_canvas(d), 1 / (d->xscale * cu), 0, 0, 1 / (d->yscale * cu), 0, 0);
             pdf_concat(gr_pdf_canvas(d), ct, st, -st, ct, 0, 0);
             const double k[3] = {std::max(0.0, d->text_rgb[0]), std::max(0.0, d->text_rgb[1]),
                                  std::max(0.0, d->text_rgb[2])};

@@ -24,6 +24,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "dialogs/dlg_hooks.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "dialogs/window/dlg_varpopup.h"
 #include "dialogs/window/dlgw_hooks.h"
@@ -548,8 +549,9 @@ bool mouse_press(dlgw_handle h, int form, QWidget* wid, QMouseEvent* me)
         if (dlgw_exists(h)) qtdlg_after_input((dlgw_handle)dlgw_prop(h, "edit"));
         return true;
     }
+    // (Group boxes and frames let the pointer through to what lies under them.)
     case QTDLG_LINE: case QTDLG_TEXT: case QTDLG_COMBOEDIT: case QTDLG_COMBO: case QTDLG_PAGE: case QTDLG_LABEL:
-    case QTDLG_GROUP: case QTDLG_FRAME: case QTDLG_COMPOSITE: case QTDLG_TAB: {
+    case QTDLG_COMPOSITE: case QTDLG_TAB: {
         dlgw_send(h, DLGW_M_LBUTTONDOWN, p.x(), p.y());
         qtdlg_after_input(h);
         return !dlgw_exists(h);
@@ -764,6 +766,8 @@ void qtdlg_install()
     t.visual_styles = hook_visual_styles;
     t.modal_loop = hook_modal_loop;
     t.clipboard_has_text = hook_clipboard_has_text;
+    // about_dlg, do_dlg, use_dlg, save_dlg and log_dlg run the main menu's commands.
+    g_dlg_hooks.main_command = mdsp_command;
     if (!g_qb.installed) {
         g_qb.prev_copy = g_menu_targets.copy;
         g_qb.prev_paste = g_menu_targets.paste;
@@ -775,6 +779,7 @@ void qtdlg_install()
 
 void qtdlg_uninstall()
 {
+    g_dlg_hooks.main_command = nullptr;
     dlgw_hooks& t = g_dlgw_hooks;
     t.created = nullptr;
     t.destroyed = nullptr;

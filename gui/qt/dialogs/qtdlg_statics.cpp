@@ -39,15 +39,21 @@ int qtdlg_static_form(dlgw_window* w)
 
 QWidget* qtdlg_make_static(int form, dlgw_window* w, QWidget* parent)
 {
+    // A group box or a frame is made before the controls it surrounds and
+    // so lies over them: the pointer passes through it, so that a click on
+    // a control inside is that control's, and a click on the frame alone
+    // reaches the page under it.
     switch (form) {
     case QTDLG_GROUP: {
         auto* g = new QGroupBox(parent);
         g->setFocusPolicy(Qt::NoFocus);
+        g->setAttribute(Qt::WA_TransparentForMouseEvents);
         return g;
     }
     case QTDLG_FRAME: {
         auto* f = new QFrame(parent);
         f->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        f->setAttribute(Qt::WA_TransparentForMouseEvents);
         return f;
     }
     case QTDLG_COMPOSITE: {

@@ -394,6 +394,11 @@ qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
 
 qt_main_frame::~qt_main_frame()
 {
+    // The slide-out's watch follows the application's focus changes; it goes
+    // before the frame's parts do, so no change seen while they are taken
+    // down reaches a frame that is no longer whole.
+    delete slide_watch_;
+    slide_watch_ = nullptr;
     if (g_frame == this) g_frame = nullptr;
 }
 

@@ -48,6 +48,7 @@
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/screen_fit.h"
 #include "gui/qt/shell/qt_parts.h"
+#include "gui/qt/shell/update_prompt.h"
 #include "gui/qt/varmanager/varmanager_window.h"
 #include "gui/shell/line_reader.h"
 #include "gui/shell/startup_msgs.h"
@@ -390,16 +391,7 @@ static int qt_message_box(int kind, const char* text, int topmost)
     // Callers that did not bracket the box themselves get the modal state
     // here, around the window the box belongs to.
     QWidget* owner = qt_box_owner(nullptr);
-    const bool own_modal = !qt_modal_active();
-    if (own_modal) qt_modal_set(owner, true, true, true);
-    struct end_modal {
-        bool on;
-        QPointer<QWidget> owner;
-        ~end_modal()
-        {
-            if (on) qt_modal_set(owner, false, true, true);
-        }
-    } ender{own_modal, owner};
+    qt_box_modal modal(owner);
     QMessageBox box(owner);
     prepare_box(&box, topmost);
     box.setWindowTitle("Orvex");
@@ -764,6 +756,7 @@ int qt_front_start(int argc, char** argv)
     g_qt_frontend.wait_key = qt_wait_key;
     g_qt_frontend.message_box = qt_message_box;
     g_qt_frontend.task_dialog = qt_task_dialog;
+    g_qt_frontend.update_prompt = qt_update_prompt;
     g_qt_frontend.set_main_title = qt_set_main_title;
     g_qt_frontend.status_text = qt_status_text;
     g_qt_frontend.show_working_dir = qt_show_working_dir;

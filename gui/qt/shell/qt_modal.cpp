@@ -124,6 +124,16 @@ bool qt_modal_active()
     return g_modal_ready && g_modal.active;
 }
 
+qt_box_modal::qt_box_modal(QWidget* owner) : own_(!qt_modal_active()), owner_(owner)
+{
+    if (own_) qt_modal_set(owner, true, true, true);
+}
+
+qt_box_modal::~qt_box_modal()
+{
+    if (own_) qt_modal_set(owner_, false, true, true);
+}
+
 void qt_modal_reset()
 {
     modal_reset(&g_modal);

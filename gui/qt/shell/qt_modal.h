@@ -4,6 +4,8 @@
 // state is skipped instead of being enabled after it is gone.
 #pragma once
 
+#include <QPointer>
+
 class QWidget;
 
 // Marks a top-level window of a tool (Viewer, graph window, Data Editor ...)
@@ -28,3 +30,18 @@ QWidget* qt_modal_input_window();
 bool qt_modal_active();
 // Forgets every window (the frame is gone).
 void qt_modal_reset();
+
+// A box's modal state: for a caller that did not bracket the box itself,
+// the modal state around the window the box belongs to, from construction
+// to the end of the scope; inside a modal state already on, nothing.
+class qt_box_modal {
+public:
+    explicit qt_box_modal(QWidget* owner);
+    ~qt_box_modal();
+    qt_box_modal(const qt_box_modal&) = delete;
+    qt_box_modal& operator=(const qt_box_modal&) = delete;
+
+private:
+    bool own_;                 // this scope turned the modal state on
+    QPointer<QWidget> owner_;  // the window it was turned on around
+};

@@ -106,6 +106,12 @@ bool gui_stdout_is_tty()
 }
 
 // The default answer: the first button of the mask.
+int gui_update_prompt(int interval_days, int* always_prompt)
+{
+    if (g_gui_frontend->update_prompt) return g_gui_frontend->update_prompt(interval_days, always_prompt);
+    return GUI_UPDATE_CHECK_NOW;
+}
+
 int gui_task_dialog(gui_task* task)
 {
     task->verified = 0;

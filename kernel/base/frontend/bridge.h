@@ -61,6 +61,10 @@ bool gui_stdout_is_tty();
 // Shows a task dialog (modal): the GUI_ID_* answer; without a front end the
 // first button of the mask.
 int gui_task_dialog(gui_task* task);
+// The start-up "Check for Updates" question (frontend.h): its GUI_UPDATE_*
+// answer, *always_prompt the box as the user left it; without a front end
+// the default answer, check now, with the box unchanged.
+int gui_update_prompt(int interval_days, int* always_prompt);
 // Puts a text on the clipboard: false when it does not accept it (without a
 // front end there is no clipboard).
 bool gui_clipboard_set_text(const char* text);

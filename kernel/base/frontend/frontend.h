@@ -48,6 +48,14 @@ enum { GUI_ICON_NONE = 0, GUI_ICON_INFO = 1, GUI_ICON_WARNING = 2, GUI_ICON_ERRO
 // Answers, as the standard dialog ids.
 enum { GUI_ID_OK = 1, GUI_ID_CANCEL = 2, GUI_ID_YES = 6, GUI_ID_NO = 7 };
 
+// Answers of the start-up "Check for Updates" question.
+enum {
+    GUI_UPDATE_CHECK_NOW = 0,   // check the update site now
+    GUI_UPDATE_NEXT_TIME = 1,   // ask again at the next start
+    GUI_UPDATE_IN_DAYS = 2,     // ask again after the interval
+    GUI_UPDATE_DISABLE = 3,     // turn automatic checking off
+};
+
 // What show_main does with the main window.
 enum { GUI_SHOW_NORMAL = 0, GUI_SHOW_HIDE = 1, GUI_SHOW_MINIMISE = 2, GUI_SHOW_RESTORE = 3 };
 
@@ -96,6 +104,10 @@ struct gui_frontend {
     // set when the "do not show again" box is ticked): the answer code.
     int (*message_box)(int kind, const char* text, int topmost);
     int (*task_dialog)(gui_task* task);
+    // The start-up "Check for Updates" question, its texts naming the
+    // interval in days; *always_prompt is the "Always prompt before checking
+    // for updates" box, given and returned. A GUI_UPDATE_* answer.
+    int (*update_prompt)(int interval_days, int* always_prompt);
     void (*set_main_title)(const char* name);        // the main window's title; null: the base title again
     void (*status_text)(int pane, const char* text); // a status-bar pane
     void (*show_working_dir)(const char* text);      // the status bar's directory

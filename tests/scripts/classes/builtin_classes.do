@@ -35,3 +35,9 @@ foreach bad in ".g row" ".g row x" ".g row 1 extra" {
     capture noisily .g._shift_at `bad'
     assert _rc == 198
 }
+* The number may carry its sign, and the path its subscripts.
+.g._shift_at .g row -1
+assert `.g.minrow' == 3 & `.g.maxrow' == 7
+.gs = {.grid.new}
+.g._shift_at .gs[1] row 2
+assert `.gs[1].minrow' == 3 & `.gs[1].maxrow' == 6

@@ -63,6 +63,31 @@ assert r(nels) == 1
 class undo
 class inspect .g.__LOG
 assert r(nels) == 0
+* class modify logs its line once, so that one undo takes it back.
+assert `.g.__LOG.arrnels' == 1
+class set logging on
+class modify .g.a = 9
+class set logging off
+assert `.g.__LOG.arrnels' == 2 & "`.g.__LOG[2]'" == ".a = 9"
+class undo
+assert `.g.__LOG.arrnels' == 1
+.g.__LOG.Arrpop
+* An entry "<undolines> n" goes with the n lines logged before it; without a
+* usable count it goes alone.
+local i 0
+foreach n in "2" "" "x" "9" {
+    local ++i
+    local left : word `i' of 1 3 3 0
+    .g.__LOG.Arrpush "a1"
+    .g.__LOG.Arrpush "a2"
+    .g.__LOG.Arrpush "a3"
+    .g.__LOG.Arrpush "<undolines> `n'"
+    class undo
+    assert `.g.__LOG.arrnels' == `left'
+    while `.g.__LOG.arrnels' > 0 {
+        .g.__LOG.Arrpop
+    }
+}
 capture class bogus
 assert _rc == 198
 class free _all

@@ -141,6 +141,15 @@ assert "`.p2'" == "yip"
 class free p
 capture noisily .p3 = .`h'.small
 assert _rc == 4009
+* A quoted handle text is a string like any other; an expression that gives
+* one names the object.
+.p = .puppy.new
+local h `.p.objkey'
+.hs = "`h'"
+assert "`.hs.isa'" == "string" & "`.hs'" == "`h'"
+.hx = "`h'" + ""
+assert "`.hx.isa'" == "class" & `.hx.small' == 1
+class free hx p
 
 * ref_n takes back only the holds it added.
 local n0 `.d.ref_n'

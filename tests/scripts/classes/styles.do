@@ -62,6 +62,12 @@ assert _rc == 198
 .c._reset_attrib .style_blue width
 assert `.c.width' == 5
 .c._reset_attrib .style_blue
+* A source path may carry subscripts.
+.srcs = {.null.new}
+.srcs[1].Declare width = 77
+.c._reset_attrib .srcs[1] width
+assert `.c.width' == 77
+.c._reset_attrib .srcs[1]
 .c._reset_attrib .nosuch width
 capture noisily .c._reset_attrib .style_blue height
 assert _rc == 4012

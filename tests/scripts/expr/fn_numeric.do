@@ -11,6 +11,16 @@ assert round(2.5) == 3 & round(-2.5) == -2 & round(17, 5) == 15 & round(.a) == .
 assert reldif(.a, .a) == 0 & reldif(3, 1) == 1
 assert clip(5, 7, 3) == . & clip(5, ., 3) == 3 & chop(2.0000001, 1e-6) == 2
 
+* Powers beyond the products of small whole exponents are the rounded
+* power: exact where the result is a double, the same as sqrt() for a half,
+* with "." above e^709 and 0 below e^-709.
+assert 2^249 == 1.0x+f9 & 2^-1000 == 1.0x-3e8 & (-2)^65 == -1.0x+41
+assert 2^0.5 == sqrt(2) & 10^100 == 1e100 & 10^-100 == 1e-100
+assert 2^1023.5 == . & 2^-1030 == 0 & (-8)^(1/3) == .
+* Negative whole exponents: the reciprocal of the product.
+assert 10^-2 == 0.01 & 10^-3 == 0.001 & 10^-22 == 1e-22 & 2^-3 == 0.125 & 3^-1 == 1/3
+assert (-2)^-3 == -0.125 & (1e-200)^-2 == . & (1e200)^-2 == 0
+
 * Lists and ranges.
 assert recode(3, 1, 5, 2) == . & recode(7, 1, 5) == 5
 assert irecode(7, 1, 5) == 2 & irecode(1, 1, 5) == 0

@@ -77,3 +77,18 @@ end
 assert _N == 4 & x[4] == 4 & y[4] == 9
 count if e(sample)
 assert r(N) == 3
+* New names beside existing ones: the new ones are created in order and
+* only they are input; the existing ones keep their values.
+clear
+set obs 2
+generate x = _n
+input x z
+5
+6
+assert z[1] == 5 & z[2] == 6 & x[1] == 1 & x[2] == 2
+input str3 s x w
+a 7
+end
+assert s[1] == "a" & w[1] == 7 & s[2] == "" & w[2] == . & x[2] == 2
+quietly describe, varlist
+assert "`r(varlist)'" == "x z s w"

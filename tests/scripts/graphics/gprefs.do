@@ -46,3 +46,12 @@ while r(eof) == 0 {
 }
 file close h
 assert `found' == 4
+* a scheme word or a font face that cannot be read: the message says which
+capture noisily gprefs set window scheme bogus
+assert _rc == 198
+capture noisily gprefs set window fontface Foo
+assert _rc == 198
+gprefs set window fontface default
+gprefs set window fontfacemono "default"
+gprefs query window
+assert "`r(scheme)'" == "whitebg" & "`r(fontface)'" == "Arial" & "`r(fontfacemono)'" == "Courier New"

@@ -81,3 +81,13 @@ if _rc == 0 | c(N) != `n' | c(k) != `k' | time[2] != 2 error 9
 haver use ma MA nope using db.dat, clear
 confirm variable MA
 assert c(k) == 2
+
+* An unquoted path holding "/" is one word, absolute or relative
+mkdir sub
+copy db.dat sub/db.dat
+haver use MA using `c(pwd)'/db.dat, clear
+assert _N == 12 & MA[1] == 1
+haver use MA MB using sub/db.dat, clear
+assert _N == 18
+haver describe `c(pwd)'/sub/db.dat
+haver describe MA using sub/db.dat, detail

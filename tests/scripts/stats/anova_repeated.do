@@ -63,6 +63,26 @@ close e(hf1) sp_hf
 assert e(N_bse) == 10 & e(df_bse) == 8 & "`e(repvars)'" == "t"
 _anova10 y g / subject|g t g*t, repeated(t) bse(subject|g) bseunit(subject)
 close e(gg1) tg_gg
+matrix S0 = e(Srep)
+
+* Subject numbers reused in each group (1 to 5 in both) name the same
+* subjects: the group of a subject is its value of g, whatever its number.
+generate sw = subject - 5*g
+foreach opts in "" "grouping(g)" "bseunit(sw)" "bse(sw|g)" {
+    quietly _anova10 y g / sw|g t g*t, repeated(t) `opts'
+    close e(gg1) tg_gg
+    close e(hf1) sp_hf
+    assert mreldif(e(Srep), S0) < 1e-12
+}
+quietly _regress y i.g / i.sw|i.g i.t i.g#i.t, anovaextras
+quietly _reg_to_anova, buildit repeated(t)
+close e(gg1) tg_gg
+close e(hf1) sp_hf
+assert mreldif(e(Srep), S0) < 1e-12
+quietly _regress y i.g i.sw#i.g i.t i.g#i.t
+quietly _reg_to_anova, buildit repeated(t) bseunit(sw) grouping(g)
+close e(gg1) tg_gg
+
 capture _anova10 y g / subject|g t g*t, repeated(t) bse(g t)
 assert _rc == 198
 capture _anova10 y g / subject|g t g*t, bseunit(subject)

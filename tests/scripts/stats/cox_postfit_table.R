@@ -88,6 +88,24 @@ for (ties in c("breslow", "efron")) {
   if (ties == "breslow") by_obs("S", S)
   out <- c(out, "drop mg s1 s2 sc1 sc2 ss1 ss2 H S")
 }
+# No covariates: the fit has no coefficients, its log likelihood is the
+# one at the start, and the baseline functions are those of the sample.
+for (ties in c("breslow", "efron")) {
+  f <- coxph(Surv(t, d) ~ 1, ties = ties, control = ctl)
+  out <- c(out, paste("* no covariates,", ties, "ties"),
+           sprintf("quietly cox t, dead(d) %s mgale(mg) basechazard(H) basesurv(S)", ties),
+           "assert colsof(e(b)) == 0 & e(df_m) == 0 & e(N) == 40",
+           sprintf("assert reldif(e(ll), %s) < 1e-7", num(f$loglik[1])),
+           "assert e(ll_0) == e(ll)")
+  by_obs("mg", residuals(f, type = "martingale"))
+  bh <- basehaz(f, centered = FALSE)
+  by_obs("H", sapply(t, function(tt) { k <- max(c(0, which(bh$time <= tt))); if (k == 0) 0 else bh$hazard[k] }))
+  sf <- survfit(f, ctype = if (ties == "breslow") 1 else 2, stype = 1, censor = TRUE)
+  S <- at_times(sf, "surv")
+  S[S < 1e-6] <- 0
+  if (ties == "breslow") by_obs("S", S)
+  out <- c(out, "drop mg H S")
+}
 # Robust variance without the finite-sample adjustment, with and without clusters.
 f <- coxph(Surv(t, d) ~ x1 + x2, ties = "breslow", robust = TRUE, control = ctl)
 out <- c(out, "* robust variance", "quietly cox t x1 x2, dead(d) robust noadjust",

@@ -39,6 +39,19 @@ forvalues i = 1/17 {
     capture confirm matrix A`i'
     assert _rc == 111
 }
+* the same two steps from start values made by J(), which are packed symmetric
+matrix MSE = J(2, 1, 0)
+matrix OS = J(2, 2, 0)
+matrix OB = OS
+matrix OE = OS
+matrix Z31 = J(1, 3, 0)
+matrix Z32 = J(1, 3, 0)
+matrix Z61 = J(1, 2, 0)
+matrix Z62 = J(1, 2, 0)
+_fevdstd, `opts' im1(0)
+_fevdstd, `opts' im1(1)
+assert mreldif(MSE, WMSE) < 1e-13 & mreldif(OS, WOS) < 1e-13 & mreldif(OB, WOB) < 1e-13
+assert mreldif(OE, WOE) < 1e-12 & mreldif(Z31, WZ31) < 1e-13 & mreldif(Z62, WZ62) < 1e-13
 * a zero Sigma_u stops at the first response after omegas(1, 1) was updated
 matrix SU = J(2, 2, 0)
 matrix MSE = J(2, 1, 0)
@@ -48,11 +61,7 @@ assert _rc == 498
 assert OS[1, 1] > 0 & OS[1, 2] == 0
 capture confirm matrix A1
 assert _rc == 111
-* an accumulator in packed storage, a missing input, a wrong size
-matrix OS = J(2, 2, 0)
-capture noisily _fevdstd, `opts' im1(0)
-assert _rc == 498
-matrix OS = (0, 0 \ 0, 0)
+* a missing input, a wrong size
 capture noisily _fevdstd, `opts' im1(2)
 assert _rc == 111
 matrix PHI0 = J(3, 3, 1)

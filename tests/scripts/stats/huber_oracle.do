@@ -73,3 +73,27 @@ forvalues i = 1/3 {
         assert abs(V[`i',`j'] - R[`i',`j']) <= 1e-9 * abs(R[`i',`j'])
     }
 }
+* a coefficient dropped for collinearity
+gen double x1c = x1
+quietly _regress y x1 x2 x1c
+capture drop e
+gen double e = y - (_b[x1]*x1 + _b[x2]*x2 + _b[x1c]*x1c + _b[_cons])
+quietly _huber e one
+matrix V = e(V)
+matrix R = (0.0054470566120551041,-0.00046267398964299394,-0.021478912548156093\-0.00046267398964299449,0.099150371611739854,-0.0014581975603029434\-0.021478912548156082,-0.0014581975603029423,0.12789361059863888)
+local dropped 3
+local kept 1 2 4
+if V[1,1] == 0 {
+    local dropped 1
+    local kept 3 2 4
+}
+forvalues i = 1/4 {
+    assert V[`dropped',`i'] == 0 & V[`i',`dropped'] == 0
+}
+forvalues i = 1/3 {
+    forvalues j = 1/3 {
+        local a : word `i' of `kept'
+        local b : word `j' of `kept'
+        assert abs(V[`a',`b'] - R[`i',`j']) <= 1e-9 * abs(R[`i',`j'])
+    }
+}

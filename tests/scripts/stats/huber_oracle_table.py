@@ -75,6 +75,38 @@ def main():
             "    }",
             "}",
         ]
+    # A coefficient the regression drops for collinearity keeps zero rows
+    # and columns; the others have the variance of the fit without it. x1c
+    # is a copy of x1, so whichever of the two is dropped, the other has the
+    # variance of x1 in the fit without it.
+    v = figs["plain"]
+    rows = "\\".join(",".join(v[r * 3:(r + 1) * 3]) for r in range(3))
+    lines += [
+        "* a coefficient dropped for collinearity",
+        "gen double x1c = x1",
+        "quietly _regress y x1 x2 x1c",
+        "capture drop e",
+        "gen double e = y - (_b[x1]*x1 + _b[x2]*x2 + _b[x1c]*x1c + _b[_cons])",
+        "quietly _huber e one",
+        "matrix V = e(V)",
+        "matrix R = (" + rows + ")",
+        "local dropped 3",
+        "local kept 1 2 4",
+        "if V[1,1] == 0 {",
+        "    local dropped 1",
+        "    local kept 3 2 4",
+        "}",
+        "forvalues i = 1/4 {",
+        "    assert V[`dropped',`i'] == 0 & V[`i',`dropped'] == 0",
+        "}",
+        "forvalues i = 1/3 {",
+        "    forvalues j = 1/3 {",
+        "        local a : word `i' of `kept'",
+        "        local b : word `j' of `kept'",
+        "        assert abs(V[`a',`b'] - R[`i',`j']) <= 1e-9 * abs(R[`i',`j'])",
+        "    }",
+        "}",
+    ]
     here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "huber_oracle.do"), "w") as f:
         f.write("\n".join(lines) + "\n")

@@ -5,6 +5,8 @@
 vima: if (1 + 2 * 3 != 7) exit(9)
 vima: if (2^3^2 != 64) exit(9)
 vima: if (-2^2 != -4) exit(9)
+vima: if (2^0.5 != sqrt(2) | 10^100 != 1e100 | (-2)^65 != -2^64 * 2) exit(9)
+vima: if ((2, 10):^(0.5, -100) != (sqrt(2), 1e-100)) exit(9)
 vima: if (10 - 4 - 3 != 3) exit(9)
 vima: if (8 / 4 / 2 != 1) exit(9)
 vima: if ((1 + 2) * 3 != 9) exit(9)

@@ -48,7 +48,9 @@ TEST_F(DlgTest, BuiltinClassesAreDeclaredOnDemand)
         const char* cls;
         const char* members;
     } cases[] = {
-        {"d_checkbox", "value msgcount disabled hidden"},
+        // msgcount is a dynamic member that a load adds to the controls.
+        {"d_checkbox", "value disabled hidden"},
+        {"d_radio", "value disabled hidden"},
         {"d_svector", "values size position"},
         {"d_psvector", "values size position"},
         {"d_pstring", "value"},

@@ -70,12 +70,14 @@ TEST(XmlReader, DecodesEntitiesAndReferences)
         {"<a>&lt;&gt;&quot;&apos;</a>", "<>\"'"},
         {"<a>&nbsp;</a>", "&nbsp;"},  // unknown entities stay
         {"<a> b </a>", " b "},        // blanks around text are kept
-        // References map back through Windows-1252: the euro sign is byte
-        // 0x80, code points below 256 are their own byte, and a character
-        // the byte set lacks is "?" (never the number modulo 256: 321 is not "A").
+        // A reference is the byte of its number modulo 256 ("&#321;" is "A"),
+        // except that the code points of the Windows-1252 characters the
+        // writer refers to for bytes 0x80-0x9F give those bytes back: the
+        // euro sign is byte 0x80, not 0xAC.
         {"<a>&#8364;&#233;&#x2014;</a>", "\x80\xE9\x97"},
-        {"<a>&#321;</a>", "?"},
-        {"<a>&#123456789012345678901234567890;</a>", "?"},
+        {"<a>&#321;&#x141;&#65601;</a>", "AAA"},
+        {"<a>&#123456789012345678901234567890;</a>", "\xD2"},
+        {"<a>&#x11000041;</a>", "A"},
         {"<a>&#123456789012345678901234567890123;</a>", "&#123456789012345678901234567890123;"},
     };
     for (const auto& c : cases) {

@@ -76,6 +76,30 @@ protected:
         gr_list_close(&s.list);
         return out;
     }
+    // The first record of kind op in a byte run, decoded; opcode -1 when none.
+    static gr_record first_record(const std::vector<int>& b, int op)
+    {
+        std::unique_ptr<graph_device_context> holder(new graph_device_context);
+        graph_device_context& s = *holder;
+        std::memset((void*)&s, 0, sizeof s);
+        gr_context_init(&s);
+        s.rec.begun = 1;  // the run comes from inside a graph
+        gr_list_begin(&s.list);
+        for (int v : b) gr_list_put_byte(&s.list, v);
+        gr_record found{};
+        found.opcode = -1;
+        EXPECT_FALSE(gr_list_rewind(&s.list));
+        for (;;) {
+            const int k = gr_list_read_byte(&s.list);
+            if (s.list.status != GL_OK || gr_decode_record(k, &s.list, &s)) break;
+            if (k == op) {
+                found = s.rec;
+                break;
+            }
+        }
+        gr_list_close(&s.list);
+        return found;
+    }
     static int state_records(const std::vector<int>& b, int subop)
     {
         int n = 0;
@@ -164,4 +188,60 @@ TEST_F(GdiCommand, TextRecordFollowsGraphexttextAndPlotsTakeTheirAbbreviations)
     // a line with a missing end draws nothing and succeeds
     EXPECT_TRUE(bytes_of("gdi line 0 . 1 1").empty());
     EXPECT_TRUE(bytes_of("gdi rectangle 1 1 1 5").empty());
+}
+
+// The control points of a Bezier built from lengths and angles: a quarter
+// turn puts the point straight above or below its end (cosine 0), where the
+// tangent of the radian angle would throw it to the edge of the integer range.
+TEST_F(GdiCommand, BezierControlPointsOfQuarterTurnsLieOverTheEnds)
+{
+    ASSERT_EQ(run_line("gdi init 5 4 255 255 255"), 0);
+    struct {
+        const char* line;
+        int32_t points[8];
+    } cases[] = {
+        {"gdi bezier 0 0 1000 0 100 90 100 90", {0, 0, 0, 100, 1000, 100, 1000, 0}},
+        {"gdi bezier 0 0 1000 0 100 -90 100 270", {0, 0, 0, -100, 1000, -100, 1000, 0}},
+        {"gdi bezier 0 0 1000 0 100 450 100 -270", {0, 0, 0, 100, 1000, 100, 1000, 0}},
+        {"gdi bezier 0 0 1000 0 100 0 100 0", {0, 0, 100, 0, 900, 0, 1000, 0}},
+        {"gdi bezierwitharrow 0 0 1000 0 100 90 100 90", {0, 0, 0, 100, 1000, 100, 1000, 0}},
+        // the chord turned onto the vertical: the points turn with it
+        {"gdi beziertrans 0 0 1000 0 100 90 100 90 0 0 0 1000", {0, 0, -100, 0, -100, 1000, 0, 1000}},
+    };
+    for (const auto& k : cases) {
+        const gr_record r = first_record(bytes_of(k.line), GR_BEZIER);
+        ASSERT_EQ(r.opcode, GR_BEZIER) << k.line;
+        const int32_t got[8] = {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4};
+        EXPECT_EQ(std::vector<int32_t>(got, got + 8), std::vector<int32_t>(k.points, k.points + 8))
+            << k.line;
+    }
+}
+
+// objectbgn takes its two integers with a sign, as every gdi integer does.
+TEST_F(GdiCommand, ObjectBeginTakesSignedIntegers)
+{
+    ASSERT_EQ(run_line("gdi init 5 4 255 255 255"), 0);
+    struct {
+        const char* line;
+        int kind, first, second;
+    } cases[] = {
+        {"gdi objectbgn line -3 4", 1, -3, 4},
+        {"gdi objectbgn curve 3 -4", 2, 3, -4},
+        {"gdi objectbgn line +3 4", 1, 3, 4},
+        {"gdi objectbgn line 3 4", 1, 3, 4},
+        {"gdi objectbgn curve", 2, -1, -1},
+    };
+    for (const auto& k : cases) {
+        const gr_record r = first_record(bytes_of(k.line), GR_OBJECTBGN);
+        ASSERT_EQ(r.opcode, GR_OBJECTBGN) << k.line;
+        EXPECT_EQ(r.object_kind, k.kind) << k.line;
+        EXPECT_EQ(r.object_first, k.first) << k.line;
+        EXPECT_EQ(r.object_second, k.second) << k.line;
+        ASSERT_EQ(run_line("gdi objectend"), 0);
+    }
+    // one integer alone, or a word where the second belongs: malformed
+    for (const char* line : {"gdi objectbgn line -3", "gdi objectbgn line 3 x"}) {
+        EXPECT_EQ(run_line(std::string("capture ") + line), 0);
+        EXPECT_EQ(run_line("assert _rc == 198"), 0) << line;
+    }
 }

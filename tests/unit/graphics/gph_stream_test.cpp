@@ -282,6 +282,8 @@ TEST(GphStream, VersionsAndDamagedStreams)
         {head, {152, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, '%', 'q', 0, 15}, 120, "no format"},
         {head, {152, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, '%', '9', '.', '2', 'f', 0, 15}, 1,
          "a valid format"},
+        {head, {152, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, '%', 's', 0, 15}, 1,
+         "the format gdi gives a string variable by default"},
     };
     for (const auto& k : cases) {
         ctx_holder h;

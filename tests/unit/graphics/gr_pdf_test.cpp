@@ -499,3 +499,17 @@ TEST_F(GrPdf, DashedLinesLeaveGapsAndSolidOnesDoNot)
     EXPECT_GT(dash_white, 30);
     EXPECT_EQ(solid_red, samples);
 }
+
+// A point past 32,767 device units keeps its place: a line towards
+// x = 40,000 (7.5 inches) leaves the page where its slope takes it.
+TEST_F(GrPdf, PointsBeyondTheGraphKeepTheirPlace)
+{
+    open_graph();
+    lines({"gdi linergb = 255 0 0", "gdi gm_linewidth = 0.05", "gdi penchange",
+           "gdi line 0 0 7.5 1.875", "gdi end"});
+    const page_pixels pg = render(export_pdf("far.pdf"), 40);
+    // at 5.9 inches across the line is 5.9 / 4 = 1.475 inches up
+    EXPECT_EQ(pg.at(5.9, 1.475), RED);
+    EXPECT_EQ(pg.at(5.9, 1.8), WHITE);
+    EXPECT_EQ(pg.at(2, 0.5), RED);
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/render/device/gr_prims.h"
+#include "graphics/render/gprefs.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_text_markup.h"
@@ -86,4 +87,21 @@ TEST(GrTextMarkup, StylesChangeTheInk)
     EXPECT_LT(sup.bottom, plain.bottom - 5);
     const ink sub = draw("{sub:H}", true);
     EXPECT_GT(sub.bottom, plain.bottom);
+}
+
+// With the stroke font every character of the rendered line is drawn in one
+// style: a styled run keeps its characters.
+TEST(GrTextMarkup, StrokeFontDrawsTheCharactersOfStyledRuns)
+{
+    const int32_t saved = g_gr_screen.orvexfonts;
+    g_gr_screen.orvexfonts = 1;
+    const ink plain = draw("ABCDEF", false);
+    const ink styled = draw("AB{bf:CD}EF", true);
+    const ink mixed = draw("{it:AB}{sup:CD}{sub:EF}", true);
+    const ink fewer = draw("ABEF", false);
+    g_gr_screen.orvexfonts = saved;
+    ASSERT_GT(fewer.count, 0);
+    EXPECT_GT(plain.count, fewer.count);
+    EXPECT_EQ(styled.count, plain.count);
+    EXPECT_EQ(mixed.count, plain.count);
 }

@@ -50,6 +50,24 @@ TEST(FisherNetwork, PValuesMatchTheReferenceInBothOrientations)
     }
 }
 
+// 59 rows of one observation each (column totals 18, 27, 14): every table
+// with these margins is as probable as the observed one, so p is exactly 1,
+// though the sum of the probabilities comes to 1 + 1.7e-14.
+TEST(FisherNetwork, PValueOfEquallyProbableTablesIsOne)
+{
+    std::vector<int> cells;
+    for (int i = 0; i < 59; i++) {
+        const int col = i < 18 ? 0 : i < 45 ? 1 : 2;
+        for (int j = 0; j < 3; j++) cells.push_back(j == col);
+    }
+    for (bool tr : {false, true}) {
+        double p = -1;
+        ASSERT_EQ(network_p(59, 3, cells.data(), tr, &p), 0);
+        EXPECT_EQ(p, 1.0) << (tr ? "transposed" : "");
+        EXPECT_EQ(res_legacy[8], 1.0);  // the stored result too
+    }
+}
+
 // Many small random tables: the network result equals complete enumeration.
 TEST(FisherNetwork, AgreesWithCompleteEnumeration)
 {

@@ -60,6 +60,20 @@ TEST(FisherExact, PrintsBothLinesForATwoByTwoTable)
               "   1-sided Fisher's exact =                 0.243\n");
 }
 
+// The observed table is the most probable one, so p is 1; the summed
+// probabilities come to a little more, which must not be reported.
+TEST(FisherExact, PValuesAreAtMostOne)
+{
+    std::vector<int> t((size_t)3 * FISHER_STRIDE, 0);
+    t[0] = t[1] = t[FISHER_STRIDE] = t[FISHER_STRIDE + 1] = 12;
+    fisher_result res;
+    capture_output cap;
+    ASSERT_EQ(fisher_exact(t.data(), 2, 2, &res), 0);
+    EXPECT_EQ(res.p_exact, 1.0);
+    EXPECT_LE(res.p1_exact, 1.0);
+    EXPECT_NE(cap.text().find("Fisher's exact =                 1.000"), std::string::npos);
+}
+
 TEST(FisherExact, MoreThanEightyRowsAreRefused)
 {
     std::vector<int> t((size_t)(FISHER_MAX_DIM + 2) * FISHER_STRIDE, 1);

@@ -197,8 +197,8 @@ TEST_F(ExprTest, PrecedenceAndArithmetic)
         {"1.8x+1", 3},                          // hexadecimal floating form
         {"_pi", 3.141592653589793},
         {"2.5^3", 15.625},                      // integer powers by products
-        {"2^0.5", 0x1.6a09e667f3bccp+0},       // exp(0.5 ln 2), python3 figure
-        {"(-2)^65", -0x1.0000000000002p+65},   // -exp(65 ln 2), python3 figure
+        {"2^0.5", 0x1.6a09e667f3bcdp+0},       // the rounded power, sqrt(2)
+        {"(-2)^65", -0x1p+65},                 // -2^65 exactly
         {"(-2)^3", -8},
         {"2^-1", 0.5},
         {"0^0", 1},

@@ -55,6 +55,22 @@ TEST(Mathf, KernelsScreenOnlyWhatTheyPromise)
     EXPECT_EQ(mathf_trunc(-0.5), 0.0);
 }
 
+// Exponents outside the whole numbers up to 64 in size: the rounded power
+// (exact where it is a double), within the bounds e^709 and e^-709.
+TEST(Mathf, PowersBeyondSmallWholeExponentsAreRounded)
+{
+    struct { double a, b, want; } cases[] = {
+        {2, 249, 0x1p249},        {2, -1000, 0x1p-1000}, {2, 1022, 0x1p1022}, {-2, 65, -0x1p65},
+        {-2, 100, 0x1p100},       {2, 0.5, std::sqrt(2.0)}, {10, 100, 1e100}, {10, -100, 1e-100},
+        {2, 1023.5, DOT},         {2, -1030, 0.0},       {-2, -1030, 0.0},    {-8, 1.0 / 3, DOT},
+        {-2, 1025, DOT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << "^" << c.b);
+        EXPECT_EQ(bits(mathf_pow(c.a, c.b)), bits(c.want));
+    }
+}
+
 TEST(Mathf, RoundingToIntegers)
 {
     struct { double x; int want; } cases[] = {
