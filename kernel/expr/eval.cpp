@@ -64,17 +64,10 @@ void set_in_range(compiled_expr* e)
     bounds(g_expr_pos.in_first, g_expr_pos.in_last, &e->range_first, &e->range_last);
 }
 
-// The numeric result after the error-flag rule: a double that is neither a
-// number nor a missing value is ".".
+// The numeric result after the error-flag rule.
 double checked_result()
 {
-    // A number is its own canonical form: the test settles most results
-    // without the longer chain of the missing-value codes.
-    double r = g_expr.result;
-    if (!missing_is_number(r)) r = missing_canon(r);
-    if (g_expr.error_flag) r = M;
-    g_expr.result = r;
-    return r;
+    return expr_checked_result();
 }
 
 }  // namespace
@@ -93,9 +86,7 @@ double expr_last_result()
 
 double expr_result_of(double value)
 {
-    g_expr.error_flag = 0;
-    g_expr.result = value;
-    return checked_result();
+    return expr_result_state(value);
 }
 
 double expr_eval(parse_ctx* ctx, compiled_expr* e, int64_t obs)
@@ -226,10 +217,7 @@ void expr_format_number(double x, char* out, int cap)
 
 double expr_eval_text_result(double value)
 {
-    g_expr.num_count = 0;
-    g_expr.str_used = 0;
-    g_expr.pending_op = 0;
-    return expr_result_of(value);
+    return expr_text_result_state(value);
 }
 
 int expr_eval_text(const char* text, char* out, int cap, int* is_string)

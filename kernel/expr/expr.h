@@ -142,6 +142,12 @@ bool expr_arith_compile(const char* text, expr_arith* a, double* nums, int16_t* 
 // computes it and as the same text with those numbers would give; a code
 // "a op b" is worked out in line by expr_arith_value (expr_int.h).
 double expr_arith_code_value(const expr_arith* a, const double* nums);
+// Works out once the parts of a's code whose numbers are all constants
+// (fixed[k] false for number k), as the code would work them out each time
+// (the same operations on the same values, so the same bits): the code is
+// written again with one number for each such part, nums alike, and map[k]
+// the new index of each fixed number k.
+void expr_arith_fold(expr_arith* a, double* nums, const bool* fixed, int* map);
 // True when a bare name (no subscript) compiled now would become the literal
 // of a numeric scalar, its value in *value: no variable of the data source is
 // that name or abbreviated by it, no matrix has it and it is no system name.

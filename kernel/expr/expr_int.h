@@ -9,6 +9,8 @@
 #include "kernel/expr/expr.h"
 
 #include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/matrix/matrix_services.h"
 
 // Operand types on the compile-time type stack; function-table argument types.
 enum { EXPR_T_NUM = 0, EXPR_T_STR = 1, EXPR_T_MAT = 2, EXPR_ARG_NONE = 0x80 };
@@ -61,6 +63,52 @@ struct expr_globals {
     const expr_cells* cells;         // the data source; null: the dataset
 };
 extern expr_globals g_expr;
+
+// The numeric result after the error-flag rule: a double that is neither a
+// number nor a missing value is ".". (Read in line: loop lines that work a
+// value out themselves leave the evaluator's state so on every pass.)
+inline double expr_checked_result()
+{
+    // A number is its own canonical form: the test settles most results
+    // without the longer chain of the missing-value codes.
+    double r = g_expr.result;
+    if (!missing_is_number(r)) r = missing_canon(r);
+    if (g_expr.error_flag) r = MISSING_DOT;
+    g_expr.result = r;
+    return r;
+}
+
+// expr_result_of (expr.h) in line.
+inline double expr_result_state(double value)
+{
+    g_expr.error_flag = 0;
+    g_expr.result = value;
+    return expr_checked_result();
+}
+
+// expr_eval_text_result (expr.h) in line.
+inline double expr_text_result_state(double value)
+{
+    g_expr.num_count = 0;
+    g_expr.str_used = 0;
+    g_expr.pending_op = 0;
+    return expr_result_state(value);
+}
+
+// expr_reset_all(nullptr), a line's own reset, in line: the literal pools
+// emptied and the matrix namespace that a name's lookup sees set.
+inline void expr_reset_pools()
+{
+    g_expr.num_count = 0;
+    g_expr.str_used = 0;
+    mat_cur_kind = NK_EST_RESULT;
+}
+
+// expr_pending_report (expr.h) with its first test in line.
+inline int expr_pending_check()
+{
+    return g_expr.pending_op ? expr_pending_report() : 0;
+}
 
 // The data source in force (never null).
 const expr_cells* expr_cells_now();

@@ -129,9 +129,7 @@ void expr_pools_restore(const expr_pool_copy* in)
 
 void expr_reset_all(parse_ctx* ctx)
 {
-    g_expr.num_count = 0;
-    g_expr.str_used = 0;
-    mat_cur_kind = NK_EST_RESULT;
+    expr_reset_pools();
     // A line's own reset (a null context) has no running state to reset.
     if (ctx) expr_reset_state(ctx);
 }

@@ -517,6 +517,88 @@ bool expr_arith_compile(const char* text, expr_arith* a, double* nums, int16_t* 
     return true;
 }
 
+namespace {
+
+// A node of an arithmetic code read as a tree (expr_arith_fold): a number
+// (its index, or a constant value once worked out), or an operator over one
+// or two nodes.
+struct arith_node {
+    int16_t op;       // OP_NUM_LIT, or the operator
+    bool constant;    // the node's value is known: no fixed number below it
+    double value;     // a constant node's value
+    int num;          // a number's index (OP_NUM_LIT that is not constant)
+    int left, right;  // an operator's operands (right: -1 for a negation)
+};
+
+// Writes node at as code, its numbers into nums (*k of them so far) and
+// map, the new index of each fixed number.
+void emit_node(const arith_node* t, int at, expr_arith* out, int* w, double* nums, int* k,
+               const double* old_nums, int* map)
+{
+    const arith_node& n = t[at];
+    if (n.constant || n.op == OP_NUM_LIT) {
+        out->code[(*w)++] = OP_NUM_LIT;
+        out->code[(*w)++] = (int16_t)*k;
+        if (n.constant) {
+            nums[*k] = n.value;
+        } else {
+            nums[*k] = old_nums[n.num];
+            map[n.num] = *k;
+        }
+        (*k)++;
+        return;
+    }
+    emit_node(t, n.left, out, w, nums, k, old_nums, map);
+    if (n.right >= 0) emit_node(t, n.right, out, w, nums, k, old_nums, map);
+    out->code[(*w)++] = n.op;
+}
+
+}  // namespace
+
+void expr_arith_fold(expr_arith* a, double* nums, const bool* fixed, int* map)
+{
+    arith_node t[EXPR_ARITH_CODE];
+    int st[ARITH_STACK];
+    int nt = 0, depth = 0, k = 0;
+    for (int i = 0; i <= a->last; i++) {
+        const int op = a->code[i];
+        arith_node& n = t[nt];
+        n.op = (int16_t)op;
+        n.left = n.right = -1;
+        n.num = -1;
+        if (op == OP_NUM_LIT) {
+            n.num = k;
+            n.constant = !fixed[k];
+            n.value = nums[k];
+            k++;
+            i++;
+        } else if (op == OP_NEG) {
+            n.left = st[--depth];
+            n.constant = t[n.left].constant;
+            if (n.constant) n.value = expr_arith_neg(t[n.left].value);
+        } else {
+            n.right = st[--depth];
+            n.left = st[--depth];
+            n.constant = t[n.left].constant && t[n.right].constant;
+            if (n.constant) {
+                const double x = t[n.left].value, y = t[n.right].value;
+                n.value = op == OP_ADD   ? expr_arith_add(x, y)
+                          : op == OP_SUB ? expr_arith_sub(x, y)
+                          : op == OP_MUL ? expr_arith_mul(x, y)
+                                         : expr_arith_div(x, y);
+            }
+        }
+        st[depth++] = nt++;
+    }
+    double old[EXPR_ARITH_NUMS];
+    std::memcpy(old, nums, sizeof(double) * (size_t)a->nnums);
+    int w = 0, kept = 0;
+    emit_node(t, st[0], a, &w, nums, &kept, old, map);
+    a->last = w - 1;
+    a->nnums = kept;
+    a->binop = kept == 2 && a->last == 4 ? a->code[4] : 0;
+}
+
 double expr_arith_code_value(const expr_arith* a, const double* nums)
 {
     return arith_value(a->code, a->last, nums);

@@ -1,5 +1,6 @@
 // Reading and executing command lines; the review history; `push`.
 #include "kernel/interp/exec.h"
+#include "kernel/interp/exec_pass.h"
 
 #include <cmath>
 #include <cstdio>
@@ -53,19 +54,7 @@ static poll_saved g_poll_saved;
 
 // Lines being executed, one inside another: a line of a do-file or a program
 // runs inside the line that called it.
-static int g_exec_depth = 0;
-
-// The changes a command made are told to the listeners once, when the
-// outermost line ends: a do-file or a program is one notification however
-// many lines it runs, and the windows redraw once rather than after every
-// line of a loop. Each prompt, and each command a front end runs, comes
-// after an outermost line, so a listener has heard of every change before
-// the next line is read.
-static void exec_line_ended()
-{
-    if (--g_exec_depth == 0) chg_flush();
-}
-
+int kern_exec_depth = 0;
 
 int kern_next_line(int from_program, int pass_through)
 {
@@ -99,7 +88,7 @@ int kern_next_line(int from_program, int pass_through)
 // more: the loop is busy already and rmsg is off.
 enum exec_road { EXEC_ANY, EXEC_BOUND, EXEC_PASS };
 template <exec_road road>
-static int exec_line(const line_plan_pass* pass = nullptr, int i = 0);
+static int exec_line();
 
 // The command words of the last lines executed: a loop body's lines begin
 // with the same few words pass after pass. A word read as a run of
@@ -151,26 +140,38 @@ static void read_command_word()
 
 [[gnu::hot]] int kern_exec_line()
 {
-    g_exec_depth++;
+    kern_exec_depth++;
     int go_on = exec_line<EXEC_ANY>();
-    exec_line_ended();
+    kern_exec_line_ended();
     return go_on;
 }
 
 [[gnu::hot]] int kern_exec_bound_line()
 {
-    g_exec_depth++;
+    kern_exec_depth++;
     int go_on = exec_line<EXEC_BOUND>();
-    exec_line_ended();
+    kern_exec_line_ended();
     return go_on;
 }
 
 [[gnu::hot]] int kern_exec_pass_line(const line_plan_pass* pass, int i)
 {
-    g_exec_depth++;
-    int go_on = exec_line<EXEC_PASS>(pass, i);
-    exec_line_ended();
-    return go_on;
+    if (!kern_pass_line_enter(pass, i)) return 0;
+    int rc = 0;
+    const int plan = line_plan_pass_run(pass, i, &rc);
+    return kern_pass_line_leave(plan, rc);
+}
+
+int kern_pass_line_exiting(const line_plan_pass* pass, int i)
+{
+    g_busy.busy = 1;
+    g_busy.exit_confirmed = 1;
+    g_busy.exit_requested = 1;
+    // A line put in place by its index is left as read.
+    line_plan_pass_put(pass, i);
+    line_plan_forget_read();
+    kern_exec_line_ended();
+    return 0;
 }
 
 // What a program's line reports: nothing, without rmsg.
@@ -192,66 +193,15 @@ static void read_command_word()
     kern_report_rc(&timing);
 }
 
-// The two roads are one text: the bound road only leaves out the tests
-// whose answer its caller already knows (a running program, a block that
-// executes, macros expanded), so every step a line takes is the same.
+// What a line does once its plan has run or declined (plan, the line's
+// code so far in rc): expanding and dispatching a line no plan ran, the
+// data checks after the command, the session's end, and the report. The
+// same steps for every road; a pass's line (EXEC_PASS) comes while the
+// loop's line is busy and rmsg is off, and keeps no time to report.
 template <exec_road road>
-[[gnu::always_inline]] static inline int exec_line(const line_plan_pass* pass, int i)
+[[gnu::always_inline]] static inline int exec_tail(int plan, int rc, bool expand, uint8_t busy,
+                                                   kern_timing* timing)
 {
-    // A pass's line comes while the loop's line is busy.
-    uint8_t busy = 1;
-    if (road != EXEC_PASS) {
-        busy = g_busy.busy;
-        g_busy.busy = 1;
-    }
-    if (g_busy.exiting) {
-        g_busy.busy = busy;
-        g_busy.exit_confirmed = 1;
-        g_busy.exit_requested = 1;
-        // A line put in place by its index is left as read.
-        if (road == EXEC_PASS) line_plan_pass_put(pass, i);
-        if (road != EXEC_ANY) line_plan_forget_read();
-        return 0;
-    }
-    // A stale Break ends nothing; one parked under nobreak waits for Break
-    // to be allowed again. Stale means left from before a typed (or queued)
-    // line: a Break that came while a command ran, between two lines of its
-    // program, loop or do-file, is kept for the next poll, or a Break that
-    // the signal delivered between the last poll and this line would be lost
-    // and a runaway loop would go on.
-    if (!busy) g_break.pending = 0;
-    g_busy.exit_requested = 0;
-
-    kern_timing timing;
-    timing.hour = -1;
-    timing.start_ms = 0;
-    if (road != EXEC_PASS && g_set.rmsg) {
-        kern_local_time(&timing);
-        timing.start_ms = plat_ticks_ms();
-    }
-
-    // A loop line typed or read from a do-file is expanded by the loop itself,
-    // one body line at a time; inside a stored program skipped lines are not
-    // expanded.
-    int rc = 0;
-    bool expand = true;
-    if (road != EXEC_ANY) {
-    } else if (!prog_running) {
-        kern_point_tok_at_line();
-        g_exec_not_loop_line = !cmd_is_loop_line(&g_tok);
-        expand = g_exec_not_loop_line;
-    } else if (!blk_executing) {
-        expand = false;
-    }
-    // A program's line met again may run by its plan, which does all that
-    // expanding and dispatching it would (line_plan.cpp).
-    int plan = LINE_PLAN_GENERAL;
-    if (road != EXEC_ANY || (expand && prog_running)) {
-        kern_last_rc = 0;
-        plan = road == EXEC_PASS    ? line_plan_pass_run(pass, i, &rc)
-               : road == EXEC_BOUND ? line_plan_run_bound(&rc)
-                                    : line_plan_run(&rc);
-    }
     const bool planned = plan == LINE_PLAN_RAN || plan == LINE_PLAN_RAN_MACRO;
     if (expand && !planned) {
         // With traceexpand a program line that expansion changed is shown again.
@@ -296,9 +246,73 @@ template <exec_road road>
         else report_rc_untimed();
         return 1;
     }
-    report_rc(&timing);
+    report_rc(timing);
     g_busy.busy = busy;
     return 1;
+}
+
+int kern_pass_line_leave_general(int plan, int rc)
+{
+    const int go_on = exec_tail<EXEC_PASS>(plan, rc, true, 1, nullptr);
+    kern_exec_line_ended();
+    return go_on;
+}
+
+// The two roads are one text: the bound road only leaves out the tests
+// whose answer its caller already knows (a running program, a block that
+// executes, macros expanded), so every step a line takes is the same. (A
+// pass's line takes the same steps: kern_pass_line_enter, its plan, and
+// kern_pass_line_leave.)
+template <exec_road road>
+[[gnu::always_inline]] static inline int exec_line()
+{
+    uint8_t busy = g_busy.busy;
+    g_busy.busy = 1;
+    if (g_busy.exiting) {
+        g_busy.busy = busy;
+        g_busy.exit_confirmed = 1;
+        g_busy.exit_requested = 1;
+        if (road != EXEC_ANY) line_plan_forget_read();
+        return 0;
+    }
+    // A stale Break ends nothing; one parked under nobreak waits for Break
+    // to be allowed again. Stale means left from before a typed (or queued)
+    // line: a Break that came while a command ran, between two lines of its
+    // program, loop or do-file, is kept for the next poll, or a Break that
+    // the signal delivered between the last poll and this line would be lost
+    // and a runaway loop would go on.
+    if (!busy) g_break.pending = 0;
+    g_busy.exit_requested = 0;
+
+    kern_timing timing;
+    timing.hour = -1;
+    timing.start_ms = 0;
+    if (g_set.rmsg) {
+        kern_local_time(&timing);
+        timing.start_ms = plat_ticks_ms();
+    }
+
+    // A loop line typed or read from a do-file is expanded by the loop itself,
+    // one body line at a time; inside a stored program skipped lines are not
+    // expanded.
+    int rc = 0;
+    bool expand = true;
+    if (road != EXEC_ANY) {
+    } else if (!prog_running) {
+        kern_point_tok_at_line();
+        g_exec_not_loop_line = !cmd_is_loop_line(&g_tok);
+        expand = g_exec_not_loop_line;
+    } else if (!blk_executing) {
+        expand = false;
+    }
+    // A program's line met again may run by its plan, which does all that
+    // expanding and dispatching it would (line_plan.cpp).
+    int plan = LINE_PLAN_GENERAL;
+    if (road != EXEC_ANY || (expand && prog_running)) {
+        kern_last_rc = 0;
+        plan = road == EXEC_BOUND ? line_plan_run_bound(&rc) : line_plan_run(&rc);
+    }
+    return exec_tail<road>(plan, rc, expand, busy, &timing);
 }
 
 void kern_report_rc(kern_timing* t)
@@ -360,10 +374,10 @@ int kern_exec_text(const char* text)
     kern_point_tok_at_line();
     cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
     if (out_main_ctx) out_main_ctx->page_count = 0;
-    g_exec_depth++;
+    kern_exec_depth++;
     int rc = cmd_dispatch();
     ds_drop_uncommitted();
-    exec_line_ended();
+    kern_exec_line_ended();
     if (out_msg_class >= out_threshold && out_current_ctx) out_ctx_flush(out_current_ctx);
     tok_restore(&g_tok, &saved);
     return rc;
@@ -479,7 +493,7 @@ void kern_review_add(const char* line)
     chg_mark(CHG_REVIEW);
     // Read at the prompt, the line is told before it runs, so the Review
     // lists it while it runs; lines recorded by a command are told at its end.
-    if (g_exec_depth == 0) chg_flush();
+    if (kern_exec_depth == 0) chg_flush();
 }
 
 // The newest count entries, oldest first, in one walk back through the ring

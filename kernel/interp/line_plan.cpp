@@ -61,6 +61,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernel/base/digit_words.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"
@@ -77,6 +79,7 @@
 #include "kernel/interp/kernel.h"
 #include "kernel/interp/programs.h"
 #include "kernel/interp/exec.h"
+#include "kernel/interp/exec_pass.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/name_report.h"
@@ -255,12 +258,19 @@ bool compile_probe(line_plan* p, const char* probe, const int* probe_at)
 {
     int16_t num_at[EXPR_ARITH_NUMS];
     if (!expr_arith_compile(probe, &p->arith, p->nums, num_at)) return false;
+    bool fixed[EXPR_ARITH_NUMS] = {};
     for (int i = 0; i < p->nrefs; i++) {
         int j = 0;
         while (j < p->arith.nnums && num_at[j] != probe_at[i]) j++;
         if (j == p->arith.nnums) return false;
         p->ref[i].num = j;
+        fixed[j] = true;
     }
+    // The parts of the expression made of the line's own numbers alone are
+    // worked out once (`t' + 2 * 3 as `t' + 6).
+    int map[EXPR_ARITH_NUMS];
+    expr_arith_fold(&p->arith, p->nums, fixed, map);
+    for (int i = 0; i < p->nrefs; i++) p->ref[i].num = map[p->ref[i].num];
     return true;
 }
 
@@ -548,14 +558,15 @@ template <bool one = false>
 // than the whole number the plan stored last (a counter): then p->written
 // becomes that number's digits with one added, as formatting the value
 // (macro_value_text_n) would write them, and p->written_len their length.
-inline bool count_written(line_plan* p, double result)
+[[gnu::always_inline]] inline bool count_written(line_plan* p, double result)
 {
     const int n = p->written_len;
     if (n <= 0 || result != p->written_num + 1) return false;
     // The evaluator's state and its check of the value, as formatting leaves them.
-    const double x = expr_eval_text_result(result);
+    const double x = expr_text_result_state(result);
     if (!(x == result && x < 1e9)) return false;
     char* text = p->written;
+    if (digits_add_one(text, n)) return true;
     int i = n - 1;
     while (i >= 0 && text[i] == '9') text[i--] = '0';
     if (i >= 0) {
@@ -618,7 +629,7 @@ int local_general()
 // one reference (one true) and of any other number: the first is most
 // lines' form, and its code keeps fewer things at hand.
 template <bool one>
-[[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_local(line_plan* p, int* rc)
+[[gnu::always_inline]] inline int local_steps(line_plan* p, int* rc)
 {
     // The references' values, each one number, go into the plan's own
     // numbers in their places among the expression's (nothing else reads
@@ -708,6 +719,12 @@ template <bool one>
         p->expanded_len = 0;
     }
     return LINE_PLAN_RAN_MACRO;
+}
+
+template <bool one>
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_local(line_plan* p, int* rc)
+{
+    return local_steps<one>(p, rc);
 }
 
 // The end of a value, or a character that expansion would go on from.
@@ -956,7 +973,7 @@ bool scalar_operands(line_plan* p, double* nums)
     if (!cmd_dispatch_begin()) return LINE_PLAN_RAN;
     // The command reads its names after emptying the pools (which sets the
     // matrix namespace that a name's lookup sees).
-    expr_reset_all(nullptr);
+    expr_reset_pools();
     // The names' values go into the plan's own numbers, in their places
     // among the expression's numbers (nothing else reads those places).
     if (!scalar_operands(p, p->nums)) {
@@ -965,8 +982,8 @@ bool scalar_operands(line_plan* p, double* nums)
     }
     const double value = expr_arith_value(&p->arith, p->nums);
     g_tok.pos = kern_line_buf + p->len;
-    const double num = expr_result_of(value);
-    *rc = expr_pending_report();
+    const double num = expr_result_state(value);
+    *rc = expr_pending_check();
     if (*rc) return LINE_PLAN_RAN_MACRO;
     // The serial scalar_operands found or set stands: nothing since has
     // made or dropped an object.
@@ -1211,7 +1228,12 @@ bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
     kern_point_tok_at_line();
 }
 
-[[gnu::hot]] int line_plan_pass_run(const line_plan_pass* pass, int i, int* rc)
+namespace {
+
+// Line i of the pass put in place for its plan as line_plan_read_bound puts
+// a line bound to its index (a `local name = exp` line's text left
+// unwritten for its plan), with no read noted and no plan waiting: its plan.
+[[gnu::always_inline]] inline line_plan* pass_line_begin(const line_plan_pass* pass, int i)
 {
     line_plan* p = (line_plan*)pass->plan[i];
     g_frame.line_index = pass->next[i];
@@ -1219,6 +1241,14 @@ bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
     g_bound_plan = nullptr;
     g_pending = nullptr;
     g_word_plan = nullptr;
+    return p;
+}
+
+}  // namespace
+
+[[gnu::hot]] int line_plan_pass_run(const line_plan_pass* pass, int i, int* rc)
+{
+    line_plan* p = pass_line_begin(pass, i);
     // The kind read once: the line's copy may not be seen to leave it.
     const plan_kind kind = p->kind;
     if (kind == PLAN_LOCAL) {
@@ -1231,4 +1261,46 @@ bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
     if (kind == PLAN_SCALAR) return run_scalar(p, rc);
     kern_point_tok_at_line();
     return run_found(p, rc);
+}
+
+[[gnu::hot]] int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on)
+{
+    const int n = pass->n;
+    for (; i < n; i++) {
+        if (g_break.pending) {
+            *go_on = -1;
+            return i;
+        }
+        const line_plan* p = (const line_plan*)pass->plan[i];
+        int g;
+        // The lines whose plans most passes run, with the executor's steps
+        // around them read here; any other by the executor's pass road.
+        if (p->kind == PLAN_LOCAL && p->nrefs == 1) {
+            if (!kern_pass_line_enter(pass, i)) {
+                g = 0;
+            } else {
+                line_plan* q = pass_line_begin(pass, i);
+                g_unwritten = q;
+                int rc = 0;
+                g = kern_pass_line_leave(local_steps<true>(q, &rc), rc);
+            }
+        } else if (p->kind == PLAN_SCALAR) {
+            if (!kern_pass_line_enter(pass, i)) {
+                g = 0;
+            } else {
+                line_plan* q = pass_line_begin(pass, i);
+                copy_line(kern_line_buf, q->text, (size_t)q->len + 1);
+                int rc = 0;
+                g = kern_pass_line_leave(run_scalar(q, &rc), rc);
+            }
+        } else {
+            g = kern_exec_pass_line(pass, i);
+        }
+        if (g != 2 || kern_last_rc) {
+            *go_on = g;
+            return i;
+        }
+    }
+    *go_on = 2;
+    return n;
 }

@@ -93,3 +93,10 @@ void line_plan_pass_put(const line_plan_pass* pass, int i);
 // Puts line i of the pass in place and runs it by its plan, as
 // line_plan_read_bound and then line_plan_run_bound do.
 int line_plan_pass_run(const line_plan_pass* pass, int i, int* rc);
+// Runs the lines of a pass from line i on as kern_exec_pass_line runs each
+// (the executor's steps around its plan), with Break looked at before each
+// line, up to the first line whose go-on result is not 2 or that left a
+// code in kern_last_rc (*go_on: its go-on result) or before which Break
+// was pending (*go_on: -1, the line not run): that line's index, or the
+// number of lines when every one ran (*go_on: 2).
+int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on);

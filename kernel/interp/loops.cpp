@@ -16,6 +16,7 @@
 #include "kernel/interp/commands.h"
 #include "kernel/interp/control_flow_int.h"
 #include "kernel/base/convert.h"
+#include "kernel/base/digit_words.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/line_plan.h"
@@ -118,10 +119,12 @@ void value_text(double x, char* out)
     g_set.dp = dp;
 }
 
-// Adds 1 to the text of a whole number from 0 on, held in *len digits, in
-// place: the next value's "%18.0g" text while it stays below 1e9.
-void text_add_one(char* text, int* len)
+// Adds 1 to the text of a whole number from 0 on, held in *len digits (at
+// most 15) at the start of a block of at least 16 bytes, in place: the next
+// value's "%18.0g" text while it stays below 1e9.
+[[gnu::always_inline]] inline void text_add_one(char* text, int* len)
 {
+    if (digits_add_one(text, *len)) return;
     int i = *len - 1;
     while (i >= 0 && text[i] == '9') text[i--] = '0';
     if (i >= 0) {
@@ -144,7 +147,8 @@ struct loop_local_memo {
 // Sets the loop local to text of len bytes. Its value is rewritten in place
 // when the block holds it, so that a long loop does not free and allocate
 // the local every pass.
-int set_loop_local(const char* name, const char* text, int len, loop_local_memo* memo)
+[[gnu::always_inline]] inline int set_loop_local(const char* name, const char* text, int len,
+                                                 loop_local_memo* memo)
 {
     void* obj = memo->obj;
     if (!obj || memo->kind != g_macro.local_kind || memo->serial != nobj_kind_serial(memo->kind)) {
@@ -175,28 +179,26 @@ struct pass_road {
 
 enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
 
-// A loop's pass whose lines are all kept in pass, its block counted open:
-// each line is put in place and run as brace_block puts and runs a line
-// bound to its index. Before each line and the close brace, the tests
-// brace_block makes there: Break every time; trace, the block executing,
-// macros expanded, a running program (busy, rmsg off), the line index where
-// the line is read and what the pass keeps, at the first line and after a
-// line whose plan did not only set a macro or a scalar (such a line changes
-// none of them, nor does the loop's own step between two passes: after a
-// pass of such lines the next one needs them not). After each line its
-// go-on and its code. A line that fails the tests, or a code, goes on the
-// general road from that line on; the close brace is passed by its index,
-// its text left unread (settle_close).
-[[gnu::always_inline]] inline int bound_pass(line_plan_pass* pass, bool* whole)
+// The lines of a kept pass from line i on, its block counted open, as
+// brace_block puts and runs a line bound to its index: check, whether the
+// tests are due before line i; macros_only, whether every line before it
+// only set a macro or a scalar; saved_*, the state when the pass began.
+// Before each line and the close brace, the tests brace_block makes there:
+// Break every time; trace, the block executing, macros expanded, a running
+// program (busy, rmsg off), the line index where the line is read and what
+// the pass keeps, at the first line and after a line whose plan did not
+// only set a macro or a scalar (such a line changes none of them, nor does
+// the loop's own step between two passes: after a pass of such lines the
+// next one needs them not). After each line its go-on and its code. A line
+// that fails the tests, or a code, goes on the general road from that line
+// on; the close brace is passed by its index, its text left unread
+// (settle_close).
+[[gnu::always_inline]] inline int bound_pass_from(line_plan_pass* pass, bool* whole, int i, bool check,
+                                                  bool macros_only, uint8_t saved_exec, uint8_t saved_last_if,
+                                                  uint8_t saved_cont)
 {
-    const uint8_t saved_exec = blk_executing;
-    const uint8_t saved_last_if = g_ctl.last_if;
-    const uint8_t saved_cont = g_ctl.cont;
     const int n = pass->n;
-    bool check = !pass->clean;
-    bool macros_only = true;
-    pass->clean = false;
-    for (int i = 0;; i++) {
+    for (;; i++) {
         if (g_break.pending ||
             (check && (g_set.trace || !blk_executing || !g_macro.expand_on || !prog_running ||
                        !g_busy.busy || g_set.rmsg || !line_plan_pass_stands(pass, i))))
@@ -222,15 +224,45 @@ enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
     return 0;
 }
 
-// Runs one pass of a loop body starting at the given program line.
-[[gnu::always_inline]] inline int run_pass(int32_t first_body, int32_t loop_line, uint8_t executing, bool old_form,
-                                           pass_road* road)
+// A loop's pass whose lines are all kept in pass, its block counted open:
+// each line is put in place and run as brace_block puts and runs a line
+// bound to its index (bound_pass_from), the tests made before the first
+// line unless the last pass ran clean.
+[[gnu::always_inline]] inline int bound_pass(line_plan_pass* pass, bool* whole)
+{
+    const bool check = !pass->clean;
+    pass->clean = false;
+    return bound_pass_from(pass, whole, 0, check, true, blk_executing, g_ctl.last_if, g_ctl.cont);
+}
+
+// The end of a pass of the current form begun at first_body: whole, whether
+// its lines ran as one step to the close brace. A pass read line by line
+// that met its close brace keeps its lines for the next passes when they
+// were all read by their indexes.
+[[gnu::always_inline]] inline void pass_end(pass_road* road, bool whole, int rc, int32_t first_body)
+{
+    road->close_unread = whole;
+    if (road->makes > 0 && !whole && !rc && g_ctl.cont == CTL_CONT_NONE && !g_busy.exit_requested) {
+        road->makes--;
+        road->kept = line_plan_pass_make(&road->pass, first_body, g_frame.line_index - 1);
+    }
+}
+
+// The state every pass of a loop body begins with, and its count as
+// ctl_count_command counts a command (a poll step).
+[[gnu::always_inline]] inline void pass_begin(uint8_t executing)
 {
     g_ctl.in_loop = 1;
     g_ctl.cont = CTL_CONT_NONE;
     blk_executing = executing;
-    // The pass is counted as ctl_count_command counts a command (a poll step).
     poll_step();
+}
+
+// Runs one pass of a loop body starting at the given program line.
+[[gnu::always_inline]] inline int run_pass(int32_t first_body, int32_t loop_line, uint8_t executing, bool old_form,
+                                           pass_road* road)
+{
+    pass_begin(executing);
     if (!old_form) {
         g_frame.line_index = first_body;
         bool whole = false;
@@ -243,13 +275,7 @@ enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
         } else {
             rc = prog_brace_block();
         }
-        road->close_unread = whole;
-        // A pass read line by line that met its close brace: its lines are
-        // kept for the next passes when they were all read by their indexes.
-        if (road->makes > 0 && !whole && !rc && g_ctl.cont == CTL_CONT_NONE && !g_busy.exit_requested) {
-            road->makes--;
-            road->kept = line_plan_pass_make(&road->pass, first_body, g_frame.line_index - 1);
-        }
+        pass_end(road, whole, rc, first_body);
         return rc;
     }
     // The old form reads the loop line again and runs its block from the brace.
@@ -264,6 +290,96 @@ enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
 void settle_close(const pass_road* road)
 {
     if (road->close_unread) ctl_put_close(road->pass.from[road->pass.n]);
+}
+
+// The passes of a counting forvalues after one whose kept lines all only
+// set a macro or a scalar (road->pass.clean): from the value after *value
+// on, each takes the loop's own steps in their order (the input test, the
+// end test, the loop local's next digits, the pass's state and poll step,
+// then each line by its plan), with what stays the same from pass to pass
+// kept at hand, until the loop ends, a value's digits would reach 10, or a
+// pass does not run clean, which the loop's road finishes from that line
+// (bound_pass_from). *value and *len are left at the last value passed and
+// the length of its text; true when the loop is over (settled as the
+// loop's road settles it, with the code of a failed loop local in *rc).
+[[gnu::noinline]] bool clean_passes(const fv_range& r, double* value, char* text, int* text_len,
+                                    loop_local_memo* memo, pass_road* road, int32_t first_body,
+                                    uint8_t executing, int* passes, int* rc)
+{
+    line_plan_pass* pass = &road->pass;
+    const int n = pass->n;
+    const int32_t close_next = pass->from[n] + 1;
+    const double last = r.last;
+    double v = *value;
+    int len = *text_len;
+    int done = 0;
+    bool over = false;
+    for (;;) {
+        // Past 999,999,999 a value's text is the general one.
+        if (!(v + 1 < 1e9)) break;
+        gui_poll_input_waiting();
+        v += 1;
+        if (g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested || v > last) [[unlikely]] {
+            settle_close(road);
+            macro_drop(r.local);
+            over = true;
+            break;
+        }
+        text_add_one(text, &len);
+        // The loop local's block as last found takes the text in place (its
+        // first 16 bytes at once when it has room for them).
+        void* obj = memo->obj;
+        const int kind = memo->kind;
+        nobj_header* h = obj ? nobj_head(obj) : nullptr;
+        if (h && kind == g_macro.local_kind && memo->serial == nobj_kind_serial(kind) && h->capacity > len) [[likely]] {
+            if (h->capacity >= 16) memcpy(obj, text, 16);
+            else short_copy((char*)obj, text, (size_t)len + 1);
+            h->size = h->value = len + 1;
+        } else if (const int src = set_loop_local(r.local, text, len, memo)) {
+            settle_close(road);
+            *rc = rc_message(src);
+            over = true;
+            break;
+        }
+        pass_begin(executing);
+        g_frame.line_index = first_body;
+        ++g_ctl.blocks;
+        const uint8_t saved_last_if = g_ctl.last_if;
+        // Break is looked at before each line and the close brace.
+        int go_on = 2;
+        const int i = n ? line_plan_pass_lines(pass, 0, &go_on) : 0;
+        const bool stopped = i < n && go_on != -1;  // line i ran and ended the pass's one step
+        if (!stopped && i == n && !g_break.pending) [[likely]] {
+            // A whole clean pass: its close brace left unread, the pass kept clean.
+            g_frame.line_index = close_next;
+            if (--g_ctl.blocks == 0) g_ctl.too_deep = 0;
+            done++;
+            continue;
+        }
+        // The loop's road from where this pass left it.
+        pass->clean = false;
+        bool whole = false;
+        int prc;
+        if (!stopped) {
+            prc = bound_pass_from(pass, &whole, i, false, true, executing, saved_last_if, CTL_CONT_NONE);
+        } else if (!go_on) {
+            prc = prog_block_leave_for_exit(executing, saved_last_if);
+        } else if (kern_last_rc) {
+            blk_executing = 0;
+            prc = prog_brace_block_resume(executing, saved_last_if, CTL_CONT_NONE, kern_last_rc);
+        } else {
+            prc = bound_pass_from(pass, &whole, i + 1, true, false, executing, saved_last_if, CTL_CONT_NONE);
+        }
+        if (--g_ctl.blocks == 0) g_ctl.too_deep = 0;
+        pass_end(road, whole, prc, first_body);
+        done++;
+        *rc = prc;
+        break;
+    }
+    *value = v;
+    *text_len = len;
+    *passes += done;
+    return over;
 }
 
 // Skips the block once when no pass ran.
@@ -303,7 +419,7 @@ int forvalues(bool old_form)
     uint8_t saved_cont = g_ctl.cont;
     int32_t first_body = g_frame.line_index;
     int32_t loop_line = first_body - 1;
-    char text[48];
+    char text[48] = {};
     int text_len = 0;
     // Counting up by 1 through whole numbers from 0, each value's text is the
     // last one with 1 added to its digits.
@@ -337,6 +453,10 @@ int forvalues(bool old_form)
         }
         rc = run_pass(first_body, loop_line, saved_exec, old_form, &road);
         passes++;
+        // A pass that ran clean is followed by passes of its own road.
+        if (!rc && counting && road.kept && road.pass.clean && road.close_unread && g_ctl.blocks < CTL_BLOCKS_MAX &&
+            clean_passes(r, &value, text, &text_len, &memo, &road, first_body, saved_exec, &passes, &rc))
+            break;
     }
     g_ctl.in_loop = saved_in_loop;
     g_ctl.cont = saved_cont;

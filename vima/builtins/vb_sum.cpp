@@ -69,6 +69,31 @@ int sum_args(int nargs, int first, value_object** x, int* flag)
     return 0;
 }
 
+// The sum of every element of a real matrix held in memory (sum() and
+// quadsum() of the whole): the same additions in the same order as the
+// general walk of group_sums below, with nothing but the value looked at per
+// element. True when a missing value stopped it (flag set).
+template <bool quad>
+bool sum_all_reals(const double* v, int64_t n, bool flag, total* t)
+{
+    vb_quad_sum q = t->q;
+    bool stopped = false;
+    for (int64_t e = 0; e < n; ++e) {
+        const double a = v[e];
+        if (is_missing(a)) [[unlikely]] {
+            if (flag) {
+                stopped = true;
+                break;
+            }
+            continue;
+        }
+        if constexpr (quad) vb_quad_add(&q, a);
+        else q.hi += a;
+    }
+    t->q = q;
+    return stopped;
+}
+
 void group_sums(const char* tbname, int nargs, int group, bool quad)
 {
     vb_enter(tbname);
@@ -90,6 +115,11 @@ void group_sums(const char* tbname, int nargs, int group, bool quad)
         bool stopped = false;
         // The group's elements in row-major order: row g, column g, or all.
         int64_t count = group == GROUP_ROW ? c : group == GROUP_COL ? r : (int64_t)r * c;
+        if (group == GROUP_ALL && !cx && !vm_is_view(x)) {
+            stopped = quad ? sum_all_reals<true>(vm_reals(x), count, flag != 0, &tre)
+                           : sum_all_reals<false>(vm_reals(x), count, flag != 0, &tre);
+            count = 0;
+        }
         for (int64_t e = 0; e < count; ++e) {
             int64_t k = group == GROUP_ROW ? (int64_t)g * c + e : group == GROUP_COL ? e * c + g : e;
             double a = real_at(x, k);
