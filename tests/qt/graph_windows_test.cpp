@@ -33,6 +33,7 @@
 #include "kernel/base/frontend/gui_hooks.h"
 #include "graphics/editor/ge_hooks.h"
 #include "graphics/editor/ge_state.h"
+#include "graphics/commands/serset.h"
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_windows.h"
@@ -348,6 +349,52 @@ TEST_F(GraphWindows, TheTitleMarksADirtyGraphAndTheFileItCameFrom)
     frame()->refresh_titles();
     EXPECT_EQ(v->file_path(), "");
     EXPECT_EQ(frame()->area()->subWindowList()[0]->windowTitle(), "g1");
+}
+
+// Serset plots draw in the window whichever serset is current before them:
+// three sersets made one after the other (the last one current), each
+// connected in its own colour beside a plain line, in the window and again
+// after a resize replays the graph. The serset current before the plots is
+// current after them, also after a plot of a serset that does not exist;
+// variables are numbered from 1, so a plot of variables 0 and 1 has no x
+// variable and draws nothing.
+TEST_F(GraphWindows, SersetPlotsDrawWhicheverSersetIsCurrent)
+{
+    for (const char* line : {"clear", "serset clear", "set obs 3", "generate x = _n",
+                             "generate y = mod(_n, 2) + 1", "serset create x y", "replace y = y + 1", "serset create x y",
+                             "replace y = y + 1", "serset create x y"})
+        ASSERT_EQ(run(line), 0) << line;
+    for (const char* line : {"gdi init 6 4 255 255 255", "gdi xbeta = 8000", "gdi ybeta = 4000",
+                             "gdi linergb = 0 0 0", "gdi penchange", "gdi line 0 0 4 5",
+                             "gdi linergb = 255 0 0", "gdi penchange", "gdi scatterline 0 1 2",
+                             "gdi linergb = 0 255 0", "gdi penchange", "gdi scatterline 1 1 2",
+                             "gdi linergb = 0 0 255", "gdi penchange", "gdi scatterline 2 1 2",
+                             "gdi linergb = 255 0 255", "gdi penchange", "gdi scatterline 0 0 1",
+                             "gdi scatterline 99 1 2", "gdi end"})
+        ASSERT_EQ(run(line), 0) << line;
+    EXPECT_EQ(ser_current_id(), 2);
+    settle();
+    graph_device_context* c = gr_find_named("", 2);
+    ASSERT_NE(c, nullptr);
+    qt_graph_view* v = frame()->view_of(c);
+    ASSERT_NE(v, nullptr);
+    auto count = [](const QImage& img, QColor want) {
+        int n = 0;
+        for (int y = 0; y < img.height(); y++)
+            for (int x = 0; x < img.width(); x++)
+                if (img.pixelColor(x, y) == want) n++;
+        return n;
+    };
+    const QColor colours[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+    QImage shown = v->grab().toImage();
+    for (const QColor& k : colours) EXPECT_GT(count(shown, k), 50) << k.name().toStdString();
+    EXPECT_EQ(count(shown, QColor(255, 0, 255)), 0);
+    frame()->resize(frame()->size() + QSize(60, 40));
+    settle();
+    v->repaint();
+    shown = v->grab().toImage();
+    for (const QColor& k : colours) EXPECT_GT(count(shown, k), 50) << "after the resize " << k.name().toStdString();
+    run("serset clear");
 }
 
 TEST_F(GraphWindows, AResizeReplaysOnlyTheGraphShown)
