@@ -147,14 +147,20 @@ bool at_list_end(const char* p)
            word_at(p, "if") || word_at(p, "in") || word_at(p, "using") || word_at(p, "with");
 }
 
-const char* match_paren(const char* p)
+// The closing character that matches the opening one at p (pairs nest), or null.
+const char* match_pair(const char* p, char open, char close)
 {
     int depth = 0;
     for (; *p; ++p) {
-        if (*p == '(') ++depth;
-        else if (*p == ')' && --depth == 0) return p;
+        if (*p == open) ++depth;
+        else if (*p == close && --depth == 0) return p;
     }
     return nullptr;
+}
+
+const char* match_paren(const char* p)
+{
+    return match_pair(p, '(', ')');
 }
 
 // ---- operator scanner ----
@@ -867,24 +873,13 @@ int read_part(parser& P, const pstate& st, std::vector<pterm>& out)
     return word_element(P, st, out);
 }
 
-// The closing brace of the "{" at p (braces nest), or null.
-const char* brace_end(const char* p)
-{
-    int depth = 0;
-    for (; *p; ++p) {
-        if (*p == '{') ++depth;
-        else if (*p == '}' && --depth == 0) return p;
-    }
-    return nullptr;
-}
-
 // Whether the text at p is a user-defined contrast that begins an
 // interaction ("{a 1 -1}#b"). Inside an operator group the prefix would
 // have no component to go to, so there it is not one.
 bool contrast_begins_interaction(const char* p, const pstate& st)
 {
     if (*p != '{' || !st.prefix.empty()) return false;
-    const char* close = brace_end(p);
+    const char* close = match_pair(p, '{', '}');
     return close && inter_op_at(close + 1);
 }
 
