@@ -189,6 +189,63 @@ int fv_user_contrast_attach(fv_varlist* v, int count, const double* values, int 
     return 0;
 }
 
+int fv_ucon_join(fv_ucon_block* into, const fv_ucon_block& from)
+{
+    if (from.count <= 0) return 0;
+    if (into->count > 0 && into->span != from.span)
+        return fv_con_fail_inter("conflicting user defined contrasts");
+    into->span = from.span;
+    into->count += from.count;
+    into->vals.insert(into->vals.end(), from.vals.begin(), from.vals.end());
+    return 0;
+}
+
+int fv_fvar_user_contrasts_add(fv_fvar* f, int level, const fv_ucon_block& block)
+{
+    if (block.count <= 0) return 0;
+    if (f->contrast != FV_CON_NONE && f->contrast != FV_CON_U) return fv_con_coding_conflict(f->name);
+    const int rc = block_append(&f->contrasts, &f->ncontrast_vals, f->name, FV_KIND_FVAR_ARR + level,
+                                block.vals.data(), (int)block.vals.size());
+    if (rc) return rc;
+    f->ncontrasts += block.count;
+    f->contrast = FV_CON_U;
+    return 0;
+}
+
+int fv_iterm_user_contrasts_add(fv_iterm* it, int level, bool existed,
+                                const std::vector<fv_ucon_block>& blocks,
+                                const std::vector<int>& new_codes)
+{
+    const int nf = std::min<int>(it->nf, FV_MAX_PARTS);
+    auto held = [&](int k) { return k < (int)blocks.size() && blocks[k].count > 0; };
+    if (existed) {
+        for (int k = 0; k < nf; ++k) {
+            const bool fresh = held(k);
+            const bool old = it->ucon_count[k] > 0;
+            if (fresh && old && blocks[k].span != it->ucon_span[k])
+                return fv_con_fail_inter("conflicting user defined contrasts");
+            if (fresh == old) continue;
+            // Vectors on one side only: the other side's components in their
+            // span may not be coded by contrast operators.
+            const int span = fresh ? blocks[k].span : it->ucon_span[k];
+            for (int j = k; j < k + span && j < nf; ++j) {
+                const int code = fresh ? it->f[j]->contrast : j < (int)new_codes.size() ? new_codes[j] : 0;
+                if (fv_con_operator_coded(code)) return fv_con_with_operators();
+            }
+        }
+    }
+    for (int k = 0; k < nf; ++k) {
+        if (!held(k)) continue;
+        const fv_ucon_block& b = blocks[k];
+        const int rc = block_append(&it->ucon[k], &it->ucon_vals[k], ITERM_ARRAY_NAME,
+                                    FV_KIND_ITERM_ARR + level, b.vals.data(), (int)b.vals.size());
+        if (rc) return rc;
+        it->ucon_count[k] += b.count;
+        it->ucon_span[k] = b.span;
+    }
+    return 0;
+}
+
 int fv_contrasts_normalise(fv_varlist* v, int unchecked)
 {
     if (!v) return 0;

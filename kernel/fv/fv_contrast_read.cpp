@@ -109,6 +109,47 @@ int parse_term(parse_ctx* ctx, fv_varlist* into, const std::string& text, fv_var
 
 }  // namespace
 
+int fv_user_contrast_term(const char* start, const char** term_end, std::string* term, bool* inter)
+{
+    int rc = term_extent(start + 1, term_end, inter);
+    if (rc) return rc;
+    term->assign(start + 1, *term_end);
+    while (!term->empty() && term->front() == ' ') term->erase(0, 1);
+    if (term->empty()) {
+        fv_con_say("invalid specification for user defined contrast;");
+        return rc_message(103);
+    }
+    return 0;
+}
+
+int fv_user_contrast_values(const char* start, const char* term_end, std::vector<double>* values,
+                            const char** close)
+{
+    // The braces of the rest of the text must balance.
+    int depth = 0;
+    for (const char* p = start; *p; ++p) {
+        if (*p == '{') ++depth;
+        else if (*p == '}' && --depth < 0) break;
+    }
+    if (depth != 0) return fv_con_fail("invalid varlist", RC_SYNTAX);
+
+    *close = std::strchr(term_end, '}');
+    const std::string numbers(term_end, *close);
+    values->assign(FV_OP_LEVELS_MAX, 0.0);
+    tok_state work;
+    tok_begin(&work, "");
+    const int n = numlist_reals(values->data(), 1, FV_OP_LEVELS_MAX, 0, 0, numbers.c_str(), nullptr,
+                                0, &work);
+    if (n < 0) {
+        out_msg_class = OUT_ERROR;
+        out_print_text(std::string(start, *close).c_str());
+        out_newline();
+        return fv_con_fail("invalid contrast", RC_SYNTAX);
+    }
+    values->resize((size_t)n);
+    return 0;
+}
+
 int fv_user_contrast_read(const char* text, int* consumed, parse_ctx* ctx)
 {
     *consumed = 0;
@@ -119,18 +160,13 @@ int fv_user_contrast_read(const char* text, int* consumed, parse_ctx* ctx)
     // The term part, parsed first on a scratch varlist: exactly one term.
     const char* term_end = nullptr;
     bool inter = false;
-    int rc = term_extent(start + 1, &term_end, &inter);
+    std::string term;
+    int rc = fv_user_contrast_term(start, &term_end, &term, &inter);
     if (rc) return rc;
-    std::string term(start + 1, term_end);
-    while (!term.empty() && term.front() == ' ') term.erase(0, 1);
     // A single name is a factor variable unless its prefix says otherwise.
     const std::string parsed = inter ? term : "i.(" + term + ")";
     fv_varlist* target = ctx->fv;
     fv_varlist* scratch = nullptr;
-    if (term.empty()) {
-        fv_con_say("invalid specification for user defined contrast;");
-        return rc_message(103);
-    }
     // The target list is parked while the scratch list is parsed, so that a
     // failing scratch parse, which clears level 0, leaves it intact.
     const int home = fv_obj_level(target);
@@ -171,28 +207,11 @@ int fv_user_contrast_read(const char* text, int* consumed, parse_ctx* ctx)
         }
     }
 
-    // The braces of the rest of the text must balance.
-    int depth = 0;
-    for (const char* p = start; *p; ++p) {
-        if (*p == '{') ++depth;
-        else if (*p == '}' && --depth < 0) break;
-    }
-    if (depth != 0) return fv_con_fail("invalid varlist", RC_SYNTAX);
-
-    const char* close = std::strchr(term_end, '}');
-    const std::string numbers(term_end, close);
-    std::vector<double> values(FV_OP_LEVELS_MAX);
-    tok_state work;
-    tok_begin(&work, "");
-    const int n = numlist_reals(values.data(), 1, FV_OP_LEVELS_MAX, 0, 0, numbers.c_str(), nullptr,
-                                0, &work);
-    if (n < 0) {
-        out_msg_class = OUT_ERROR;
-        out_print_text(std::string(start, close).c_str());
-        out_newline();
-        return fv_con_fail("invalid contrast", RC_SYNTAX);
-    }
-    rc = fv_user_contrast_attach(target, n, values.data(), index);
+    std::vector<double> values;
+    const char* close = nullptr;
+    rc = fv_user_contrast_values(start, term_end, &values, &close);
+    if (rc) return rc;
+    rc = fv_user_contrast_attach(target, (int)values.size(), values.data(), index);
     if (rc) return rc;
     *consumed = (int)(close + 1 - text);
     return 0;

@@ -21,6 +21,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
 #include "kernel/fv/fv.h"
+#include "kernel/fv/fv_contrast_int.h"
 #include "kernel/fv/fv_ops.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/nobj.h"
@@ -66,6 +67,9 @@ struct pcomp {
 
 struct pterm {
     std::vector<pcomp> comps;
+    // User-defined contrasts per factor position (in the order of the factor
+    // components); empty when the term carries none.
+    std::vector<fv_ucon_block> ucon;
 };
 
 // Parse state inherited by nested elements.
@@ -143,14 +147,20 @@ bool at_list_end(const char* p)
            word_at(p, "if") || word_at(p, "in") || word_at(p, "using") || word_at(p, "with");
 }
 
-const char* match_paren(const char* p)
+// The closing character that matches the opening one at p (pairs nest), or null.
+const char* match_pair(const char* p, char open, char close)
 {
     int depth = 0;
     for (; *p; ++p) {
-        if (*p == '(') ++depth;
-        else if (*p == ')' && --depth == 0) return p;
+        if (*p == open) ++depth;
+        else if (*p == close && --depth == 0) return p;
     }
     return nullptr;
+}
+
+const char* match_paren(const char* p)
+{
+    return match_pair(p, '(', ')');
 }
 
 // ---- operator scanner ----
@@ -664,16 +674,40 @@ bool same_term(const pterm& a, const pterm& b)
     return true;
 }
 
+// The user-defined contrasts of two combined terms, on the factor
+// positions of the result: l's keep theirs, r's move to rpos. A contrast of
+// r spanning components that do not stay side by side no longer names the
+// cells it was written for, and is refused as conflicting.
+int combine_contrasts(const pterm& l, const pterm& r, const std::vector<int>& rpos, int nf, pterm& out)
+{
+    if (l.ucon.empty() && r.ucon.empty()) return 0;
+    out.ucon.assign((size_t)nf, fv_ucon_block());
+    for (size_t k = 0; k < l.ucon.size() && (int)k < nf; ++k) out.ucon[k] = l.ucon[k];
+    for (size_t k = 0; k < r.ucon.size() && k < rpos.size(); ++k) {
+        const fv_ucon_block& b = r.ucon[k];
+        if (b.count <= 0) continue;
+        for (int j = 1; j < b.span; ++j)
+            if (k + j >= rpos.size() || rpos[k + j] != rpos[k] + j)
+                return fail_inter("conflicting user defined contrasts", RC_SYNTAX);
+        if (int rc = fv_ucon_join(&out.ucon[(size_t)rpos[k]], b)) return rc;
+    }
+    return 0;
+}
+
 // Combines two terms into one (the components of both, factor first-seen kept once).
 int combine(const pterm& l, const pterm& r, char op, pterm& out)
 {
     std::vector<pcomp> fl, cl, fr, cr;
     for (const pcomp& c : l.comps) (c.factor ? fl : cl).push_back(c);
+    // The factor position in the result of each factor component of r.
+    std::vector<int> rpos;
     for (const pcomp& c : r.comps) {
         if (c.factor) {
             bool dup = false;
-            for (const pcomp& x : fl) {
+            for (size_t j = 0; j < fl.size(); ++j) {
+                const pcomp& x = fl[j];
                 if (!same_comp(x, c)) continue;
+                if (!dup) rpos.push_back((int)j);
                 dup = true;
                 // Each o() list of a component names cells of the
                 // interaction; two on one variable cannot both hold.
@@ -682,7 +716,10 @@ int combine(const pterm& l, const pterm& r, char op, pterm& out)
                                       " are not allowed within an interaction specification",
                                       RC_SYNTAX);
             }
-            if (!dup) fr.push_back(c);
+            if (!dup) {
+                rpos.push_back((int)(fl.size() + fr.size()));
+                fr.push_back(c);
+            }
         } else {
             cr.push_back(c);
         }
@@ -694,6 +731,8 @@ int combine(const pterm& l, const pterm& r, char op, pterm& out)
         return fail_inter(m, RC_SYNTAX);
     }
     out.comps.clear();
+    out.ucon.clear();
+    if (int rc = combine_contrasts(l, r, rpos, (int)(fl.size() + fr.size()), out)) return rc;
     if (total == 1) {
         out.comps = !fl.empty() ? fl : !cl.empty() ? cl : !fr.empty() ? fr : cr;
         return 0;
@@ -834,10 +873,76 @@ int read_part(parser& P, const pstate& st, std::vector<pterm>& out)
     return word_element(P, st, out);
 }
 
+// Whether the text at p is a user-defined contrast that begins an
+// interaction ("{a 1 -1}#b"). Inside an operator group the prefix would
+// have no component to go to, so there it is not one.
+bool contrast_begins_interaction(const char* p, const pstate& st)
+{
+    if (*p != '{' || !st.prefix.empty()) return false;
+    const char* close = match_pair(p, '{', '}');
+    return close && inter_op_at(close + 1);
+}
+
+// A user-defined contrast "{term numbers}" read as the first part of an
+// interaction: the term, parsed like the term of a contrast element of its
+// own, carries the vector on its first factor position, spanning all of its
+// factor components.
+int contrast_part(parser& P, const pstate& st, std::vector<pterm>& out)
+{
+    const char* start = P.p;
+    const char* term_end = nullptr;
+    std::string term;
+    bool inter = false;
+    int rc = fv_user_contrast_term(start, &term_end, &term, &inter);
+    if (rc) return rc;
+    // The term is read without contrast operators and without the
+    // anova-style forms, its names factor variables unless written c.
+    parser T{P.ctx, term.c_str(), P.v, false, false};
+    pstate fresh;
+    fresh.factor_default = true;
+    fresh.depth = st.depth;
+    fresh.parens = st.parens;
+    std::vector<pterm> terms;
+    rc = read_list(T, fresh, terms, false);
+    if (rc) return rc;
+    if (terms.size() != 1) {
+        error_text("invalid specification for user defined contrast;");
+        return rc_message(103);
+    }
+    std::vector<double> values;
+    const char* close = nullptr;
+    rc = fv_user_contrast_values(start, term_end, &values, &close);
+    if (rc) return rc;
+    pterm& t = terms[0];
+    int nf = 0;
+    for (const pcomp& c : t.comps) nf += c.factor ? 1 : 0;
+    if (nf == 0) return rc_message(RC_SYNTAX);
+    fv_ucon_block b;
+    b.span = nf;
+    b.count = 1;
+    b.vals.push_back((double)values.size());
+    b.vals.insert(b.vals.end(), values.begin(), values.end());
+    t.ucon.assign((size_t)nf, fv_ucon_block());
+    t.ucon[0] = b;
+    out.push_back(t);
+    P.p = close + 1;
+    return 0;
+}
+
 int read_element(parser& P, const pstate& st, std::vector<pterm>& out)
 {
     skip_ws(P);
     std::vector<pterm> first;
+    if (contrast_begins_interaction(P.p, st)) {
+        pstate inner = st;
+        inner.in_inter = true;
+        inner.factor_default = true;
+        inner.depth = st.depth + 1;
+        if (inner.depth > FV_MAX_DEPTH + 1) return fail("too many terms in interaction", RC_TOO_MANY_VARS);
+        int rc = contrast_part(P, inner, first);
+        if (rc) return rc;
+        return interaction(P, inner, first, out);
+    }
     // Look ahead: a part followed by an interaction operator is read as the
     // first part of an interaction, so that its refusals say so. Where the
     // text does not show the part's end, the part is read and, when an
@@ -874,7 +979,7 @@ int read_list(parser& P, const pstate& st, std::vector<pterm>& out, bool top)
     while (true) {
         skip_ws(P);
         if (at_list_end(P.p)) break;
-        if (top && *P.p == '{') {
+        if (top && *P.p == '{' && !contrast_begins_interaction(P.p, st)) {
             // A user-defined contrast "{term numbers}": its term joins the
             // varlist with the vector attached.
             int used = 0;
@@ -1071,8 +1176,9 @@ int fvar_intern(fv_varlist* v, const pcomp& c, bool in_inter, fv_fvar** out)
     return 0;
 }
 
-int iterm_intern(fv_varlist* v, const pterm& t, fv_iterm** out)
+int iterm_intern(fv_varlist* v, const pterm& t, fv_iterm** out, bool* existed)
 {
+    *existed = false;
     fv_fvar* fs[FV_MAX_PARTS];
     fv_svar* cs[FV_MAX_PARTS];
     uint8_t joins[FV_MAX_PARTS];
@@ -1112,6 +1218,7 @@ int iterm_intern(fv_varlist* v, const pterm& t, fv_iterm** out)
         for (int k = 0; k < nc && same; ++k) same = it->c[k] == cs[k];
         if (same && !any_list) {
             *out = it;
+            *existed = true;
             return 0;
         }
     }
@@ -1163,13 +1270,21 @@ int intern_terms(parser& P, const std::vector<pterm>& terms)
             fv_fvar* f = nullptr;
             rc = fvar_intern(v, t.comps[0], false, &f);
             if (rc) return rc;
+            if (!t.ucon.empty()) rc = fv_fvar_user_contrasts_add(f, fv_obj_level(v), t.ucon[0]);
+            if (rc) return rc;
             bool exists = false;
             for (int i = 0; i < v->nterms; ++i)
                 if (v->terms[i]->kind == FV_TERM_FACTOR && v->terms[i]->rec == f) exists = true;
             if (!exists) rc = fv_add_term(v, FV_TERM_FACTOR, f, 0);
         } else {
             fv_iterm* it = nullptr;
-            rc = iterm_intern(v, t, &it);
+            bool existed = false;
+            rc = iterm_intern(v, t, &it, &existed);
+            if (rc) return rc;
+            std::vector<int> codes;
+            for (const pcomp& c : t.comps)
+                if (c.factor) codes.push_back(c.spec.contrast);
+            rc = fv_iterm_user_contrasts_add(it, fv_obj_level(v), existed, t.ucon, codes);
             if (rc) return rc;
             bool exists = false;
             for (int i = 0; i < v->nterms; ++i)

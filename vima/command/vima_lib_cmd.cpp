@@ -177,7 +177,7 @@ int vlib_add_cmd()
     std::string lib = t;
     vima_name_list list{};
     list.names_required = true;
-    list.no_values = false;
+    list.no_values = true;
     vima_name_list_init(&list);
     if (int rc = vima_name_list_parse(&list)) return rc;
     for (value_object* obj : list.items)

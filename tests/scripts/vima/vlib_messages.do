@@ -29,6 +29,7 @@ vima vlib create lvimamine
 vima vlib frob
 vima vlib
 vima vlib add lmylib sq() x
+vima vlib add lmylib *
 vima vlib add lmylib sq() hello()
 vima vlib add lmylib sq()
 vima vlib add lmylib

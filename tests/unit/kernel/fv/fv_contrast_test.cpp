@@ -35,10 +35,11 @@ protected:
         DataCmdTest::TearDown();
     }
 
-    int parse(const std::string& text)
+    int parse(const std::string& text, bool coding = false)
     {
         parse_ctx_reset_flags(&g_parse);
         g_parse.fv_elem = 1;
+        g_parse.fv_opt1 = coding ? 1 : 0;
         g_parse.ts_elem = ELEM_OPTIONAL;
         g_parse.fv = nullptr;
         return fv_varlist_parse(&g_tok, &g_parse, text.c_str(), 1);
@@ -250,6 +251,97 @@ TEST_F(FvContrastTest, CodingOperatorConflicts)
     ASSERT_EQ(parse("x"), 0);
     EXPECT_EQ(fv_user_contrast_attach(list(), 1, std::vector<double>{1}.data(), 0), 198);
     EXPECT_EQ(fv_user_contrast_attach(list(), 1, std::vector<double>{1}.data(), 5), 173);
+}
+
+// A contrast followed by "#", "##", "|" or "@" is the first part of an
+// interaction: its vector rides with the term onto the factor position the
+// term's first component takes.
+TEST_F(FvContrastTest, ContrastBeginsAnInteraction)
+{
+    struct row {
+        const char* varlist;
+        int nterms;
+        int position;  // factor position of the vector in the last interaction
+        int span;
+        std::vector<double> block;
+    };
+    const row rows[] = {
+        {"{a 1 -1}#b", 1, 0, 1, {2, 1, -1}},
+        {"{a#b 1 -1 -1 1}#g", 1, 0, 2, {4, 1, -1, -1, 1}},
+        {"g#({a 1 -1}#b)", 1, 1, 1, {2, 1, -1}},
+        {"{a 1 -1}##b", 3, 0, 1, {2, 1, -1}},
+        {"{a 1 -1}#b {a 2 -2}#b", 1, 0, 1, {2, 1, -1, 2, 2, -2}},
+        {"x {a#b 1 -1 -1 1}#b", 2, 0, 2, {4, 1, -1, -1, 1}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.varlist);
+        ASSERT_EQ(parse(r.varlist), 0) << out();
+        EXPECT_EQ(out(), "");
+        EXPECT_EQ(list()->nterms, r.nterms);
+        const fv_term* last = list()->terms[list()->nterms - 1];
+        ASSERT_EQ(last->kind, FV_TERM_INTER);
+        const fv_iterm* it = (const fv_iterm*)last->rec;
+        for (int k = 0; k < it->nf; ++k) {
+            SCOPED_TRACE(k);
+            if (k == r.position) {
+                EXPECT_EQ(it->ucon_span[k], r.span);
+                EXPECT_EQ(block(it->ucon[k], it->ucon_vals[k]), r.block);
+            } else {
+                EXPECT_EQ(it->ucon_count[k], 0);
+            }
+        }
+        // The interaction holds the vector; its components keep no code.
+        for (int k = 0; k < it->nf; ++k)
+            if (list()->nterms == 1) EXPECT_EQ(it->f[k]->contrast, FV_CON_NONE);
+    }
+    // Under "##" the contrast's own term is a term of the list with the vector.
+    ASSERT_EQ(parse("{a 1 -1}##b"), 0);
+    EXPECT_EQ(list()->terms[0]->kind, FV_TERM_FACTOR);
+    EXPECT_EQ(fvar("a")->contrast, FV_CON_U);
+    EXPECT_EQ(block(fvar("a")->contrasts, fvar("a")->ncontrast_vals), (std::vector<double>{2, 1, -1}));
+    EXPECT_EQ(fvar("b")->contrast, FV_CON_NONE);
+    // A term that folds to one factor variable gives the vector to it.
+    ASSERT_EQ(parse("{a 1 -1}#a"), 0);
+    ASSERT_EQ(list()->nterms, 1);
+    EXPECT_EQ(list()->terms[0]->kind, FV_TERM_FACTOR);
+    EXPECT_EQ(fvar("a")->ncontrasts, 1);
+}
+
+TEST_F(FvContrastTest, ContrastBeginningAnInteractionRefused)
+{
+    const std::string conflict = "invalid interaction specification;|conflicting user defined contrasts";
+    const std::string coded = "invalid interaction specification;|user defined contrast not allowed "
+                              "with contrast operated factor variables";
+    struct row {
+        const char* varlist;
+        bool coding;  // contrast operators allowed
+        int rc;
+        std::string printed;
+    };
+    const row rows[] = {
+        // Spans 1 and 2 on the first position of a#b.
+        {"{a 1 -1}#b {a#b 1 -1 -1 1}", false, 198, conflict},
+        {"{a 1 -1}#b {a#b 1 -1 -1 1}#b", false, 198, conflict},
+        // A vector on a later position of g#a#b.
+        {"g#({a 1 -1}#b) {g#a#b 1 -1}", false, 198, conflict},
+        // b and a of the contrast are no longer side by side in a#b#g.
+        {"a#({b#a 1 -1 -1 1}#g)", false, 198, conflict},
+        // The same interaction met with an operator contrast, either order.
+        {"r.a#b {a 1 -1}#b", true, 198, coded},
+        {"{a 1 -1}#b r.a#b", true, 198, coded},
+        {"{a#b 1 -1 -1 1} r.a#b", true, 198, coded},
+        {"{a 1 q}#b", false, 198, "{a 1 q|invalid contrast"},
+        {"{a 1 -1}#b {g 1", false, 198, "invalid varlist"},
+        {"{c.x 1 -1}#b", false, 198, "invalid syntax"},
+        {"{r.a 1 -1}#b", true, 198, "coding operators not allowed"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.varlist);
+        EXPECT_EQ(parse(r.varlist, r.coding), r.rc);
+        EXPECT_EQ(out(), r.printed);
+    }
+    // Operator contrasts on another interaction are no conflict.
+    EXPECT_EQ(parse("{a 1 -1}#b r.a#g", true), 0) << out();
 }
 
 TEST_F(FvContrastTest, CopiesOwnTheirBlocksAndFreeThemOnce)
