@@ -31,6 +31,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "dialogs/window/dlgw_hooks.h"
+#include "graphics/editor/ge_frame.h"
 #include "gui/models/menus/close_check.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/sem/sem_doc.h"
@@ -221,6 +223,55 @@ static int timer_due_in()
 
 // Runs the event loop until the ring holds input, Break is requested or the
 // windows close.
+// The prompt back while the main window is minimised: its title flashes
+// the attention text, so that the user sees on the task bar that the
+// program waits, until the window is restored, input arrives or Break is
+// asked for. Not while a Graph Editor edits a graph or a Data Editor is
+// open: the user works there. The wait serves everything the input wait
+// serves (the windows, their timers, automation).
+class attention_title {
+public:
+    attention_title()
+    {
+        if (!g_main || !g_main->isMinimized() || ge_editor_active() ||
+            (g_dlgw_hooks.data_editor_open && g_dlgw_hooks.data_editor_open()))
+            return;
+        on_ = true;
+        g_key_wait.title_released = 0;
+        saved_ = g_main->windowTitle();
+        text_ = QString::fromUtf8(GUI_ATTENTION_TEXT);
+        g_main->set_frame_title(text_);
+        QApplication::alert(g_main, 0);
+        QObject::connect(&flash_, &QTimer::timeout, [this] {
+            shown_ = !shown_;
+            if (g_main) g_main->set_frame_title(shown_ ? text_ : QString(text_.size(), ' '));
+        });
+        flash_.start(500);
+    }
+    ~attention_title() { end(); }
+    attention_title(const attention_title&) = delete;
+    attention_title& operator=(const attention_title&) = delete;
+    // Ends the flashing once the window is back.
+    void check()
+    {
+        if (on_ && (g_key_wait.title_released || !g_main || !g_main->isMinimized())) end();
+    }
+
+private:
+    void end()
+    {
+        if (!on_) return;
+        on_ = false;
+        flash_.stop();
+        g_key_wait.title_released = 0;
+        if (g_main) g_main->set_frame_title(saved_);
+    }
+    bool on_ = false;
+    bool shown_ = true;
+    QString saved_, text_;
+    QTimer flash_;
+};
+
 static int qt_wait_input()
 {
     // A close whose exit did not end the program (it failed over unsaved
@@ -234,7 +285,9 @@ static int qt_wait_input()
     watch_descriptor(true);
     QTimer wake;
     wake.setSingleShot(true);
+    attention_title attention;
     for (;;) {
+        attention.check();
         gui_timers_check();
         if (!gui_queue_empty()) break;
         if (g_quit || gui_input_ended || plat_end_signalled()) {
@@ -351,15 +404,17 @@ static int qt_wait_key(const char* prompt)
     flash.start(500);
     const int break_at_start = g_break.pending;
     g_key_wait.wait_interrupted = 0;
+    g_key_wait.title_released = 0;
     int key = -1;
     while (key < 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (filter.key >= 0) key = filter.key;
         else if (g_break.pending && !break_at_start) key = 7;
-        else if (g_key_wait.wait_interrupted || g_quit || !g_main) key = ' ';
+        else if (g_key_wait.wait_interrupted || g_key_wait.title_released || g_quit || !g_main) key = ' ';
     }
     g_app->removeEventFilter(&filter);
     g_key_wait.wait_interrupted = 0;
+    g_key_wait.title_released = 0;
     return key;
 }
 
