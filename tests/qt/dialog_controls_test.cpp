@@ -568,6 +568,26 @@ TEST_F(DialogWindowTest, EditMenuItemsFollowTheFieldsSelectionAndTheClipboard)
     EXPECT_EQ(ed->cursorPosition(), 4);
 }
 
+// A box shown again after Cancel makes new windows for its controls: a
+// check box whose click-off action, run as its window is made, disables an
+// edit that comes after it reaches no window of the last showing, and the
+// edit's new widget opens disabled.
+TEST_F(DialogWindowTest, ABoxShownAgainAfterCancelGetsNewWindowsInTheStateItsActionsSet)
+{
+    const char* controls = "  CHECKBOX ck 10 10 120 20, label(Off disables) onclickoff(script off)\n"
+                           "  EDIT ed 10 40 120 20\n";
+    const char* blocks = "SCRIPT off\nBEGIN\n  main.ed.disable\nEND\n";
+    show(controls, blocks);
+    EXPECT_FALSE(widget("ed")->isEnabled());
+    ASSERT_EQ(kern_exec_text(".t_dlg.Cancel"), 0);
+    QApplication::processEvents();
+    ASSERT_EQ(kern_exec_text(".t_dlg.main.ed.enable"), 0);
+    show(controls, blocks);
+    ASSERT_NE(widget("ed"), nullptr);
+    EXPECT_FALSE(widget("ed")->isEnabled());
+    EXPECT_TRUE(widget("ck")->isEnabled());
+}
+
 // A button's insert goes in place of the text the user selected in the
 // field before clicking the button, whichever way the selection was made:
 // the selection reaches the control's iStart and iEnd when the field loses
