@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,8 +222,29 @@ static int timer_due_in()
     return left < 0 ? 0 : (int)left;
 }
 
-// Runs the event loop until the ring holds input, Break is requested or the
-// windows close.
+// The main window's title showing a text that blinks once a second (blank
+// between), the task bar asked to draw the user's attention, until stopped.
+class title_flash {
+public:
+    explicit title_flash(const QString& text) : text_(text)
+    {
+        g_main->set_frame_title(text_);
+        QApplication::alert(g_main, 0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            shown_ = !shown_;
+            if (g_main) g_main->set_frame_title(shown_ ? text_ : QString(text_.size(), ' '));
+        });
+        timer_.start(500);
+    }
+    title_flash(const title_flash&) = delete;
+    title_flash& operator=(const title_flash&) = delete;
+
+private:
+    QString text_;
+    bool shown_ = true;
+    QTimer timer_;
+};
+
 // The prompt back while the main window is minimised: its title flashes
 // the attention text, so that the user sees on the task bar that the
 // program waits, until the window is restored, input arrives or Break is
@@ -236,17 +258,9 @@ public:
         if (!g_main || !g_main->isMinimized() || ge_editor_active() ||
             (g_dlgw_hooks.data_editor_open && g_dlgw_hooks.data_editor_open()))
             return;
-        on_ = true;
         g_key_wait.title_released = 0;
         saved_ = g_main->windowTitle();
-        text_ = QString::fromUtf8(GUI_ATTENTION_TEXT);
-        g_main->set_frame_title(text_);
-        QApplication::alert(g_main, 0);
-        QObject::connect(&flash_, &QTimer::timeout, [this] {
-            shown_ = !shown_;
-            if (g_main) g_main->set_frame_title(shown_ ? text_ : QString(text_.size(), ' '));
-        });
-        flash_.start(500);
+        flash_ = std::make_unique<title_flash>(QString::fromUtf8(GUI_ATTENTION_TEXT));
     }
     ~attention_title() { end(); }
     attention_title(const attention_title&) = delete;
@@ -254,24 +268,23 @@ public:
     // Ends the flashing once the window is back.
     void check()
     {
-        if (on_ && (g_key_wait.title_released || !g_main || !g_main->isMinimized())) end();
+        if (flash_ && (g_key_wait.title_released || !g_main || !g_main->isMinimized())) end();
     }
 
 private:
     void end()
     {
-        if (!on_) return;
-        on_ = false;
-        flash_.stop();
+        if (!flash_) return;
+        flash_.reset();
         g_key_wait.title_released = 0;
         if (g_main) g_main->set_frame_title(saved_);
     }
-    bool on_ = false;
-    bool shown_ = true;
-    QString saved_, text_;
-    QTimer flash_;
+    QString saved_;
+    std::unique_ptr<title_flash> flash_;
 };
 
+// Runs the event loop until the ring holds input, Break is requested or the
+// windows close.
 static int qt_wait_input()
 {
     // A close whose exit did not end the program (it failed over unsaved
@@ -390,18 +403,9 @@ protected:
 static int qt_wait_key(const char* prompt)
 {
     if (!g_main) return ' ';
-    const QString text = QString::fromUtf8(prompt ? prompt : "");
-    g_main->set_frame_title(text);
-    QApplication::alert(g_main, 0);
+    title_flash flash(QString::fromUtf8(prompt ? prompt : ""));
     qt_key_wait filter;
     g_app->installEventFilter(&filter);
-    QTimer flash;
-    bool shown = true;
-    QObject::connect(&flash, &QTimer::timeout, [&] {
-        shown = !shown;
-        if (g_main) g_main->set_frame_title(shown ? text : QString(text.size(), ' '));
-    });
-    flash.start(500);
     const int break_at_start = g_break.pending;
     g_key_wait.wait_interrupted = 0;
     g_key_wait.title_released = 0;
