@@ -117,13 +117,15 @@ int dlg_create_property(cls_node* obj, const char* args, bool in_child)
     for (const property_type& p : k_types)
         if (word == p.word) type = &p;
     if (!type) {
-        debug_msg("child_create missing or improper name\n");
+        debug_msg(in_child ? "child_create missing or improper name\n" : "dlg_create missing or improper name\n");
         return RC_SYNTAX;
     }
     std::string name = tok_next(&t, TOK_SEP_CMD);
     if (name.empty()) {
         if (in_child) {
             debug_msg(type->missing_name);
+        } else if (!type->dialog_class) {
+            debug_msg("dlg_create missing name for LIST or ARRAY\n");
         } else if (g_set.debug) {
             error_msg("dlg_create missing name for ");
             out_print_text(type->dialog_class ? type->dialog_class : word.c_str());

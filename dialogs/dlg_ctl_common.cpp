@@ -1,6 +1,7 @@
 // What the control classes share: the table of their create and notify
 // routines, the argument forms of their member programs, the state and
 // position programs, and running a control's actions in its dialog's frame.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -200,8 +201,9 @@ void dlg_ctl_remember_selection(cls_node* control, dlgw_handle edit)
 {
     dlgw_window* w = dlgw_get(edit);
     if (!w) return;
-    dlg_set_double_member(w->sel_start, "iStart", control);
-    dlg_set_double_member(w->sel_end, "iEnd", control);
+    // The record keeps anchor and caret; the control keeps start and end.
+    dlg_set_double_member(std::min(w->sel_start, w->sel_end), "iStart", control);
+    dlg_set_double_member(std::max(w->sel_start, w->sel_end), "iEnd", control);
 }
 
 void dlg_ctl_store_change(cls_node* control, dlgw_handle edit, size_t max)

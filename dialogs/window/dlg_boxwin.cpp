@@ -302,6 +302,23 @@ int create_frame(dlgw_handle box, create_data* cd)
     return 0;
 }
 
+// A control's window handles hold only while its windows exist: a box shown
+// again must find none of the windows of its last showing.
+void forget_windows(cls_node* control)
+{
+    for (const char* m : {"cwnd", "cwnd2", "cwnd3"})
+        if (dlg_blob_handle(m, control)) dlg_set_handle_member(control, m, 0);
+}
+
+void forget_page_windows(cls_node* page)
+{
+    cls_instance* in = (cls_instance*)cls_value(page);
+    for (int i = 0; i < in->n_dyn; ++i) {
+        cls_node* m = cls_follow(cls_array_element(in->dyn_arr, i));
+        if (m && cls_type(m) == CLS_T_INSTANCE) forget_windows(m);
+    }
+}
+
 void destroy_box(dlgw_handle h)
 {
     cls_node* res = dlg_window_object(h);
@@ -311,8 +328,13 @@ void destroy_box(dlgw_handle h)
     std::vector<std::string> names;
     std::vector<cls_node*> pages;
     pages_of(res, &names, &pages);
-    for (cls_node* p : pages) dlgw_destroy(dlg_blob_handle("_dlg_dwnd", p));
+    for (cls_node* p : pages) {
+        dlgw_destroy(dlg_blob_handle("_dlg_dwnd", p));
+        forget_page_windows(p);
+    }
     dlgw_destroy(dlg_blob_handle("_dlg_thwnd", res));
+    for (int b = 0; b < DLG_NBUTTONS; ++b)
+        if (cls_node* btn = std_button(res, b)) forget_windows(btn);
     // The box is no longer on the screen.
     dlg_set_handle_member(res, "_dlg_hwnd", 0);
     dlg_closing_state(res);

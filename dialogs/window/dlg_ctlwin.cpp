@@ -721,7 +721,7 @@ void dlg_control_sync_state(cls_node* control)
     bool shown = dlg_member_double("hidden", control) != 1;
     for (const char* m : {"cwnd", "cwnd2"}) {
         dlgw_handle h = dlg_blob_handle(m, control);
-        if (!h) continue;
+        if (!dlgw_exists(h)) continue;
         dlgw_enable(h, on);
         dlgw_show(h, shown);
         for (dlgw_handle c : std::vector<dlgw_handle>(dlgw_get(h)->children)) dlgw_enable(c, on);

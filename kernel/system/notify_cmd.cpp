@@ -14,13 +14,12 @@
 #include "kernel/output/rc_message.h"
 
 enum { NOTIFY_TEXT_MAX = 245 };  // characters of the message shown
-static const char kNotifyDefault[] = "Orvex needs attention";
 
 int sys_cmd_notify(int arg)
 {
     (void)arg;
     char word[TOK_ARG_BYTES];
-    std::string message = kNotifyDefault;
+    std::string message = GUI_ATTENTION_TEXT;
     if (tok_next_arg(&g_tok, word) == 0) {
         const char* w = word;
         if (*w == '"') w++;

@@ -181,6 +181,31 @@ try:
         act("keystroke queue and Break")
         wait_for(lambda: title_of(s.main).endswith("saved1.dta"),
                  lambda: "after notify the title is %r, without the dataset's name" % title_of(s.main), 10)
+        # The prompt coming back while the main window is minimised asks for
+        # attention in the title until the user restores the window; a notify
+        # waiting in the title of the minimised window ends when the user
+        # restores it. (The log has the do-files' lines once the prompt is back.)
+        act("command line", 2)
+        with open(os.path.join(work, "minimise.do"), "w") as f:
+            f.write('window manage minimize\ndisplay "mini" "mised"\n')
+        with open(os.path.join(work, "notifymin.do"), "w") as f:
+            f.write('window manage minimize\nnotify "Look again"\ndisplay "after" "notify"\n')
+        s.command("do minimise.do", wait=False)
+        wait_for(lambda: title_of(s.main) == "Orvex needs attention",
+                 lambda: "the prompt back while minimised, the title is %r" % title_of(s.main), 15)
+        s.wait_log("minimised")
+        s.shot("attention")
+        activate(s.main)
+        wait_for(lambda: title_of(s.main).endswith("saved1.dta"),
+                 lambda: "restored at the prompt, the title is %r" % title_of(s.main), 10)
+        s.command("do notifymin.do", wait=False)
+        wait_for(lambda: title_of(s.main) == "Look again",
+                 lambda: "notify while minimised put %r in the title" % title_of(s.main), 15)
+        activate(s.main)
+        s.wait_log("afternotify")
+        act("keystroke queue and Break")
+        wait_for(lambda: title_of(s.main).endswith("saved1.dta"),
+                 lambda: "after the restored notify the title is %r" % title_of(s.main), 10)
         # A temporary copy saved is not offered in Recent Datasets (read from
         # the preference file after the session).
         act("toolbar and recent files")

@@ -568,6 +568,58 @@ TEST_F(DialogWindowTest, EditMenuItemsFollowTheFieldsSelectionAndTheClipboard)
     EXPECT_EQ(ed->cursorPosition(), 4);
 }
 
+// A box shown again after Cancel makes new windows for its controls: a
+// check box whose click-off action, run as its window is made, disables an
+// edit that comes after it reaches no window of the last showing, and the
+// edit's new widget opens disabled.
+TEST_F(DialogWindowTest, ABoxShownAgainAfterCancelGetsNewWindowsInTheStateItsActionsSet)
+{
+    const char* controls = "  CHECKBOX ck 10 10 120 20, label(Off disables) onclickoff(script off)\n"
+                           "  EDIT ed 10 40 120 20\n";
+    const char* blocks = "SCRIPT off\nBEGIN\n  main.ed.disable\nEND\n";
+    show(controls, blocks);
+    EXPECT_FALSE(widget("ed")->isEnabled());
+    ASSERT_EQ(kern_exec_text(".t_dlg.Cancel"), 0);
+    QApplication::processEvents();
+    ASSERT_EQ(kern_exec_text(".t_dlg.main.ed.enable"), 0);
+    show(controls, blocks);
+    ASSERT_NE(widget("ed"), nullptr);
+    EXPECT_FALSE(widget("ed")->isEnabled());
+    EXPECT_TRUE(widget("ck")->isEnabled());
+}
+
+// A button's insert goes in place of the text the user selected in the
+// field before clicking the button, whichever way the selection was made:
+// the selection reaches the control's iStart and iEnd when the field loses
+// the keyboard, not only its caret.
+TEST_F(DialogWindowTest, InsertReplacesTheSelectionTheFieldHadWhenItLostTheKeyboard)
+{
+    struct way { const char* name; Qt::Key from; Qt::Key step; };
+    for (way w : {way{"forward", Qt::Key_Home, Qt::Key_Right}, way{"backward", Qt::Key_End, Qt::Key_Left}}) {
+        SCOPED_TRACE(w.name);
+        show("  EDIT ed 10 10 120 20\n  BUTTON ins 10 40 60 20, label(Ins) onpush(script ins)\n",
+             "SCRIPT ins\nBEGIN\n  main.ed.insert \"x\"\nEND\n");
+        auto* ed = widget<QLineEdit>("ed");
+        ASSERT_EQ(kern_exec_text(".t_dlg.main.ed.setvalue \"abcd\""), 0);
+        QApplication::processEvents();
+        ASSERT_EQ(ed->text(), "abcd");
+        QTest::mouseClick(ed, Qt::LeftButton);
+        QTest::keyClick(ed, w.from);
+        QTest::keyClick(ed, w.step);
+        QTest::keyClick(ed, w.step, Qt::ShiftModifier);
+        QTest::keyClick(ed, w.step, Qt::ShiftModifier);
+        ASSERT_EQ(ed->selectedText(), "bc");
+        QTest::mouseClick(widget("ins"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(value("ed"), "axd");
+        EXPECT_EQ(ed->text(), "axd");
+        EXPECT_EQ(dbl("t_dlg.main.ed.iStart"), 2);
+        EXPECT_EQ(dbl("t_dlg.main.ed.iEnd"), 4);
+        ASSERT_EQ(kern_exec_text("_dialog discard t_dlg"), 0);
+        QApplication::processEvents();
+    }
+}
+
 namespace {
 
 struct ticking {

@@ -41,6 +41,7 @@
 #include "gui/models/doeditor/doedit_exec.h"
 #include "gui/models/doeditor/doedit_settings.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/menus/window_lists.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/viewer/viewer_window.h"
 #include "gui/qt/shell/qt_front.h"
@@ -543,6 +544,33 @@ TEST_F(DoEditor, CancelOnTheSecondModifiedDocumentKeepsTheWindow)
     EXPECT_TRUE(f->close());
     QApplication::processEvents();
     EXPECT_EQ(read_file(p2), "b\n");
+    EXPECT_TRUE(frame_count() == 0);
+}
+
+// The Window menu's Close All Do-file Editors asks about every modified
+// document before it closes any editor: Cancel leaves them all open, the
+// unmodified ones too; No closes them all.
+TEST_F(DoEditor, CloseAllAsksFirstAndCancelKeepsEveryEditorOpen)
+{
+    const std::string p = write("a1.do", "display 1\n");
+    qt_doedit_frame* clean = qt_doedit_new_frame();
+    ASSERT_NE(clean->open_path(QString::fromStdString(p)), nullptr);
+    qt_doedit_frame* edited = qt_doedit_new_frame();
+    QTest::keyClicks(edited->active_view(), "display 2");
+    QApplication::processEvents();
+    ASSERT_EQ(frame_count(), 2u);
+    g_answers = {GUI_ID_CANCEL};
+    wlist_command(WLIST_DOEDIT, WLIST_CLOSE_DOEDITS);
+    QApplication::processEvents();
+    EXPECT_EQ(g_asked.size(), 1u);
+    EXPECT_EQ(frame_count(), 2u);
+    EXPECT_EQ(clean->views().size(), 1u);
+    EXPECT_TRUE(edited->active_view()->is_modified());
+    g_asked.clear();
+    g_answers = {GUI_ID_NO};
+    wlist_command(WLIST_DOEDIT, WLIST_CLOSE_DOEDITS);
+    QApplication::processEvents();
+    EXPECT_EQ(g_asked.size(), 1u);
     EXPECT_TRUE(frame_count() == 0);
 }
 

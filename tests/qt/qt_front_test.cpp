@@ -430,6 +430,72 @@ TEST_F(QtFront, KeyWaitShowsItsTextAndReturnsTheKey)
     EXPECT_TRUE(frame_->windowTitle().endsWith("Orvex/XQ 12.1"));
 }
 
+// Restoring the minimised main window ends a wait in its title (notify's)
+// as a key would, and gives the title back.
+TEST_F(QtFront, RestoringTheMinimisedWindowEndsTheKeyWaitInTheTitle)
+{
+    frame_->showMinimized();
+    ASSERT_TRUE(frame_->isMinimized());
+    QString during;
+    QTimer::singleShot(30, [&] {
+        during = frame_->windowTitle();
+        frame_->showNormal();
+    });
+    // Without the release only the line pushed later would end the wait.
+    bool late = false;
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, [&] {
+        late = true;
+        gui_queue_push_line("late", 0);
+    });
+    later.start(3000);
+    EXPECT_EQ(gui_wait_key_in_title("Hey there"), ' ');
+    EXPECT_FALSE(late);
+    EXPECT_TRUE(during == "Hey there" || during.trimmed().isEmpty()) << during.toStdString();
+    EXPECT_TRUE(frame_->windowTitle().endsWith("Orvex/XQ 12.1"));
+    gui_queue_clear();
+}
+
+// The prompt waiting while the main window is minimised shows "Orvex needs
+// attention" in the flashing title until the window is restored; the wait
+// for input goes on with the title as it was.
+TEST_F(QtFront, ThePromptWaitingMinimisedAsksForAttentionInTheTitle)
+{
+    frame_->show();
+    const QString before = frame_->windowTitle();
+    frame_->showMinimized();
+    ASSERT_TRUE(frame_->isMinimized());
+    QString during, restored;
+    QTimer::singleShot(30, [&] {
+        during = frame_->windowTitle();
+        frame_->showNormal();
+        QTimer::singleShot(30, [&] {
+            restored = frame_->windowTitle();
+            gui_queue_push_line("y", 0);
+        });
+    });
+    g_key_wait.waiting_input = 1;
+    EXPECT_EQ(fe_->wait_input(), GUI_INPUT_READY);
+    g_key_wait.waiting_input = 0;
+    EXPECT_TRUE(during == "Orvex needs attention" || during.trimmed().isEmpty()) << during.toStdString();
+    EXPECT_FALSE(during.isEmpty());
+    EXPECT_EQ(restored, before);
+    gui_queue_clear();
+
+    // Input arriving while minimised ends the wait too, the title given back.
+    frame_->showMinimized();
+    QTimer::singleShot(30, [&] {
+        during = frame_->windowTitle();
+        gui_queue_push_line("z", 0);
+    });
+    EXPECT_EQ(fe_->wait_input(), GUI_INPUT_READY);
+    EXPECT_TRUE(during == "Orvex needs attention" || during.trimmed().isEmpty()) << during.toStdString();
+    EXPECT_EQ(frame_->windowTitle(), before);
+    gui_queue_clear();
+    frame_->showNormal();
+}
+
 TEST_F(QtFront, ModalStateDisablesToolWindowsAndSurvivesOneDestroyedMeanwhile)
 {
     frame_->show();

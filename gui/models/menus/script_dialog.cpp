@@ -326,8 +326,8 @@ int sdlg_dialog_cmd(const char* args)
     g_sd.def = g_sd.help = g_sd.esc = -1;
 
     res_clear_r();
-    res_set_r_scalar(g_sd.last_x < 0 ? 0 : g_sd.last_x, "x", 0);
-    res_set_r_scalar(g_sd.last_y < 0 ? 0 : g_sd.last_y, "y", 0);
+    res_set_r_scalar(g_sd.last_x < 0 ? 0 : g_sd.last_x, "x", RES_VISIBLE);
+    res_set_r_scalar(g_sd.last_y < 0 ? 0 : g_sd.last_y, "y", RES_VISIBLE);
     return g_sd.last_rc;
 }
 

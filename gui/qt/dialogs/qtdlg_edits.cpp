@@ -101,7 +101,12 @@ void connect_line(QLineEdit* le, dlgw_handle h)
     QObject::connect(le, &QLineEdit::textEdited, le, [le, h](const QString& t) {
         take_edit(h, t, le->cursorPosition(), le->cursorPosition());
     });
-    auto selection = [le, h] { take_selection(h, le->text(), line_anchor(le), le->cursorPosition()); };
+    // A line edit drops its selection as it loses the keyboard; the field's
+    // record keeps it, so that the control stores the selection the user
+    // left (what insert and smartinsert replace), not the bare caret.
+    auto selection = [le, h] {
+        if (le->hasFocus()) take_selection(h, le->text(), line_anchor(le), le->cursorPosition());
+    };
     QObject::connect(le, &QLineEdit::selectionChanged, le, selection);
     QObject::connect(le, &QLineEdit::cursorPositionChanged, le, selection);
 }

@@ -815,14 +815,6 @@ void gui_doedit_restyle_all()
     for (qt_doedit_view* v : g_views) v->restyle_view();
 }
 
-bool qt_doedit_close_all()
-{
-    std::vector<qt_doedit_frame*> frames = g_frames;
-    for (qt_doedit_frame* f : frames)
-        if (!f->close()) return false;
-    return true;
-}
-
 bool qt_doedit_ask_all()
 {
     for (qt_doedit_frame* f : g_frames)
@@ -830,13 +822,28 @@ bool qt_doedit_ask_all()
     return true;
 }
 
-void qt_doedit_close_answered()
+// Closes every editor without asking again: true when all of them went.
+static bool close_answered_frames()
 {
+    bool all = true;
     std::vector<qt_doedit_frame*> frames = g_frames;
     for (qt_doedit_frame* f : frames) {
         f->answered = true;
-        f->close();
+        if (!f->close()) all = false;
     }
+    return all;
+}
+
+// Every modified document is asked about before any editor closes, so that
+// a Cancel leaves every editor open.
+bool qt_doedit_close_all()
+{
+    return qt_doedit_ask_all() && close_answered_frames();
+}
+
+void qt_doedit_close_answered()
+{
+    close_answered_frames();
 }
 
 void qt_doedit_save_prefs()

@@ -49,6 +49,7 @@
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/break_state.h"
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/ring.h"
 
 static qt_main_frame* g_frame = nullptr;
 
@@ -1174,6 +1175,11 @@ void qt_main_frame::changeEvent(QEvent* e)
     }
     // Minimising with floating panes that belong to the frame takes them
     // along, and restoring gives them back.
+    // The user restoring the minimised window ends a wait that shows its
+    // text in the title (notify's, the prompt's "Orvex needs attention").
+    if (e->type() == QEvent::WindowStateChange && !isMinimized() &&
+        (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized))
+        g_key_wait.title_released = 1;
     if (e->type() == QEvent::WindowStateChange && !g_gui_switches.floatwindows) {
         const bool minimised = isMinimized();
         for (QDockWidget* d : {command_, review_, variables_, properties_}) {

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "dialogs/window/dlgw_hooks.h"
+#include "graphics/editor/ge_frame.h"
 #include "gui/models/menus/close_check.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/sem/sem_doc.h"
@@ -219,6 +222,67 @@ static int timer_due_in()
     return left < 0 ? 0 : (int)left;
 }
 
+// The main window's title showing a text that blinks once a second (blank
+// between), the task bar asked to draw the user's attention, until stopped.
+class title_flash {
+public:
+    explicit title_flash(const QString& text) : text_(text)
+    {
+        g_main->set_frame_title(text_);
+        QApplication::alert(g_main, 0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            shown_ = !shown_;
+            if (g_main) g_main->set_frame_title(shown_ ? text_ : QString(text_.size(), ' '));
+        });
+        timer_.start(500);
+    }
+    title_flash(const title_flash&) = delete;
+    title_flash& operator=(const title_flash&) = delete;
+
+private:
+    QString text_;
+    bool shown_ = true;
+    QTimer timer_;
+};
+
+// The prompt back while the main window is minimised: its title flashes
+// the attention text, so that the user sees on the task bar that the
+// program waits, until the window is restored, input arrives or Break is
+// asked for. Not while a Graph Editor edits a graph or a Data Editor is
+// open: the user works there. The wait serves everything the input wait
+// serves (the windows, their timers, automation).
+class attention_title {
+public:
+    attention_title()
+    {
+        if (!g_main || !g_main->isMinimized() || ge_editor_active() ||
+            (g_dlgw_hooks.data_editor_open && g_dlgw_hooks.data_editor_open()))
+            return;
+        g_key_wait.title_released = 0;
+        saved_ = g_main->windowTitle();
+        flash_ = std::make_unique<title_flash>(QString::fromUtf8(GUI_ATTENTION_TEXT));
+    }
+    ~attention_title() { end(); }
+    attention_title(const attention_title&) = delete;
+    attention_title& operator=(const attention_title&) = delete;
+    // Ends the flashing once the window is back.
+    void check()
+    {
+        if (flash_ && (g_key_wait.title_released || !g_main || !g_main->isMinimized())) end();
+    }
+
+private:
+    void end()
+    {
+        if (!flash_) return;
+        flash_.reset();
+        g_key_wait.title_released = 0;
+        if (g_main) g_main->set_frame_title(saved_);
+    }
+    QString saved_;
+    std::unique_ptr<title_flash> flash_;
+};
+
 // Runs the event loop until the ring holds input, Break is requested or the
 // windows close.
 static int qt_wait_input()
@@ -234,7 +298,9 @@ static int qt_wait_input()
     watch_descriptor(true);
     QTimer wake;
     wake.setSingleShot(true);
+    attention_title attention;
     for (;;) {
+        attention.check();
         gui_timers_check();
         if (!gui_queue_empty()) break;
         if (g_quit || gui_input_ended || plat_end_signalled()) {
@@ -337,29 +403,22 @@ protected:
 static int qt_wait_key(const char* prompt)
 {
     if (!g_main) return ' ';
-    const QString text = QString::fromUtf8(prompt ? prompt : "");
-    g_main->set_frame_title(text);
-    QApplication::alert(g_main, 0);
+    title_flash flash(QString::fromUtf8(prompt ? prompt : ""));
     qt_key_wait filter;
     g_app->installEventFilter(&filter);
-    QTimer flash;
-    bool shown = true;
-    QObject::connect(&flash, &QTimer::timeout, [&] {
-        shown = !shown;
-        if (g_main) g_main->set_frame_title(shown ? text : QString(text.size(), ' '));
-    });
-    flash.start(500);
     const int break_at_start = g_break.pending;
     g_key_wait.wait_interrupted = 0;
+    g_key_wait.title_released = 0;
     int key = -1;
     while (key < 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (filter.key >= 0) key = filter.key;
         else if (g_break.pending && !break_at_start) key = 7;
-        else if (g_key_wait.wait_interrupted || g_quit || !g_main) key = ' ';
+        else if (g_key_wait.wait_interrupted || g_key_wait.title_released || g_quit || !g_main) key = ' ';
     }
     g_app->removeEventFilter(&filter);
     g_key_wait.wait_interrupted = 0;
+    g_key_wait.title_released = 0;
     return key;
 }
 

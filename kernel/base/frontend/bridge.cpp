@@ -50,6 +50,8 @@ void gui_startup_message(const char* text)
     if (g_gui_frontend->startup_message) g_gui_frontend->startup_message(text);
 }
 
+const char GUI_ATTENTION_TEXT[] = "Orvex needs attention";
+
 // Without a front end nobody can press a key: the wait is released at once.
 int gui_wait_key_in_title(const char* text)
 {

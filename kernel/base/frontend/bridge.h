@@ -45,6 +45,9 @@ void gui_startup_message(const char* text);
 // Waits for one key with the text shown as the title (the attention wait):
 // the key, 7 on Break, 32 when released.
 int gui_wait_key_in_title(const char* text);
+// The title's text while the prompt waits with the main window minimised,
+// and notify's message when it is given none.
+extern const char GUI_ATTENTION_TEXT[];
 void gui_set_main_title(const char* name);
 void gui_frame_set_modal(void* window, int on);
 // Message box; kinds as kern_message_box. Returns the answer code.

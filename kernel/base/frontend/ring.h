@@ -27,6 +27,7 @@ struct key_wait_state {
     uint8_t wait_interrupted;  // set when text arrives during a key wait: the wait returns 32
     uint8_t waiting_input;     // 1 while the reader waits for the ring to fill
     uint8_t title_reset;       // a wait in the title bar put the base title back (the dataset's name returns at the next prompt)
+    uint8_t title_released;    // set when the user restores the minimised main window: a wait in the title ends (32)
 };
 extern key_wait_state g_key_wait;
 

@@ -10,4 +10,13 @@ display _rc
 capture noisily .dlgcore_t1_dlg.d.setvalue "2"
 set debug on
 capture noisily .dlgcore_t1_dlg.d.setvalue "2"
+* create's refusals: a dialog says dlg_create, a child dialog child_create
+foreach c in "FOO x" "LIST" "ARRAY" "STRING" {
+    capture noisily .dlgcore_t1_dlg.create `c'
+    display _rc
+}
+foreach c in "FOO x" "LIST" {
+    capture noisily .dlgcore_t1_dlg.dlgcore_kid.create `c'
+    display _rc
+}
 set debug off

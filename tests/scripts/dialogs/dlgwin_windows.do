@@ -64,3 +64,15 @@ capture confirm existence `.dlgwin_init_dlg.opt._dlg_lastfocused.objtype'
 assert _rc == 6
 assert "`.dlgwin_init_dlg.last._dlg_lastfocused.objtype'" == "blob"
 _dialog discard
+
+* A box shown again after Cancel makes its windows anew: the check box's
+* click-off action, run as it is made, disables an edit whose window does not
+* exist yet, and the edit's window then opens disabled.
+_dialog show dlgwin_reshow
+assert `.dlgwin_reshow_dlg.main.ed.disabled' == 1
+.dlgwin_reshow_dlg.Cancel
+.dlgwin_reshow_dlg.main.ed.enable
+_dialog show dlgwin_reshow
+assert `.dlgwin_reshow_dlg.main.ed.disabled' == 1
+assert "`.dlgwin_reshow_dlg.main.ed.cwnd.objtype'" == "blob"
+_dialog discard

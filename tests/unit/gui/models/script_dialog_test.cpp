@@ -181,6 +181,13 @@ TEST_F(ScriptDialog, AButtonCodeOf3000ClosesTheDialogWithThatCode)
     EXPECT_TRUE(r_scalar_value("y", &y));
     EXPECT_EQ(x, 300);
     EXPECT_EQ(y, 275);
+    {
+        // return list shows both.
+        capture_output listed;
+        EXPECT_EQ(kern_exec_text("return list"), 0);
+        EXPECT_NE(listed.text().find("r(x)"), std::string::npos) << listed.text();
+        EXPECT_NE(listed.text().find("r(y)"), std::string::npos) << listed.text();
+    }
     EXPECT_EQ(sdlg_count(), 0) << "the table empties when the dialog ends";
     EXPECT_FALSE(sdlg_is_up());
 
