@@ -32,6 +32,7 @@
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/shell/layout_sets.h"
+#include "gui/models/menus/close_check.h"
 #include "gui/models/viewer/viewer_model.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
@@ -54,6 +55,7 @@
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/wintitle.h"
+#include "kernel/data/vartab.h"
 #include "kernel/system/settings/settings.h"
 #include "net/update/update_cmd.h"
 #include "net/update/update_site.h"
@@ -279,6 +281,31 @@ TEST_F(QtFront, MessageBoxesAnswerByKind)
         EXPECT_EQ(gui_message_box(c.kind, "Sure?", 0), c.answer) << c.kind;
         EXPECT_EQ(title, "Orvex");
     }
+}
+
+// Closing the main window while a command runs asks "Close Orvex" with No as
+// the default: Enter keeps the program and queues no exit.
+TEST_F(QtFront, EnterInTheCloseQuestionWhileACommandRunsKeepsTheProgram)
+{
+    const int saved_counter = ds_change_counter;
+    ds_change_counter = 0;
+    g_key_wait.waiting_input = 0;
+    gui_queue_clear();
+    QString title, text;
+    on_box([&](QMessageBox* b) {
+        title = b->windowTitle();
+        text = b->text();
+        QTest::keyClick(b, Qt::Key_Return);
+    });
+    const int allowed = wclose_request();
+    EXPECT_EQ(title, "Close Orvex");
+    EXPECT_EQ(text, "Exit Orvex...\nAre you sure?");
+    EXPECT_EQ(allowed, 0);
+    EXPECT_TRUE(gui_queue_empty()) << "a refused close queues no exit";
+    EXPECT_FALSE(wclose_closing());
+    gui_queue_clear();
+    wclose_clear_closing();
+    ds_change_counter = saved_counter;
 }
 
 TEST_F(QtFront, TaskDialogVerifyBoxIsStoredAndSkipsTheNextQuestion)

@@ -456,6 +456,13 @@ static int qt_task_dialog(gui_task* t)
     if (t->buttons & GUI_BTN_CANCEL) b |= QMessageBox::Cancel;
     if (!b) b = QMessageBox::Ok;
     box.setStandardButtons(b);
+    switch (t->default_button) {
+    case GUI_BTN_OK: box.setDefaultButton(QMessageBox::Ok); break;
+    case GUI_BTN_YES: box.setDefaultButton(QMessageBox::Yes); break;
+    case GUI_BTN_NO: box.setDefaultButton(QMessageBox::No); break;
+    case GUI_BTN_CANCEL: box.setDefaultButton(QMessageBox::Cancel); break;
+    default: break;
+    }
     QCheckBox* verify = nullptr;
     if (t->verify) {
         verify = new QCheckBox(QObject::tr("Do not show this message in the future"));

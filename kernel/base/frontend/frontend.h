@@ -41,6 +41,7 @@ struct gui_task {
     // that holds its address, and what the link says while it is empty (null: no link).
     const char* link_key = nullptr;
     const char* link_title = nullptr;
+    int default_button = 0;   // the GUI_BTN_* that Enter answers; 0: the front end chooses
 };
 enum { GUI_BTN_OK = 1, GUI_BTN_YES = 2, GUI_BTN_NO = 4, GUI_BTN_CANCEL = 8 };
 enum { GUI_ICON_NONE = 0, GUI_ICON_INFO = 1, GUI_ICON_WARNING = 2, GUI_ICON_ERROR = 3,
