@@ -359,6 +359,16 @@ TEST_F(GraphEditorWindow, CursorsFollowTheToolAndTheBusyObject)
     EXPECT_TRUE(fe->action(GEC_TOOL_SELECT)->isChecked());
     fe->action(GEC_TOOL_TEXT)->trigger();
     EXPECT_EQ(view->cursor().shape(), Qt::IBeamCursor);
+    // the menu items and their keys tell the graph object of each change
+    EXPECT_EQ(take_queue(), std::vector<std::string>(3, "~.g1.ModeChange"));
+    QTest::keyClick(frame, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(w->ge_mode, 6);
+    EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.ModeChange"});
+    QTest::keyClick(frame, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(w->ge_mode, 1);
+    EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.ModeChange"});
+    fe->action(GEC_TOOL_TEXT)->trigger();
+    take_queue();
     ASSERT_EQ(run("_gedi cursor busy"), 0);
     EXPECT_EQ(view->cursor().shape(), Qt::WaitCursor);
     EXPECT_EQ(frame->cursor().shape(), Qt::WaitCursor);
