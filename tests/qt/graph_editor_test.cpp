@@ -98,9 +98,9 @@ program RightClick
 end
 program BrowserOpen
     global gelog `"${gelog}O;"'
-    _gedi browser append title g1.title 0 0
-    _gedi browser append axes.xaxis g1.xaxis1 0 1
-    _gedi browser append note g1.note 1 0
+    _gedi browser append g1.title g1.title 0 0
+    _gedi browser append g1.axes.xaxis g1.xaxis1 0 1
+    _gedi browser append g1.note g1.note 1 0
 end
 program BrowserSelect
     global gelog `"${gelog}S `0';"'
@@ -313,6 +313,14 @@ TEST_F(GraphEditorWindow, ObjectBrowserItemsStatesAndSelection)
     // the root's path "." goes empty
     gedi_browser_select(w, ".", 0);
     EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.BrowserSelect "});
+    // the first label names the root: a path of that label alone adds nothing,
+    // and one below an existing item adds only its last label there
+    ASSERT_EQ(run("_gedi browser append lone g1.note 0 0"), 0);
+    ASSERT_EQ(run("_gedi browser append g1.axes.yaxis g1.note 0 0"), 0);
+    root = tree->topLevelItem(0);  // the tree is built again
+    ASSERT_EQ(root->childCount(), 3);
+    ASSERT_EQ(root->child(1)->childCount(), 2);
+    EXPECT_EQ(root->child(1)->child(1)->text(0), "yaxis");
 }
 
 TEST_F(GraphEditorWindow, RightClickShowsTheObjectsMenuOnlyInEditMode)
