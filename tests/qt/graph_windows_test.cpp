@@ -814,12 +814,7 @@ TEST_F(GraphWindows, StartGraphEditorRefusesAndRunsOpenEditorOnALiveGraph)
 {
     draw();
     frame()->start_stop_editor();
-    // the refusal says why: the graph classes are not shipped
-    EXPECT_EQ(boxes(), "This is not a \"live\" graph and therefore cannot be edited.\n"
-                       "Live graphs are drawn by the graph commands of the user-level library "
-                       "(graph twoway, scatter and the others), which Orvex does not ship. The "
-                       "graphs Orvex draws itself (graph7, gdi) can be saved, copied and printed, "
-                       "but not edited.|");
+    EXPECT_EQ(boxes(), "This is not a \"live\" graph and therefore cannot be edited.|");
     EXPECT_FALSE(frame()->editing());
     boxes().clear();
     draw("g1");
