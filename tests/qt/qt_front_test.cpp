@@ -39,6 +39,7 @@
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/prefs/general_prefs.h"
+#include "gui/qt/results/command_window.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/recent_menu.h"
@@ -281,6 +282,28 @@ TEST_F(QtFront, MessageBoxesAnswerByKind)
         EXPECT_EQ(gui_message_box(c.kind, "Sure?", 0), c.answer) << c.kind;
         EXPECT_EQ(title, "Orvex");
     }
+}
+
+// While shell waits for its program the Command window is hidden; it is
+// shown again, with the keyboard it had, when the program has ended.
+TEST_F(QtFront, TheCommandWindowIsHiddenWhileShellWaits)
+{
+    qt_command_window* cw = qt_cmdwin();
+    ASSERT_NE(cw, nullptr);
+    frame_->show();
+    cw->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(cw->isVisible());
+    bool hidden_meanwhile = false;
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] { hidden_meanwhile |= !cw->isVisible(); });
+    probe.start();
+    EXPECT_EQ(kern_exec_text("shell sleep 0.5"), 0);
+    probe.stop();
+    EXPECT_TRUE(hidden_meanwhile) << "the Command window stayed shown while shell waited";
+    EXPECT_TRUE(cw->isVisible());
+    EXPECT_EQ(frame_->focusWidget(), cw);
 }
 
 // Closing the main window while a command runs asks "Close Orvex" with No as
