@@ -128,21 +128,27 @@ void ge_browser_append(graph_device_context* w, const char* label, int hidden, i
 {
     ge_frame* f = ge_frame_of(w);
     if (!f) return;
+    // The first label names the root (the graph); the others are found or
+    // made below it in turn, empty ones skipped.
+    const char* p = std::strchr(label, '.');
     int at = 0;
-    const char* p = label;
-    for (;;) {
-        const char* dot = std::strchr(p, '.');
-        const std::string text = dot ? std::string(p, (size_t)(dot - p)) : std::string(p);
+    bool created = false;
+    while (p) {
+        const char* start = p + 1;
+        p = std::strchr(start, '.');
+        const std::string text = p ? std::string(start, (size_t)(p - start)) : std::string(start);
+        if (text.empty()) continue;
         int next = ge_child_of(f, at, text);
         if (next < 0) {
             f->items.push_back(ge_item{text, "", 0, 0, at, true});
             next = (int)f->items.size() - 1;
+            created = true;
         }
         at = next;
-        if (!dot) break;
-        p = dot + 1;
     }
-    if (std::strcmp(w->ge_browser_path, ".") != 0) {
+    // Only a new item takes the object ("." makes a grouping item): a path
+    // already listed whole keeps what it carries.
+    if (created && std::strcmp(w->ge_browser_path, ".") != 0) {
         ge_item& it = f->items[(size_t)at];
         it.path = w->ge_browser_path;
         it.hidden = hidden;
@@ -215,9 +221,11 @@ std::string ge_browser_name(graph_device_context* w, const char* path)
     if (!f) return "";
     const int i = ge_item_of(f, path);
     if (i < 0) return "";
+    // Each item's text followed by ".", from the root (whose label is the
+    // graph's name) down to the item.
     std::string name;
     for (int p = i; p > 0; p = f->items[(size_t)p].parent) name = f->items[(size_t)p].text + "." + name;
-    return name;
+    return std::string(w->name) + "." + name;
 }
 
 void ge_menu_clear(graph_device_context* w)

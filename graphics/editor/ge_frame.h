@@ -124,8 +124,9 @@ void ge_frame_invalidate(graph_device_context* w);
 void ge_frame_set_title(graph_device_context* w);
 
 // Object browser operations on the path in w->ge_browser_path. append splits
-// label at each "." into item texts below the root, finds or makes each item
-// and, unless the path is ".", attaches the path and the flags to the last.
+// label at each "." into labels, the first naming the root (the graph), finds
+// or makes an item below the root for each other non-empty label and, when it
+// made one and the path is not ".", attaches the path and the flags to the last.
 void ge_browser_append(graph_device_context* w, const char* label, int hidden, int locked);
 // what "hide" sets the hidden flag, "lock" the locked flag of the item of the path; repaints.
 void ge_browser_modify(graph_device_context* w, const char* what, int value);
@@ -138,7 +139,8 @@ void ge_browser_reinit(graph_device_context* w);
 // Expands the root and selects the remembered item again.
 void ge_browser_refresh(graph_device_context* w);
 // The browser's name of the object at path: the item's text preceded by the
-// texts of its ancestors, each followed by "."; empty when no item has it.
+// texts of its ancestors (the root's is the graph's name), each followed by
+// "."; empty when no item has it.
 std::string ge_browser_name(graph_device_context* w, const char* path);
 
 // The right-click menu of the view of w.

@@ -159,7 +159,10 @@ int sys_cmd_shell(int arg)
     int pid = -1, err = 0;
     int why = plat_spawn(argv, &pid, &err);
     if (why != PLAT_SPAWN_OK) return launch_failed(why, err, argv[0]);
+    // No line is typed into the Command window while the program runs.
+    gui_cmdwin_show(0);
     wait_for(pid);
+    gui_cmdwin_show(1);
     return 0;
 }
 

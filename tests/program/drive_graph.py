@@ -56,8 +56,8 @@ program RightClick
 end
 program BrowserOpen
     global gelog `"${gelog}O;"'
-    _gedi browser append title g1.title 0 0
-    _gedi browser append note g1.note 0 0
+    _gedi browser append g1.title g1.title 0 0
+    _gedi browser append g1.note g1.note 0 0
 end
 program BrowserSelect
     global gelog `"${gelog}S `0';"'

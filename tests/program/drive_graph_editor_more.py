@@ -95,7 +95,7 @@ program RecorderPlay
 end
 program BrowserOpen
     ._Gr_Global.current_graph = "`.me'"
-    _gedi browser append box `.me'.rgb 0 0
+    _gedi browser append `.me'.box `.me'.rgb 0 0
 end
 program BrowserSelect
     global gelog `"${gelog}S `0';"'

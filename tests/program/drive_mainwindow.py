@@ -450,16 +450,27 @@ try:
             s.wait_log('translate "in.qmrk" "out.log", replace linesize(79) translator(qmrk2log)')
             s.gone("^Translate File$")
 
-        # User > Data: an empty submenu opens and shows its "None".
-        more_actions += 2
+        # User > Data: an empty submenu is grayed, so its key opens nothing;
+        # given an item, the same keys open it.
+        more_actions += 3
         activate(s.main)
         n = len(menus_open())
         key("alt+u")
         wait_for(lambda: len(menus_open()) > n, "the User menu did not open", 10)
+        s.shot("user-data-grayed")
         key("d")
-        check(wait_for(lambda: len(menus_open()) > n + 1, "User > Data did not open", 10),
-              "the User menu's empty Data submenu is greyed")
-        s.shot("user-data-none")
+        time.sleep(1.5)
+        check(len(menus_open()) == n + 1, "the User menu's empty Data submenu opened (it is not grayed)")
+        for k in range(2):
+            key("Escape")
+        wait_for(lambda: not menus_open() and not bar_marked(), "the User menu stayed open", 10)
+        s.command('window menu append item "qvUserData" "Mine" "display 1"')
+        activate(s.main)
+        key("alt+u")
+        wait_for(lambda: len(menus_open()) > n, "the User menu did not open again", 10)
+        key("d")
+        wait_for(lambda: len(menus_open()) > n + 1, "User > Data with an item did not open", 10)
+        s.shot("user-data-item")
         for k in range(3):
             key("Escape")
         wait_for(lambda: not menus_open() and not bar_marked(), "the User menu stayed open", 10)

@@ -98,9 +98,9 @@ program RightClick
 end
 program BrowserOpen
     global gelog `"${gelog}O;"'
-    _gedi browser append title g1.title 0 0
-    _gedi browser append axes.xaxis g1.xaxis1 0 1
-    _gedi browser append note g1.note 1 0
+    _gedi browser append g1.title g1.title 0 0
+    _gedi browser append g1.axes.xaxis g1.xaxis1 0 1
+    _gedi browser append g1.note g1.note 1 0
 end
 program BrowserSelect
     global gelog `"${gelog}S `0';"'
@@ -313,6 +313,14 @@ TEST_F(GraphEditorWindow, ObjectBrowserItemsStatesAndSelection)
     // the root's path "." goes empty
     gedi_browser_select(w, ".", 0);
     EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.BrowserSelect "});
+    // the first label names the root: a path of that label alone adds nothing,
+    // and one below an existing item adds only its last label there
+    ASSERT_EQ(run("_gedi browser append lone g1.note 0 0"), 0);
+    ASSERT_EQ(run("_gedi browser append g1.axes.yaxis g1.note 0 0"), 0);
+    root = tree->topLevelItem(0);  // the tree is built again
+    ASSERT_EQ(root->childCount(), 3);
+    ASSERT_EQ(root->child(1)->childCount(), 2);
+    EXPECT_EQ(root->child(1)->child(1)->text(0), "yaxis");
 }
 
 TEST_F(GraphEditorWindow, RightClickShowsTheObjectsMenuOnlyInEditMode)
@@ -359,6 +367,16 @@ TEST_F(GraphEditorWindow, CursorsFollowTheToolAndTheBusyObject)
     EXPECT_TRUE(fe->action(GEC_TOOL_SELECT)->isChecked());
     fe->action(GEC_TOOL_TEXT)->trigger();
     EXPECT_EQ(view->cursor().shape(), Qt::IBeamCursor);
+    // the menu items and their keys tell the graph object of each change
+    EXPECT_EQ(take_queue(), std::vector<std::string>(3, "~.g1.ModeChange"));
+    QTest::keyClick(frame, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(w->ge_mode, 6);
+    EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.ModeChange"});
+    QTest::keyClick(frame, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(w->ge_mode, 1);
+    EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.ModeChange"});
+    fe->action(GEC_TOOL_TEXT)->trigger();
+    take_queue();
     ASSERT_EQ(run("_gedi cursor busy"), 0);
     EXPECT_EQ(view->cursor().shape(), Qt::WaitCursor);
     EXPECT_EQ(frame->cursor().shape(), Qt::WaitCursor);

@@ -590,6 +590,7 @@ struct save_dialog {
     QStringList filters;
     int choose = 0;
     std::string name;
+    std::vector<QString> starts;  // the name each opening proposed
 };
 
 std::string head_of(const std::string& path, size_t n)
@@ -607,10 +608,11 @@ TEST_F(GraphWindows, SaveAsOffersTheGraphsFormatsAndWritesEachItsWay)
     qt_graph_view* v = frame()->view_of(c);
     auto saved_ask = qt_graph_ask_save_path;
     save_dialog d;
-    qt_graph_ask_save_path = [&](QWidget*, const QString& title, const QStringList& filters, const QString&,
+    qt_graph_ask_save_path = [&](QWidget*, const QString& title, const QStringList& filters, const QString& start,
                                  int* filter) {
         d.title = title;
         d.filters = filters;
+        d.starts.push_back(start);
         *filter = d.choose;
         return QString::fromStdString(d.name);
     };
@@ -650,6 +652,14 @@ TEST_F(GraphWindows, SaveAsOffersTheGraphsFormatsAndWritesEachItsWay)
         EXPECT_EQ(head_of(path, r.head.size()), r.head) << path;
     }
     EXPECT_EQ(d.title, "Save Orvex Graph File");
+    // The first opening proposes the name the window shows for a graph
+    // without an object; each later one the name chosen before, whatever
+    // its format.
+    ASSERT_EQ(d.starts.size(), 9u);
+    EXPECT_EQ(d.starts[0], "Graph");
+    EXPECT_EQ(d.starts[1], QString::fromStdString(dir_ + "/asis.gph"));
+    EXPECT_EQ(d.starts[4], QString::fromStdString(dir_ + "/fig.png"));
+    EXPECT_EQ(d.starts[8], QString::fromStdString(dir_ + "/fig.eps"));
     ASSERT_EQ(d.filters.size(), 9);
     EXPECT_EQ(d.filters[0], "As-is graph (*.gph)");
     EXPECT_EQ(boxes(), "");
@@ -851,12 +861,7 @@ TEST_F(GraphWindows, StartGraphEditorRefusesAndRunsOpenEditorOnALiveGraph)
 {
     draw();
     frame()->start_stop_editor();
-    // the refusal says why: the graph classes are not shipped
-    EXPECT_EQ(boxes(), "This is not a \"live\" graph and therefore cannot be edited.\n"
-                       "Live graphs are drawn by the graph commands of the user-level library "
-                       "(graph twoway, scatter and the others), which Orvex does not ship. The "
-                       "graphs Orvex draws itself (graph7, gdi) can be saved, copied and printed, "
-                       "but not edited.|");
+    EXPECT_EQ(boxes(), "This is not a \"live\" graph and therefore cannot be edited.|");
     EXPECT_FALSE(frame()->editing());
     boxes().clear();
     draw("g1");

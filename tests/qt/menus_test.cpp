@@ -40,15 +40,21 @@ TEST_F(MenusFixture, TheBarHoldsTheNamedMenusAndEmptyUserSubmenusSayNone)
     EXPECT_TRUE(qt_menus_named("qvData")->actions().isEmpty());
     QMenu* user = qt_menus_named("qvUser");
     ASSERT_EQ(user->actions().size(), 3);
-    // The submenus open (as the User menu shows them) to show their "None".
+    // Empty submenus hold a disabled "None" and are grayed when the User menu
+    // opens; one given an item is offered again.
     qt_menus_update(user);
     for (QAction* a : user->actions()) {
         ASSERT_NE(a->menu(), nullptr);
-        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
         ASSERT_EQ(a->menu()->actions().size(), 1);
         EXPECT_EQ(a->menu()->actions()[0]->text(), "None");
         EXPECT_FALSE(a->menu()->actions()[0]->isEnabled());
     }
+    ASSERT_EQ(umenu_window_cmd("append item qvUserGraphics \"Mine\" \"display 1\""), 0);
+    qt_menus_update(user);
+    EXPECT_FALSE(user->actions()[0]->isEnabled());
+    EXPECT_TRUE(user->actions()[1]->isEnabled());
+    EXPECT_FALSE(user->actions()[2]->isEnabled());
     EXPECT_EQ(captions(qt_menus_named("qvFile")).first(), "&Open...\tCtrl+O");
 }
 

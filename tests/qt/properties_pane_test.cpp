@@ -119,6 +119,12 @@ TEST_F(PropertiesPane, TheDataCategoryShowsCountsAndSize)
     EXPECT_EQ(value("Data", "Size"), "22.89M");
     EXPECT_EQ(value("Data", "Variables"), "10");
     EXPECT_EQ(value("Data", "Observations"), "10,000");
+    // the comma decimal setting: a comma before the decimals, points between groups
+    ASSERT_EQ(run("set dp comma"), 0);
+    props->refresh_data_node();
+    EXPECT_EQ(value("Data", "Size"), "22,89M");
+    EXPECT_EQ(value("Data", "Observations"), "10.000");
+    ASSERT_EQ(run("set dp period"), 0);
     ASSERT_EQ(run("clear"), 0);
     ASSERT_EQ(run("set obs 7"), 0);
     for (int i = 1; i <= 100; i++) ASSERT_EQ(run("generate byte b" + std::to_string(i) + " = 1"), 0);

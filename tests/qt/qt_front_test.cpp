@@ -32,12 +32,14 @@
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/shell/layout_sets.h"
+#include "gui/models/menus/close_check.h"
 #include "gui/models/viewer/viewer_model.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/prefs/general_prefs.h"
+#include "gui/qt/results/command_window.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/recent_menu.h"
@@ -54,6 +56,7 @@
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/wintitle.h"
+#include "kernel/data/vartab.h"
 #include "kernel/system/settings/settings.h"
 #include "net/update/update_cmd.h"
 #include "net/update/update_site.h"
@@ -299,6 +302,53 @@ TEST_F(QtFront, EnterInATaskDialogGivesItsDefaultAnswer)
         on_box([](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); });
         EXPECT_EQ(gui_task_dialog(&t), c.answer) << c.default_id;
     }
+}
+
+// While shell waits for its program the Command window is hidden; it is
+// shown again, with the keyboard it had, when the program has ended.
+TEST_F(QtFront, TheCommandWindowIsHiddenWhileShellWaits)
+{
+    qt_command_window* cw = qt_cmdwin();
+    ASSERT_NE(cw, nullptr);
+    frame_->show();
+    cw->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(cw->isVisible());
+    bool hidden_meanwhile = false;
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] { hidden_meanwhile |= !cw->isVisible(); });
+    probe.start();
+    EXPECT_EQ(kern_exec_text("shell sleep 0.5"), 0);
+    probe.stop();
+    EXPECT_TRUE(hidden_meanwhile) << "the Command window stayed shown while shell waited";
+    EXPECT_TRUE(cw->isVisible());
+    EXPECT_EQ(frame_->focusWidget(), cw);
+}
+
+// Closing the main window while a command runs asks "Close Orvex" with No as
+// the default: Enter keeps the program and queues no exit.
+TEST_F(QtFront, EnterInTheCloseQuestionWhileACommandRunsKeepsTheProgram)
+{
+    const int saved_counter = ds_change_counter;
+    ds_change_counter = 0;
+    g_key_wait.waiting_input = 0;
+    gui_queue_clear();
+    QString title, text;
+    on_box([&](QMessageBox* b) {
+        title = b->windowTitle();
+        text = b->text();
+        QTest::keyClick(b, Qt::Key_Return);
+    });
+    const int allowed = wclose_request();
+    EXPECT_EQ(title, "Close Orvex");
+    EXPECT_EQ(text, "Exit Orvex...\nAre you sure?");
+    EXPECT_EQ(allowed, 0);
+    EXPECT_TRUE(gui_queue_empty()) << "a refused close queues no exit";
+    EXPECT_FALSE(wclose_closing());
+    gui_queue_clear();
+    wclose_clear_closing();
+    ds_change_counter = saved_counter;
 }
 
 TEST_F(QtFront, TaskDialogVerifyBoxIsStoredAndSkipsTheNextQuestion)

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 #include <QTimer>
 #include <QUrl>
 
@@ -150,6 +151,25 @@ TEST_F(ViewerWindowTest, ViewAndHelpCommandsOpenTitledPages)
     // The same Viewer takes the next request: one window, its history grew.
     EXPECT_EQ(viewer_frames().size(), 1);
     EXPECT_TRUE(v->pane()->back_enabled);
+}
+
+// A Viewer that a later `view` reuses comes to the top with the keyboard, as
+// a new one does.
+TEST_F(ViewerWindowTest, AReusedViewerComesToTheTopWithTheKeyboard)
+{
+    run("_view " + file("a.log", "a\n"));
+    ASSERT_EQ(viewer_frames().size(), 1);
+    QWidget other;  // the window the user went back to (the main window)
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    run("_view " + file("b.log", "b\n"));
+    QApplication::processEvents();
+    ASSERT_EQ(viewer_frames().size(), 1);
+    EXPECT_EQ(first()->windowTitle().toStdString(), "view " + dir_ + "/b.log");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(first())) << "the reused Viewer stayed behind";
+    EXPECT_TRUE(first()->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(ViewerWindowTest, ShippedViewAndHelpProgramsOpenTheViewer)

@@ -166,12 +166,11 @@ int gec_set_tool(graph_device_context* w, int id)
 {
     const int mode = gec_tool_mode(id);
     if (!w || !mode) return w ? w->ge_mode : 0;
-    if (id == GEC_TOOL_SELECT) {
-        w->ge_mode = 1;
-        queue_member(w, "ModeChange");
-        return 1;
-    }
-    w->ge_mode = (w->ge_mode == mode) ? 1 : mode;
+    // Select sets its mode outright; the other tools toggle. Either way the
+    // graph object is told of the new mode.
+    if (id == GEC_TOOL_SELECT) w->ge_mode = 1;
+    else w->ge_mode = (w->ge_mode == mode) ? 1 : mode;
+    queue_member(w, "ModeChange");
     return w->ge_mode;
 }
 

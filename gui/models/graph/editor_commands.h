@@ -65,9 +65,9 @@ bool gec_checked(const graph_device_context* w, int editing, int id);
 
 // The tool mode of a tool command (0 for another command).
 int gec_tool_mode(int id);
-// Chooses a tool: Select sets mode 1 and queues ".<graph>.ModeChange"; the
-// others toggle (choosing the current tool again selects mode 1). Returns
-// the mode now in force.
+// Chooses a tool: Select sets mode 1, the others toggle (choosing the
+// current tool again selects mode 1); then ".<graph>.ModeChange" is queued
+// for a named graph. Returns the mode now in force.
 int gec_set_tool(graph_device_context* w, int id);
 
 // Runs a command of the Graph and Object menus that queues a line or opens

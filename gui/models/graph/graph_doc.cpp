@@ -28,9 +28,14 @@ std::string base_name(const std::string& path)
 
 }  // namespace
 
+std::string gph_shown_name(const std::string& name)
+{
+    return name.empty() ? "Graph" : name;
+}
+
 std::string gph_title(const std::string& name, const std::string& path, bool dirty)
 {
-    const std::string shown = name.empty() ? "Graph" : name;  // a graph without an object
+    const std::string shown = gph_shown_name(name);
     std::string t = path.empty() ? shown : base_name(path) + " (" + shown + ")";
     if (dirty) t += "*";
     return t;

@@ -10,6 +10,9 @@
 
 // "file (name)*" with a file, "name*" without; the "*" only while dirty.
 std::string gph_title(const std::string& name, const std::string& path, bool dirty);
+// The name a graph goes by in its window: its object's name, or "Graph" for
+// a graph without an object.
+std::string gph_shown_name(const std::string& name);
 
 // True when the name has an extension: a dot after the first character, and
 // the text after the last dot, trimmed, is not empty and holds no "\" or "/".

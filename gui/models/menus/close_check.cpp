@@ -18,13 +18,14 @@ namespace {
 
 bool g_closing = false;  // a close is under way or the program exits
 
-int ask(const char* title, const char* text, int icon, int buttons)
+int ask(const char* title, const char* text, int icon, int buttons, int default_id = 0)
 {
     gui_task task{};
     task.title = title;
     task.content = text;
     task.icon = icon;
     task.buttons = buttons;
+    task.default_id = default_id;
     return gui_task_dialog(&task);
 }
 
@@ -58,9 +59,9 @@ int wclose_request()
                                                 : WCLOSE_DONT_SAVE;
         if (answer == WCLOSE_CANCEL) return refuse();
     } else if (!g_key_wait.waiting_input) {
-        // A command is running.
+        // A command is running: Enter keeps the program (No is the default).
         if (ask("Close Orvex", "Exit Orvex...\nAre you sure?", GUI_ICON_QUESTION,
-                GUI_BTN_YES | GUI_BTN_NO) != GUI_ID_YES)
+                GUI_BTN_YES | GUI_BTN_NO, GUI_ID_NO) != GUI_ID_YES)
             return refuse();
     }
     if (!wclose_request_exit(answer == WCLOSE_SAVE)) return refuse();

@@ -334,7 +334,8 @@ bool mdsp_enabled(int id)
             dlg_edit_menu_init(edit, &items);
             return id == MID_COPY ? items.copy : items.paste;
         }
-        return id == MID_COPY ? t.copy != nullptr : t.paste != nullptr;
+        // Copy copies the Results selection: grayed without one.
+        return id == MID_COPY ? t.copy != nullptr && selection : t.paste != nullptr;
     }
     case MID_COPY_TABLE: return t.copy_table && selection;
     case MID_COPY_HTML: return t.copy_html && selection;

@@ -27,12 +27,11 @@ static std::string trimmed(const char* s)
 
 std::string props_size_text(uint64_t bytes)
 {
-    char buf[64];
+    // Grouped, and with the decimal comma under `set dp comma`.
     const double b = (double)bytes;
-    if (bytes < 1024) snprintf(buf, sizeof buf, "%20.0f", b);
-    else if (bytes < 1048576) snprintf(buf, sizeof buf, "%15.2fK", b / 1024.0);
-    else snprintf(buf, sizeof buf, "%15.2fM", b / 1048576.0);
-    return trimmed(buf);
+    if (bytes < 1024) return trimmed(gui_format_grouped("%20.0f", b).c_str());
+    if (bytes < 1048576) return trimmed(gui_format_grouped("%15.2fK", b / 1024.0).c_str());
+    return trimmed(gui_format_grouped("%15.2fM", b / 1048576.0).c_str());
 }
 
 void props_notes(const char* owner, bool editable, bool read_only, bool of_data, std::vector<props_note>* out)
@@ -141,9 +140,8 @@ void props_fill_data(bool read_only, bool busy, props_data* out)
     uint64_t width = ds->lrec;
     if (marker && width) width -= 1;
     if (ds->k) out->size = props_size_text(width * (uint64_t)ds->n);
-    char buf[64];
-    snprintf(buf, sizeof buf, "%15.0fM", (double)((uint64_t)ds->S * ds->segment_size) / 1048576.0);
-    out->memory = trimmed(buf);
+    out->memory =
+        trimmed(gui_format_grouped("%15.0fM", (double)((uint64_t)ds->S * ds->segment_size) / 1048576.0).c_str());
     out->label.text = ds->label;
     out->variables = gui_format_thousands(k);
     out->observations = gui_format_thousands((long long)ds->n);

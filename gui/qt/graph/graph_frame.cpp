@@ -58,13 +58,8 @@ std::function<QString(QWidget*, const QString&, const QStringList&, const QStrin
 
 namespace {
 
-// Start Graph Editor on a graph that has no graph object behind it: the
-// refusal, and why no graph a user draws here can be edited.
+// Start Graph Editor on a graph that has no graph object behind it.
 const char k_not_live[] = "This is not a \"live\" graph and therefore cannot be edited.";
-const char k_not_live_why[] =
-    "Live graphs are drawn by the graph commands of the user-level library (graph twoway, "
-    "scatter and the others), which Orvex does not ship. The graphs Orvex draws itself "
-    "(graph7, gdi) can be saved, copied and printed, but not edited.";
 
 // Writes the picture of the record's back buffer as PNG or TIFF through the
 // replace routine: the old file stays whole when it fails.
@@ -345,7 +340,7 @@ void qt_graph_frame::start_stop_editor()
         }
         if (last) last->ge_recording = last->ge_recording_paused = 0;
     } else if (!c->name[0]) {
-        kern_message_box(this, 0, k_not_live, k_not_live_why, nullptr, nullptr, 0);
+        kern_message_box(this, 0, k_not_live, nullptr, nullptr, nullptr, 0);
         return;
     }
     if (!editing_) {

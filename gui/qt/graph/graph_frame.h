@@ -53,6 +53,10 @@ public:
     // The document: the file the graph was opened from or saved to ("" none).
     const std::string& file_path() const { return path_; }
     void set_file_path(const std::string& p) { path_ = p; }
+    // The name last chosen in the Save dialog, whatever its format ("" none):
+    // the dialog proposes it again.
+    const std::string& save_dialog_path() const { return save_dialog_path_; }
+    void set_save_dialog_path(const std::string& p) { save_dialog_path_ = p; }
     // The tab's title: "file (name)*", "name*" ...
     QString title() const;
 
@@ -104,6 +108,7 @@ private:
 
     graph_device_context* graph_;
     std::string path_;
+    std::string save_dialog_path_;
     bool rerender_on_paint_ = true;
     bool painting_ = false;
     int replays_ = 0;

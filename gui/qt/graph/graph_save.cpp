@@ -92,7 +92,10 @@ bool qt_graph_save_as(qt_graph_frame* frame, qt_graph_view* v, bool as, qt_pictu
     if (as) {
         const std::vector<gsave_entry> entries =
             gsave_filters(live ? GSAVE_LIST_LIVE : GSAVE_LIST_PLAIN);
-        const QString start = QString::fromStdString(path.empty() ? std::string(c->name) : path);
+        // The name chosen last, else the graph's file, else the graph's name.
+        const std::string& last = v->save_dialog_path();
+        const QString start =
+            QString::fromStdString(!last.empty() ? last : !path.empty() ? path : gph_shown_name(c->name));
         int filter = 0;
         const QString chosen = qt_graph_ask_save_path(frame, QString::fromUtf8(kGsaveTitle),
                                                       filter_texts(entries), start, &filter);
@@ -100,6 +103,9 @@ bool qt_graph_save_as(qt_graph_frame* frame, qt_graph_view* v, bool as, qt_pictu
         if (filter < 0 || filter >= (int)entries.size()) filter = 0;
         format = entries[(size_t)filter].format;
         path = gsave_with_extension(chosen.toStdString(), format);
+        // Only a graph file becomes the window's file (its title, and the
+        // target of Save); every chosen name is proposed by the next dialog.
+        v->set_save_dialog_path(path);
     }
     // A name goes into a command line only for the formats the interpreter writes.
     const bool by_command = !gsave_command(format, c->name, "", false).empty();

@@ -111,13 +111,19 @@ QMenu* as_menu(void* h)
     return qobject_cast<QMenu*>(static_cast<QObject*>(h));
 }
 
+// True when the menu holds no item but the disabled "None" of an empty User
+// submenu (or nothing at all).
+bool holds_no_items(QMenu* m)
+{
+    const QList<QAction*> acts = m->actions();
+    return acts.isEmpty() || (acts.size() == 1 && !acts[0]->isEnabled() && !acts[0]->data().isValid() &&
+                              acts[0]->text() == "None");
+}
+
 // The disabled "None" of an empty User submenu goes when something is added.
 void drop_placeholder(QMenu* m)
 {
-    QList<QAction*> acts = m->actions();
-    if (acts.size() == 1 && !acts[0]->isEnabled() && !acts[0]->data().isValid() &&
-        acts[0]->text() == "None")
-        m->removeAction(acts[0]);
+    if (holds_no_items(m) && !m->actions().isEmpty()) m->removeAction(m->actions()[0]);
 }
 
 void append_action_to(void* parent, QAction* a)
@@ -522,6 +528,12 @@ void qt_menus_update(QMenu* menu)
         bool ok = false;
         int id = a->data().toInt(&ok);
         if (ok && id > 0) a->setEnabled(mdsp_enabled(id));
+    }
+    // The User menu's Data, Graphics and Statistics are grayed while empty.
+    if (menu == qt_menus_named("qvUser")) {
+        const QList<QAction*> acts = menu->actions();
+        for (int i = 0; i < 3 && i < acts.size(); i++)
+            if (QMenu* sub = acts[i]->menu()) acts[i]->setEnabled(!holds_no_items(sub));
     }
 }
 

@@ -42,6 +42,21 @@ void cmdwin_replace_entry(const char* text)
     else gui_queue_push_string(text);
 }
 
+// Hidden while shell waits; shown again with the keyboard when it had it.
+void cmdwin_show_entry(int shown)
+{
+    static bool had_focus = false;
+    if (!g_cmdwin) return;
+    if (!shown) {
+        had_focus = g_cmdwin->hasFocus();
+        g_cmdwin->hide();
+        return;
+    }
+    g_cmdwin->show();
+    if (had_focus) g_cmdwin->setFocus();
+    had_focus = false;
+}
+
 // Queues what the user typed, with its CR, whole or not at all with one
 // beep. Lines pasted into the window run one after the other, as if typed
 // one by one; the ring's line push would refuse them as one command.
@@ -308,4 +323,5 @@ void qt_command_create(qt_main_frame* frame)
     frame->set_pane_part(QT_PANE_COMMAND, w);
     g_qt_frontend.cmdwin_insert_text = cmdwin_insert_entry;
     g_qt_frontend.cmdwin_replace_text = cmdwin_replace_entry;
+    g_qt_frontend.cmdwin_show = cmdwin_show_entry;
 }

@@ -64,9 +64,17 @@ bool frame_placement(gui_window_placement* out)
     return true;
 }
 
+void activate(qt_viewer_view* v);
+
+// A page shown in a Viewer brings that Viewer (and the page's tab) to the top
+// with the keyboard, a Viewer reused by `view` as well as a new one; while a
+// dialog box is up the box keeps the keyboard.
 void front_update_frame(viewer_pane* p)
 {
-    if (qt_viewer_view* v = view_of(p)) v->pane_changed();
+    qt_viewer_view* v = view_of(p);
+    if (!v) return;
+    v->pane_changed();
+    if (!QApplication::activeModalWidget() && v->frame()->isVisible()) activate(v);
 }
 
 viewer_pane* front_current_pane()

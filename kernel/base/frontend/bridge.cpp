@@ -153,6 +153,11 @@ void gui_cmdwin_replace_text(const char* text)
     else gui_queue_push_string(text);
 }
 
+void gui_cmdwin_show(int shown)
+{
+    if (g_gui_frontend->cmdwin_show) g_gui_frontend->cmdwin_show(shown);
+}
+
 bool gui_clipboard_set_text(const char* text)
 {
     return g_gui_frontend->clipboard ? g_gui_frontend->clipboard(text) : false;

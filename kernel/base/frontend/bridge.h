@@ -79,5 +79,7 @@ void gui_show_main(int how);
 // it is (whole or not at all).
 void gui_cmdwin_insert_text(const char* text);
 void gui_cmdwin_replace_text(const char* text);
+// Hides (0) or shows again (1) the Command window; nothing without one.
+void gui_cmdwin_show(int shown);
 // The Review pane learns the return code of the line recorded last.
 void gui_review_rc(int rc);

@@ -135,6 +135,7 @@ struct gui_frontend {
     // the text instead).
     void (*cmdwin_insert_text)(const char* text);   // at the caret, over the selection
     void (*cmdwin_replace_text)(const char* text);  // the whole text replaced
+    void (*cmdwin_show)(int shown);  // hidden (0) while shell waits for its program, shown again (1)
 
     // Puts a text on the clipboard as plain text: false when the clipboard
     // does not accept it (or there is none).

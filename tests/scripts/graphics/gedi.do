@@ -121,7 +121,7 @@ gedi_rc 101 showdialog mydlg .nowhere
 * the object browser and its names
 gedi_rc 0 browser append "Graph" . 0 0
 gedi_rc 0 browser append "Graph.Plot region" .g1 0 0
-assert "`_gedi(browser nameof .g1)'" == "Graph.Plot region."
+assert "`_gedi(browser nameof .g1)'" == "g1.Plot region."
 gedi_rc 0 browser modify .g1 hide 1
 gedi_rc 0 browser selected .g1
 gedi_rc 0 browser altsel .g1
@@ -129,7 +129,7 @@ gedi_rc 0 browser reinit
 gedi_rc 0 browser refresh
 assert "`_gedi(browser nameof .g1)'" == ""
 gedi_rc 0 browser append "Graph.Plot" .g1 0 1
-assert "`_gedi(browser nameof .g1)'" == "Graph.Plot."
+assert "`_gedi(browser nameof .g1)'" == "g1.Plot."
 assert "`_gedi(browser name .g1)'" == ""
 assert "`_gedi(browser nameof .nowhere)'" == ""
 gedi_rc 0 browser delete .g1

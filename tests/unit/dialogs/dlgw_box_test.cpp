@@ -467,10 +467,12 @@ TEST_F(DlgBoxTest, EditMenuFollowsTheFocusedDialogEdit)
     dlg_edit_menu_init(e1, &other);
     EXPECT_FALSE(other.copy);
     EXPECT_FALSE(other.paste);
-    // Off the edit (a button has the focus) the menu's own targets decide.
+    // Off the edit (a button has the focus) the menu's own targets decide
+    // (Copy with the Results selection).
     dlgw_set_focus(cwnd("one_dlg.ok1"));
     EXPECT_EQ(dlg_edit_menu_target(), 0u);
     g_clipboard_text = false;
+    g_menu_targets.has_selection = [] { return true; };
     EXPECT_TRUE(mdsp_enabled(MID_COPY));
     EXPECT_TRUE(mdsp_enabled(MID_PASTE));
     g_dlgw_hooks.clipboard_has_text = nullptr;

@@ -91,41 +91,54 @@ TEST_F(GeFrame, TypeTablesDifferWhereTheToolbarsDo)
 
 TEST_F(GeFrame, BrowserBuildsAChainOfItemsAndNamesThem)
 {
-    append("Graph", ".");
-    append("Graph.Plot region.Axis", ".g.x");
-    append("Graph.Plot region.Axis 2", ".g.y", 1, 1);
-    append("Graph.Title", ".g.t");
-    // the shared part of the chain is found, not made again: root + 6 items
-    EXPECT_EQ(f->items.size(), 6u);
-    EXPECT_EQ(ge_browser_name(w, ".g.x"), "Graph.Plot region.Axis.");
-    EXPECT_EQ(ge_browser_name(w, ".g.t"), "Graph.Title.");
+    std::snprintf(w->name, sizeof w->name, "%s", "g");
+    // the first label names the root: alone it adds nothing
+    append("g", ".");
+    append("g", ".g.t");
+    EXPECT_EQ(f->items.size(), 1u);
+    append("g.Plot region", ".");
+    append("g.Plot region.Axis", ".g.x");
+    append("g.Plot region.Axis 2", ".g.y", 1, 1);
+    append("g.Title", ".g.t");
+    // the shared part of the chain is found, not made again: root + 4 items
+    EXPECT_EQ(f->items.size(), 5u);
+    EXPECT_EQ(f->items[1].parent, 0);
+    EXPECT_EQ(ge_browser_name(w, ".g.x"), "g.Plot region.Axis.");
+    EXPECT_EQ(ge_browser_name(w, ".g.t"), "g.Title.");
     EXPECT_EQ(ge_browser_name(w, ".g.z"), "");
-    // "." attaches no object: the Graph item carries no path
+    // "." attaches no object: the Plot region item carries no path
     EXPECT_EQ(ge_browser_name(w, "."), "");
     EXPECT_EQ(ge_browser_name(w, ""), "");
+    // empty labels are skipped; a path listed whole adds nothing and
+    // attaches nothing
+    append("g..Title.", ".g.other", 1, 1);
+    EXPECT_EQ(f->items.size(), 5u);
+    EXPECT_EQ(ge_browser_name(w, ".g.other"), "");
+    EXPECT_EQ(f->items[4].path, ".g.t");
+    EXPECT_EQ(f->items[4].hidden, 0);
 
     on_path(".g.x");
     ge_browser_modify(w, "hide", 1);
     ge_browser_modify(w, "lock", 3);
-    EXPECT_EQ(f->items[3].hidden, 1);
-    EXPECT_EQ(f->items[3].locked, 3);
+    EXPECT_EQ(f->items[2].hidden, 1);
+    EXPECT_EQ(f->items[2].locked, 3);
     EXPECT_EQ(f->browser_repaints, 2);
 
     // deleting an item takes the items below it and a selection among them
     on_path(".g.y");
     ge_browser_select(w);
     EXPECT_EQ(f->items[(size_t)f->selected].path, ".g.y");
-    on_path("");
-    append("Graph.Plot region", ".g.p");
+    f->items[1].path = ".g.p";
     on_path(".g.p");
     ge_browser_delete(w);
     EXPECT_EQ(f->selected, -1);
     EXPECT_EQ(ge_browser_name(w, ".g.x"), "");
     EXPECT_EQ(ge_browser_name(w, ".g.y"), "");
-    EXPECT_EQ(ge_browser_name(w, ".g.t"), "Graph.Title.");
+    EXPECT_EQ(ge_browser_name(w, ".g.t"), "g.Title.");
 
-    // the root carries the graph's own path: found, selected and flagged by it
+    // the root carries the graph's own path: found, named, selected and flagged by it
     f->items[0].path = "g";
+    EXPECT_EQ(ge_browser_name(w, "g"), "g.");
     on_path("g");
     ge_browser_select(w);
     EXPECT_EQ(f->selected, 0);
@@ -135,16 +148,16 @@ TEST_F(GeFrame, BrowserBuildsAChainOfItemsAndNamesThem)
 
 TEST_F(GeFrame, ReinitRemembersTheSelectionAndRefreshSelectsItAgain)
 {
-    append("Graph.Title", ".g.t");
-    append("Graph.Note", ".g.n");
+    append("g.Title", ".g.t");
+    append("g.Note", ".g.n");
     on_path(".g.n");
     ge_browser_select(w);
     ge_browser_reinit(w);
     EXPECT_EQ(f->remembered, ".g.n");
     EXPECT_EQ(f->items.size(), 1u);  // the editor fills it again
     EXPECT_EQ(f->rebuilds, 1);
-    append("Graph.Title", ".g.t");
-    append("Graph.Note", ".g.n");
+    append("g.Title", ".g.t");
+    append("g.Note", ".g.n");
     ge_browser_refresh(w);
     EXPECT_EQ(f->root_expanded, 1);
     ASSERT_GE(f->selected, 0);
@@ -421,7 +434,7 @@ TEST_F(EditorCommands, MacroValuesOfTheCurrentWindow)
     w->ge_recording_paused = 1;
     EXPECT_EQ(macro("recording"), "0");
     ASSERT_EQ(run_line("_gedi browser append \"Graph.Axis\" ._Gr_Global 0 0"), 0);
-    EXPECT_EQ(macro("browser nameof ._Gr_Global"), "Graph.Axis.");
+    EXPECT_EQ(macro("browser nameof ._Gr_Global"), std::string(w->name) + ".Axis.");
     EXPECT_EQ(macro("browser name ._Gr_Global"), "");
     // a record without a window has no browser
     w->has_window = 0;

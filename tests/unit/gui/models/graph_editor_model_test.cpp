@@ -746,16 +746,23 @@ TEST_F(GraphEditorModel, UndoTextAndUpdateRules)
         EXPECT_FALSE(gec_enabled(w, 0, id)) << id;
 }
 
-TEST_F(GraphEditorModel, ChoosingAToolTwiceReturnsToSelect)
+// Every tool choice tells the graph object, the toggling tools as well as
+// Select; a graph without a name is told nothing.
+TEST_F(GraphEditorModel, ChoosingAToolTwiceReturnsToSelectAndEachChoiceIsSent)
 {
     EXPECT_EQ(gec_set_tool(w, GEC_TOOL_LINE), 3);
     EXPECT_TRUE(gec_checked(w, 1, GEC_TOOL_LINE));
     EXPECT_EQ(ge_tool_cursor(w->ge_mode, 1), GE_SHAPE_CROSS);
     EXPECT_EQ(gec_set_tool(w, GEC_TOOL_LINE), 1);
     EXPECT_EQ(ge_tool_cursor(w->ge_mode, 1), GE_SHAPE_ARROW);
-    EXPECT_TRUE(g_sent.queued.empty());
+    EXPECT_EQ(gec_set_tool(w, GEC_TOOL_TEXT), 4);
+    EXPECT_EQ(gec_set_tool(w, GEC_TOOL_MARKER), 6);
     EXPECT_EQ(gec_set_tool(w, GEC_TOOL_SELECT), 1);
-    EXPECT_EQ(g_sent.queued, std::vector<std::string>{".g1.ModeChange"});
+    EXPECT_EQ(g_sent.queued, std::vector<std::string>(5, ".g1.ModeChange"));
+    g_sent.queued.clear();
+    w->name[0] = 0;
+    EXPECT_EQ(gec_set_tool(w, GEC_TOOL_GRID), 2);
+    EXPECT_TRUE(g_sent.queued.empty());
 }
 
 }  // namespace

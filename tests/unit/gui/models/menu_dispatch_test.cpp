@@ -127,6 +127,25 @@ TEST_F(MenuDispatch, SaveIsGreyedWithoutVariablesAndNullTargetsGrey)
     EXPECT_TRUE(mdsp_enabled(20005));
 }
 
+// The four copy items of the Edit menu copy the Results selection: all are
+// grayed without one; Paste is not.
+TEST_F(MenuDispatch, EditCopyItemsAreGrayedWithoutAResultsSelection)
+{
+    static bool selected = false;
+    g_menu_targets.copy = fake_open;
+    g_menu_targets.copy_table = fake_open;
+    g_menu_targets.copy_html = fake_open;
+    g_menu_targets.copy_picture = fake_open;
+    g_menu_targets.paste = fake_open;
+    g_menu_targets.has_selection = [] { return selected; };
+    for (bool sel : {false, true}) {
+        selected = sel;
+        for (int id : {MID_COPY, MID_COPY_TABLE, MID_COPY_HTML, MID_COPY_PICTURE})
+            EXPECT_EQ(mdsp_enabled(id), sel) << id << " selection " << sel;
+        EXPECT_TRUE(mdsp_enabled(MID_PASTE));
+    }
+}
+
 TEST_F(MenuDispatch, WindowManageOfMissingWindowsDoesNothingAndGivesZero)
 {
     gui_window_request req{};
