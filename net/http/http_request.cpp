@@ -104,13 +104,16 @@ int http_status_code(const char* line, int* code)
     const char* p = strchr(line, ' ');
     if (!p) return HTTP_ERR_RESPONSE;
     p++;
-    // The digits are counted to their end; only a code of three is kept, so
-    // a status line of any length cannot overflow the value.
+    // The digits are counted to their end; a code of up to four is kept (0404
+    // is 404), so a status line of any length cannot overflow the value. A
+    // code outside the HTTP statuses 100-599 is no answer to take as success.
     int n = 0, v = 0;
     for (; isdigit((unsigned char)p[n]); n++)
-        if (n < 3) v = v * 10 + (p[n] - '0');
+        if (n < 4) v = v * 10 + (p[n] - '0');
     char after = p[n];
-    if (n != 3 || (after != ' ' && after != '\n' && after != '\r' && after != '\0')) return HTTP_ERR_RESPONSE;
+    if (n < 1 || n > 4 || (after != ' ' && after != '\n' && after != '\r' && after != '\0'))
+        return HTTP_ERR_RESPONSE;
+    if (v < 100 || v > 599) return HTTP_ERR_RESPONSE;
     *code = v;
     return 0;
 }

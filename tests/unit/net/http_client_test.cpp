@@ -133,6 +133,10 @@ TEST_F(HttpClientTest, StatusLines)
         {"HTTP/1.0 200888888888888888 OK\r\n", HTTP_ERR_RESPONSE, 0, 0},  // too many digits to hold
         {"HTTP/1.0 99999999999999999999999999999999999999\n", HTTP_ERR_RESPONSE, 0, 0},
         {"HTTP/1.0 20 OK\n", HTTP_ERR_RESPONSE, 0, 0},
+        {"HTTP/1.0 0404 X\n", 0, 404, 404},  // four digits: the code's value
+        {"HTTP/1.0 0200 OK\n", 0, 200, 0},
+        {"HTTP/1.0 1200 OK\n", HTTP_ERR_RESPONSE, 0, 0},  // no HTTP status
+        {"HTTP/1.0 0099 X\n", HTTP_ERR_RESPONSE, 0, 0},
         {"HTTP/1.0 404x\n", HTTP_ERR_RESPONSE, 0, 0},
         {"<html>\n", HTTP_ERR_RESPONSE, 0, 0},
     };
