@@ -69,6 +69,20 @@ TEST_F(SemFrameModel, SaveRunsAtOnceAndSaveAsAddsTheExtension)
     EXPECT_EQ(signal_text(2), "d1|Save|/tmp/fit.QVSEM|");
 }
 
+// Select All follows the objects the view holds: a fresh layout (a zoom)
+// draws them anew, and the command is enabled again once they are drawn,
+// without a tool key or a click first.
+TEST_F(SemFrameModel, SelectAllIsEnabledOnceTheObjectsAreDrawnAgain)
+{
+    QAction* all = frame->action(SEMCMD_SELECT_ALL);
+    for (int zoom : {150, 50, 100}) {
+        ASSERT_TRUE(frame->view()->setZoom(zoom));
+        frame->view()->viewport()->repaint();
+        settle();
+        EXPECT_TRUE(all->isEnabled()) << "after a zoom to " << zoom;
+    }
+}
+
 TEST_F(SemFrameModel, SelectAllAndOpenedFilesReachTheModel)
 {
     frame->action(40100)->trigger();

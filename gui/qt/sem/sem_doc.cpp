@@ -60,8 +60,11 @@ qt_sem_frame::qt_sem_frame(graph_device_context* record)
     build_toolbars();
     build_status_bar();
     build_props_pane();
+    // Shown after every layout, when the view holds its objects anew: the
+    // commands that depend on them (Select All) follow.
     connect(view_, &SemView::zoomShown, this, [this](int percent) {
         zoom_box_->setEditText(QString::fromStdString(semcmd_zoom_text(percent)));
+        update_ui();
     });
     setAcceptDrops(true);
     // Moving or resizing saves the preferences when the user has stopped, so
