@@ -323,8 +323,9 @@ bool mdsp_enabled(int id)
     const gui_tool_windows& w = g_gui_tools;
     bool selection = t.has_selection && t.has_selection();
     switch (id) {
-    case MID_SAVE: return t.save_data && !locked() && ds_nvars() > 0;
-    case MID_SAVE_AS: return t.save_data_as && !locked() && ds_nvars() > 0;
+    // Greyed when there are no observations.
+    case MID_SAVE: return t.save_data && !locked() && ds_nobs() > 0;
+    case MID_SAVE_AS: return t.save_data_as && !locked() && ds_nobs() > 0;
     case MID_COPY:
     case MID_PASTE: {
         // Over a dialog's edit field the field decides.

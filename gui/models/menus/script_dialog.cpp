@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_poll.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
@@ -317,9 +318,12 @@ int sdlg_dialog_cmd(const char* args)
     g_sd.last_rc = 0;
     g_sd.up = true;
     // The poll routine pumps nothing while the dialog's own loop runs.
+    // The Command window is hidden while the dialog is up.
     int saved_lock = g_gui_poll.modal_lock;
     g_gui_poll.modal_lock = 2;
+    gui_cmdwin_show(0);
     if (g_sdlg_view.run) g_sdlg_view.run(title.c_str(), x, y, w, h);
+    gui_cmdwin_show(1);
     g_gui_poll.modal_lock = saved_lock;
     g_sd.up = false;
     g_sd.ctl.clear();

@@ -108,14 +108,17 @@ TEST_F(MenuDispatch, XeqActionsReachTheirTargets)
     EXPECT_EQ(macro_find("mine"), nullptr);
 }
 
-TEST_F(MenuDispatch, SaveIsGreyedWithoutVariablesAndNullTargetsGrey)
+TEST_F(MenuDispatch, SaveIsGreyedWithoutObservationsAndNullTargetsGrey)
 {
     g_menu_targets.save_data = fake_open;
     g_menu_targets.save_data_as = fake_open;
     kern_exec_text("clear");
     EXPECT_FALSE(mdsp_enabled(MID_SAVE));
     EXPECT_FALSE(mdsp_enabled(MID_SAVE_AS));
-    kern_exec_text("set obs 1");
+    // Observations without variables: the items are there to use.
+    kern_exec_text("set obs 2");
+    EXPECT_TRUE(mdsp_enabled(MID_SAVE));
+    EXPECT_TRUE(mdsp_enabled(MID_SAVE_AS));
     kern_exec_text("generate x = 1");
     EXPECT_TRUE(mdsp_enabled(MID_SAVE));
     EXPECT_TRUE(mdsp_enabled(MID_SAVE_AS));

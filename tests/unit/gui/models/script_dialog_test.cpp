@@ -8,6 +8,7 @@
 
 #include "tests/unit/support/capture.h"
 #include "gui/models/menus/script_dialog.h"
+#include "kernel/base/frontend/frontend.h"
 #include "kernel/lang/macro.h"
 #include "kernel/system/results.h"
 #include "tests/unit/support/r_results.h"
@@ -170,7 +171,16 @@ TEST_F(ScriptDialog, AButtonCodeOf3000ClosesTheDialogWithThatCode)
                   "There is already a dialog on the screen\n");
         EXPECT_EQ(sdlg_button(0), 3000);
     };
+    // The Command window is hidden while the dialog is up and shown after.
+    static std::vector<int> shown;
+    shown.clear();
+    gui_frontend fe = *gui_frontend_current();
+    const gui_frontend* prev = gui_frontend_current();
+    fe.cmdwin_show = [](int s) { shown.push_back(s); };
+    gui_frontend_install(&fe);
     EXPECT_EQ(dlg("\"Title\" . . 200 100"), 3000);
+    gui_frontend_install(prev);
+    EXPECT_EQ(shown, (std::vector<int>{0, 1}));
     EXPECT_EQ(g_closes, 1);
     EXPECT_EQ(g_updates, 1);
     // Centred the first time: (1000 - 200*10/5) / 2 and (800 - 100*20/8) / 2.
