@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "classes/cls_access.h"
+#include "dialogs/dlg_control_values.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/tokenizer.h"
@@ -72,9 +73,11 @@ std::string next_word(const char** p)
     return std::string(s, (size_t)(e - s));
 }
 
+// The value of a class object named by path, relative to the dialog of the
+// object running first, as the number form finds it.
 std::string class_value(const char* path)
 {
-    cls_node* n = cls_follow(cls_find_path(path));
+    cls_node* n = cls_follow(dlg_find_object(path));
     if (!n) return "";
     if (cls_type(n) == CLS_T_DOUBLE) {
         double v = cls_get_double(n);
