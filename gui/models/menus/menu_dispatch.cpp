@@ -351,6 +351,8 @@ bool mdsp_enabled(int id)
     case MID_COMMAND: case MID_REVIEW: case MID_VARIABLES: return t.show_pane && !locked();
     case MID_CLEAR_MORE: return g_key_wait.key_wait && g_busy.busy;
     case MID_BREAK: return true;
+    // Exit stays enabled under a modal box; the close then says what to end first.
+    case MID_EXIT: return t.close_main != nullptr;
     default: break;
     }
     if (locked()) return false;
@@ -364,7 +366,6 @@ bool mdsp_enabled(int id)
     case MID_CHDIR: return t.change_dir != nullptr;
     case MID_LOG_BUTTON: case MID_LOG_BEGIN: case MID_LOG_CLOSE: case MID_LOG_SUSPEND:
     case MID_LOG_RESUME: case MID_LOG_TRANSLATE: return t.log_menu != nullptr;
-    case MID_EXIT: return t.close_main != nullptr;
     case MID_ABOUT: return t.about != nullptr;
     case MID_CUSTOMIZE: return t.customize != nullptr;
     case MID_RESET_ASSOC: return t.reset_file_assoc != nullptr;

@@ -330,9 +330,17 @@ TEST_F(MenuDispatch, ItemsAreDisabledWhileAGraphEditorEdits)
     for (int id : items) EXPECT_TRUE(mdsp_enabled(id)) << id;
     graph_device_context* w = gr_context_new(2);
     ASSERT_NE(w, nullptr);
+    g_menu_targets.close_main = [] {};
     ge_frame_of(w)->editing = 1;
     for (int id : items) EXPECT_FALSE(mdsp_enabled(id)) << id;
     EXPECT_TRUE(mdsp_enabled(MID_BREAK));
+    EXPECT_TRUE(mdsp_enabled(MID_EXIT)) << "every item but Exit is greyed under the lock";
+    ge_frame_of(w)->editing = 0;
+    g_gui_poll.modal_lock = 2;  // a window dialog's box
+    for (int id : items) EXPECT_FALSE(mdsp_enabled(id)) << id;
+    EXPECT_TRUE(mdsp_enabled(MID_EXIT));
+    g_gui_poll.modal_lock = 0;
+    ge_frame_of(w)->editing = 1;
     ge_frame_of(w)->editing = 0;
     for (int id : items) EXPECT_TRUE(mdsp_enabled(id)) << id;
     gr_context_free(w);
