@@ -127,8 +127,11 @@ bool run_program(ctrlinfo* ci)
     char errname[DLG_OBJNAME_CAP];
     cmd[0] = errname[0] = 0;
     ++g_dlg_depth;
-    dlg_submit_command(cmd, DLG_CMD_CAP, program, cls_follow(ci->resource), 1, errname, 1);
+    int rc = dlg_submit_command(cmd, DLG_CMD_CAP, program, cls_follow(ci->resource), 1, errname, 1);
     --g_dlg_depth;
+    // The command the program assembled runs as if the user had typed it,
+    // as the OK button's does; a program that failed sends nothing.
+    if (rc == 0 && cmd[0]) gui_queue_push_line(cmd, 0);
     return g_dlg_chain.end_rc == 0;
 }
 

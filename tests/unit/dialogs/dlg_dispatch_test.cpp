@@ -13,6 +13,7 @@
 #include "dialogs/dlg_submit.h"
 #include "dlg_fixture.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/frontend/ring.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
@@ -46,7 +47,12 @@ const char BOX[] =
     "PROGRAM l3\nBEGIN\n" TEN("call program l4") "END\n"
     "PROGRAM l4\nBEGIN\n" TEN("call program l5") "END\n"
     "PROGRAM l5\nBEGIN\n" TEN("call gaction probe.tick") "END\n"
-    "SCRIPT s1\nBEGIN\n" TEN("program l2") "END\n";
+    "SCRIPT s1\nBEGIN\n" TEN("program l2") "END\n"
+    // Programs an event runs: one builds a command, one fails after
+    // building part of one.
+    "PROGRAM q5\nBEGIN\n  put \"display 999\"\nEND\n"
+    "PROGRAM qfail\nBEGIN\n  put \"display 1\"\n  exit 7\nEND\n"
+    "SCRIPT sq\nBEGIN\n  program q5\nEND\n";
 
 // A test class whose native programs change the busy flag and re-enter the
 // event guard from inside an event's own action.
@@ -159,6 +165,33 @@ TEST_F(DlgDispatchTest, VerbsRunWhatTheyNameAndNothingElse)
         EXPECT_EQ(g_dlg_depth, 0);
     }
     EXPECT_FALSE(dlg_handle_message(nullptr, nullptr));
+}
+
+// An event's program sends the command it assembled to the interpreter as a
+// typed line (echoed, into the type-ahead ring); a failed program sends none.
+TEST_F(DlgDispatchTest, AnEventProgramSendsItsCommandAsTyped)
+{
+    const struct {
+        const char* action;
+        const char* queued;  // the ring's bytes, CR shown as "|"
+    } cases[] = {
+        {"program q5", "display 999|"},
+        {"script sq", "display 999|"},
+        {"program qfail", ""},
+        {"program q5 extra", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        gui_queue_clear();
+        ctrlinfo ci = for_resource();
+        dlg_handle_message(&ci, c.action);
+        std::string out;
+        for (int b = gui_queue_take(); b >= 0; b = gui_queue_take())
+            out += b == RING_HIDDEN ? '#' : b == RING_CR ? '|' : (char)b;
+        EXPECT_EQ(out, c.queued);
+        EXPECT_EQ(g_dlg_depth, 0);
+    }
+    gui_queue_clear();
 }
 
 TEST_F(DlgDispatchTest, ActionRunsOnTheControlAndViewGoesToTheViewer)
