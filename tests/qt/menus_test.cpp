@@ -11,6 +11,7 @@
 
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/user_menu.h"
+#include "kernel/base/frontend/gui_poll.h"
 #include "gui/qt/results/command_window.h"
 #include "menus_fixture.h"
 
@@ -115,6 +116,28 @@ TEST_F(MenusFixture, SaveIsGreyedWithoutVariablesAndUnbuiltWindowsGrey)
     kern_exec_text("clear");
     qt_menus_update(qt_menus_named("qvWindow"));
     EXPECT_FALSE(qt_menus_action(MID_DATA_EDITOR)->isEnabled());
+}
+
+// While a modal box holds the lock the File menu greys every entry but
+// Exit, the entries of its submenus included; they come back with the lock.
+TEST_F(MenusFixture, TheLockGreysTheFileMenusSubmenusButNotExit)
+{
+    QMenu* file = qt_menus_named("qvFile");
+    auto submenu_entries = [file] {
+        QList<QAction*> out;
+        for (QAction* a : file->actions())
+            if (a->menu()) out << a;
+        return out;
+    };
+    ASSERT_GE(submenu_entries().size(), 5);  // Log, Import, Export, Print, Recent Datasets
+    g_gui_poll.modal_lock = 1;
+    qt_menus_update(file);
+    for (QAction* a : submenu_entries()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(qt_menus_action(MID_OPEN)->isEnabled());
+    EXPECT_TRUE(qt_menus_action(MID_EXIT)->isEnabled());
+    g_gui_poll.modal_lock = 0;
+    qt_menus_update(file);
+    for (QAction* a : submenu_entries()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 }
 
 TEST_F(MenusFixture, CtrlThreeShowsTheReviewPane)

@@ -14,10 +14,12 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -351,6 +353,36 @@ TEST_F(ViewerWindowTest, DroppedFilesOpenTabsAndTheLastTabClosesTheWindow)
     QApplication::processEvents();
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(gui_viewer_panes().empty());
+}
+
+// File > Close All Viewers, chosen from a Viewer's own menu, closes every
+// Viewer window the way its Exit does, after the menu has let go of the
+// choice (the frame that holds the menu goes too).
+TEST_F(ViewerWindowTest, CloseAllViewersFromAViewersOwnMenu)
+{
+    set_pref_put_int(0, "Viewer", "NewWindowAsTab");
+    open_page("one.log", "one\n");
+    open_page("two.log", "two\n");
+    ASSERT_EQ(viewer_frames().size(), 2);
+    QPointer<qt_viewer_frame> a(viewer_frames().first()), b(viewer_frames().last());
+    QMenu* file_menu = a->menuBar()->actions().first()->menu();
+    ASSERT_NE(file_menu, nullptr);
+    QAction* close_all = nullptr;
+    for (QAction* act : file_menu->actions())
+        if (act->data().toInt() == 98) close_all = act;
+    ASSERT_NE(close_all, nullptr);
+    file_menu->popup(a->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    file_menu->setActiveAction(close_all);
+    QTest::keyClick(file_menu, Qt::Key_Return);
+    for (int i = 0; i < 5 && (a || b); i++) QApplication::processEvents();
+    EXPECT_TRUE(a.isNull());
+    EXPECT_TRUE(b.isNull());
+    EXPECT_TRUE(gui_viewer_panes().empty());
+    // A Viewer opened afterwards is a fresh window that works.
+    open_page("three.log", "three\n");
+    ASSERT_EQ(viewer_frames().size(), 1);
+    EXPECT_NE(first()->current_view(), nullptr);
 }
 
 TEST_F(ViewerWindowTest, NewDocumentsAreUntitledInTurn)

@@ -317,6 +317,8 @@ void mdsp_command(int id)
     }
 }
 
+bool mdsp_locked() { return locked(); }
+
 bool mdsp_enabled(int id)
 {
     const gui_menu_targets& t = g_menu_targets;

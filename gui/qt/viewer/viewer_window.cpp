@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -566,7 +567,10 @@ void qt_viewer_frame::run(int id)
     case 144: request(nullptr, "help advice", VLK_PARSE_HELP, false); break;
     case 57601: request(p, "", VLK_VIEW_D, false); break;
     case 57602: if (view) close_view(view); break;
-    case 98: qt_close_all_viewers(); break;
+    case 98:
+        // This window goes too: the menu that holds the choice lets go of it first.
+        QTimer::singleShot(0, [] { qt_close_all_viewers(); });
+        break;
     case 32872: close(); break;
     case 57634: if (view) view->copy(PANE_COPY_TEXT); break;
     case 136: case 172: case 164: if (view) view->command(id); break;
