@@ -615,10 +615,20 @@ void keep_expanded_anew(line_plan* p)
     p->expanded_len = len;
 }
 
+// Tells the loop that set line_plan_before_general that a line leaves its plan.
+void before_general()
+{
+    if (void (*f)() = line_plan_before_general) {
+        line_plan_before_general = nullptr;
+        f();
+    }
+}
+
 // What a local line's plan gives when the line takes the general road:
 // the line as read put in place.
-int local_general()
+[[gnu::noinline]] int local_general()
 {
+    before_general();
     put_bound_text();
     return LINE_PLAN_GENERAL;
 }
@@ -977,6 +987,7 @@ bool scalar_operands(line_plan* p, double* nums)
     // The names' values go into the plan's own numbers, in their places
     // among the expression's numbers (nothing else reads those places).
     if (!scalar_operands(p, p->nums)) {
+        before_general();
         *rc = cmd_row_run(p->row);
         return LINE_PLAN_RAN;
     }
@@ -1203,6 +1214,20 @@ bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
     pass->line_len = kern_line_len;
     pass->clean = false;
     pass->n = n;
+    return true;
+}
+
+void (*line_plan_before_general)() = nullptr;
+
+bool line_plan_pass_leaves_local(const line_plan_pass* pass, const char* stored)
+{
+    for (int i = 0; i < pass->n; i++) {
+        const line_plan* p = (const line_plan*)pass->plan[i];
+        if (p->kind == PLAN_SCALAR) continue;
+        if (p->kind != PLAN_LOCAL || strcmp(p->target, stored) == 0) return false;
+        for (int k = 0; k < p->nrefs; k++)
+            if (strcmp(p->ref[k].stored, stored) == 0) return false;
+    }
     return true;
 }
 

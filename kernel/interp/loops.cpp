@@ -302,6 +302,55 @@ void settle_close(const pass_road* road)
 // (bound_pass_from). *value and *len are left at the last value passed and
 // the length of its text; true when the loop is over (settled as the
 // loop's road settles it, with the code of a failed loop local in *rc).
+// Whether nothing that a poll runs can look at the loop local while a
+// clean pass runs: a front end that neither pumps, idles, shows the busy
+// state nor has input to hand over, no descriptor watched, and no hook told
+// of the local kind's freed values.
+bool polls_look_away()
+{
+    const gui_frontend* fe = gui_frontend_current();
+    return !fe->pump && !fe->idle && !fe->show_busy && !fe->input_waiting && !g_gui_input_watch.poll &&
+           !(g_gui_input_watch.fd >= 0 && g_gui_input_watch.serve) &&
+           !(g_base_hooks.nobj_on_free && nobj_free_heard(g_macro.local_kind));
+}
+
+// The loop local's text kept aside by clean_passes: its value v, whose
+// text the local's block does not yet hold while behind is set.
+struct local_behind {
+    const char* name;
+    double v;
+    char* text;
+    int len;
+    loop_local_memo* memo;
+    bool behind;
+    int src;  // a failed store's code
+};
+local_behind* g_behind;
+
+// Puts the text of b's value in the loop local, as a pass's start puts it.
+void catch_up(local_behind* b)
+{
+    if (!b->behind) return;
+    b->behind = false;
+    value_text(b->v, b->text);
+    b->len = (int)strlen(b->text);
+    void* obj = b->memo->obj;
+    const int kind = b->memo->kind;
+    nobj_header* h = obj ? nobj_head(obj) : nullptr;
+    if (h && kind == g_macro.local_kind && b->memo->serial == nobj_kind_serial(kind) && h->capacity > b->len) {
+        short_copy((char*)obj, b->text, (size_t)b->len + 1);
+        h->size = h->value = b->len + 1;
+    } else if (const int src = set_loop_local(b->name, b->text, b->len, b->memo)) {
+        b->src = src;
+    }
+}
+
+// line_plan_before_general while clean_passes keeps the text aside.
+void catch_up_before_general()
+{
+    catch_up(g_behind);
+}
+
 [[gnu::noinline]] bool clean_passes(const fv_range& r, double* value, char* text, int* text_len,
                                     loop_local_memo* memo, pass_road* road, int32_t first_body,
                                     uint8_t executing, int* passes, int* rc)
@@ -310,36 +359,69 @@ void settle_close(const pass_road* road)
     const int n = pass->n;
     const int32_t close_next = pass->from[n] + 1;
     const double last = r.last;
-    double v = *value;
-    int len = *text_len;
     int done = 0;
     bool over = false;
+    // While no line of the pass reads or sets the loop local and no poll
+    // can look at it, its text is written when something may read it: when
+    // the passes end, a line leaves its plan or a pass stops (a Break, a
+    // code). Each pass still finds the local's block, and counts the length
+    // of its text, so that a lookup or a larger block comes on the same pass
+    // as before.
+    const bool aside = polls_look_away() && line_plan_pass_leaves_local(pass, r.local);
+    local_behind b{r.local, *value, text, *text_len, memo, false, 0};
+    double ten = 1;  // 10 to the power of the text's length
+    for (int k = 0; k < b.len; k++) ten *= 10;
+    local_behind* const outer = g_behind;
+    void (*const outer_hook)() = line_plan_before_general;
+    if (aside) {
+        g_behind = &b;
+        line_plan_before_general = catch_up_before_general;
+    }
     for (;;) {
         // Past 999,999,999 a value's text is the general one.
-        if (!(v + 1 < 1e9)) break;
-        gui_poll_input_waiting();
-        v += 1;
-        if (g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested || v > last) [[unlikely]] {
+        if (!(b.v + 1 < 1e9)) break;
+        if (!aside) gui_poll_input_waiting();
+        b.v += 1;
+        if (g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested || b.v > last) [[unlikely]] {
+            // The local holds the last pass's value when it goes.
+            b.v -= 1;
+            catch_up(&b);
+            b.v += 1;
             settle_close(road);
             macro_drop(r.local);
             over = true;
             break;
         }
-        text_add_one(text, &len);
+        if (aside) {
+            if (b.v >= ten) {
+                b.len++;
+                ten *= 10;
+            }
+        } else {
+            text_add_one(text, &b.len);
+        }
         // The loop local's block as last found takes the text in place (its
         // first 16 bytes at once when it has room for them).
         void* obj = memo->obj;
         const int kind = memo->kind;
         nobj_header* h = obj ? nobj_head(obj) : nullptr;
-        if (h && kind == g_macro.local_kind && memo->serial == nobj_kind_serial(kind) && h->capacity > len) [[likely]] {
-            if (h->capacity >= 16) memcpy(obj, text, 16);
-            else short_copy((char*)obj, text, (size_t)len + 1);
-            h->size = h->value = len + 1;
-        } else if (const int src = set_loop_local(r.local, text, len, memo)) {
-            settle_close(road);
-            *rc = rc_message(src);
-            over = true;
-            break;
+        if (h && kind == g_macro.local_kind && memo->serial == nobj_kind_serial(kind) && h->capacity > b.len) [[likely]] {
+            if (aside) {
+                b.behind = true;
+            } else {
+                if (h->capacity >= 16) memcpy(obj, text, 16);
+                else short_copy((char*)obj, text, (size_t)b.len + 1);
+                h->size = h->value = b.len + 1;
+            }
+        } else {
+            if (aside) value_text(b.v, text);
+            b.behind = false;
+            if (const int src = set_loop_local(r.local, text, b.len, memo)) {
+                settle_close(road);
+                *rc = rc_message(src);
+                over = true;
+                break;
+            }
         }
         pass_begin(executing);
         g_frame.line_index = first_body;
@@ -356,7 +438,18 @@ void settle_close(const pass_road* road)
             done++;
             continue;
         }
-        // The loop's road from where this pass left it.
+        // The loop's road from where this pass left it, the local's text in place.
+        catch_up(&b);
+        g_behind = outer;
+        line_plan_before_general = outer_hook;
+        if (const int src = b.src) [[unlikely]] {
+            // The local's text could not be stored when a line came to read it.
+            if (--g_ctl.blocks == 0) g_ctl.too_deep = 0;
+            settle_close(road);
+            *rc = rc_message(src);
+            over = true;
+            break;
+        }
         pass->clean = false;
         bool whole = false;
         int prc;
@@ -376,8 +469,11 @@ void settle_close(const pass_road* road)
         *rc = prc;
         break;
     }
-    *value = v;
-    *text_len = len;
+    catch_up(&b);
+    g_behind = outer;
+    line_plan_before_general = outer_hook;
+    *value = b.v;
+    *text_len = b.len;
     *passes += done;
     return over;
 }
