@@ -351,36 +351,25 @@ void catch_up_before_general()
     catch_up(g_behind);
 }
 
-[[gnu::noinline]] bool clean_passes(const fv_range& r, double* value, char* text, int* text_len,
-                                    loop_local_memo* memo, pass_road* road, int32_t first_body,
-                                    uint8_t executing, int* passes, int* rc)
+// clean_passes, its local's text kept aside (aside) or written on every pass.
+template <bool aside>
+[[gnu::noinline]] bool clean_passes_run(const fv_range& r, local_behind& b, pass_road* road, int32_t first_body,
+                                        uint8_t executing, int* passes, int* rc)
 {
     line_plan_pass* pass = &road->pass;
     const int n = pass->n;
     const int32_t close_next = pass->from[n] + 1;
     const double last = r.last;
+    char* const text = b.text;
+    loop_local_memo* const memo = b.memo;
     int done = 0;
     bool over = false;
-    // While no line of the pass reads or sets the loop local and no poll
-    // can look at it, its text is written when something may read it: when
-    // the passes end, a line leaves its plan or a pass stops (a Break, a
-    // code). Each pass still finds the local's block, and counts the length
-    // of its text, so that a lookup or a larger block comes on the same pass
-    // as before.
-    const bool aside = polls_look_away() && line_plan_pass_leaves_local(pass, r.local);
-    local_behind b{r.local, *value, text, *text_len, memo, false, 0};
     double ten = 1;  // 10 to the power of the text's length
     for (int k = 0; k < b.len; k++) ten *= 10;
-    local_behind* const outer = g_behind;
-    void (*const outer_hook)() = line_plan_before_general;
-    if (aside) {
-        g_behind = &b;
-        line_plan_before_general = catch_up_before_general;
-    }
     for (;;) {
         // Past 999,999,999 a value's text is the general one.
         if (!(b.v + 1 < 1e9)) break;
-        if (!aside) gui_poll_input_waiting();
+        if constexpr (!aside) gui_poll_input_waiting();
         b.v += 1;
         if (g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested || b.v > last) [[unlikely]] {
             // The local holds the last pass's value when it goes.
@@ -392,31 +381,40 @@ void catch_up_before_general()
             over = true;
             break;
         }
-        if (aside) {
-            if (b.v >= ten) {
+        if constexpr (aside) {
+            b.behind = true;
+            // A longer text is stored at once when the block as last found
+            // has no room for it, as the pass's store would store it then.
+            if (b.v >= ten) [[unlikely]] {
                 b.len++;
                 ten *= 10;
+                void* obj = memo->obj;
+                const int kind = memo->kind;
+                nobj_header* h = obj ? nobj_head(obj) : nullptr;
+                if (!(h && kind == g_macro.local_kind && memo->serial == nobj_kind_serial(kind) &&
+                      h->capacity > b.len)) {
+                    value_text(b.v, text);
+                    b.behind = false;
+                    if (const int src = set_loop_local(r.local, text, b.len, memo)) {
+                        settle_close(road);
+                        *rc = rc_message(src);
+                        over = true;
+                        break;
+                    }
+                }
             }
         } else {
             text_add_one(text, &b.len);
-        }
-        // The loop local's block as last found takes the text in place (its
-        // first 16 bytes at once when it has room for them).
-        void* obj = memo->obj;
-        const int kind = memo->kind;
-        nobj_header* h = obj ? nobj_head(obj) : nullptr;
-        if (h && kind == g_macro.local_kind && memo->serial == nobj_kind_serial(kind) && h->capacity > b.len) [[likely]] {
-            if (aside) {
-                b.behind = true;
-            } else {
+            // The loop local's block as last found takes the text in place (its
+            // first 16 bytes at once when it has room for them).
+            void* obj = memo->obj;
+            const int kind = memo->kind;
+            nobj_header* h = obj ? nobj_head(obj) : nullptr;
+            if (h && kind == g_macro.local_kind && memo->serial == nobj_kind_serial(kind) && h->capacity > b.len) [[likely]] {
                 if (h->capacity >= 16) memcpy(obj, text, 16);
                 else short_copy((char*)obj, text, (size_t)b.len + 1);
                 h->size = h->value = b.len + 1;
-            }
-        } else {
-            if (aside) value_text(b.v, text);
-            b.behind = false;
-            if (const int src = set_loop_local(r.local, text, b.len, memo)) {
+            } else if (const int src = set_loop_local(r.local, text, b.len, memo)) {
                 settle_close(road);
                 *rc = rc_message(src);
                 over = true;
@@ -440,8 +438,6 @@ void catch_up_before_general()
         }
         // The loop's road from where this pass left it, the local's text in place.
         catch_up(&b);
-        g_behind = outer;
-        line_plan_before_general = outer_hook;
         if (const int src = b.src) [[unlikely]] {
             // The local's text could not be stored when a line came to read it.
             if (--g_ctl.blocks == 0) g_ctl.too_deep = 0;
@@ -470,11 +466,33 @@ void catch_up_before_general()
         break;
     }
     catch_up(&b);
-    g_behind = outer;
-    line_plan_before_general = outer_hook;
+    *passes += done;
+    return over;
+}
+
+bool clean_passes(const fv_range& r, double* value, char* text, int* text_len, loop_local_memo* memo,
+                  pass_road* road, int32_t first_body, uint8_t executing, int* passes, int* rc)
+{
+    // While no line of the pass reads or sets the loop local and no poll
+    // can look at it, its text is written when something may read it: when
+    // the passes end, a line leaves its plan or a pass stops (a Break, a
+    // code). A text one digit longer that the local's block has no room
+    // for is stored on its pass, as before.
+    local_behind b{r.local, *value, text, *text_len, memo, false, 0};
+    bool over;
+    if (polls_look_away() && line_plan_pass_leaves_local(&road->pass, r.local)) {
+        local_behind* const outer = g_behind;
+        void (*const outer_hook)() = line_plan_before_general;
+        g_behind = &b;
+        line_plan_before_general = catch_up_before_general;
+        over = clean_passes_run<true>(r, b, road, first_body, executing, passes, rc);
+        g_behind = outer;
+        line_plan_before_general = outer_hook;
+    } else {
+        over = clean_passes_run<false>(r, b, road, first_body, executing, passes, rc);
+    }
     *value = b.v;
     *text_len = b.len;
-    *passes += done;
     return over;
 }
 
