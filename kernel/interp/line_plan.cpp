@@ -638,7 +638,7 @@ void before_general()
 // as read in place for the general road (LINE_PLAN_GENERAL). The same steps for a line of
 // one reference (one true) and of any other number: the first is most
 // lines' form, and its code keeps fewer things at hand.
-template <bool one>
+template <bool one, bool nothing_to_pump = false>
 [[gnu::always_inline]] inline int local_steps(line_plan* p, int* rc)
 {
     // The references' values, each one number, go into the plan's own
@@ -697,7 +697,7 @@ template <bool one>
     // The command reads its line to the end.
     tok_begin(&g_tok, kern_line_buf + total);
     *rc = 0;
-    if (!cmd_dispatch_begin()) return LINE_PLAN_RAN_MACRO;
+    if (!cmd_dispatch_begin<nothing_to_pump>()) return LINE_PLAN_RAN_MACRO;
 
     // The length of the text the kept line holds (0: none).
     const int had = p->expanded_len ? p->written_len : 0;
@@ -940,7 +940,7 @@ void make_scalar_plan(line_plan* p)
 // expression reads it: false when one is not a numeric scalar there. The
 // scalars found (and the one the line defines) are kept while the
 // named-object store's serial stands.
-bool scalar_operands(line_plan* p, double* nums)
+[[gnu::always_inline]] inline bool scalar_operands(line_plan* p, double* nums)
 {
     if (p->scalar_serial == nobj_serial()) {
         for (int i = 0; i < p->nrefs; i++) {
@@ -969,6 +969,7 @@ bool scalar_operands(line_plan* p, double* nums)
 // literal pools emptied, the tokenizer at the line's end, the result's
 // check and the report of an operation not built), or the command itself
 // when a name is no longer a numeric scalar. The line result to give.
+template <bool nothing_to_pump = false>
 [[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_scalar(line_plan* p, int* rc)
 {
     as_expanded();
@@ -980,7 +981,7 @@ bool scalar_operands(line_plan* p, double* nums)
     memcpy(cmd_word, p->word, sizeof p->word);
     cmd_word_cut = '\0';
     *rc = 0;
-    if (!cmd_dispatch_begin()) return LINE_PLAN_RAN;
+    if (!cmd_dispatch_begin<nothing_to_pump>()) return LINE_PLAN_RAN;
     // The command reads its names after emptying the pools (which sets the
     // matrix namespace that a name's lookup sees).
     expr_reset_pools();
@@ -1288,7 +1289,10 @@ namespace {
     return run_found(p, rc);
 }
 
-[[gnu::hot]] int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on)
+namespace {
+
+template <bool nothing_to_pump>
+[[gnu::always_inline]] inline int pass_lines(const line_plan_pass* pass, int i, int* go_on)
 {
     const int n = pass->n;
     for (; i < n; i++) {
@@ -1307,7 +1311,7 @@ namespace {
                 line_plan* q = pass_line_begin(pass, i);
                 g_unwritten = q;
                 int rc = 0;
-                g = kern_pass_line_leave(local_steps<true>(q, &rc), rc);
+                g = kern_pass_line_leave(local_steps<true, nothing_to_pump>(q, &rc), rc);
             }
         } else if (p->kind == PLAN_SCALAR) {
             if (!kern_pass_line_enter(pass, i)) {
@@ -1316,7 +1320,7 @@ namespace {
                 line_plan* q = pass_line_begin(pass, i);
                 copy_line(kern_line_buf, q->text, (size_t)q->len + 1);
                 int rc = 0;
-                g = kern_pass_line_leave(run_scalar(q, &rc), rc);
+                g = kern_pass_line_leave(run_scalar<nothing_to_pump>(q, &rc), rc);
             }
         } else {
             g = kern_exec_pass_line(pass, i);
@@ -1328,4 +1332,11 @@ namespace {
     }
     *go_on = 2;
     return n;
+}
+
+}  // namespace
+
+[[gnu::hot]] int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on, bool nothing_to_pump)
+{
+    return nothing_to_pump ? pass_lines<true>(pass, i, go_on) : pass_lines<false>(pass, i, go_on);
 }

@@ -110,5 +110,7 @@ extern void (*line_plan_before_general)();
 // line, up to the first line whose go-on result is not 2 or that left a
 // code in kern_last_rc (*go_on: its go-on result) or before which Break
 // was pending (*go_on: -1, the line not run): that line's index, or the
-// number of lines when every one ran (*go_on: 2).
-int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on);
+// number of lines when every one ran (*go_on: 2). With nothing_to_pump,
+// the caller knows that the front end has nothing to pump and no descriptor
+// is watched, so the lines' polls only reset the step counter.
+int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on, bool nothing_to_pump);

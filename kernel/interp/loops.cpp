@@ -427,7 +427,7 @@ template <bool aside>
         const uint8_t saved_last_if = g_ctl.last_if;
         // Break is looked at before each line and the close brace.
         int go_on = 2;
-        const int i = n ? line_plan_pass_lines(pass, 0, &go_on) : 0;
+        const int i = n ? line_plan_pass_lines(pass, 0, &go_on, aside) : 0;
         const bool stopped = i < n && go_on != -1;  // line i ran and ended the pass's one step
         if (!stopped && i == n && !g_break.pending) [[likely]] {
             // A whole clean pass: its close brace left unread, the pass kept clean.
