@@ -73,6 +73,7 @@
 #include "kernel/expr/expr_int.h"
 #include "kernel/interp/cmdtable.h"
 #include "kernel/interp/commands.h"
+#include "kernel/interp/control_flow_int.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/dispatch_begin.h"
 #include "kernel/interp/frames.h"
@@ -615,13 +616,10 @@ void keep_expanded_anew(line_plan* p)
     p->expanded_len = len;
 }
 
-// Tells the loop that set line_plan_before_general that a line leaves its plan.
+// Before a line leaves its plan: the loop local's text in place.
 void before_general()
 {
-    if (void (*f)() = line_plan_before_general) {
-        line_plan_before_general = nullptr;
-        f();
-    }
+    ctl_loop_local_in_place();
 }
 
 // What a local line's plan gives when the line takes the general road:
@@ -1217,8 +1215,6 @@ bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
     pass->n = n;
     return true;
 }
-
-void (*line_plan_before_general)() = nullptr;
 
 bool line_plan_pass_leaves_local(const line_plan_pass* pass, const char* stored)
 {

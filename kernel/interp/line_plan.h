@@ -96,15 +96,11 @@ int line_plan_pass_run(const line_plan_pass* pass, int i, int* rc);
 // True when no line of the pass can read or set the local of stored name
 // stored while its plan runs: each is a `local name = exp` plan whose
 // references and target are other locals, or a `scalar name = exp` plan
-// (which reads no local). A line that declines its plan reads its text as
-// the general road reads it: line_plan_before_general is called first.
+// (which reads no local). A line that declines its plan, and so reads its
+// text as the general road reads it (its references expanded, or its
+// command run), first has the loop put a local's text kept aside in place
+// (ctl_loop_local_in_place).
 bool line_plan_pass_leaves_local(const line_plan_pass* pass, const char* stored);
-// Called, when set, before a line whose plan ran or began in a loop's pass
-// takes a road other than its plan's (its references then expanded as the
-// general road expands them, or its command run); it clears itself first.
-// A loop that keeps its local's text aside while its pass's lines leave the
-// local alone sets it to put that text in place.
-extern void (*line_plan_before_general)();
 // Runs the lines of a pass from line i on as kern_exec_pass_line runs each
 // (the executor's steps around its plan), with Break looked at before each
 // line, up to the first line whose go-on result is not 2 or that left a

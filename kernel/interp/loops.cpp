@@ -325,7 +325,7 @@ struct local_behind {
     bool behind;
     int src;  // a failed store's code
 };
-local_behind* g_behind;
+local_behind* g_behind;  // the text kept aside by the clean_passes running now, or null
 
 // Puts the text of b's value in the loop local, as a pass's start puts it.
 void catch_up(local_behind* b)
@@ -343,12 +343,6 @@ void catch_up(local_behind* b)
     } else if (const int src = set_loop_local(b->name, b->text, b->len, b->memo)) {
         b->src = src;
     }
-}
-
-// line_plan_before_general while clean_passes keeps the text aside.
-void catch_up_before_general()
-{
-    catch_up(g_behind);
 }
 
 // clean_passes, its local's text kept aside (aside) or written on every pass.
@@ -482,12 +476,9 @@ bool clean_passes(const fv_range& r, double* value, char* text, int* text_len, l
     bool over;
     if (polls_look_away() && line_plan_pass_leaves_local(&road->pass, r.local)) {
         local_behind* const outer = g_behind;
-        void (*const outer_hook)() = line_plan_before_general;
         g_behind = &b;
-        line_plan_before_general = catch_up_before_general;
         over = clean_passes_run<true>(r, b, road, first_body, executing, passes, rc);
         g_behind = outer;
-        line_plan_before_general = outer_hook;
     } else {
         over = clean_passes_run<false>(r, b, road, first_body, executing, passes, rc);
     }
@@ -794,6 +785,11 @@ int foreach(bool old_form)
 }
 
 }  // namespace
+
+void ctl_loop_local_in_place()
+{
+    if (g_behind) catch_up(g_behind);
+}
 
 int cmd_forvalues(int arg)
 {
