@@ -7,6 +7,7 @@
 
 #include "tests/unit/support/capture.h"
 #include "gui/models/menus/menu_dispatch.h"
+#include "kernel/base/busy.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/menus/user_menu.h"
 #include "kernel/base/frontend/bridge.h"
@@ -317,6 +318,20 @@ namespace {
 // While a Graph Editor edits, File > Open, Save, Do, the Window menu's
 // Review and Variables and the user items are disabled as under the modal
 // lock; they come back when editing stops.
+// While a command runs File > Filename is greyed (it writes into the
+// Command window); Open and Do stay offered.
+TEST_F(MenuDispatch, FilenameIsGreyedWhileBusy)
+{
+    g_menu_targets.insert_filename = [] {};
+    g_menu_targets.open_data = [] {};
+    EXPECT_TRUE(mdsp_enabled(MID_FILENAME));
+    g_busy.busy = 1;
+    EXPECT_FALSE(mdsp_enabled(MID_FILENAME));
+    EXPECT_TRUE(mdsp_enabled(MID_OPEN));
+    g_busy.busy = 0;
+    EXPECT_TRUE(mdsp_enabled(MID_FILENAME));
+}
+
 TEST_F(MenuDispatch, ItemsAreDisabledWhileAGraphEditorEdits)
 {
     g_menu_targets.open_data = [] {};
