@@ -263,6 +263,8 @@ qt_cust_bars::qt_cust_bars(QMainWindow* frame, cust_place place, const std::vect
         s.icons = tb->iconSize();
         for (QAction* a : tb->actions()) {
             s.builtin.push_back(a);
+            auto* button = qobject_cast<QToolButton*>(tb->widgetForAction(a));
+            s.popup_modes.push_back(button && a->menu() ? (int)button->popupMode() : -1);
             if (a->isSeparator()) s.items.push_back({CUST_SEPARATOR, 0, "", {}});
             else s.items.push_back({CUST_COMMAND, a->data().toInt(), "", {}});
         }
@@ -445,9 +447,13 @@ void qt_cust_bars::apply(int b, const std::vector<cust_item>& items)
         tb->addAction(a);
         placed.push_back(a);
         if (made) s.made.push_back(a);
-        if (a->menu())
+        // A drop-down opens at a click; a built-in one as it did before.
+        int mode = made ? (int)QToolButton::InstantPopup : -1;
+        for (size_t k = 0; k < s.builtin.size(); k++)
+            if (s.builtin[k] == a) mode = s.popup_modes[k];
+        if (a->menu() && mode >= 0)
             if (auto* button = qobject_cast<QToolButton*>(tb->widgetForAction(a)))
-                button->setPopupMode(QToolButton::InstantPopup);
+                button->setPopupMode((QToolButton::ToolButtonPopupMode)mode);
         s.items.push_back(it);
     }
     watch_buttons(tb);
@@ -493,6 +499,12 @@ void qt_cust_bars::apply_options(const cust_options& o)
         if (s.bar) s.bar->setIconSize(o.large_icons ? QSize(kLargeIcons, kLargeIcons) : s.icons);
 }
 
+void qt_cust_bars::keep_shown_state(QToolBar* tb)
+{
+    for (bar_state& s : bars_)
+        if (s.bar == tb) s.own_shown = true;
+}
+
 void qt_cust_bars::restore()
 {
     const cust_known known = cust_known_of(menus(), extra());
@@ -501,7 +513,7 @@ void qt_cust_bars::restore()
         cust_bar kept{bars_[b].bar->objectName().toStdString(), !bars_[b].bar->isHidden(), items(b)};
         if (!cust_bar_load(place_, known, &kept, b == 0)) continue;
         apply(b, kept.items);
-        bars_[b].bar->setVisible(kept.shown);
+        if (!bars_[b].own_shown) bars_[b].bar->setVisible(kept.shown);
     }
     apply_options(cust_options_load(place_));
 }
@@ -512,7 +524,8 @@ void qt_cust_bars::save_all()
     int rc = 0;
     for (int b = 0; b < bar_count() && !rc; b++) {
         if (!bars_[b].bar) continue;
-        const cust_bar kept{bars_[b].bar->objectName().toStdString(), !bars_[b].bar->isHidden(), items(b)};
+        const bool shown = bars_[b].own_shown || !bars_[b].bar->isHidden();
+        const cust_bar kept{bars_[b].bar->objectName().toStdString(), shown, items(b)};
         rc = cust_bar_save(place_, kept, builtin(b), b == 0);
     }
     if (!rc) rc = cust_options_save(place_, options_);
@@ -579,6 +592,7 @@ bool qt_cust_bars::open_sheet()
         auto* item = new QListWidgetItem(bar(b) ? bar(b)->windowTitle() : QString(), bars);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(bar(b) && !bar(b)->isHidden() ? Qt::Checked : Qt::Unchecked);
+        if (bars_[b].own_shown) item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
     bars_lay->addWidget(bars);
     auto* reset = new QPushButton(QObject::tr("&Reset"), bars_page);
@@ -648,7 +662,8 @@ bool qt_cust_bars::open_sheet()
         if (chosen >= 0) edited[chosen] = list->read();
         for (int b = 0; b < bar_count(); b++) {
             apply(b, edited[b]);
-            if (QToolBar* tb = bar(b)) tb->setVisible(bars->item(b)->checkState() == Qt::Checked);
+            if (QToolBar* tb = bar(b))
+                if (!bars_[b].own_shown) tb->setVisible(bars->item(b)->checkState() == Qt::Checked);
         }
         apply_options({tips->isChecked(), tip_keys->isChecked(), large->isChecked()});
         save_all();

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -45,6 +46,11 @@ public:
     // after them (the main window has its own).
     void install_context_menus();
 
+    // A bar whose showing the frame decides (the Graph Editor's tools show
+    // while editing): the sheet arranges its buttons and leaves it shown or
+    // hidden as it is.
+    void keep_shown_state(QToolBar* tb);
+
     int bar_count() const { return (int)bars_.size(); }
     QToolBar* bar(int i) const;
     // The buttons a bar shows now, and its built-in ones.
@@ -70,6 +76,8 @@ private:
         std::vector<cust_item> items;            // what it shows now
         std::vector<QAction*> made;              // actions the sheet made for it
         QSize icons;                             // the icon size of small icons
+        std::vector<int> popup_modes;            // the built-in buttons' drop-down kinds (-1: none)
+        bool own_shown = false;                  // the frame shows and hides it
     };
     QAction* menu_action(int id) const;
     QAction* own_action(int bar, int id) const;
