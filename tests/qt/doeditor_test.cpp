@@ -1243,3 +1243,28 @@ TEST_F(DoEditor, ARecentDiagramOpensInTheSemBuilder)
     EXPECT_EQ(QFileInfo(f->views()[0]->path()).fileName(), "a.do");
     g_doedit_recent.files = saved;
 }
+
+#include "tests/qt/cust_sheet_check.h"
+
+namespace {
+
+// Customize from the bar's context menu: Cancel changes nothing; OK puts
+// Tools > Execute Quietly (run) first on the bar with large icons, and the
+// next editor window starts with that bar.
+TEST_F(DoEditor, CustomizeArrangesTheBarAndTheNextWindowHasIt)
+{
+    cust_check::forget("DoEditor");
+    qt_doedit_frame* a = qt_doedit_new_frame();
+    const int run_id = cust_check::menu_id(a, "Execute Quietly (run)");
+    ASSERT_GT(run_id, 0);
+    cust_check::check_frame(a->findChild<QToolBar*>("Standard"), "DoEditor", "Tools", "Execute Quietly (run)", run_id);
+    qt_doedit_frame* b = qt_doedit_new_frame();
+    QToolBar* bar = b->findChild<QToolBar*>("Standard");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(bar->actions().isEmpty());
+    EXPECT_EQ(bar->actions().first()->data().toInt(), run_id);
+    EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+    cust_check::forget("DoEditor");
+}
+
+}  // namespace
