@@ -304,6 +304,7 @@ void qt_data_editor::build_toolbar()
     data->setObjectName("Data");
     boxes_ = new qt_de_toolbar_boxes(data);
     boxes_->set_grid(&g_);
+    boxes_->setAccessibleName(tr("Cursor Location and Value"));
     data->addWidget(boxes_)->setData(kLocationBoxId);
 }
 

@@ -97,6 +97,12 @@ QString action_caption(QAction* a)
     QString t = a->text();
     if (t.isEmpty()) t = a->toolTip();
     if (t.isEmpty()) t = a->objectName();
+    // a bar's box shows under the name of its widget
+    if (auto* w = qobject_cast<QWidgetAction*>(a); t.isEmpty() && w && w->defaultWidget()) {
+        t = w->defaultWidget()->toolTip();
+        if (t.isEmpty()) t = w->defaultWidget()->accessibleName();
+        if (t.isEmpty()) t = w->defaultWidget()->objectName();
+    }
     return QString::fromStdString(cust_plain_caption(t.toStdString()));
 }
 
@@ -654,6 +660,7 @@ bool qt_cust_bars::open_sheet()
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     lay->addWidget(buttons);
     dlg.resize(640, 420);
+    commands->setFocus();  // the keyboard starts in the categories
 
     gui_frame_set_modal(frame_, 1);
     const bool ok = dlg.exec() == QDialog::Accepted;
