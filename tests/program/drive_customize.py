@@ -87,7 +87,7 @@ try:
         if sheet:
             # The Toolbars page, its list of bars: the second, Data, unticked.
             key("alt+t")
-            key("Tab")
+            key("alt+b")
             key("Home", "Down", "space")
             s.shot("de-toolbars")
             key("Return")

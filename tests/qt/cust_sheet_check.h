@@ -70,9 +70,12 @@ inline bool run_sheet(QToolBar* bar, const std::function<void(QDialog*)>& act)
     return ran;
 }
 
-// Drags the entry of a category onto the chosen bar's list, before its
-// first button: false when there is no such entry.
-inline bool drag_entry(QDialog* dlg, const QString& category, const QString& caption)
+// Drags the entry of a category onto the chosen bar's list: onto the top
+// of the row'th button (before it; past the last row: below them all), or
+// with middle onto the middle of that row (into a new menu). False when
+// there is no such entry or the list took nothing.
+inline bool drag_entry(QDialog* dlg, const QString& category, const QString& caption, int row = 0,
+                       bool middle = false)
 {
     auto* tree = dlg->findChild<QTreeWidget*>("customizeCommands");
     auto* list = dlg->findChild<QTreeWidget*>("customizeToolbar");
@@ -87,8 +90,11 @@ inline bool drag_entry(QDialog* dlg, const QString& category, const QString& cap
     }
     if (!found.isValid()) return false;
     std::unique_ptr<QMimeData> data(m->mimeData({found}));
-    const QPoint at = list->topLevelItemCount() ? list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(4, 1)
-                                                : QPoint(4, 4);
+    QPoint at(4, list->viewport()->height() - 2);
+    if (row < list->topLevelItemCount()) {
+        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        at = middle ? r.center() : r.topLeft() + QPoint(4, 1);
+    }
     QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &enter);
     QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);

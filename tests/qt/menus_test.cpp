@@ -363,6 +363,7 @@ TEST_F(MenusFixture, WebPagesOpenTheAddressesOfTheSitesPreferences)
 
 #include "gui/models/menus/cust_sheet.h"
 #include "kernel/base/frontend/prefs_sets.h"
+#include "tests/qt/cust_sheet_check.h"
 
 namespace {
 
@@ -394,30 +395,11 @@ TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
         QWidget* dlg = QApplication::activeModalWidget();
         ASSERT_NE(dlg, nullptr);
         ASSERT_EQ(dlg->objectName(), "Customize");
-        auto* tree = dlg->findChild<QTreeWidget*>("customizeCommands");
         auto* list = dlg->findChild<QTreeWidget*>("customizeToolbar");
-        ASSERT_NE(tree, nullptr);
         ASSERT_NE(list, nullptr);
         // The About item of the Help category, dragged onto the bar's first
         // button: it goes before it.
-        QAbstractItemModel* m = tree->model();
-        QModelIndex about;
-        for (int i = 0; i < m->rowCount(); i++) {
-            const QModelIndex g = m->index(i, 0);
-            if (m->data(g).toString() != "Help") continue;
-            for (int j = 0; j < m->rowCount(g); j++)
-                if (m->data(m->index(j, 0, g)).toString() == "About Orvex") about = m->index(j, 0, g);
-        }
-        ASSERT_TRUE(about.isValid());
-        std::unique_ptr<QMimeData> data(m->mimeData({about}));
-        const QPoint at = list->visualItemRect(list->topLevelItem(0)).topLeft() + QPoint(4, 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &drop);
-        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_TRUE(cust_check::drag_entry(static_cast<QDialog*>(dlg), "Help", "About Orvex"));
         for (int i = 0; i < list->topLevelItemCount(); i++) seen += list->topLevelItem(i)->text(0).toStdString() + "|";
         // The last button (Break) taken off with Delete.
         list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));

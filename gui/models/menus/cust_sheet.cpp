@@ -2,6 +2,7 @@
 #include "gui/models/menus/cust_sheet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -139,8 +140,12 @@ std::vector<cust_category> cust_categories(const std::vector<cust_menu_item>& me
     }
     for (const cust_item& c : extra)
         if (c.kind == CUST_COMMAND && c.id > 0 && !holds_id(all, c.id)) all.push_back(c);
+    // by caption as a reader sorts, case aside
     std::stable_sort(all.begin(), all.end(), [](const cust_item& a, const cust_item& b) {
-        return a.caption < b.caption;
+        return std::lexicographical_compare(a.caption.begin(), a.caption.end(), b.caption.begin(), b.caption.end(),
+                                            [](char x, char y) {
+                                                return std::tolower((unsigned char)x) < std::tolower((unsigned char)y);
+                                            });
     });
     out.push_back({kCustAllCommands, all});
     out.push_back(builtin);

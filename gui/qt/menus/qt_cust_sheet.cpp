@@ -592,8 +592,11 @@ bool qt_cust_bars::open_sheet()
     // Toolbars: the frame's bars, checked while shown, and Reset.
     auto* bars_page = new QWidget;
     auto* bars_lay = new QVBoxLayout(bars_page);
+    auto* bars_label = new QLabel(QObject::tr("Tool&bars:"), bars_page);
+    bars_lay->addWidget(bars_label);
     auto* bars = new QListWidget(bars_page);
     bars->setObjectName("customizeBars");
+    bars_label->setBuddy(bars);
     for (int b = 0; b < bar_count(); b++) {
         auto* item = new QListWidgetItem(bar(b) ? bar(b)->windowTitle() : QString(), bars);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -609,7 +612,7 @@ bool qt_cust_bars::open_sheet()
     // Options.
     auto* opts_page = new QWidget;
     auto* opts_lay = new QVBoxLayout(opts_page);
-    auto* tips = new QCheckBox(QObject::tr("Show Screen&Tips on toolbars"), opts_page);
+    auto* tips = new QCheckBox(QObject::tr("Show Show Screen&Tips on toolbarsScreenTips on toolbars"), opts_page);
     tips->setObjectName("customizeTips");
     auto* tip_keys = new QCheckBox(QObject::tr("Show shortcut &keys in ScreenTips"), opts_page);
     tip_keys->setObjectName("customizeTipKeys");

@@ -35,7 +35,8 @@ std::vector<std::string> captions(const cust_category& c)
 
 TEST(CustSheet, CategoriesOfAMenuTree)
 {
-    const std::vector<cust_item> extra{{CUST_COMMAND, 89, "Break", {}}, {CUST_COMMAND, 147, "Copy twice", {}}};
+    const std::vector<cust_item> extra{
+        {CUST_COMMAND, 89, "Break", {}}, {CUST_COMMAND, 147, "Copy twice", {}}, {CUST_COMMAND, 7, "about", {}}};
     const std::vector<cust_category> cats = cust_categories(sample_menus(), extra);
     std::vector<std::string> names;
     for (const cust_category& c : cats) names.push_back(c.name);
@@ -44,9 +45,10 @@ TEST(CustSheet, CategoriesOfAMenuTree)
     EXPECT_EQ(names, (std::vector<std::string>{"File", "Edit", "All Commands", "Built-in Menus", "New Menu"}));
     EXPECT_EQ(captions(cats[0]), (std::vector<std::string>{"Open...", "Begin...", "Close", "Exit"}));
     EXPECT_EQ(captions(cats[1]), (std::vector<std::string>{"Copy", "Open again", "Paste"}));
-    // All Commands: each id once (the first caption met), sorted by caption.
+    // All Commands: each id once (the first caption met), sorted by caption
+    // whatever the case.
     EXPECT_EQ(captions(cats[2]),
-              (std::vector<std::string>{"Begin...", "Break", "Close", "Copy", "Exit", "Open...", "Paste"}));
+              (std::vector<std::string>{"about", "Begin...", "Break", "Close", "Copy", "Exit", "Open...", "Paste"}));
     for (const cust_item& it : cats[2].items) EXPECT_EQ(it.kind, CUST_COMMAND);
     EXPECT_EQ(captions(cats[3]), (std::vector<std::string>{"File", "Edit", "Window"}));
     for (const cust_item& it : cats[3].items) EXPECT_EQ(it.kind, CUST_MENU);
