@@ -121,7 +121,7 @@ std::string cust_plain_caption(const std::string& caption)
 }
 
 std::vector<cust_category> cust_categories(const std::vector<cust_menu_item>& menus,
-                                           const std::vector<cust_item>& extra)
+                                           const std::vector<cust_item>& extra, bool with_menus)
 {
     std::vector<cust_category> out;
     std::vector<cust_item> all;
@@ -148,7 +148,7 @@ std::vector<cust_category> cust_categories(const std::vector<cust_menu_item>& me
                                             });
     });
     out.push_back({kCustAllCommands, all});
-    out.push_back(builtin);
+    if (with_menus) out.push_back(builtin);
     out.push_back({kCustNewMenu, {{CUST_NEW_MENU, 0, kCustNewMenu, {}}}});
     return out;
 }

@@ -52,9 +52,10 @@ struct cust_category {
 // Commands" (every command of the menus and of the extra list, each id
 // once, sorted by caption), "Built-in Menus" (every top-level menu as a
 // CUST_MENU entry) and "New Menu" (one empty CUST_NEW_MENU entry). The extra
-// list holds the bars' buttons that no menu offers.
+// list holds the bars' buttons that no menu offers. A frame whose sheet
+// offers no built-in menus (the main window's) passes with_menus false.
 std::vector<cust_category> cust_categories(const std::vector<cust_menu_item>& menus,
-                                           const std::vector<cust_item>& extra);
+                                           const std::vector<cust_item>& extra, bool with_menus = true);
 
 // A caption as the sheet shows it: "&" removed ("&&" kept as one "&"),
 // and the text from a tab on (the shortcut) dropped ("&File" gives "File").

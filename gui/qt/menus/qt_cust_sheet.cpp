@@ -375,11 +375,13 @@ QAction* qt_cust_bars::make_command(QToolBar* tb, int id)
     a->setData(id);
     a->setCheckable(item->isCheckable());
     QObject::connect(a, &QAction::triggered, this, [this, id, a] {
-        QAction* now = menu_action(id);
+        QPointer<QAction> button(a);
+        QPointer<QAction> now = menu_action(id);
         if (!now) return;
         refresh_states(now);
-        if (now->isEnabled()) now->trigger();
-        a->setChecked(now->isChecked());
+        if (now && now->isEnabled()) now->trigger();
+        // the command may have closed the frame, or built its menus again
+        if (button && now) button->setChecked(now->isChecked());
     });
     return a;
 }
@@ -581,7 +583,7 @@ bool qt_cust_bars::open_sheet()
     commands->setDragEnabled(true);
     commands->setDragDropMode(QAbstractItemView::DragOnly);
     commands->setDefaultDropAction(Qt::CopyAction);
-    for (const cust_category& c : cust_categories(menus(), extra())) {
+    for (const cust_category& c : cust_categories(menus(), extra(), builtin_menus_)) {
         auto* g = new QTreeWidgetItem(commands, QStringList{QString::fromStdString(c.name)});
         g->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         for (const cust_item& it : c.items) entry_row(g, it);

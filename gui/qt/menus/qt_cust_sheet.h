@@ -51,6 +51,10 @@ public:
     // hidden as it is.
     void keep_shown_state(QToolBar* tb);
 
+    // Whether the Commands page offers the frame's menus under "Built-in
+    // Menus" (the main window's does not).
+    void offer_builtin_menus(bool on) { builtin_menus_ = on; }
+
     int bar_count() const { return (int)bars_.size(); }
     QToolBar* bar(int i) const;
     // The buttons a bar shows now, and its built-in ones.
@@ -93,6 +97,7 @@ private:
     std::vector<bar_state> bars_;
     cust_options options_;
     std::function<void()> after_sheet_;
+    bool builtin_menus_ = true;
 };
 
 // The frame's sheet, when it has one.

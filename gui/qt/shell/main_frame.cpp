@@ -614,6 +614,7 @@ void qt_main_frame::build_toolbar()
     // The bar's buttons as the user arranged them (Customize), kept with
     // the main window's preferences.
     bars_ = new qt_cust_bars(this, cust_place{"OrvexWindow", "ToolbarButtons"}, {toolbar_});
+    bars_->offer_builtin_menus(false);  // its categories: the menus, All Commands and New Menu
     enable_button(QT_CMD_BREAK, busy_);
 }
 

@@ -55,6 +55,11 @@ TEST(CustSheet, CategoriesOfAMenuTree)
     ASSERT_EQ(cats[4].items.size(), 1u);
     EXPECT_EQ(cats[4].items[0].kind, CUST_NEW_MENU);
     EXPECT_TRUE(cats[4].items[0].items.empty());
+    // Without the built-in menus (the main window's sheet) the rest stays.
+    const std::vector<cust_category> plain = cust_categories(sample_menus(), extra, false);
+    ASSERT_EQ(plain.size(), 4u);
+    EXPECT_EQ(plain[2].name, "All Commands");
+    EXPECT_EQ(plain[3].name, "New Menu");
 }
 
 TEST(CustSheet, CaptionsTipsAndKeys)
