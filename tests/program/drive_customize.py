@@ -52,26 +52,20 @@ try:
         ed = s.wait_title("^Do-file Editor")
     if ed:
         focused(ed, "the Do-file Editor did not take the keyboard")
-        # Cancel: Large icons ticked, then Escape; nothing is kept.
-        sheet = open_sheet(ed, "the Do-file Editor")
-        if sheet:
+        # Large icons ticked on the Options page: Escape keeps nothing,
+        # Return keeps the options.
+        for closer, want in [("Escape", None), ("Return", "1,1,1")]:
+            if not open_sheet(ed, "the Do-file Editor"):
+                break
             key("alt+o")
             key("alt+l")
             s.shot("doedit-options")
-            key("Escape")
+            key(closer)
             s.gone("^Customize$")
-            check(kept("DoEditor", "CommandBarOptions") is None, "Cancel kept the options: %r" %
-                  kept("DoEditor", "CommandBarOptions"))
-        # OK: the options are kept and the bar shows large icons.
-        sheet = open_sheet(ed, "the Do-file Editor")
-        if sheet:
-            key("alt+o")
-            key("alt+l")
-            key("Return")
-            s.gone("^Customize$")
-            check(wait_for(lambda: kept("DoEditor", "CommandBarOptions") == "1,1,1",
+            check(wait_for(lambda: kept("DoEditor", "CommandBarOptions") == want,
                            "the options kept: %r" % kept("DoEditor", "CommandBarOptions"), 10),
-                  "OK did not keep Large icons")
+                  "%s left the options kept as %r" % (closer, kept("DoEditor", "CommandBarOptions")))
+        if kept("DoEditor", "CommandBarOptions"):
             time.sleep(0.3)
             s.shot("doedit-large-icons")
 

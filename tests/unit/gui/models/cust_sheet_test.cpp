@@ -3,13 +3,13 @@
 // and what a kept layout may no longer name.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "gui/models/menus/cust_sheet.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "platform/prefs.h"
+#include "tests/unit/support/private_prefs.h"
 
 namespace {
 
@@ -122,25 +122,7 @@ TEST(CustSheet, BarTextRoundTripAndUnknownNamesDropped)
     EXPECT_TRUE(back.empty());
 }
 
-class CustSheetPrefs : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/custsheetXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        pref_reload();
-        gui_pref_set_active(nullptr);
-    }
-    void TearDown() override
-    {
-        unsetenv("XDG_CONFIG_HOME");
-        pref_reload();
-        EXPECT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
-    }
-    std::string dir_;
-};
+class CustSheetPrefs : public PrivatePrefsTest {};
 
 // Two frames keep their bars and options apart; the built-in bar shown is
 // not kept at all, a hidden one only as hidden; the first bar of a frame
