@@ -883,3 +883,32 @@ TEST_F(ViewerWindowTest, ResultsLinksReachTheViewer)
 }
 
 }  // namespace
+
+#include "tests/qt/cust_sheet_check.h"
+
+namespace {
+
+// Customize from the Standard bar's context menu: Cancel changes nothing;
+// OK puts Edit > Find first on the bar with large icons, the button runs
+// the menu's Find, and the next Viewer window starts with that bar.
+TEST_F(ViewerWindowTest, CustomizeArrangesTheStandardBarAndTheNextWindowHasIt)
+{
+    cust_check::forget("Viewer");
+    open_page("one.log", "one\n");
+    qt_viewer_frame* f = first();
+    ASSERT_NE(f, nullptr);
+    QToolBar* bar = f->findChild<QToolBar*>("Standard");
+    cust_check::check_frame(bar, "Viewer", "Edit", "Find", 57636);
+    ASSERT_NE(f->current_view(), nullptr);
+    bar->actions().first()->trigger();
+    EXPECT_TRUE(f->find_visible);
+    open_page("two.log", "two\n");
+    ASSERT_EQ(viewer_frames().size(), 2);
+    QToolBar* next = viewer_frames().last()->findChild<QToolBar*>("Standard");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->actions().first()->data().toInt(), 57636);
+    EXPECT_EQ(next->iconSize(), QSize(32, 32));
+    cust_check::forget("Viewer");
+}
+
+}  // namespace

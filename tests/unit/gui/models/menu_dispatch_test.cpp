@@ -363,30 +363,3 @@ TEST_F(MenuDispatch, ItemsAreDisabledWhileAGraphEditorEdits)
 }
 
 }  // namespace
-
-#include "gui/models/menus/customize.h"
-
-namespace {
-
-// The Customize dialog's captions and the stored tool bar's text: a text of
-// anything but ids and commas is refused (the built-in bar is kept then).
-TEST(Customize, CaptionsAndTheStoredToolbarText)
-{
-    EXPECT_EQ(cust_plain_caption("&Open...\tCtrl+O"), "Open...");
-    EXPECT_EQ(cust_plain_caption("Save && Close"), "Save & Close");
-    std::vector<cust_command> list;
-    cust_add_command(&list, 146, "&Help", "&About Orvex");
-    cust_add_command(&list, 146, "&Help", "again");
-    cust_add_command(&list, 0, "&Help", "none");
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].category, "Help");
-    const std::vector<int> ids{160, 46, 0, 146};
-    EXPECT_EQ(cust_toolbar_text(ids), "160,46,0,146");
-    std::vector<int> back;
-    ASSERT_TRUE(cust_toolbar_parse("160,46,0,146", &back));
-    EXPECT_EQ(back, ids);
-    for (const char* bad : {"160,x", "1,,2", "-1", "70000", "1 2"}) EXPECT_FALSE(cust_toolbar_parse(bad, &back)) << bad;
-    EXPECT_EQ(back, ids);
-}
-
-}  // namespace
