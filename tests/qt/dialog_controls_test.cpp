@@ -867,9 +867,9 @@ TEST_F(DialogWindowTest, AChildBoxStaysInFrontOfItsParentBox)
 }
 
 // A child box whose OK sends its command to a parent that lacks the property
-// named for it: the line says so, and the child box still closes (the
-// delivery ends with 0), the parent staying open with nothing queued.
-TEST_F(DialogWindowTest, AChildsOkToAParentWithoutItsPropertyClosesTheChild)
+// named for it: the line says so and the child box stays open for the user
+// to correct, the parent open too with nothing queued.
+TEST_F(DialogWindowTest, AChildsOkToAParentWithoutItsPropertyKeepsTheChildOpen)
 {
     show("  EDIT ed 10 10 100 20\n");
     std::ofstream(dir_ + "/kid.dlg") << "VERSION 12\nPOSITION . . 200 100\nOK ok2\nCANCEL can2\n"
@@ -887,9 +887,13 @@ TEST_F(DialogWindowTest, AChildsOkToAParentWithoutItsPropertyClosesTheChild)
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(ok, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(kid(), nullptr);
+    EXPECT_NE(kid(), nullptr);
+    EXPECT_EQ(str("kid_dlg._dlg_CLSTODO"), "");
     EXPECT_NE(box(), nullptr);
     EXPECT_EQ(ring(), "");
+    ASSERT_EQ(kern_exec_text(".kid_dlg.Cancel"), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(kid(), nullptr);
 }
 
 }  // namespace
