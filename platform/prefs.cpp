@@ -29,23 +29,43 @@
 
 #include "platform/fs.h"
 
-using pref_sections_map = std::map<std::string, std::map<std::string, std::string>>;
+// The maps compare with std::less<> so that a section or key given as text is
+// looked up without first being copied into a std::string.
+using pref_values_map = std::map<std::string, std::string, std::less<>>;
+using pref_sections_map = std::map<std::string, pref_values_map, std::less<>>;
 
 // The changes of one section this copy made and has not yet written.
 struct pref_section_change {
     bool cleared = false;                                  // every value removed first
-    std::map<std::string, std::optional<std::string>> keys;  // key -> new value, or none (deleted)
+    std::map<std::string, std::optional<std::string>, std::less<>> keys;  // key -> new value, or none (deleted)
 };
 
 // Cached content of the preference file.
 struct pref_state {
     bool loaded = false;   // file read
     pref_sections_map s;   // section -> key -> value: the file as read, with this copy's changes
-    std::map<std::string, pref_section_change> changes;  // changes not yet in the file
+    std::map<std::string, pref_section_change, std::less<>> changes;  // changes not yet in the file
     int batch = 0;         // open pref_batch_begin calls: writes wait for the last end
     bool locked_out = false;  // the last write failed for another copy's lock
+    // The section found last: a walk over one section's keys finds it once.
+    // Cleared whenever s is emptied or replaced.
+    pref_sections_map::value_type* last = nullptr;
 };
 static pref_state g_pref;
+
+// The values of a section of the store; null when it has none and make is
+// false.
+static pref_values_map* pref_section_values(std::string_view section, bool make)
+{
+    if (g_pref.last && g_pref.last->first == section) return &g_pref.last->second;
+    auto sec = g_pref.s.find(section);
+    if (sec == g_pref.s.end()) {
+        if (!make) return nullptr;
+        sec = g_pref.s.try_emplace(std::string(section)).first;
+    }
+    g_pref.last = &*sec;
+    return &sec->second;
+}
 // The kernel's poll, asked at each step of a wait for the lock: true ends it.
 static bool (*g_pref_wait_stop)() = nullptr;
 
@@ -111,7 +131,7 @@ static bool pref_parse_file(const std::string& path, pref_sections_map* into)
     // first value (a header alone makes none); the values of a section whose
     // header comes again join the ones before, a key given twice keeps the last.
     std::string section;
-    std::map<std::string, std::string>* values = nullptr;  // the section's values, once it has one
+    pref_values_map* values = nullptr;  // the section's values, once it has one
     const char* data = text.data();
     const size_t size = text.size();
     size_t pos = 0;
@@ -131,7 +151,14 @@ static bool pref_parse_file(const std::string& path, pref_sections_map* into)
         if (eq == std::string_view::npos) continue;
         if (!values) values = &(*into)[section];
         std::string value = pref_unescape(line.substr(eq + 1));
-        auto [at, fresh] = values->try_emplace(std::string(line.substr(0, eq)), std::move(value));
+        const std::string_view key = line.substr(0, eq);
+        // The file is written in key order, so a key usually goes after the
+        // last one; a repeated key keeps its last value.
+        if (values->empty() || values->rbegin()->first < key) {
+            values->emplace_hint(values->end(), key, std::move(value));
+            continue;
+        }
+        auto [at, fresh] = values->try_emplace(std::string(key), std::move(value));
         if (!fresh) at->second = std::move(value);
     }
     return true;
@@ -141,6 +168,7 @@ static void pref_load()
 {
     if (g_pref.loaded) return;
     g_pref.loaded = true;
+    g_pref.last = nullptr;
     g_pref.s.clear();
     g_pref.changes.clear();
     pref_parse_file(pref_file_path(), &g_pref.s);
@@ -151,9 +179,9 @@ bool pref_get_from(const std::string& file, const char* section, const char* key
 {
     pref_sections_map m;
     if (!pref_parse_file(file, &m)) return false;
-    auto s = m.find(section);
+    auto s = m.find(std::string_view(section));
     if (s == m.end()) return false;
-    auto k = s->second.find(key);
+    auto k = s->second.find(std::string_view(key));
     if (k == s->second.end()) return false;
     *out = k->second;
     return true;
@@ -167,10 +195,10 @@ void pref_reload()
 bool pref_get(const char* section, const char* key, std::string* out)
 {
     pref_load();
-    auto s = g_pref.s.find(section);
-    if (s == g_pref.s.end()) return false;
-    auto k = s->second.find(key);
-    if (k == s->second.end()) return false;
+    const pref_values_map* values = pref_section_values(section, false);
+    if (!values) return false;
+    auto k = values->find(std::string_view(key));
+    if (k == values->end()) return false;
     *out = k->second;
     return true;
 }
@@ -273,6 +301,7 @@ static bool pref_flush()
     const bool ok = text == before || pref_write(path, text);
     if (lock >= 0) close(lock);
     if (!ok) return false;
+    g_pref.last = nullptr;
     g_pref.s = std::move(now);
     g_pref.changes.clear();
     return true;
@@ -284,10 +313,11 @@ bool pref_set(const char* section, const char* key, const char* value)
     // A change is a value that differs from what this copy knows: one left
     // as it was (a window's placement saved again at exit) is not written
     // over another copy's.
-    auto& values = g_pref.s[section];
-    auto it = values.find(key);
+    pref_values_map& values = *pref_section_values(section, true);
+    auto it = values.find(std::string_view(key));
     if (value && (it == values.end() || it->second != value)) {
-        values[key] = value;
+        if (it == values.end()) values.try_emplace(key, value);
+        else it->second = value;
         g_pref.changes[section].keys[key] = std::string(value);
     } else if (!value && it != values.end()) {
         values.erase(it);
@@ -309,7 +339,7 @@ std::vector<std::string> pref_section_keys(const char* section)
 {
     pref_load();
     std::vector<std::string> keys;
-    auto sec = g_pref.s.find(section);
+    auto sec = g_pref.s.find(std::string_view(section));
     if (sec != g_pref.s.end())
         for (auto& kv : sec->second) keys.push_back(kv.first);
     return keys;

@@ -136,6 +136,46 @@ TEST(Prefs, AChangeKeepsWhatAnotherCopyRecorded)
     pref_reload();
 }
 
+// The store remembers the section it found last: the values read after the
+// store is read again (another copy's write taken in at a change, another
+// file) are the new ones, and a section first missed, then made, is found.
+TEST(Prefs, ReadsTheNewValuesAfterTheStoreIsReadAgain)
+{
+    ScratchDir scratch("prefs_again");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string one = scratch.path + "/one", two = scratch.path + "/two";
+    ASSERT_EQ(system(("mkdir -p '" + one + "/orvex' '" + two + "/orvex'").c_str()), 0);
+    ScratchFiles::write_file(one + "/orvex/orvex12.prefs", "[s]\nk=1\n");
+    ScratchFiles::write_file(two + "/orvex/orvex12.prefs", "[s]\nk=3\n");
+    setenv("XDG_CONFIG_HOME", one.c_str(), 1);
+    pref_reload();
+    std::string v;
+    ASSERT_TRUE(pref_get("s", "k", &v));
+    EXPECT_EQ(v, "1");
+    ScratchFiles::write_file(pref_file_path(), "[s]\nk=2\n");  // another copy's write
+    ASSERT_TRUE(pref_set("t", "x", "1"));
+    ASSERT_TRUE(pref_get("s", "k", &v));
+    EXPECT_EQ(v, "2");
+    setenv("XDG_CONFIG_HOME", two.c_str(), 1);
+    pref_reload();
+    ASSERT_TRUE(pref_get("s", "k", &v));
+    EXPECT_EQ(v, "3");
+    EXPECT_FALSE(pref_get("t", "x", &v));
+    {
+        pref_batch batch;
+        EXPECT_FALSE(pref_get("u", "k", &v));
+        ASSERT_TRUE(pref_set("u", "k", "5"));
+        ASSERT_TRUE(pref_get("u", "k", &v));
+        EXPECT_EQ(v, "5");
+        ASSERT_TRUE(pref_get("s", "k", &v));
+        EXPECT_EQ(v, "3");
+        EXPECT_TRUE(batch.end());
+    }
+    EXPECT_EQ(ScratchFiles::read_file(pref_file_path()), "[s]\nk=3\n[u]\nk=5\n");
+    unsetenv("XDG_CONFIG_HOME");
+    pref_reload();
+}
+
 Lines g_lines;  // lines the fixture's context handed to its sink
 
 struct OutputFixture : ::testing::Test {
