@@ -138,6 +138,7 @@ struct line_plan {
     bool direct;                      // PLAN_WORD: its references are plain, expanded here
     int copy_mode;                    // a direct `local' (1) or `c_local' (7) copy; 0: none
     int rest_at;                      // where the copied text starts in the line
+    bool copy_ref;                    // that text is one reference, to the line's end
     // PLAN_LOCAL (and the plain references of a direct PLAN_WORD)
     char target[MACRO_NAME_MAX + 2];  // stored name of the local it defines
     macro_local_memo target_memo;     // where PLAN_LOCAL stored it last
@@ -351,6 +352,7 @@ void make_plan(line_plan* p, const char* line, int len)
     p->kind = PLAN_NONE;
     p->direct = false;
     p->copy_mode = 0;
+    p->copy_ref = false;
     if (kern_version < VERSION_MODERN) return;
     if (at == len) {
         p->kind = PLAN_PENDING;
@@ -765,9 +767,10 @@ template <bool one>
         if (!v) v = "";
         // A value inside the line buffer would be overwritten by the line.
         if (v >= kern_line_buf && v < kern_line_buf + kern_line_len) return false;
-        int n = 0;
-        while (!stops_expansion((unsigned char)v[n])) n++;
-        if (v[n]) return false;
+        const char* e = v;
+        while (!stops_expansion((unsigned char)*e)) e++;
+        if (*e) return false;
+        const int n = (int)(e - v);
         if (n > room) return false;
         value[i] = v;
         width[i] = n;
@@ -822,12 +825,73 @@ template <bool one>
     return true;
 }
 
+// A direct copy line whose text is one reference that ends the line
+// (`c_local s `1'`, a program's line called again and again): expanded and
+// copied in one step, the same steps expand_direct<true> and run_copy take
+// one after the other. A value they would not take as it is (blanks around
+// it, empty, quoted, an expression) goes on by run_copy, which takes each
+// such form, once the line is written.
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_copy_ref(line_plan* p, int* rc)
+{
+    plan_ref& r = p->ref[0];
+    const char* v = nullptr;
+    int n = 0;
+    const int room = (g_scratch.macro_limit > 0 ? g_scratch.macro_limit : mem_macro_limit()) - 1;
+    // Expansion moves the line's rest through a work block it must be able to have.
+    if (g_scratch.base && g_scratch.end - g_scratch.top >= g_scratch.block) {
+        v = macro_local_value_kept(r.stored, r.len, &r.memo);
+        if (!v) v = "";
+        // A value inside the line buffer would be overwritten by the line.
+        if (v >= kern_line_buf && v < kern_line_buf + kern_line_len) {
+            v = nullptr;
+        } else {
+            const char* e = v;
+            while (!stops_expansion((unsigned char)*e)) e++;
+            n = (int)(e - v);
+            if (*e || n > room) v = nullptr;
+        }
+    }
+    const int total = r.at + n;
+    if (!v || total >= kern_line_len || total + 1 > g_scratch.block) {
+        // Expansion reads the line as read.
+        put_bound_text();
+        g_word_plan = p;
+        g_word_generation = p->generation;
+        g_word_count = cmd_counter;
+        return LINE_PLAN_WORD;
+    }
+    g_unwritten = nullptr;
+    char* const line = kern_line_buf;
+    short_copy(line, p->text, (size_t)r.at);
+    short_copy(line + r.at, v, (size_t)n);
+    line[total] = '\0';
+    as_expanded();
+    g_expanded_len = total;
+    const char c = v[0];
+    if (n == 0 || c == ' ' || c == '"' || c == '=' || c == ':' || v[n - 1] == ' ') {
+        tok_begin(&g_tok, line);
+        if (run_copy(p, rc)) return LINE_PLAN_RAN_MACRO;
+        *rc = run_plain(p);
+        return LINE_PLAN_RAN;
+    }
+    memcpy(cmd_word, p->word, sizeof p->word);
+    cmd_word_cut = '\0';
+    // The command reads its line to the end.
+    tok_begin(&g_tok, line + total);
+    *rc = 0;
+    if (!cmd_dispatch_begin()) return LINE_PLAN_RAN_MACRO;
+    *rc = p->copy_mode == 7 ? macro_set_caller_kept(p->target, line + r.at, n, &p->target_memo)
+                            : macro_set_n(p->target, line + r.at, n);
+    return LINE_PLAN_RAN_MACRO;
+}
+
 // The copy form of a direct line whose word was read for row: `local' or
 // `c_local', a name that the command accepts and a blank, then the text
 // with the references. Sets p->copy_mode, p->target and p->rest_at.
 void find_copy_form(line_plan* p, const cmd_row* row)
 {
     p->copy_mode = 0;
+    p->copy_ref = false;
     if (!row || row->handler != cmd_local || (row->arg != 1 && row->arg != 7)) return;
     const char* line = p->text;
     int at = p->tok_pos;
@@ -841,6 +905,8 @@ void find_copy_form(line_plan* p, const cmd_row* row)
     if (!quiet_local_name(p, line + name_at, nlen)) return;
     p->rest_at = at;
     p->copy_mode = row->arg;
+    const plan_ref& r = p->ref[0];
+    p->copy_ref = p->nrefs == 1 && r.at == at && r.at + r.width == p->len;
 }
 
 // The PLAN_SCALAR form of a line without references whose word was read
@@ -1015,7 +1081,7 @@ void line_plan_note_read(int from, int read_at)
     g_read.next = read_at + 1;
 }
 
-[[gnu::hot]] bool line_plan_read_bound(int from)
+[[gnu::hot, gnu::aligned(64)]] bool line_plan_read_bound(int from)
 {
     const bound_line& b = g_bound[(unsigned)from % HINTS];
     const line_plan* p = b.plan;
@@ -1027,7 +1093,9 @@ void line_plan_note_read(int from, int read_at)
     g_frame.line_index = b.next;
     g_read.rec = nullptr;
     g_bound_plan = b.plan;
-    if (p->kind == PLAN_LOCAL) {
+    // A line its plan writes whole as it runs it is written only if
+    // something else is to read it.
+    if (p->kind == PLAN_LOCAL || (p->kind == PLAN_WORD && p->copy_ref)) {
         g_unwritten = p;
         return true;
     }
@@ -1078,6 +1146,7 @@ namespace {
         g_pending = p;
         return LINE_PLAN_WAITS;
     case PLAN_WORD:
+        if (p->copy_ref) return run_copy_ref(p, rc);
         if (p->direct && (p->nrefs == 1 ? expand_direct<true>(p) : expand_direct<false>(p))) {
             if (p->copy_mode && run_copy(p, rc)) return LINE_PLAN_RAN_MACRO;
             *rc = run_plain(p);
@@ -1123,7 +1192,7 @@ namespace {
     return run_found(p, rc);
 }
 
-[[gnu::hot]] int line_plan_run_bound(int* rc)
+[[gnu::hot, gnu::aligned(64)]] int line_plan_run_bound(int* rc)
 {
     g_pending = nullptr;
     g_word_plan = nullptr;
