@@ -316,6 +316,20 @@ void args_free_parked(args_fill* f, int from)
     if (from < f->reuse) f->reuse = from;
 }
 
+// Puts text (len bytes) in the parked block h of an argument local, whose
+// capacity is len + 1, as making the local anew would leave it.
+[[gnu::always_inline]] inline void fill_parked(nobj_header* h, const char* text, size_t len)
+{
+    char* data = (char*)nobj_data(h);
+    short_copy(data, text, len);
+    data[len] = '\0';
+    h->size = (int32_t)len + 1;
+    h->value = (int32_t)len + 1;
+    h->tag1 = -1;
+    h->tag2 = -1;
+    h->hits = 0;
+}
+
 // Makes argument local i from text (len bytes): in the parked block of the
 // same local when it has the same capacity, else anew (after freeing that
 // parked local and those after it, so that the kind's list keeps the order
@@ -326,14 +340,7 @@ void args_free_parked(args_fill* f, int from)
     if (i < f->reuse) {
         nobj_header* h = f->kept->obj[i];
         if (h->capacity == (int32_t)len + 1) {
-            char* data = (char*)nobj_data(h);
-            short_copy(data, text, len);
-            data[len] = '\0';
-            h->size = (int32_t)len + 1;
-            h->value = (int32_t)len + 1;
-            h->tag1 = -1;
-            h->tag2 = -1;
-            h->hits = 0;
+            fill_parked(h, text, len);
             return 0;
         }
         args_free_parked(f, i);
@@ -567,7 +574,9 @@ int frame_open(exec_frame* f, int kind)
         f->own_class = r->prog_class;
         g_frame.class_program = r->class_program;
         g_frame.sortpreserve = r->sortpreserve;
-        by_program_enter();
+        // Most calls are not made by `by`: they start without its context.
+        if (g_by.pending.mode) by_program_enter();
+        else memset(g_frame.by_state, 0, sizeof g_frame.by_state);
         if (r->sortpreserve) by_sortpreserve_begin();
         prog_reader_reset(rec);
     } else {
@@ -737,7 +746,7 @@ void frame_close(exec_frame* f, int keep_class_value)
 
 }  // namespace
 
-[[gnu::hot]] int frame_run_lines(int file_kind, int stop, int* exited)
+[[gnu::hot, gnu::aligned(64)]] int frame_run_lines(int file_kind, int stop, int* exited)
 {
     int rc = 0;
     for (;;) {
@@ -794,7 +803,7 @@ void frame_close(exec_frame* f, int keep_class_value)
     return rc;
 }
 
-[[gnu::hot]] int prog_run(int kind, int keep_class_value)
+[[gnu::hot, gnu::aligned(64)]] int prog_run(int kind, int keep_class_value)
 {
     exec_frame f;
     int rc = frame_open(&f, kind);
@@ -808,12 +817,13 @@ void frame_close(exec_frame* f, int keep_class_value)
     return rc;
 }
 
-[[gnu::hot]] int prog_set_args(const char* text)
+namespace {
+
+// prog_set_args for every form: the locals of text made at level lvl (-1:
+// beyond the levels kept), in the parked blocks of the level's record k
+// where they fit.
+[[gnu::noinline]] int set_args_at(args_kept* k, int lvl, int kind, const char* text)
 {
-    const int lvl = args_level();
-    const int kind = g_macro.local_kind;
-    static args_kept none;  // nothing is parked beyond the levels
-    args_kept* k = lvl >= 0 ? &g_args_keep[lvl] : &none;
     args_fill f = {k, 0, 0, true};
     k->made = -1;
     if (k->parked) {
@@ -834,6 +844,37 @@ void frame_close(exec_frame* f, int keep_class_value)
         k->made_serial = nobj_kind_serial(kind);
     }
     return 0;
+}
+
+}  // namespace
+
+[[gnu::hot, gnu::aligned(64)]] int prog_set_args(const char* text)
+{
+    const int lvl = args_level();
+    const int kind = g_macro.local_kind;
+    static args_kept none;  // nothing is parked beyond the levels
+    args_kept* k = lvl >= 0 ? &g_args_keep[lvl] : &none;
+    // The call of most loops: one plain word, as the last frame at this level
+    // had one of the same length, so that `0' and `1' are filled in place.
+    if (k->parked == 2 && nobj_kind_serial(kind) == k->parked_serial) {
+        const char* t = skip_blanks(text);
+        size_t n = 0;
+        while (!ends_plain_arg((unsigned char)t[n])) n++;
+        nobj_header* const a0 = k->obj[0];
+        nobj_header* const a1 = k->obj[1];
+        const size_t limit = (size_t)(g_scratch.macro_limit > 0 ? g_scratch.macro_limit : mem_macro_limit());
+        if (t[n] == '\0' && n > 0 && n < limit && a0->capacity == (int32_t)n + 1 &&
+            a1->capacity == (int32_t)n + 1) {
+            nobj_park_kind(kind, false);
+            k->parked = 0;
+            fill_parked(a0, t, n);
+            fill_parked(a1, t, n);
+            k->made = 2;
+            k->made_serial = k->parked_serial;
+            return 0;
+        }
+    }
+    return set_args_at(k, lvl, kind, text);
 }
 
 int frame_read_raw_line()
