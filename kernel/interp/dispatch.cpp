@@ -362,7 +362,7 @@ int prog_autoload(const char* ext, int must_define)
 }
 
 // A word that no built-in takes: a defined program or plugin, else an ado-file.
-static int cmd_fallback()
+[[gnu::always_inline]] static inline int cmd_fallback()
 {
     void* rec = prog_find_kept(cmd_word, PROG_FIND_EITHER, prog_cur_source);
     if (rec && nobj_head(rec)->kind == NK_PROGRAM) {
@@ -467,7 +467,7 @@ int cmd_dispatch()
     return dispatch_word(row);
 }
 
-[[gnu::hot]] int cmd_dispatch_no_row()
+[[gnu::hot, gnu::aligned(64)]] int cmd_dispatch_no_row()
 {
     return dispatch_word<true>(nullptr);
 }

@@ -146,7 +146,7 @@ static void read_command_word()
     return go_on;
 }
 
-[[gnu::hot]] int kern_exec_bound_line()
+[[gnu::hot, gnu::aligned(64)]] int kern_exec_bound_line()
 {
     kern_exec_depth++;
     int go_on = exec_line<EXEC_BOUND>();
