@@ -369,7 +369,10 @@ int prog_autoload(const char* ext, int must_define)
         prog_handover = rec;  // found under cmd_word just now
         return prog_run(FRAME_PROGRAM);
     }
-    return fallback_not_program(rec);
+    // A plug-in or an ado-file may do anything: no frame of it answers for the word.
+    const int rc = fallback_not_program(rec);
+    prog_call_macros_only = false;
+    return rc;
 }
 
 // The built-in row of a command word in normal mode. Which row takes a word

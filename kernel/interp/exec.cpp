@@ -248,7 +248,7 @@ template <exec_road road>
     }
     report_rc(timing);
     g_busy.busy = busy;
-    return 1;
+    return road == EXEC_BOUND && plan == LINE_PLAN_RAN_MACRO ? 2 : 1;
 }
 
 int kern_pass_line_leave_general(int plan, int rc)

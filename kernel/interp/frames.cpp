@@ -57,6 +57,7 @@ frame_state g_frame = {nullptr, 0, 0, 0, VERSION_DEFAULT, 0, 0, 0, {0, 0, 0, 0}}
 void* prog_handover = nullptr;
 const char* prog_file_handover = nullptr;
 cls_ret_slot cls_exit_value = {CLS_RET_NONE, 0.0, nullptr};
+bool prog_call_macros_only = false;
 
 namespace {
 
@@ -614,6 +615,10 @@ int frame_open(exec_frame* f, int kind)
 
 // The code of a failure while a frame closed (its sort order not restored).
 static int frame_close_rc = 0;
+// Whether the close had nothing to put back but what the frame saved: no
+// temporary file, handle, name, object or held result to drop, no held
+// estimates or sort order to restore, no graph to end.
+static bool frame_close_calm = true;
 
 void frame_close(exec_frame* f, int keep_class_value)
 {
@@ -647,11 +652,16 @@ void frame_close(exec_frame* f, int keep_class_value)
         g_prefix.out_base = f->out_base;
         // Handles under the caller's temporary names stay open; the flag then
         // stays set so that the caller closes them when it ends.
-        if (fh_temp_handles) file_handle_status(f->tempname_mark);
+        if (fh_temp_handles) {
+            file_handle_status(f->tempname_mark);
+            frame_close_calm = false;
+        }
         fh_temp_handles = f->temp_handles | fh_temp_handles;
         // No temporary file was named in the frame while the counter stands still.
-        if (kern_version >= VERSION_TMPFILES && g_tempname.file_counter != f->tempfile_mark)
-            file_erase_tempfiles(f->tempfile_mark);
+        if (g_tempname.file_counter != f->tempfile_mark) {
+            if (kern_version >= VERSION_TMPFILES) file_erase_tempfiles(f->tempfile_mark);
+            frame_close_calm = false;
+        }
         g_tempname.file_counter = f->tempfile_mark;
         g_set.trace_base = f->trace_base;
         g_set.trace = f->trace;
@@ -676,15 +686,25 @@ void frame_close(exec_frame* f, int keep_class_value)
     blk_executing = f->executing;
 
     if (kind != FRAME_INCLUDE) {
-        if (g_est_hold.restore) est_hold_restore(g_est_hold.restore - 1);
+        if (g_est_hold.restore) {
+            est_hold_restore(g_est_hold.restore - 1);
+            frame_close_calm = false;
+        }
         g_est_hold.restore = f->est_restore;
-        if (est_temp_held_flag) estimates_drop_temp_held(f->tempname_mark);
+        if (est_temp_held_flag) {
+            estimates_drop_temp_held(f->tempname_mark);
+            frame_close_calm = false;
+        }
         if (g_frame.sortpreserve) {
             int src = by_sortpreserve_end();
             if (src) frame_close_rc = src;
+            frame_close_calm = false;
         }
         g_frame.sortpreserve = f->sortpreserve;
-        if (return_temp_held) return_drop_temp_holds(f->tempname_mark);
+        if (return_temp_held) {
+            return_drop_temp_holds(f->tempname_mark);
+            frame_close_calm = false;
+        }
         return_temp_held = f->temp_returns;
         g_preserve.mark = f->preserve_mark;
         // Every variable under a temporary name of this frame goes, however it
@@ -693,12 +713,14 @@ void frame_close(exec_frame* f, int keep_class_value)
         if (var_temp_added || g_tempname.name_counter != f->tempname_mark) {
             res_level_drop_tempvars(f->tempname_mark);
             var_temp_added = 0;
+            frame_close_calm = false;
         }
         var_temp_added = f->temp_vars;
         if (g_frame.temp_objects) {
             int rc = kern_last_rc;
             if (g_interp_hooks.cls_release_temp_named) g_interp_hooks.cls_release_temp_named(f->tempname_mark);
             if (rc) kern_last_rc = rc;
+            frame_close_calm = false;  // after the release, which may run frames of its own
         }
         g_frame.temp_objects = f->temp_objects;
         parked = args_park_at_end();
@@ -727,7 +749,10 @@ void frame_close(exec_frame* f, int keep_class_value)
     g_stack_n--;
 
     if (kind == FRAME_INCLUDE) return;
-    if (g_frame.graph_open && !f->graph_open && g_interp_hooks.gr_graph_end) g_interp_hooks.gr_graph_end();
+    if (g_frame.graph_open && !f->graph_open) {
+        if (g_interp_hooks.gr_graph_end) g_interp_hooks.gr_graph_end();
+        frame_close_calm = false;
+    }
     g_frame.graph_open = f->graph_open;
     args_leave_level(parked);
     // A value left by `class exit` goes now (nothing is left after most frames).
@@ -746,9 +771,14 @@ void frame_close(exec_frame* f, int keep_class_value)
 
 }  // namespace
 
+// Set by frame_run_lines: every line it ran was put in place by its index
+// and only set macros by its plan (the go-on result 2), and none failed.
+static bool g_lines_macros_only;
+
 [[gnu::hot, gnu::aligned(64)]] int frame_run_lines(int file_kind, int stop, int* exited)
 {
     int rc = 0;
+    bool macros = true;
     for (;;) {
         // A Break that arrived while the last line ran ends the frame.
         if (g_break.pending) {
@@ -787,19 +817,23 @@ void frame_close(exec_frame* f, int keep_class_value)
         int go_on;
         if (bound && g_macro.expand_on) {
             go_on = kern_exec_bound_line();
+            if (go_on != 2) macros = false;
         } else {
             // This road reads the line's text, and may not ask for its plan.
             if (bound) line_plan_forget_read();
             go_on = kern_exec_line();
             line_plan_forget_read();
+            macros = false;
         }
         rc = kern_last_rc;
         if (!go_on) {
             if (exited) *exited = 1;
+            macros = false;
             break;
         }
         if (rc != 0 && stop) break;
     }
+    g_lines_macros_only = macros && rc == 0;
     return rc;
 }
 
@@ -809,11 +843,17 @@ void frame_close(exec_frame* f, int keep_class_value)
     int rc = frame_open(&f, kind);
     if (rc) return rc;
     rc = frame_run_lines(kind != FRAME_PROGRAM, f.stop, nullptr);
+    // Lines that only set macros by their plans made nothing the close has
+    // to undo; what the frame's opening set up it checks here.
+    const bool lines_calm = kind == FRAME_PROGRAM && g_lines_macros_only && g_preserve.mark == -1;
     if (kind != FRAME_INCLUDE && g_preserve.mark != -1) preserve_restore(0, 0, 1, g_busy.exiting);
     frame_close_rc = 0;
+    frame_close_calm = true;
     frame_close(&f, keep_class_value);
+    const bool calm = lines_calm && frame_close_calm;
     // A sort order that could not be restored fails a program that succeeded.
     if (rc == 0 && frame_close_rc) rc = frame_close_rc;
+    prog_call_macros_only = calm && rc == 0;
     return rc;
 }
 

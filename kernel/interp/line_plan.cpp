@@ -69,6 +69,7 @@
 #include "kernel/base/short_copy.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
+#include "kernel/data/col_copy.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/interp/cmdtable.h"
@@ -532,6 +533,30 @@ void put_bound_text()
     // A word that no row took when the plan was made (its version and
     // settings still in force) names a program.
     return p->row ? cmd_dispatch_row(p->row) : cmd_dispatch_no_row();
+}
+
+// Runs the line of p by its plan's word (run_plain). A program's call whose
+// frame ran only lines whose plans set macros, and had nothing else to put
+// back (prog_call_macros_only), with no program or plan made meanwhile (an
+// ado-file loaded for the word), changed no data, program, plan or setting:
+// it answers as a line whose plan only set a macro, as the program's own
+// lines did. The program's end moved the data's epoch on, as every
+// program's end does, so a column copy taken before goes now, as after any
+// command.
+[[gnu::always_inline]] inline int run_word(const line_plan* p, int* rc)
+{
+    if (p->row) {
+        *rc = run_plain(p);
+        return LINE_PLAN_RAN;
+    }
+    const uint64_t plans = g_generation;
+    const uint64_t programs = prog_store_generation();
+    prog_call_macros_only = false;
+    *rc = run_plain(p);
+    if (*rc || !prog_call_macros_only || plans != g_generation || programs != prog_store_generation())
+        return LINE_PLAN_RAN;
+    ds_col_copy_settle();
+    return LINE_PLAN_RAN_MACRO;
 }
 
 // Writes the line of p into the line buffer as expansion leaves it, with
@@ -1149,16 +1174,14 @@ namespace {
         if (p->copy_ref) return run_copy_ref(p, rc);
         if (p->direct && (p->nrefs == 1 ? expand_direct<true>(p) : expand_direct<false>(p))) {
             if (p->copy_mode && run_copy(p, rc)) return LINE_PLAN_RAN_MACRO;
-            *rc = run_plain(p);
-            return LINE_PLAN_RAN;
+            return run_word(p, rc);
         }
         g_word_plan = p;
         g_word_generation = p->generation;
         g_word_count = cmd_counter;
         return LINE_PLAN_WORD;
     case PLAN_PLAIN:
-        *rc = run_plain(p);
-        return LINE_PLAN_RAN;
+        return run_word(p, rc);
     case PLAN_SCALAR:
         return run_scalar(p, rc);
     case PLAN_LOCAL:
