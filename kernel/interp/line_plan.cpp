@@ -375,20 +375,10 @@ void make_plan(line_plan* p, const char* line, int len)
 // multiple of 8).
 inline bool same_text(const char* a, const char* b, int n)
 {
-    uint64_t x, y;
-    if (n < 8) {
-        for (int i = 0; i < n; i++)
-            if (a[i] != b[i]) return false;
-        return true;
-    }
-    for (int i = 0; i + 8 <= n; i += 8) {
-        memcpy(&x, a + i, 8);
-        memcpy(&y, b + i, 8);
-        if (x != y) return false;
-    }
-    memcpy(&x, a + n - 8, 8);
-    memcpy(&y, b + n - 8, 8);
-    return x == y;
+    if (n >= 8) return short_same_words(a, b, (size_t)n);
+    for (int i = 0; i < n; i++)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 // Whether the first n bytes (sizeof(W) <= n <= 2 sizeof(W)) of a and b

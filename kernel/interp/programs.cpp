@@ -23,6 +23,7 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
+#include "kernel/base/short_copy.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"
 #include "kernel/interp/plugin.h"
@@ -282,21 +283,12 @@ void prog_store_changed()
 [[gnu::always_inline]] static inline bool same_name_field(const char* a, const char* b, int n)
 {
     const int bytes = n + 1;
+    if (bytes >= 8) return short_same_words(a, b, (size_t)bytes);
     uint64_t x, y;
-    if (bytes < 8) {
-        memcpy(&x, a, 8);
-        memcpy(&y, b, 8);
-        const uint64_t keep = ~0ull >> (64 - 8 * bytes);
-        return ((x ^ y) & keep) == 0;
-    }
-    for (int i = 0; i + 8 <= bytes; i += 8) {
-        memcpy(&x, a + i, 8);
-        memcpy(&y, b + i, 8);
-        if (x != y) return false;
-    }
-    memcpy(&x, a + bytes - 8, 8);
-    memcpy(&y, b + bytes - 8, 8);
-    return x == y;
+    memcpy(&x, a, 8);
+    memcpy(&y, b, 8);
+    const uint64_t keep = ~0ull >> (64 - 8 * bytes);
+    return ((x ^ y) & keep) == 0;
 }
 
 [[gnu::hot, gnu::aligned(64)]] void* prog_find_kept(const char* name, int mode, const char* source)
