@@ -82,8 +82,9 @@ int failed(cls_node* resource, int rc)
 
 // The _parent target: the command goes into the parent's STRING property
 // that the child's exit string names, then the parent's follow-up action runs.
-// A parent without that property is told in the Results and the button's
-// processing still ends with 0: only a parent box that is gone is a failure.
+// A parent without that property is told in the Results and nothing more
+// happens: the processing fails, so the child stays open for the user to
+// correct and no closing state applies.
 int deliver_to_parent(cls_node* resource, int kind, const char* cmd)
 {
     const char* parent = dlg_member_string("_parent", resource);
@@ -97,7 +98,7 @@ int deliver_to_parent(cls_node* resource, int kind, const char* cmd)
         out_print_text(" does not exist in parent");
         out_newline();
         out_msg_class = saved;
-        return 0;
+        return failed(resource, RC_NOT_FOUND);
     }
     int rc = cls_set_string(value, cmd);
     if (rc) return failed(resource, rc);

@@ -131,6 +131,12 @@ struct expr_arith {
     int32_t last;                   // index of its last word
     int nnums;                      // the numbers of the text, in text order
     int16_t binop;                  // the operator of a code "a op b"; 0: another code
+    // A code of three numbers and two operators: the operator that runs
+    // first and the one that runs second (0: another code), and whether the
+    // second takes the first one's result as its right operand ("a op (b op
+    // c)") or as its left one ("a op b op c").
+    int16_t op1, op2;
+    bool op1_right;
 };
 // Compiles text into *a, silently, with its numbers into nums and their
 // offsets in text into num_at (EXPR_ARITH_NUMS each): false unless the text

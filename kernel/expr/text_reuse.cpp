@@ -355,6 +355,47 @@ bool arith_only(const compiled_expr& c, const int16_t* pos, int nnums)
     return k == nnums && depth == 1;
 }
 
+// Whether op is one of the four binary operators of an arith_only code.
+bool is_arith_binop(int op)
+{
+    return op == OP_ADD || op == OP_SUB || op == OP_MUL || op == OP_DIV;
+}
+
+// Sets the forms of a's code that are worked out without the walk: "a op
+// b" (binop), and three numbers with two operators (op1, op2, op1_right),
+// whose code is the numbers and operators in one of two orders:
+//   LIT 0 LIT 1 op1 LIT 2 op2   (a op1 b) op2 c
+//   LIT 0 LIT 1 LIT 2 op1 op2   a op2 (b op1 c)
+void arith_forms(expr_arith* a)
+{
+    const int16_t* c = a->code;
+    a->binop = a->nnums == 2 && a->last == 4 ? c[4] : 0;
+    a->op1 = a->op2 = 0;
+    a->op1_right = false;
+    if (a->nnums != 3 || a->last != 7 || c[0] != OP_NUM_LIT || c[2] != OP_NUM_LIT) return;
+    if (c[4] == OP_NUM_LIT && c[6] != OP_NUM_LIT) {
+        a->op1 = c[6];
+        a->op1_right = true;
+    } else if (c[5] == OP_NUM_LIT && c[4] != OP_NUM_LIT) {
+        a->op1 = c[4];
+    } else {
+        return;
+    }
+    a->op2 = c[7];
+    if (!is_arith_binop(a->op1) || !is_arith_binop(a->op2)) a->op1 = a->op2 = 0;
+}
+
+// One binary operator of an arith_only code on two values.
+inline double arith_op(int op, double x, double y)
+{
+    switch (op) {
+    case OP_ADD: return expr_arith_add(x, y);
+    case OP_SUB: return expr_arith_sub(x, y);
+    case OP_MUL: return expr_arith_mul(x, y);
+    default: return expr_arith_div(x, y);
+    }
+}
+
 // The value of an arith_only code (words 0 .. last) with its numbers, as
 // the byte-code machine computes it.
 double arith_value(const int16_t* code, int last, const double* nums)
@@ -512,7 +553,7 @@ bool expr_arith_compile(const char* text, expr_arith* a, double* nums, int16_t* 
     std::memcpy(a->code, work.code, sizeof(int16_t) * (size_t)(work.last + 1));
     a->last = work.last;
     a->nnums = nnums;
-    a->binop = nnums == 2 && work.last == 4 ? work.code[4] : 0;
+    arith_forms(a);
     for (int i = 0; i < nnums; i++) nums[i] = found[i];
     return true;
 }
@@ -596,10 +637,16 @@ void expr_arith_fold(expr_arith* a, double* nums, const bool* fixed, int* map)
     emit_node(t, st[0], a, &w, nums, &kept, old, map);
     a->last = w - 1;
     a->nnums = kept;
-    a->binop = kept == 2 && a->last == 4 ? a->code[4] : 0;
+    arith_forms(a);
 }
 
 double expr_arith_code_value(const expr_arith* a, const double* nums)
 {
+    // Three numbers and two operators (`t' * 2 + 1, (`t' - 5) / 1) without
+    // the walk: the same operations on the same values.
+    if (a->op1) {
+        if (a->op1_right) return arith_op(a->op2, nums[0], arith_op(a->op1, nums[1], nums[2]));
+        return arith_op(a->op2, arith_op(a->op1, nums[0], nums[1]), nums[2]);
+    }
     return arith_value(a->code, a->last, nums);
 }

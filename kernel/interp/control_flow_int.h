@@ -18,6 +18,10 @@ int ctl_skip_block(bool old_form);
 int ctl_dispatch_rest(const char* rest);
 // Evaluates a compiled condition at the first observation: 0 and *value, or a code.
 int ctl_eval_condition(compiled_expr* ce, double* value);
+// Before a line of a loop's pass leaves its plan (line_plan.cpp): puts the
+// text of a loop local that a counting loop keeps aside in the local, once;
+// nothing when none waits.
+void ctl_loop_local_in_place();
 // Collects a loop typed at the prompt or met in a do-file into a temporary
 // program and runs it. word: the loop command, for the macro-expansion message.
 int ctl_typed_loop(const char* word);

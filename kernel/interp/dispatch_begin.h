@@ -20,8 +20,11 @@
 }
 
 // What a dispatch does before the command runs: counts the command, resets
-// the per-command state (cmd_reset_state) and polls the front end. False,
-// with the exit confirmed, when the program is exiting and no command may run.
+// the per-command state (cmd_reset_state) and polls the front end (with
+// nothing_to_pump, a caller that knows the front end has nothing to pump:
+// gui_poll_nothing_to_pump). False, with the exit confirmed, when the
+// program is exiting and no command may run.
+template <bool nothing_to_pump = false>
 [[gnu::always_inline]] inline bool cmd_dispatch_begin()
 {
     if (g_busy.exiting) {
@@ -32,6 +35,7 @@
     if (cmd_counter >= CMD_COUNTER_WRAP) cmd_counter = 1;
     else cmd_counter++;
     cmd_reset_state();
-    gui_poll();
+    if constexpr (nothing_to_pump) gui_poll_nothing_to_pump();
+    else gui_poll();
     return true;
 }

@@ -74,6 +74,7 @@
 #include "kernel/expr/expr_int.h"
 #include "kernel/interp/cmdtable.h"
 #include "kernel/interp/commands.h"
+#include "kernel/interp/control_flow_int.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/dispatch_begin.h"
 #include "kernel/interp/frames.h"
@@ -632,10 +633,17 @@ void keep_expanded_anew(line_plan* p)
     p->expanded_len = len;
 }
 
+// Before a line leaves its plan: the loop local's text in place.
+void before_general()
+{
+    ctl_loop_local_in_place();
+}
+
 // What a local line's plan gives when the line takes the general road:
 // the line as read put in place.
-int local_general()
+[[gnu::noinline]] int local_general()
 {
+    before_general();
     put_bound_text();
     return LINE_PLAN_GENERAL;
 }
@@ -645,7 +653,7 @@ int local_general()
 // as read in place for the general road (LINE_PLAN_GENERAL). The same steps for a line of
 // one reference (one true) and of any other number: the first is most
 // lines' form, and its code keeps fewer things at hand.
-template <bool one>
+template <bool one, bool nothing_to_pump = false>
 [[gnu::always_inline]] inline int local_steps(line_plan* p, int* rc)
 {
     // The references' values, each one number, go into the plan's own
@@ -704,7 +712,7 @@ template <bool one>
     // The command reads its line to the end.
     tok_begin(&g_tok, kern_line_buf + total);
     *rc = 0;
-    if (!cmd_dispatch_begin()) return LINE_PLAN_RAN_MACRO;
+    if (!cmd_dispatch_begin<nothing_to_pump>()) return LINE_PLAN_RAN_MACRO;
 
     // The length of the text the kept line holds (0: none).
     const int had = p->expanded_len ? p->written_len : 0;
@@ -1011,7 +1019,7 @@ void make_scalar_plan(line_plan* p)
 // expression reads it: false when one is not a numeric scalar there. The
 // scalars found (and the one the line defines) are kept while the
 // named-object store's serial stands.
-bool scalar_operands(line_plan* p, double* nums)
+[[gnu::always_inline]] inline bool scalar_operands(line_plan* p, double* nums)
 {
     if (p->scalar_serial == nobj_serial()) {
         for (int i = 0; i < p->nrefs; i++) {
@@ -1040,6 +1048,7 @@ bool scalar_operands(line_plan* p, double* nums)
 // literal pools emptied, the tokenizer at the line's end, the result's
 // check and the report of an operation not built), or the command itself
 // when a name is no longer a numeric scalar. The line result to give.
+template <bool nothing_to_pump = false>
 [[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_scalar(line_plan* p, int* rc)
 {
     as_expanded();
@@ -1051,13 +1060,14 @@ bool scalar_operands(line_plan* p, double* nums)
     memcpy(cmd_word, p->word, sizeof p->word);
     cmd_word_cut = '\0';
     *rc = 0;
-    if (!cmd_dispatch_begin()) return LINE_PLAN_RAN;
+    if (!cmd_dispatch_begin<nothing_to_pump>()) return LINE_PLAN_RAN;
     // The command reads its names after emptying the pools (which sets the
     // matrix namespace that a name's lookup sees).
     expr_reset_pools();
     // The names' values go into the plan's own numbers, in their places
     // among the expression's numbers (nothing else reads those places).
     if (!scalar_operands(p, p->nums)) {
+        before_general();
         *rc = cmd_row_run(p->row);
         return LINE_PLAN_RAN;
     }
@@ -1288,6 +1298,18 @@ bool line_plan_pass_make(line_plan_pass* pass, int32_t first, int32_t close_at)
     return true;
 }
 
+bool line_plan_pass_leaves_local(const line_plan_pass* pass, const char* stored)
+{
+    for (int i = 0; i < pass->n; i++) {
+        const line_plan* p = (const line_plan*)pass->plan[i];
+        if (p->kind == PLAN_SCALAR) continue;
+        if (p->kind != PLAN_LOCAL || strcmp(p->target, stored) == 0) return false;
+        for (int k = 0; k < p->nrefs; k++)
+            if (strcmp(p->ref[k].stored, stored) == 0) return false;
+    }
+    return true;
+}
+
 [[gnu::hot]] bool line_plan_pass_stands(const line_plan_pass* pass, int i)
 {
     return g_frame.line_index == pass->from[i] && pass->plans_made == g_generation &&
@@ -1345,7 +1367,10 @@ namespace {
     return run_found(p, rc);
 }
 
-[[gnu::hot]] int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on)
+namespace {
+
+template <bool nothing_to_pump>
+[[gnu::always_inline]] inline int pass_lines(const line_plan_pass* pass, int i, int* go_on)
 {
     const int n = pass->n;
     for (; i < n; i++) {
@@ -1364,7 +1389,7 @@ namespace {
                 line_plan* q = pass_line_begin(pass, i);
                 g_unwritten = q;
                 int rc = 0;
-                g = kern_pass_line_leave(local_steps<true>(q, &rc), rc);
+                g = kern_pass_line_leave(local_steps<true, nothing_to_pump>(q, &rc), rc);
             }
         } else if (p->kind == PLAN_SCALAR) {
             if (!kern_pass_line_enter(pass, i)) {
@@ -1373,7 +1398,7 @@ namespace {
                 line_plan* q = pass_line_begin(pass, i);
                 copy_line(kern_line_buf, q->text, (size_t)q->len + 1);
                 int rc = 0;
-                g = kern_pass_line_leave(run_scalar(q, &rc), rc);
+                g = kern_pass_line_leave(run_scalar<nothing_to_pump>(q, &rc), rc);
             }
         } else {
             g = kern_exec_pass_line(pass, i);
@@ -1385,4 +1410,11 @@ namespace {
     }
     *go_on = 2;
     return n;
+}
+
+}  // namespace
+
+[[gnu::hot]] int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on, bool nothing_to_pump)
+{
+    return nothing_to_pump ? pass_lines<true>(pass, i, go_on) : pass_lines<false>(pass, i, go_on);
 }

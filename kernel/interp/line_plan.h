@@ -93,10 +93,20 @@ void line_plan_pass_put(const line_plan_pass* pass, int i);
 // Puts line i of the pass in place and runs it by its plan, as
 // line_plan_read_bound and then line_plan_run_bound do.
 int line_plan_pass_run(const line_plan_pass* pass, int i, int* rc);
+// True when no line of the pass can read or set the local of stored name
+// stored while its plan runs: each is a `local name = exp` plan whose
+// references and target are other locals, or a `scalar name = exp` plan
+// (which reads no local). A line that declines its plan, and so reads its
+// text as the general road reads it (its references expanded, or its
+// command run), first has the loop put a local's text kept aside in place
+// (ctl_loop_local_in_place).
+bool line_plan_pass_leaves_local(const line_plan_pass* pass, const char* stored);
 // Runs the lines of a pass from line i on as kern_exec_pass_line runs each
 // (the executor's steps around its plan), with Break looked at before each
 // line, up to the first line whose go-on result is not 2 or that left a
 // code in kern_last_rc (*go_on: its go-on result) or before which Break
 // was pending (*go_on: -1, the line not run): that line's index, or the
-// number of lines when every one ran (*go_on: 2).
-int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on);
+// number of lines when every one ran (*go_on: 2). With nothing_to_pump,
+// the caller knows that the front end has nothing to pump and no descriptor
+// is watched, so the lines' polls only reset the step counter.
+int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on, bool nothing_to_pump);

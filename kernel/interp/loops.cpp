@@ -302,44 +302,118 @@ void settle_close(const pass_road* road)
 // (bound_pass_from). *value and *len are left at the last value passed and
 // the length of its text; true when the loop is over (settled as the
 // loop's road settles it, with the code of a failed loop local in *rc).
-[[gnu::noinline]] bool clean_passes(const fv_range& r, double* value, char* text, int* text_len,
-                                    loop_local_memo* memo, pass_road* road, int32_t first_body,
-                                    uint8_t executing, int* passes, int* rc)
+// Whether nothing that a poll runs can look at the loop local while a
+// clean pass runs: a front end that neither pumps, idles, shows the busy
+// state nor has input to hand over, no descriptor watched, and no hook told
+// of the local kind's freed values.
+bool polls_look_away()
+{
+    const gui_frontend* fe = gui_frontend_current();
+    return !fe->pump && !fe->idle && !fe->show_busy && !fe->input_waiting && !g_gui_input_watch.poll &&
+           !(g_gui_input_watch.fd >= 0 && g_gui_input_watch.serve) &&
+           !(g_base_hooks.nobj_on_free && nobj_free_heard(g_macro.local_kind));
+}
+
+// The loop local's text kept aside by clean_passes: its value v, whose
+// text the local's block does not yet hold while behind is set.
+struct local_behind {
+    const char* name;
+    double v;
+    char* text;
+    int len;
+    loop_local_memo* memo;
+    bool behind;
+    int src;  // a failed store's code
+};
+local_behind* g_behind;  // the text kept aside by the clean_passes running now, or null
+
+// Puts the text of b's value in the loop local, as a pass's start puts it.
+void catch_up(local_behind* b)
+{
+    if (!b->behind) return;
+    b->behind = false;
+    value_text(b->v, b->text);
+    b->len = (int)strlen(b->text);
+    void* obj = b->memo->obj;
+    const int kind = b->memo->kind;
+    nobj_header* h = obj ? nobj_head(obj) : nullptr;
+    if (h && kind == g_macro.local_kind && b->memo->serial == nobj_kind_serial(kind) && h->capacity > b->len) {
+        short_copy((char*)obj, b->text, (size_t)b->len + 1);
+        h->size = h->value = b->len + 1;
+    } else if (const int src = set_loop_local(b->name, b->text, b->len, b->memo)) {
+        b->src = src;
+    }
+}
+
+// clean_passes, its local's text kept aside (aside) or written on every pass.
+template <bool aside>
+[[gnu::noinline]] bool clean_passes_run(const fv_range& r, local_behind& b, pass_road* road, int32_t first_body,
+                                        uint8_t executing, int* passes, int* rc)
 {
     line_plan_pass* pass = &road->pass;
     const int n = pass->n;
     const int32_t close_next = pass->from[n] + 1;
     const double last = r.last;
-    double v = *value;
-    int len = *text_len;
+    char* const text = b.text;
+    loop_local_memo* const memo = b.memo;
     int done = 0;
     bool over = false;
+    double ten = 1;  // 10 to the power of the text's length
+    for (int k = 0; k < b.len; k++) ten *= 10;
     for (;;) {
         // Past 999,999,999 a value's text is the general one.
-        if (!(v + 1 < 1e9)) break;
-        gui_poll_input_waiting();
-        v += 1;
-        if (g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested || v > last) [[unlikely]] {
+        if (!(b.v + 1 < 1e9)) break;
+        if constexpr (!aside) gui_poll_input_waiting();
+        b.v += 1;
+        if (g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested || b.v > last) [[unlikely]] {
+            // The local holds the last pass's value when it goes.
+            b.v -= 1;
+            catch_up(&b);
+            b.v += 1;
             settle_close(road);
             macro_drop(r.local);
             over = true;
             break;
         }
-        text_add_one(text, &len);
-        // The loop local's block as last found takes the text in place (its
-        // first 16 bytes at once when it has room for them).
-        void* obj = memo->obj;
-        const int kind = memo->kind;
-        nobj_header* h = obj ? nobj_head(obj) : nullptr;
-        if (h && kind == g_macro.local_kind && memo->serial == nobj_kind_serial(kind) && h->capacity > len) [[likely]] {
-            if (h->capacity >= 16) memcpy(obj, text, 16);
-            else short_copy((char*)obj, text, (size_t)len + 1);
-            h->size = h->value = len + 1;
-        } else if (const int src = set_loop_local(r.local, text, len, memo)) {
-            settle_close(road);
-            *rc = rc_message(src);
-            over = true;
-            break;
+        if constexpr (aside) {
+            b.behind = true;
+            // A longer text is stored at once when the block as last found
+            // has no room for it, as the pass's store would store it then.
+            if (b.v >= ten) [[unlikely]] {
+                b.len++;
+                ten *= 10;
+                void* obj = memo->obj;
+                const int kind = memo->kind;
+                nobj_header* h = obj ? nobj_head(obj) : nullptr;
+                if (!(h && kind == g_macro.local_kind && memo->serial == nobj_kind_serial(kind) &&
+                      h->capacity > b.len)) {
+                    value_text(b.v, text);
+                    b.behind = false;
+                    if (const int src = set_loop_local(r.local, text, b.len, memo)) {
+                        settle_close(road);
+                        *rc = rc_message(src);
+                        over = true;
+                        break;
+                    }
+                }
+            }
+        } else {
+            text_add_one(text, &b.len);
+            // The loop local's block as last found takes the text in place (its
+            // first 16 bytes at once when it has room for them).
+            void* obj = memo->obj;
+            const int kind = memo->kind;
+            nobj_header* h = obj ? nobj_head(obj) : nullptr;
+            if (h && kind == g_macro.local_kind && memo->serial == nobj_kind_serial(kind) && h->capacity > b.len) [[likely]] {
+                if (h->capacity >= 16) memcpy(obj, text, 16);
+                else short_copy((char*)obj, text, (size_t)b.len + 1);
+                h->size = h->value = b.len + 1;
+            } else if (const int src = set_loop_local(r.local, text, b.len, memo)) {
+                settle_close(road);
+                *rc = rc_message(src);
+                over = true;
+                break;
+            }
         }
         pass_begin(executing);
         g_frame.line_index = first_body;
@@ -347,7 +421,7 @@ void settle_close(const pass_road* road)
         const uint8_t saved_last_if = g_ctl.last_if;
         // Break is looked at before each line and the close brace.
         int go_on = 2;
-        const int i = n ? line_plan_pass_lines(pass, 0, &go_on) : 0;
+        const int i = n ? line_plan_pass_lines(pass, 0, &go_on, aside) : 0;
         const bool stopped = i < n && go_on != -1;  // line i ran and ended the pass's one step
         if (!stopped && i == n && !g_break.pending) [[likely]] {
             // A whole clean pass: its close brace left unread, the pass kept clean.
@@ -356,7 +430,16 @@ void settle_close(const pass_road* road)
             done++;
             continue;
         }
-        // The loop's road from where this pass left it.
+        // The loop's road from where this pass left it, the local's text in place.
+        catch_up(&b);
+        if (const int src = b.src) [[unlikely]] {
+            // The local's text could not be stored when a line came to read it.
+            if (--g_ctl.blocks == 0) g_ctl.too_deep = 0;
+            settle_close(road);
+            *rc = rc_message(src);
+            over = true;
+            break;
+        }
         pass->clean = false;
         bool whole = false;
         int prc;
@@ -376,9 +459,31 @@ void settle_close(const pass_road* road)
         *rc = prc;
         break;
     }
-    *value = v;
-    *text_len = len;
+    catch_up(&b);
     *passes += done;
+    return over;
+}
+
+bool clean_passes(const fv_range& r, double* value, char* text, int* text_len, loop_local_memo* memo,
+                  pass_road* road, int32_t first_body, uint8_t executing, int* passes, int* rc)
+{
+    // While no line of the pass reads or sets the loop local and no poll
+    // can look at it, its text is written when something may read it: when
+    // the passes end, a line leaves its plan or a pass stops (a Break, a
+    // code). A text one digit longer that the local's block has no room
+    // for is stored on its pass, as before.
+    local_behind b{r.local, *value, text, *text_len, memo, false, 0};
+    bool over;
+    if (polls_look_away() && line_plan_pass_leaves_local(&road->pass, r.local)) {
+        local_behind* const outer = g_behind;
+        g_behind = &b;
+        over = clean_passes_run<true>(r, b, road, first_body, executing, passes, rc);
+        g_behind = outer;
+    } else {
+        over = clean_passes_run<false>(r, b, road, first_body, executing, passes, rc);
+    }
+    *value = b.v;
+    *text_len = b.len;
     return over;
 }
 
@@ -680,6 +785,11 @@ int foreach(bool old_form)
 }
 
 }  // namespace
+
+void ctl_loop_local_in_place()
+{
+    if (g_behind) catch_up(g_behind);
+}
 
 int cmd_forvalues(int arg)
 {

@@ -476,8 +476,9 @@ try:
         wait_for(lambda: not menus_open() and not bar_marked(), "the User menu stayed open", 10)
 
         # Customize (the toolbar's context menu): File > Change Working
-        # Directory dragged onto the bar's first button, then OK: the bar's
-        # first button is that command.
+        # Directory dragged from the Commands page onto the first button of
+        # the bar's list beside it, then OK: the bar's first button is that
+        # command.
         more_actions += 4
         activate(s.main)
         choose(lambda: click(s.main, 600, 34, 3), "Up", "Return")
@@ -490,7 +491,7 @@ try:
             y = wait_for(lambda: selected_row(cu, 15, 30, 240, 225), "no command is selected in Customize", 10)
             s.shot("customize")
             if y:
-                drag(cu, 100, y, 330, 40)
+                drag(cu, 100, y, 450, 42)
             s.shot("customize-dropped")
             key("Return")
             s.gone("^Customize$")

@@ -782,3 +782,31 @@ TEST_F(DataEditor, TheDataEditorItemRaisesTheEditorInItsMode)
 }
 
 }  // namespace
+
+#include "tests/qt/cust_sheet_check.h"
+
+namespace {
+
+// Customize from the Standard bar's context menu: Cancel changes nothing,
+// OK puts Tools > Variables Manager... first; either way the menu bar is
+// loaded again with the main window's Data menu in its place.
+TEST_F(DataEditor, CustomizeArrangesTheBarAndLoadsTheMenuBarAgain)
+{
+    cust_check::forget("DataEditor");
+    data({"set obs 2", "generate x = _n"});
+    qt_data_editor* w = open_editor();
+    ASSERT_NE(w, nullptr);
+    QPointer<QMenu> old_file = w->menuBar()->actions().first()->menu();
+    const int id = cust_check::menu_id(w, "Variables Manager...");
+    ASSERT_GT(id, 0);
+    cust_check::check_frame(w->findChild<QToolBar*>("Standard"), "DataEditor", "Tools", "Variables Manager...", id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old_file.isNull());
+    QStringList titles;
+    for (QAction* a : w->menuBar()->actions()) titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Data", "&Tools"}));
+    EXPECT_EQ(cust_check::menu_id(w, "Variables Manager..."), id);
+    cust_check::forget("DataEditor");
+}
+
+}  // namespace

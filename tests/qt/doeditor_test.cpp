@@ -1243,3 +1243,87 @@ TEST_F(DoEditor, ARecentDiagramOpensInTheSemBuilder)
     EXPECT_EQ(QFileInfo(f->views()[0]->path()).fileName(), "a.do");
     g_doedit_recent.files = saved;
 }
+
+#include "tests/qt/cust_sheet_check.h"
+
+namespace {
+
+// Customize from the bar's context menu: Cancel changes nothing; OK puts
+// Tools > Execute Quietly (run) first on the bar with large icons, and the
+// next editor window starts with that bar.
+TEST_F(DoEditor, CustomizeArrangesTheBarAndTheNextWindowHasIt)
+{
+    cust_check::forget("DoEditor");
+    qt_doedit_frame* a = qt_doedit_new_frame();
+    const int run_id = cust_check::menu_id(a, "Execute Quietly (run)");
+    ASSERT_GT(run_id, 0);
+    cust_check::check_frame(a->findChild<QToolBar*>("Standard"), "DoEditor", "Tools", "Execute Quietly (run)", run_id);
+    qt_doedit_frame* b = qt_doedit_new_frame();
+    QToolBar* bar = b->findChild<QToolBar*>("Standard");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(bar->actions().isEmpty());
+    EXPECT_EQ(bar->actions().first()->data().toInt(), run_id);
+    EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+    cust_check::forget("DoEditor");
+}
+
+}  // namespace
+
+namespace {
+
+// A built-in menu and a new menu filled with a command: both become
+// drop-down buttons at the end of the bar (the built-in one showing the
+// frame's Edit menu as it is), Delete takes the first button off, and the
+// next window has the same bar.
+TEST_F(DoEditor, CustomizeAddsABuiltInMenuAndANewMenuAsDropDowns)
+{
+    cust_check::forget("DoEditor");
+    qt_doedit_frame* a = qt_doedit_new_frame();
+    QToolBar* bar = a->findChild<QToolBar*>("Standard");
+    ASSERT_NE(bar, nullptr);
+    const int run_id = cust_check::menu_id(a, "Execute Quietly (run)");
+    ASSERT_GT(run_id, 0);
+    bool dragged = false;
+    std::string rows;
+    ASSERT_TRUE(cust_check::run_sheet(bar, [&](QDialog* dlg) {
+        auto* list = dlg->findChild<QTreeWidget*>("customizeToolbar");
+        dragged = cust_check::drag_entry(dlg, "Built-in Menus", "Edit", 99) &&
+                  cust_check::drag_entry(dlg, "New Menu", "New Menu", 99) &&
+                  cust_check::drag_entry(dlg, "Tools", "Execute Quietly (run)", 2, true);
+        for (int i = 0; i < list->topLevelItemCount(); i++)
+            rows += list->topLevelItem(i)->text(0).toStdString() + "(" +
+                    std::to_string(list->topLevelItem(i)->childCount()) + ")|";
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        dlg->accept();
+    }));
+    EXPECT_TRUE(dragged);
+    EXPECT_EQ(rows, "Execute (do)(0)|Edit(0)|New Menu(1)|");
+    auto check_bar = [&](QToolBar* b) {
+        ASSERT_EQ(b->actions().size(), 2);
+        QAction* edit = b->actions()[0];
+        QAction* mine = b->actions()[1];
+        EXPECT_EQ(edit->text(), "Edit");
+        EXPECT_EQ(mine->text(), "New Menu");
+        ASSERT_NE(edit->menu(), nullptr);
+        ASSERT_NE(mine->menu(), nullptr);
+        emit edit->menu()->aboutToShow();
+        QMenu* live = nullptr;
+        for (QAction* top : b->window()->findChild<QMenuBar*>()->actions())
+            if (top->text() == "&Edit") live = top->menu();
+        ASSERT_NE(live, nullptr);
+        EXPECT_EQ(edit->menu()->actions(), live->actions());
+        ASSERT_EQ(mine->menu()->actions().size(), 1);
+        EXPECT_EQ(mine->menu()->actions()[0]->data().toInt(), run_id);
+        EXPECT_EQ(mine->menu()->actions()[0]->text(), "Execute Quietly (run)");
+    };
+    check_bar(bar);
+    char kept[256];
+    gui_pref_get(sizeof kept, "DoEditor", "CommandBar Standard", "", kept);
+    EXPECT_EQ(std::string(kept), "m:Edit,n:New%20Menu:" + std::to_string(run_id));
+    qt_doedit_frame* b = qt_doedit_new_frame();
+    check_bar(b->findChild<QToolBar*>("Standard"));
+    cust_check::forget("DoEditor");
+}
+
+}  // namespace

@@ -1042,3 +1042,21 @@ TEST_F(GraphFrameRecording, AnotherGraphMadeActiveWhileEditingMovesTheEditor)
 }
 
 }  // namespace
+
+#include "tests/qt/cust_sheet_check.h"
+
+namespace {
+
+// Customize from the Standard bar's context menu: Cancel changes nothing;
+// OK puts Graph > Titles first on the bar with large icons, and the Tool
+// Modes bar stays hidden outside editing.
+TEST_F(GraphFrameRecording, CustomizeArrangesTheStandardBar)
+{
+    cust_check::forget("GraphEditor");
+    ASSERT_FALSE(f->editing());
+    cust_check::check_frame(f->standard_bar(), "GraphEditor", "Graph", "Titles", GEC_TITLES);
+    EXPECT_TRUE(f->tool_modes_bar()->isHidden());
+    cust_check::forget("GraphEditor");
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/user_menu.h"
+#include "kernel/base/frontend/gui_poll.h"
 #include "gui/qt/results/command_window.h"
 #include "menus_fixture.h"
 
@@ -115,6 +116,28 @@ TEST_F(MenusFixture, SaveIsGreyedWithoutVariablesAndUnbuiltWindowsGrey)
     kern_exec_text("clear");
     qt_menus_update(qt_menus_named("qvWindow"));
     EXPECT_FALSE(qt_menus_action(MID_DATA_EDITOR)->isEnabled());
+}
+
+// While a modal box holds the lock the File menu greys every entry but
+// Exit, the entries of its submenus included; they come back with the lock.
+TEST_F(MenusFixture, TheLockGreysTheFileMenusSubmenusButNotExit)
+{
+    QMenu* file = qt_menus_named("qvFile");
+    auto submenu_entries = [file] {
+        QList<QAction*> out;
+        for (QAction* a : file->actions())
+            if (a->menu()) out << a;
+        return out;
+    };
+    ASSERT_GE(submenu_entries().size(), 5);  // Log, Import, Export, Print, Recent Datasets
+    g_gui_poll.modal_lock = 1;
+    qt_menus_update(file);
+    for (QAction* a : submenu_entries()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(qt_menus_action(MID_OPEN)->isEnabled());
+    EXPECT_TRUE(qt_menus_action(MID_EXIT)->isEnabled());
+    g_gui_poll.modal_lock = 0;
+    qt_menus_update(file);
+    for (QAction* a : submenu_entries()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 }
 
 TEST_F(MenusFixture, CtrlThreeShowsTheReviewPane)
@@ -361,9 +384,18 @@ TEST_F(MenusFixture, WebPagesOpenTheAddressesOfTheSitesPreferences)
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "gui/models/menus/customize.h"
+#include "gui/models/menus/cust_sheet.h"
+#include "kernel/base/frontend/prefs_sets.h"
+#include "tests/qt/cust_sheet_check.h"
 
 namespace {
+
+// The main window's bar as kept, "" when nothing is.
+std::string kept_main_bar()
+{
+    char buf[1024];
+    return gui_pref_get(sizeof buf, "OrvexWindow", "ToolbarButtons", "", buf);
+}
 
 // The tool bar's context menu offers Customize: a menu command dragged from
 // the commands onto the bar's list becomes a button, Delete takes one off,
@@ -371,7 +403,7 @@ namespace {
 // built-in bar.
 TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
 {
-    cust_toolbar_reset();
+    gui_pref_delete("ToolbarButtons", "OrvexWindow");
     frame_->set_command_handler([](int id) { mdsp_command(id); });  // as the program wires it
     const std::vector<int> builtin = qt_main_frame::builtin_toolbar_buttons();
     ASSERT_EQ(frame_->toolbar_buttons(), builtin);
@@ -386,33 +418,14 @@ TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
         QWidget* dlg = QApplication::activeModalWidget();
         ASSERT_NE(dlg, nullptr);
         ASSERT_EQ(dlg->objectName(), "Customize");
-        auto* tree = dlg->findChild<QTreeWidget*>("customizeCommands");
-        auto* list = dlg->findChild<QListWidget*>("customizeToolbar");
-        ASSERT_NE(tree, nullptr);
+        auto* list = dlg->findChild<QTreeWidget*>("customizeToolbar");
         ASSERT_NE(list, nullptr);
         // The About item of the Help category, dragged onto the bar's first
         // button: it goes before it.
-        QAbstractItemModel* m = tree->model();
-        QModelIndex about;
-        for (int i = 0; i < m->rowCount(); i++) {
-            const QModelIndex g = m->index(i, 0);
-            if (m->data(g).toString() != "Help") continue;
-            for (int j = 0; j < m->rowCount(g); j++)
-                if (m->data(m->index(j, 0, g)).toString() == "About Orvex") about = m->index(j, 0, g);
-        }
-        ASSERT_TRUE(about.isValid());
-        std::unique_ptr<QMimeData> data(m->mimeData({about}));
-        const QPoint at = list->visualItemRect(list->item(0)).center();
-        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &drop);
-        EXPECT_TRUE(drop.isAccepted());
-        for (int i = 0; i < list->count(); i++) seen += list->item(i)->text().toStdString() + "|";
+        EXPECT_TRUE(cust_check::drag_entry(static_cast<QDialog*>(dlg), "Help", "About Orvex"));
+        for (int i = 0; i < list->topLevelItemCount(); i++) seen += list->topLevelItem(i)->text(0).toStdString() + "|";
         // The last button (Break) taken off with Delete.
-        list->setCurrentRow(list->count() - 1);
+        list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
         QTest::keyClick(list, Qt::Key_Delete);
         static_cast<QDialog*>(dlg)->accept();
     });
@@ -427,9 +440,9 @@ TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
     EXPECT_EQ(std::count(now.begin(), now.end(), (int)QT_CMD_BREAK), 0);
     ASSERT_NE(frame_->toolbar_action(MID_ABOUT), nullptr);
     EXPECT_EQ(frame_->toolbar_action(MID_ABOUT)->text(), "About Orvex");
-    std::vector<int> kept;
-    ASSERT_TRUE(cust_toolbar_load(&kept));
-    EXPECT_EQ(kept, now);
+    std::string kept_text;
+    for (size_t i = 0; i < now.size(); i++) kept_text += (i ? "," : "") + std::to_string(now[i]);
+    EXPECT_EQ(kept_main_bar(), kept_text);
     // After a restart (a new frame, its menus built) the bar is the one
     // kept, the menu command with its item's caption.
     delete frame_;
@@ -450,7 +463,7 @@ TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
     });
     mdsp_command(MID_CUSTOMIZE);
     EXPECT_EQ(frame_->toolbar_buttons(), builtin);
-    EXPECT_FALSE(cust_toolbar_load(&kept));
+    EXPECT_EQ(kept_main_bar(), "");
 }
 
 }  // namespace

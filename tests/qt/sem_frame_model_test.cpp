@@ -103,3 +103,23 @@ TEST_F(SemFrameModel, SelectAllAndOpenedFilesReachTheModel)
 }
 
 }  // namespace
+
+#include "tests/qt/cust_sheet_check.h"
+
+namespace {
+
+// Customize from the Standard bar's context menu: Cancel changes nothing;
+// OK puts Help > Example Diagrams first on the bar with large icons.
+TEST_F(SemFrameModel, CustomizeArrangesTheStandardBar)
+{
+    cust_check::forget("SEM_Builder");
+    cust_check::check_frame(frame->findChild<QToolBar*>("Standard"), "SEM_Builder", "Help", "Example Diagrams",
+                            SEMCMD_HELP_EXAMPLES);
+    // The zoom box is still on the bar, once.
+    int boxes = 0;
+    for (QAction* a : frame->findChild<QToolBar*>("Standard")->actions()) boxes += a->data().toInt() == SEMCMD_ZOOM_BOX;
+    EXPECT_EQ(boxes, 1);
+    cust_check::forget("SEM_Builder");
+}
+
+}  // namespace

@@ -14,10 +14,12 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -351,6 +353,36 @@ TEST_F(ViewerWindowTest, DroppedFilesOpenTabsAndTheLastTabClosesTheWindow)
     QApplication::processEvents();
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(gui_viewer_panes().empty());
+}
+
+// File > Close All Viewers, chosen from a Viewer's own menu, closes every
+// Viewer window the way its Exit does, after the menu has let go of the
+// choice (the frame that holds the menu goes too).
+TEST_F(ViewerWindowTest, CloseAllViewersFromAViewersOwnMenu)
+{
+    set_pref_put_int(0, "Viewer", "NewWindowAsTab");
+    open_page("one.log", "one\n");
+    open_page("two.log", "two\n");
+    ASSERT_EQ(viewer_frames().size(), 2);
+    QPointer<qt_viewer_frame> a(viewer_frames().first()), b(viewer_frames().last());
+    QMenu* file_menu = a->menuBar()->actions().first()->menu();
+    ASSERT_NE(file_menu, nullptr);
+    QAction* close_all = nullptr;
+    for (QAction* act : file_menu->actions())
+        if (act->data().toInt() == 98) close_all = act;
+    ASSERT_NE(close_all, nullptr);
+    file_menu->popup(a->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    file_menu->setActiveAction(close_all);
+    QTest::keyClick(file_menu, Qt::Key_Return);
+    for (int i = 0; i < 5 && (a || b); i++) QApplication::processEvents();
+    EXPECT_TRUE(a.isNull());
+    EXPECT_TRUE(b.isNull());
+    EXPECT_TRUE(gui_viewer_panes().empty());
+    // A Viewer opened afterwards is a fresh window that works.
+    open_page("three.log", "three\n");
+    ASSERT_EQ(viewer_frames().size(), 1);
+    EXPECT_NE(first()->current_view(), nullptr);
 }
 
 TEST_F(ViewerWindowTest, NewDocumentsAreUntitledInTurn)
@@ -848,6 +880,35 @@ TEST_F(ViewerWindowTest, ResultsLinksReachTheViewer)
     EXPECT_EQ(g_gui_tools.viewer_close(nullptr), 1);
     QApplication::processEvents();
     EXPECT_EQ(first()->views().size(), 1);
+}
+
+}  // namespace
+
+#include "tests/qt/cust_sheet_check.h"
+
+namespace {
+
+// Customize from the Standard bar's context menu: Cancel changes nothing;
+// OK puts Edit > Find first on the bar with large icons, the button runs
+// the menu's Find, and the next Viewer window starts with that bar.
+TEST_F(ViewerWindowTest, CustomizeArrangesTheStandardBarAndTheNextWindowHasIt)
+{
+    cust_check::forget("Viewer");
+    open_page("one.log", "one\n");
+    qt_viewer_frame* f = first();
+    ASSERT_NE(f, nullptr);
+    QToolBar* bar = f->findChild<QToolBar*>("Standard");
+    cust_check::check_frame(bar, "Viewer", "Edit", "Find", 57636);
+    ASSERT_NE(f->current_view(), nullptr);
+    bar->actions().first()->trigger();
+    EXPECT_TRUE(f->find_visible);
+    open_page("two.log", "two\n");
+    ASSERT_EQ(viewer_frames().size(), 2);
+    QToolBar* next = viewer_frames().last()->findChild<QToolBar*>("Standard");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->actions().first()->data().toInt(), 57636);
+    EXPECT_EQ(next->iconSize(), QSize(32, 32));
+    cust_check::forget("Viewer");
 }
 
 }  // namespace

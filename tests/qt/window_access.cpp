@@ -156,7 +156,6 @@ auto qt_ge_view_editor::state() const -> const ge_view_state& { return v_; }
 auto qt_ge_view_editor::view() const -> QWidget* { return view_; }
 
 // gui/qt/graph/graph_frame.h
-auto qt_graph_frame::standard_bar() const -> QToolBar* { return standard_; }
 auto qt_graph_view::replays() const -> int { return replays_; }
 
 // gui/qt/graph/graph_prefs_sheet.h

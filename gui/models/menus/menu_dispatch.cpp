@@ -317,6 +317,8 @@ void mdsp_command(int id)
     }
 }
 
+bool mdsp_locked() { return locked(); }
+
 bool mdsp_enabled(int id)
 {
     const gui_menu_targets& t = g_menu_targets;
@@ -362,7 +364,8 @@ bool mdsp_enabled(int id)
     switch (id) {
     case MID_OPEN: return t.open_data != nullptr;
     case MID_DO: return t.do_dialog != nullptr;
-    case MID_FILENAME: return t.insert_filename != nullptr;
+    // Filename writes into the Command window: not while a command runs.
+    case MID_FILENAME: return t.insert_filename != nullptr && !g_busy.busy;
     case MID_CHDIR: return t.change_dir != nullptr;
     case MID_LOG_BUTTON: case MID_LOG_BEGIN: case MID_LOG_CLOSE: case MID_LOG_SUSPEND:
     case MID_LOG_RESUME: case MID_LOG_TRANSLATE: return t.log_menu != nullptr;

@@ -80,6 +80,9 @@ void mdsp_command(int id);
 void mdsp_open_site(const char* title, const char* key);
 // Whether the item of an id is enabled now.
 bool mdsp_enabled(int id);
+// True while the menus are locked: a modal box holds the modal lock or a
+// Graph Editor edits.
+bool mdsp_locked();
 // A user item's action text: XEQ, DB, CHECK or a hidden command line.
 void mdsp_user_action(int index);
 // The pieces of a "DB " action: the dialog name, and the __NAME() and

@@ -2,6 +2,7 @@
 // `edit`/`browse` and the main window's buttons, the mode, the status bar,
 // the busy and ready states, and the refresh after every command.
 #include "gui/qt/dataeditor/de_frame.h"
+#include "gui/qt/menus/qt_cust_sheet.h"
 
 // The dataset's header uses "slots" as a field name, which Qt's keyword
 // macro would swallow.
@@ -103,6 +104,7 @@ QString thousands(long long n) { return QString::fromStdString(gui_format_thousa
 
 // The preference key of the toolbars' state in the editor's section.
 static const char kCommandBarsKey[] = "CommandBars";
+static const int kLocationBoxId = 33180;  // the Data bar's boxes, as the bar holds them
 
 qt_de_spinner::qt_de_spinner(QWidget* parent) : QWidget(parent)
 {
@@ -214,6 +216,13 @@ qt_data_editor::qt_data_editor(int edit_mode, int from_command) : edit_mode_(edi
     if (prefs->LoadLayout(&layout)) restoreState(QByteArray((const char*)layout.data(), (int)layout.size()));
     std::vector<uint8_t> bars;
     if (prefs->GetBinary(kCommandBarsKey, &bars)) restore_toolbars(std::string(bars.begin(), bars.end()));
+    // The bars' buttons as the user arranged them (Customize in their
+    // context menu); after the sheet the menu bar is loaded again.
+    cust_bars_ = new qt_cust_bars(this, cust_place{"DataEditor", ""},
+                                  {toolbar_, findChild<QToolBar*>("Data", Qt::FindDirectChildrenOnly)});
+    cust_bars_->install_context_menus();
+    cust_bars_->set_after_sheet([this] { reload_menu_bar(); });
+    cust_bars_->restore();
     if (snapshots_) snapshots_->load_state(prefs->GetSection().c_str());
     view_->apply_font();
 }
@@ -268,6 +277,7 @@ void qt_data_editor::build_toolbar()
         QAction* a = b.icon == QStyle::SP_CustomBase ? toolbar_->addAction(tr(b.text))
                                                      : toolbar_->addAction(style()->standardIcon(b.icon), tr(b.text));
         a->setObjectName(QString::number(b.id));
+        a->setData(b.id);
         const int id = b.id;
         if (id == DE_ID_EDIT_MODE || id == DE_ID_BROWSE_MODE) {
             a->setCheckable(true);
@@ -294,7 +304,8 @@ void qt_data_editor::build_toolbar()
     data->setObjectName("Data");
     boxes_ = new qt_de_toolbar_boxes(data);
     boxes_->set_grid(&g_);
-    data->addWidget(boxes_);
+    boxes_->setAccessibleName(tr("Cursor Location and Value"));
+    data->addWidget(boxes_)->setData(kLocationBoxId);
 }
 
 // The toolbars' state: a line "name area hidden" for each toolbar, in the
@@ -492,9 +503,38 @@ static void de_bar_update(QMenu* menu, const std::vector<de_menu_item>& items)
 
 void qt_data_editor::build_menus()
 {
+    qt_menu_bar_mark(menuBar());
+    build_menu_bar();
+    // The accelerators; Copy, Paste and Select All are the grid's and the
+    // in-cell editor's own keys.
+    static const struct {
+        const char* keys;
+        int id;
+    } k_accels[] = {{"Ctrl+O", DE_ID_OPEN},
+                    {"Ctrl+S", DE_ID_SAVE},
+                    {"Ctrl+Shift+S", DE_ID_SAVE_AS},
+                    {"Ctrl+Shift+V", DE_ID_PASTE_SPECIAL}};
+    for (const auto& k : k_accels) {
+        auto* sc = new QShortcut(QKeySequence(QString::fromLatin1(k.keys)), this);
+        sc->setObjectName(QString("accel-") + QString::number(k.id));
+        const int id = k.id;
+        connect(sc, &QShortcut::activated, this, [this, id] { run_menubar(id); });
+    }
+}
+
+// The menu bar loaded again as at creation, the main window's Data menu in it.
+void qt_data_editor::reload_menu_bar()
+{
+    for (QAction* a : menuBar()->actions())
+        if (QMenu* m = a->menu()) m->deleteLater();
+    menuBar()->clear();
+    build_menu_bar();
+}
+
+void qt_data_editor::build_menu_bar()
+{
     static const char* const k_names[DE_BAR_MENUS] = {"file", "edit", "view", "tools"};
     QMenuBar* bar = menuBar();
-    qt_menu_bar_mark(bar);
     const de_menu_context c = menubar_context();
     const std::function<void(int)> run = [this](int id) { run_menubar(id); };
     for (int m = 0; m < DE_BAR_MENUS; m++) {
@@ -515,21 +555,6 @@ void qt_data_editor::build_menus()
         connect(recent, &QMenu::aboutToShow, recent, [recent] {
             qt_fill_recent_menu(recent, gui_recent_datasets(), [](int id) { mdsp_command(id); });
         });
-    }
-    // The accelerators; Copy, Paste and Select All are the grid's and the
-    // in-cell editor's own keys.
-    static const struct {
-        const char* keys;
-        int id;
-    } k_accels[] = {{"Ctrl+O", DE_ID_OPEN},
-                    {"Ctrl+S", DE_ID_SAVE},
-                    {"Ctrl+Shift+S", DE_ID_SAVE_AS},
-                    {"Ctrl+Shift+V", DE_ID_PASTE_SPECIAL}};
-    for (const auto& k : k_accels) {
-        auto* sc = new QShortcut(QKeySequence(QString::fromLatin1(k.keys)), this);
-        sc->setObjectName(QString("accel-") + QString::number(k.id));
-        const int id = k.id;
-        connect(sc, &QShortcut::activated, this, [this, id] { run_menubar(id); });
     }
 }
 

@@ -29,6 +29,7 @@ class qt_de_props_pane;
 class qt_snapshots_pane;
 class qt_filter_dialog;
 class QDockWidget;
+class qt_cust_bars;
 struct de_column_model;
 struct paste_target;
 
@@ -135,6 +136,8 @@ private:
     // Properties panes, left for the Snapshots pane).
     QDockWidget* make_pane(int id);
     void build_menus();
+    void build_menu_bar();
+    void reload_menu_bar();
     // Takes the items' states of the menu bar's menu at index which.
     void update_menu(QMenu* menu, int which);
     // The lines of the File menu submitted through the grid.
@@ -153,6 +156,7 @@ private:
     de_column_model* columns_ = nullptr;
     qt_grid_view* view_ = nullptr;
     QToolBar* toolbar_ = nullptr;
+    qt_cust_bars* cust_bars_ = nullptr;  // the bars' customise sheet
     QAction* edit_action_ = nullptr;
     QAction* browse_action_ = nullptr;
     bool clip_has_text_ = false;  // the clipboard held text when it last changed

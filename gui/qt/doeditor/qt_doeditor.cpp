@@ -32,6 +32,7 @@
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/doeditor/qt_do_lexer.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
+#include "gui/qt/menus/qt_cust_sheet.h"
 #include "gui/qt/menus/qt_menu_mark.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
@@ -645,10 +646,20 @@ void qt_doedit_frame::execute_lines(bool run, bool to_bottom)
     gui_doedit_queue_run(t, run);
 }
 
+namespace {
+
+const int kDoeditFirstCommand = 38600;  // the first menu command's id
+
+}  // namespace
+
 void qt_doedit_frame::build_menus()
 {
-    auto add = [this](QMenu* m, const QString& text, QKeySequence key, auto fn) {
+    // The commands are numbered in menu order, so that a bar the user
+    // arranged names them the same way at the next start.
+    int next_id = kDoeditFirstCommand;
+    auto add = [this, &next_id](QMenu* m, const QString& text, QKeySequence key, auto fn) {
         QAction* a = m->addAction(text);
+        a->setData(next_id++);
         if (!key.isEmpty()) a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, this, fn);
@@ -773,6 +784,10 @@ void qt_doedit_frame::build_menus()
     QToolBar* bar = addToolBar("Standard");
     bar->setObjectName("Standard");
     bar->addAction(act_execute_);
+    // The bar as the user arranged it (Customize in its context menu).
+    auto* bars = new qt_cust_bars(this, cust_place{"DoEditor", ""}, {bar});
+    bars->install_context_menus();
+    bars->restore();
 }
 
 void qt_doedit_frame::open_preferences() { qt_doedit_preferences(this); }

@@ -15,6 +15,7 @@
 #include "gui/qt/graph/editor_bars.h"
 #include "gui/qt/graph/editor_view.h"
 #include "gui/qt/graph/graph_frame.h"
+#include "gui/qt/menus/qt_cust_sheet.h"
 
 namespace {
 
@@ -81,6 +82,12 @@ private:
         };
         fe->set_editing(f->editing());
         qt_ctxbar_attach(fe, f->properties_bar());
+        // The Standard and Tool Modes bars as the user arranged them
+        // (Customize in their context menu); the tools show while editing.
+        auto* bars = new qt_cust_bars(f, cust_place{"GraphEditor", ""}, {f->standard_bar(), f->tool_modes_bar()});
+        bars->keep_shown_state(f->tool_modes_bar());
+        bars->install_context_menus();
+        bars->restore();
     }
 };
 

@@ -123,7 +123,7 @@ public:
     QMdiArea* area() const { return area_; }
     // The "Standard" bar, and the edit-mode bars "Tool Modes" (left) and
     // "Object properties" (top), hidden outside edit mode.
-    QToolBar* standard_bar() const;
+    QToolBar* standard_bar() const { return standard_; }
     QToolBar* tool_modes_bar() const { return tool_modes_; }
     QToolBar* properties_bar() const { return properties_; }
 

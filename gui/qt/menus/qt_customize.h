@@ -1,6 +1,5 @@
-// The main window's Customize dialog (command 35001: the tool bar's context
-// menu): the commands of the menus and the tool bar, dragged onto the tool
-// bar's list and put in order there; OK shows the bar and keeps it.
+// The main window's Customize (command 35001: the tool bar's context menu):
+// the command-bar sheet on the main window's bar.
 #pragma once
 
 void qt_customize_open();

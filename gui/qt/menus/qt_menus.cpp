@@ -529,6 +529,11 @@ void qt_menus_update(QMenu* menu)
         int id = a->data().toInt(&ok);
         if (ok && id > 0) a->setEnabled(mdsp_enabled(id));
     }
+    // Under the lock the File menu greys every entry but Exit, the entries
+    // that open submenus (Log, Import, Export, Print, Recent Datasets) too.
+    if (menu == qt_menus_named("qvFile"))
+        for (QAction* a : menu->actions())
+            if (a->menu()) a->setEnabled(!mdsp_locked());
     // The User menu's Data, Graphics and Statistics are grayed while empty.
     if (menu == qt_menus_named("qvUser")) {
         const QList<QAction*> acts = menu->actions();

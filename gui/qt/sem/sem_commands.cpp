@@ -20,6 +20,7 @@
 #include "graphics/render/gdi/gr_metafile.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "gui/models/sem/sem_hit.h"
+#include "gui/qt/menus/qt_cust_sheet.h"
 #include "gui/models/sem/sem_zoom.h"
 #include "gui/models/viewer/viewer_model.h"
 #include "gui/qt/sem/sem_context_bar.h"
@@ -81,6 +82,7 @@ void qt_sem_frame::build_menus()
         }
         QAction* a = stack.back()->addAction(QString::fromUtf8(e.text));
         a->setObjectName(QString("semcmd_%1").arg(e.id));
+        a->setData(e.id);
         a->setCheckable(sem_checkable(e.id));
         a->setStatusTip(QString::fromStdString(semcmd_tip(e.id)));
         const int id = e.id;
@@ -113,7 +115,7 @@ void qt_sem_frame::build_toolbars()
             connect(zoom_box_->lineEdit(), &QLineEdit::returnPressed, this, [this] { zoom_box_entered(); });
             connect(zoom_box_, QOverload<int>::of(&QComboBox::activated), this,
                     [this](int) { zoom_box_entered(); });
-            standard_bar_->addWidget(zoom_box_);
+            standard_bar_->addWidget(zoom_box_)->setData(SEMCMD_ZOOM_BOX);
         } else if (id == SEMCMD_GROUP_BOX) {
             auto* box = new QWidget(standard_bar_);
             auto* cap = new QLabel("  Group:", box);
@@ -129,6 +131,7 @@ void qt_sem_frame::build_toolbars()
             connect(group_box_, QOverload<int>::of(&QComboBox::activated), this,
                     [this](int index) { semcmd_group_chosen(command_context(), index); });
             group_action_ = standard_bar_->addWidget(box);
+            group_action_->setData(SEMCMD_GROUP_BOX);
         } else if (QAction* a = action(id)) {
             a->setIcon(sem_standard_icon(this, id));
             standard_bar_->addAction(a);
@@ -143,6 +146,7 @@ void qt_sem_frame::build_toolbars()
         const semcmd_tool* t = semcmd_tool_of(id);
         auto* a = new QAction(qt_sem_icon(id, 24, 24), QString::fromUtf8(t->text), this);
         a->setObjectName(QString("semcmd_%1").arg(id));
+        a->setData(id);
         a->setCheckable(true);
         a->setToolTip(QString::fromUtf8(t->text));
         a->setStatusTip(QString::fromUtf8(t->text));
@@ -150,6 +154,10 @@ void qt_sem_frame::build_toolbars()
         tools_bar_->addAction(a);
         actions_[id] = a;
     }
+    // The Standard and Tools bars as the user arranged them (Customize in
+    // their context menu); the Context Bar follows the selection.
+    cust_bars_ = new qt_cust_bars(this, cust_place{"SEM_Builder", ""}, {standard_bar_, tools_bar_});
+    cust_bars_->install_context_menus();
     addToolBarBreak(Qt::TopToolBarArea);
     context_bar_ = addToolBar("Context Bar");
     context_bar_->setObjectName("Context Bar");
@@ -180,6 +188,7 @@ void qt_sem_frame::run_command(int id)
     semcmd_ctx ctx = command_context();
     switch (id) {
     case SEMCMD_SAVE: save(0); update_ui(); return;
+    case SEMCMD_CUSTOMIZE: if (cust_bars_) cust_bars_->open_sheet(); return;
     case SEMCMD_SAVE_AS: save(1); update_ui(); return;
     case SEMCMD_OPEN: open_dialog(); return;
     case SEMCMD_EXIT: close(); return;

@@ -2,6 +2,7 @@
 // with the save question, busy and ready, dropped files, and the hooks
 // through which the graph layer, _sedi and the rest of the program reach them.
 #include "gui/qt/sem/sem_doc.h"
+#include "gui/qt/menus/qt_cust_sheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +59,7 @@ qt_sem_frame::qt_sem_frame(graph_device_context* record)
     setCentralWidget(view_);
     build_menus();
     build_toolbars();
+    cust_bars_->restore();
     build_status_bar();
     build_props_pane();
     // Shown after every layout, when the view holds its objects anew: the

@@ -17,6 +17,7 @@
 #include "gui/models/shell/placement.h"
 
 class QAction;
+class qt_cust_bars;
 class QComboBox;
 class QDockWidget;
 class QLabel;
@@ -99,6 +100,7 @@ private:
     std::map<int, QAction*> actions_;  // command id to its action
     QToolBar* standard_bar_ = nullptr;
     QToolBar* tools_bar_ = nullptr;
+    qt_cust_bars* cust_bars_ = nullptr;  // the bars' customise sheet
     QToolBar* context_bar_ = nullptr;
     QComboBox* zoom_box_ = nullptr;
     QComboBox* group_box_ = nullptr;

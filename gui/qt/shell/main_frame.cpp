@@ -36,7 +36,7 @@
 #include <memory>
 
 #include "gui/models/menus/close_check.h"
-#include "gui/models/menus/customize.h"
+#include "gui/qt/menus/qt_cust_sheet.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/dock_rules.h"
 #include "gui/models/shell/modal_state.h"
@@ -597,46 +597,37 @@ void qt_main_frame::build_toolbar()
     toolbar_ = addToolBar(QObject::tr("Orvex Toolbar"));
     toolbar_->setObjectName("Orvex Toolbar");
     toolbar_->setIconSize(QSize(16, 16));
-    load_toolbar_buttons();
-}
-
-void qt_main_frame::load_toolbar_buttons()
-{
-    std::vector<int> ids;
-    if (!cust_toolbar_load(&ids)) ids = builtin_toolbar_buttons();
-    set_toolbar_buttons(ids);
-}
-
-void qt_main_frame::set_toolbar_buttons(const std::vector<int>& ids)
-{
-    toolbar_->clear();
-    for (int id : ids) {
-        if (!id) {
+    for (const tool_button& b : kToolButtons) {
+        if (!b.id) {
             toolbar_->addSeparator();
             continue;
         }
-        // A built-in button keeps its picture; a menu command placed on the
-        // bar shows its caption.
-        const tool_button* known = nullptr;
-        for (const tool_button& b : kToolButtons)
-            if (b.id == id) known = &b;
-        QAction* a = nullptr;
-        if (known) {
-            a = toolbar_->addAction(style()->standardIcon(known->icon), QObject::tr(known->tip));
-        } else {
-            QAction* item = qt_menus_action(id);
-            if (!item) continue;
-            a = toolbar_->addAction(QString::fromStdString(cust_plain_caption(item->text().toStdString())));
-        }
-        a->setObjectName(QString::number(id));
-        a->setData(id);
+        QAction* a = toolbar_->addAction(style()->standardIcon(b.icon), QObject::tr(b.tip));
+        a->setObjectName(QString::number(b.id));
+        a->setData(b.id);
+        const int id = b.id;
         QObject::connect(a, &QAction::triggered, this, [this, id] {
             if (id == QT_CMD_BREAK) gui_request_break();
             else if (command_handler_) command_handler_(id);
         });
     }
-    // Break is enabled and disabled by the busy state alone.
+    // The bar's buttons as the user arranged them (Customize), kept with
+    // the main window's preferences.
+    bars_ = new qt_cust_bars(this, cust_place{"OrvexWindow", "ToolbarButtons"}, {toolbar_});
+    bars_->offer_builtin_menus(false);  // its categories: the menus, All Commands and New Menu
     enable_button(QT_CMD_BREAK, busy_);
+}
+
+void qt_main_frame::load_toolbar_buttons()
+{
+    bars_->restore();
+}
+
+void qt_main_frame::set_toolbar_buttons(const std::vector<int>& ids)
+{
+    std::vector<cust_item> items;
+    for (int id : ids) items.push_back({id ? CUST_COMMAND : CUST_SEPARATOR, id, "", {}});
+    bars_->apply(0, items);
 }
 
 std::vector<int> qt_main_frame::toolbar_buttons() const

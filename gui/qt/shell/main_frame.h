@@ -21,6 +21,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QProgressBar;
 class QToolBar;
+class qt_cust_bars;
 class QAction;
 class QMenu;
 class QFrame;
@@ -90,8 +91,10 @@ public:
     void set_toolbar_buttons(const std::vector<int>& ids);
     // The buttons the user kept (Customize), else the built-in ones. A kept
     // menu command needs the menu bar built: the menus load the buttons
-    // again once they are.
+    // once they are.
     void load_toolbar_buttons();
+    // The bar's customise sheet.
+    qt_cust_bars* command_bars() const { return bars_; }
     // The tool bar's context menu, with Customize... after the bars.
     QMenu* createPopupMenu() override;
     // The routine the toolbar's commands go to (the main menu's dispatcher);
@@ -231,6 +234,7 @@ private:
     QDockWidget* variables_ = nullptr;
     QDockWidget* properties_ = nullptr;
     QToolBar* toolbar_ = nullptr;
+    qt_cust_bars* bars_ = nullptr;
     QLabel* workdir_ = nullptr;
     QProgressBar* busy_indicator_ = nullptr;
     QString base_title_;

@@ -287,13 +287,17 @@ void qt_viewer_open_window(viewer_pane* p)
 
 void qt_close_all_viewers()
 {
-    // Restarting the scan after each close, as a close may change the list.
+    // Each window is closed as its Exit closes it (its preferences kept; a
+    // window whose page is refreshing or whose request runs refuses, and the
+    // rest stay open with it), restarting the scan after each close, as a
+    // close may change the list.
     for (;;) {
         prune();
         if (g_frames.isEmpty()) return;
-        qt_viewer_frame* f = g_frames.first();
-        g_frames.removeFirst();
-        delete f;
+        QPointer<qt_viewer_frame> f = g_frames.first();
+        if (!f->close()) return;
+        g_frames.removeAll(f);
+        delete f.data();
     }
 }
 

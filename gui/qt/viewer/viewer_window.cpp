@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -36,6 +37,8 @@
 #include "gui/qt/shell/lock_indicators.h"
 #include "gui/qt/shell/time_notes.h"
 #include "gui/qt/viewer/viewer_window.h"
+
+#include "gui/qt/menus/qt_cust_sheet.h"
 #include "kernel/base/busy.h"
 #include "kernel/system/settings/settings.h"
 
@@ -322,6 +325,10 @@ qt_viewer_frame::qt_viewer_frame()
     connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { tab_activated(w); });
     build_menus();
     build_toolbar();
+    // The Standard bar as the user arranged it (Customize in its context menu).
+    auto* bars = new qt_cust_bars(this, cust_place{"Viewer", ""}, {findChild<QToolBar*>(QStringLiteral("Standard"))});
+    bars->install_context_menus();
+    bars->restore();
     status_ = new QLabel(QStringLiteral("Ready"), this);
     statusBar()->addWidget(status_, 1);
     qt_lock_indicators_install(this);
@@ -499,7 +506,7 @@ void qt_viewer_frame::build_toolbar()
     address_ = new QLineEdit(this);
     address_->setObjectName(QStringLiteral("Address"));
     address_->setMaxLength(VLINK_TEXT_MAX);
-    bar->addWidget(address_);
+    bar->addWidget(address_)->setData(33238);
     connect(address_, &QLineEdit::returnPressed, this, [this] {
         if (g_viewer_request_active) return;
         request(current_pane(), address_->text().toStdString(), VLK_PARSE_HELP, false);
@@ -518,12 +525,12 @@ void qt_viewer_frame::build_toolbar()
         connect(a, &QAction::triggered, this, [this, i] { set_search_scope(i); });
     }
     scope_button_->setMenu(scope_menu);
-    bar->addWidget(scope_button_);
+    bar->addWidget(scope_button_)->setData(260);
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("SearchBox"));
     search_->setMaxLength(VLINK_TEXT_MAX);
     search_->setFixedWidth(150);
-    bar->addWidget(search_);
+    bar->addWidget(search_)->setData(33239);
     connect(search_, &QLineEdit::returnPressed, this, [this] {
         if (g_viewer_request_active) return;
         std::string text = search_->text().toStdString();
@@ -566,7 +573,10 @@ void qt_viewer_frame::run(int id)
     case 144: request(nullptr, "help advice", VLK_PARSE_HELP, false); break;
     case 57601: request(p, "", VLK_VIEW_D, false); break;
     case 57602: if (view) close_view(view); break;
-    case 98: qt_close_all_viewers(); break;
+    case 98:
+        // This window goes too: the menu that holds the choice lets go of it first.
+        QTimer::singleShot(0, [] { qt_close_all_viewers(); });
+        break;
     case 32872: close(); break;
     case 57634: if (view) view->copy(PANE_COPY_TEXT); break;
     case 136: case 172: case 164: if (view) view->command(id); break;

@@ -43,6 +43,15 @@ inline void gui_poll()
     gui_poll_pump();
 }
 
+// gui_poll for a caller that knows the front end has nothing to pump and no
+// descriptor is watched (a loop's pass that found so when it began): all the
+// poll does then is reset the step counter.
+inline void gui_poll_nothing_to_pump()
+{
+    if (g_gui_poll.modal_lock) return;
+    g_poll.step = 0;
+}
+
 // Handles every waiting event: the front end's, the watched descriptor's and
 // the timers.
 void gui_poll_pump_all();

@@ -60,6 +60,27 @@ capture noisily forvalues i = 1/40 {
 local n : length local w
 assert _rc == 920 & `n' == 131072 & `p' == 17 & "`i'" == ""
 
+* A body that never reads its loop local, from one digit to five: a line
+* whose value outgrows its block part way (the loop local is found again
+* on the pass after), then a line that stops running by its plan when the
+* value it reads is missing, and takes the line-by-line road from there.
+local k 0
+local g 1
+forvalues i = 1/12345 {
+    local k = `k' + 1
+    local g = `g' * 3
+}
+assert `k' == 12345 & "`g'" == "." & "`i'" == ""
+local k 0
+local c 0
+forvalues i = 1/10500 {
+    local k = `k' + 1
+    local c = `c' + 1
+    local d = 1 / (`c' - 9990)
+    local e = `d' + 0
+}
+assert `k' == 10500 & `c' == 10500 & "`e'" == "`=1 / 510'" & "`i'" == ""
+
 * An empty body: the loop local is gone after the last pass.
 forvalues i = 1/5000 {
 }

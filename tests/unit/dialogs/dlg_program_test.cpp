@@ -528,10 +528,13 @@ TEST_F(DlgProgTest, ParentTargetFillsTheParentsProperty)
     ASSERT_EQ(dlg_set_string_member("_parent", "target", ok2), 0);
     {
         capture_output cap;
-        // The message is printed and the processing still ends with 0; the
-        // command went nowhere and no follow-up action ran.
-        EXPECT_EQ(dlg_process_button(kid, DLG_KIND_OK), 0);
+        // The message is printed and the processing fails, so the child
+        // stays open with no closing state; the command went nowhere and no
+        // follow-up action ran.
+        ASSERT_EQ(dlg_set_string_member("_dlg_btnok", "_dlg_CLSTODO", kid), 0);
+        EXPECT_NE(dlg_process_button(kid, DLG_KIND_OK), 0);
         EXPECT_EQ(cap.text(), "x does not exist in parent\n");
+        EXPECT_EQ(str("kid_dlg._dlg_CLSTODO"), "");
     }
     cls_node* x = nullptr;
     ASSERT_EQ(cls_add_instance_member("x", res_, "d_string", &x), 0);

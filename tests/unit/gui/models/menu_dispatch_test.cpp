@@ -7,6 +7,7 @@
 
 #include "tests/unit/support/capture.h"
 #include "gui/models/menus/menu_dispatch.h"
+#include "kernel/base/busy.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/menus/user_menu.h"
 #include "kernel/base/frontend/bridge.h"
@@ -317,6 +318,20 @@ namespace {
 // While a Graph Editor edits, File > Open, Save, Do, the Window menu's
 // Review and Variables and the user items are disabled as under the modal
 // lock; they come back when editing stops.
+// While a command runs File > Filename is greyed (it writes into the
+// Command window); Open and Do stay offered.
+TEST_F(MenuDispatch, FilenameIsGreyedWhileBusy)
+{
+    g_menu_targets.insert_filename = [] {};
+    g_menu_targets.open_data = [] {};
+    EXPECT_TRUE(mdsp_enabled(MID_FILENAME));
+    g_busy.busy = 1;
+    EXPECT_FALSE(mdsp_enabled(MID_FILENAME));
+    EXPECT_TRUE(mdsp_enabled(MID_OPEN));
+    g_busy.busy = 0;
+    EXPECT_TRUE(mdsp_enabled(MID_FILENAME));
+}
+
 TEST_F(MenuDispatch, ItemsAreDisabledWhileAGraphEditorEdits)
 {
     g_menu_targets.open_data = [] {};
@@ -345,33 +360,6 @@ TEST_F(MenuDispatch, ItemsAreDisabledWhileAGraphEditorEdits)
     for (int id : items) EXPECT_TRUE(mdsp_enabled(id)) << id;
     gr_context_free(w);
     ASSERT_EQ(kern_exec_text("clear"), 0);
-}
-
-}  // namespace
-
-#include "gui/models/menus/customize.h"
-
-namespace {
-
-// The Customize dialog's captions and the stored tool bar's text: a text of
-// anything but ids and commas is refused (the built-in bar is kept then).
-TEST(Customize, CaptionsAndTheStoredToolbarText)
-{
-    EXPECT_EQ(cust_plain_caption("&Open...\tCtrl+O"), "Open...");
-    EXPECT_EQ(cust_plain_caption("Save && Close"), "Save & Close");
-    std::vector<cust_command> list;
-    cust_add_command(&list, 146, "&Help", "&About Orvex");
-    cust_add_command(&list, 146, "&Help", "again");
-    cust_add_command(&list, 0, "&Help", "none");
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].category, "Help");
-    const std::vector<int> ids{160, 46, 0, 146};
-    EXPECT_EQ(cust_toolbar_text(ids), "160,46,0,146");
-    std::vector<int> back;
-    ASSERT_TRUE(cust_toolbar_parse("160,46,0,146", &back));
-    EXPECT_EQ(back, ids);
-    for (const char* bad : {"160,x", "1,,2", "-1", "70000", "1 2"}) EXPECT_FALSE(cust_toolbar_parse(bad, &back)) << bad;
-    EXPECT_EQ(back, ids);
 }
 
 }  // namespace

@@ -17,31 +17,12 @@
 #include "gui/shell/startup_windows.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "platform/prefs.h"
+#include "tests/unit/support/private_prefs.h"
 
 namespace {
 
 // A private preference file for each test.
-class FramePrefsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/framemodelsXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        pref_reload();
-        gui_pref_set_active(nullptr);
-    }
-    void TearDown() override
-    {
-        gui_pref_set_active(nullptr);
-        unsetenv("XDG_CONFIG_HOME");
-        pref_reload();
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
-    }
-    std::string dir_;
-};
+class FramePrefsTest : public PrivatePrefsTest {};
 
 // Windows of a fake window layer: enabled flags by id, and destroyed ones.
 struct modal_fake_windows {
