@@ -347,10 +347,6 @@ void nobj_free_kind_objects(int kind) {
     g_nobj.parked[kind] = 0;
 }
 
-void nobj_park_kind(int kind, bool parked) {
-    if (kind_ok(kind)) g_nobj.parked[kind] = parked ? 1 : 0;
-}
-
 void nobj_free_kinds_stepped_all(int first, int step, int count) {
     for (int i = 0, k = first; i < count; ++i, k += step)
         if (kind_ok(k) && g_nobj.kind[k]) nobj_free_kind_objects(k);
@@ -455,6 +451,7 @@ const uint64_t* const nobj_serial_count = &g_nobj.serial;
 const uint64_t* const nobj_kind_serials = g_nobj.kind_serial;
 nobj_header* const* const nobj_kind_heads = g_nobj.kind;
 const uint8_t* const nobj_parked_kinds = g_nobj.parked;
+uint8_t* const nobj_park_flags = g_nobj.parked;
 const int64_t* const nobj_returned_objects = &g_nobj.returned;
 
 void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop) {

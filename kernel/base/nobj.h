@@ -154,7 +154,12 @@ inline bool nobj_kind_parked(int kind)
 {
     return (unsigned)kind < (unsigned)NOBJ_KINDS && nobj_parked_kinds[kind];
 }
-void nobj_park_kind(int kind, bool parked);
+// (Read in line: every program call parks a level and takes it back.)
+extern uint8_t* const nobj_park_flags;
+inline void nobj_park_kind(int kind, bool parked)
+{
+    if ((unsigned)kind < (unsigned)NOBJ_KINDS) nobj_park_flags[kind] = parked ? 1 : 0;
+}
 void nobj_rename(void* obj, const char* name);
 void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop);
 void* nobj_next(void* cur, char* name_buf, int kind, int* out);

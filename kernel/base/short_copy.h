@@ -1,5 +1,6 @@
-// Copying the short texts a loop's line writes on every pass (a value, a
-// piece of a line): two overlapping words copy one sooner than a call.
+// Copying and comparing the short texts a loop's line handles on every pass
+// (a value, a piece of a line, a name): two overlapping words copy one sooner
+// than a call.
 #pragma once
 
 #include <cstddef>
@@ -26,4 +27,19 @@
     } else {
         memcpy(dest, src, n);
     }
+}
+
+// Whether the first n bytes (n >= 8) of a and b agree, eight at a time (the
+// last eight read again over the ones before when n is not a multiple of 8).
+inline bool short_same_words(const char* a, const char* b, size_t n)
+{
+    uint64_t x, y;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    memcpy(&x, a + n - 8, 8);
+    memcpy(&y, b + n - 8, 8);
+    return x == y;
 }

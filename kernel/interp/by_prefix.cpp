@@ -507,24 +507,10 @@ int cmd_bysort(int)
     return by_main(1);
 }
 
-// Whether a local of the current level could be one of the by-group locals
-// (`_byvars', `_byrc0', `_byindex'). A program just entered holds only its
-// arguments there, so one walk of that short list spares three lookups.
-static bool level_holds_by_locals()
-{
-    for (nobj_header* h = nobj_kind_first(g_macro.local_kind); h; h = h->knext)
-        if (h->name[0] == '_' && h->name[1] == '_' && h->name[2] == 'b' && h->name[3] == 'y')
-            return true;
-    return false;
-}
-
+// The level of locals is the program's new one, which holds only its
+// arguments (`_0', `_1' ...): no by-group local of an earlier call is there.
 [[gnu::hot]] void by_program_enter()
 {
-    if (level_holds_by_locals()) {
-        macro_drop("__byvars");
-        macro_drop("__byrc0");
-        macro_drop("__byindex");
-    }
     if (!g_by.pending.mode) {
         std::memset(g_frame.by_state, 0, sizeof g_frame.by_state);
         return;

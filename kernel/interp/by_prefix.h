@@ -40,8 +40,9 @@ int by_same_group(int64_t i, int64_t j);
 double by_state_value(int which);
 
 
-// Called by a program frame as it opens: gives the program its by context
-// (locals _byvars, _byrc0, _byindex) when by dispatched it, else none.
+// Called by a program frame as it opens, at the program's new level of
+// locals: gives the program its by context (locals _byvars, _byrc0,
+// _byindex) when by dispatched it, else none.
 void by_program_enter();
 // 1 while the running program was called by `by` (either mode), else 0.
 int by_prog_called_by();

@@ -362,14 +362,17 @@ int prog_autoload(const char* ext, int must_define)
 }
 
 // A word that no built-in takes: a defined program or plugin, else an ado-file.
-static int cmd_fallback()
+[[gnu::always_inline]] static inline int cmd_fallback()
 {
     void* rec = prog_find_kept(cmd_word, PROG_FIND_EITHER, prog_cur_source);
     if (rec && nobj_head(rec)->kind == NK_PROGRAM) {
         prog_handover = rec;  // found under cmd_word just now
         return prog_run(FRAME_PROGRAM);
     }
-    return fallback_not_program(rec);
+    // A plug-in or an ado-file may do anything: no frame of it answers for the word.
+    const int rc = fallback_not_program(rec);
+    prog_call_macros_only = false;
+    return rc;
 }
 
 // The built-in row of a command word in normal mode. Which row takes a word
@@ -467,7 +470,7 @@ int cmd_dispatch()
     return dispatch_word(row);
 }
 
-[[gnu::hot]] int cmd_dispatch_no_row()
+[[gnu::hot, gnu::aligned(64)]] int cmd_dispatch_no_row()
 {
     return dispatch_word<true>(nullptr);
 }

@@ -146,7 +146,7 @@ static void read_command_word()
     return go_on;
 }
 
-[[gnu::hot]] int kern_exec_bound_line()
+[[gnu::hot, gnu::aligned(64)]] int kern_exec_bound_line()
 {
     kern_exec_depth++;
     int go_on = exec_line<EXEC_BOUND>();
@@ -248,7 +248,7 @@ template <exec_road road>
     }
     report_rc(timing);
     g_busy.busy = busy;
-    return 1;
+    return road == EXEC_BOUND && plan == LINE_PLAN_RAN_MACRO ? 2 : 1;
 }
 
 int kern_pass_line_leave_general(int plan, int rc)

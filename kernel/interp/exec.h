@@ -31,6 +31,7 @@ int kern_exec_line();
 // the line's index while the block executes (line_plan_read_bound), with
 // macros expanded: the same steps, less the tests whose answers are known.
 // The line's plan takes it, or it is left as read (line_plan_forget_read).
+// The go-on result is 2 when the line's plan only set a macro or a scalar.
 int kern_exec_bound_line();
 // kern_exec_bound_line for line i of a loop's pass run as one step
 // (line_plan_pass_run puts it in place), while the loop's line is busy and

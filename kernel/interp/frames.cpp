@@ -57,6 +57,7 @@ frame_state g_frame = {nullptr, 0, 0, 0, VERSION_DEFAULT, 0, 0, 0, {0, 0, 0, 0}}
 void* prog_handover = nullptr;
 const char* prog_file_handover = nullptr;
 cls_ret_slot cls_exit_value = {CLS_RET_NONE, 0.0, nullptr};
+bool prog_call_macros_only = false;
 
 namespace {
 
@@ -316,6 +317,20 @@ void args_free_parked(args_fill* f, int from)
     if (from < f->reuse) f->reuse = from;
 }
 
+// Puts text (len bytes) in the parked block h of an argument local, whose
+// capacity is len + 1, as making the local anew would leave it.
+[[gnu::always_inline]] inline void fill_parked(nobj_header* h, const char* text, size_t len)
+{
+    char* data = (char*)nobj_data(h);
+    short_copy(data, text, len);
+    data[len] = '\0';
+    h->size = (int32_t)len + 1;
+    h->value = (int32_t)len + 1;
+    h->tag1 = -1;
+    h->tag2 = -1;
+    h->hits = 0;
+}
+
 // Makes argument local i from text (len bytes): in the parked block of the
 // same local when it has the same capacity, else anew (after freeing that
 // parked local and those after it, so that the kind's list keeps the order
@@ -326,14 +341,7 @@ void args_free_parked(args_fill* f, int from)
     if (i < f->reuse) {
         nobj_header* h = f->kept->obj[i];
         if (h->capacity == (int32_t)len + 1) {
-            char* data = (char*)nobj_data(h);
-            short_copy(data, text, len);
-            data[len] = '\0';
-            h->size = (int32_t)len + 1;
-            h->value = (int32_t)len + 1;
-            h->tag1 = -1;
-            h->tag2 = -1;
-            h->hits = 0;
+            fill_parked(h, text, len);
             return 0;
         }
         args_free_parked(f, i);
@@ -567,7 +575,9 @@ int frame_open(exec_frame* f, int kind)
         f->own_class = r->prog_class;
         g_frame.class_program = r->class_program;
         g_frame.sortpreserve = r->sortpreserve;
-        by_program_enter();
+        // Most calls are not made by `by`: they start without its context.
+        if (g_by.pending.mode) by_program_enter();
+        else memset(g_frame.by_state, 0, sizeof g_frame.by_state);
         if (r->sortpreserve) by_sortpreserve_begin();
         prog_reader_reset(rec);
     } else {
@@ -605,6 +615,10 @@ int frame_open(exec_frame* f, int kind)
 
 // The code of a failure while a frame closed (its sort order not restored).
 static int frame_close_rc = 0;
+// Whether the close had nothing to put back but what the frame saved: no
+// temporary file, handle, name, object or held result to drop, no held
+// estimates or sort order to restore, no graph to end.
+static bool frame_close_calm = true;
 
 void frame_close(exec_frame* f, int keep_class_value)
 {
@@ -638,11 +652,16 @@ void frame_close(exec_frame* f, int keep_class_value)
         g_prefix.out_base = f->out_base;
         // Handles under the caller's temporary names stay open; the flag then
         // stays set so that the caller closes them when it ends.
-        if (fh_temp_handles) file_handle_status(f->tempname_mark);
+        if (fh_temp_handles) {
+            file_handle_status(f->tempname_mark);
+            frame_close_calm = false;
+        }
         fh_temp_handles = f->temp_handles | fh_temp_handles;
         // No temporary file was named in the frame while the counter stands still.
-        if (kern_version >= VERSION_TMPFILES && g_tempname.file_counter != f->tempfile_mark)
-            file_erase_tempfiles(f->tempfile_mark);
+        if (g_tempname.file_counter != f->tempfile_mark) {
+            if (kern_version >= VERSION_TMPFILES) file_erase_tempfiles(f->tempfile_mark);
+            frame_close_calm = false;
+        }
         g_tempname.file_counter = f->tempfile_mark;
         g_set.trace_base = f->trace_base;
         g_set.trace = f->trace;
@@ -667,15 +686,25 @@ void frame_close(exec_frame* f, int keep_class_value)
     blk_executing = f->executing;
 
     if (kind != FRAME_INCLUDE) {
-        if (g_est_hold.restore) est_hold_restore(g_est_hold.restore - 1);
+        if (g_est_hold.restore) {
+            est_hold_restore(g_est_hold.restore - 1);
+            frame_close_calm = false;
+        }
         g_est_hold.restore = f->est_restore;
-        if (est_temp_held_flag) estimates_drop_temp_held(f->tempname_mark);
+        if (est_temp_held_flag) {
+            estimates_drop_temp_held(f->tempname_mark);
+            frame_close_calm = false;
+        }
         if (g_frame.sortpreserve) {
             int src = by_sortpreserve_end();
             if (src) frame_close_rc = src;
+            frame_close_calm = false;
         }
         g_frame.sortpreserve = f->sortpreserve;
-        if (return_temp_held) return_drop_temp_holds(f->tempname_mark);
+        if (return_temp_held) {
+            return_drop_temp_holds(f->tempname_mark);
+            frame_close_calm = false;
+        }
         return_temp_held = f->temp_returns;
         g_preserve.mark = f->preserve_mark;
         // Every variable under a temporary name of this frame goes, however it
@@ -684,12 +713,14 @@ void frame_close(exec_frame* f, int keep_class_value)
         if (var_temp_added || g_tempname.name_counter != f->tempname_mark) {
             res_level_drop_tempvars(f->tempname_mark);
             var_temp_added = 0;
+            frame_close_calm = false;
         }
         var_temp_added = f->temp_vars;
         if (g_frame.temp_objects) {
             int rc = kern_last_rc;
             if (g_interp_hooks.cls_release_temp_named) g_interp_hooks.cls_release_temp_named(f->tempname_mark);
             if (rc) kern_last_rc = rc;
+            frame_close_calm = false;  // after the release, which may run frames of its own
         }
         g_frame.temp_objects = f->temp_objects;
         parked = args_park_at_end();
@@ -718,7 +749,10 @@ void frame_close(exec_frame* f, int keep_class_value)
     g_stack_n--;
 
     if (kind == FRAME_INCLUDE) return;
-    if (g_frame.graph_open && !f->graph_open && g_interp_hooks.gr_graph_end) g_interp_hooks.gr_graph_end();
+    if (g_frame.graph_open && !f->graph_open) {
+        if (g_interp_hooks.gr_graph_end) g_interp_hooks.gr_graph_end();
+        frame_close_calm = false;
+    }
     g_frame.graph_open = f->graph_open;
     args_leave_level(parked);
     // A value left by `class exit` goes now (nothing is left after most frames).
@@ -737,9 +771,14 @@ void frame_close(exec_frame* f, int keep_class_value)
 
 }  // namespace
 
-[[gnu::hot]] int frame_run_lines(int file_kind, int stop, int* exited)
+// Set by frame_run_lines: every line it ran was put in place by its index
+// and only set macros by its plan (the go-on result 2), and none failed.
+static bool g_lines_macros_only;
+
+[[gnu::hot, gnu::aligned(64)]] int frame_run_lines(int file_kind, int stop, int* exited)
 {
     int rc = 0;
+    bool macros = true;
     for (;;) {
         // A Break that arrived while the last line ran ends the frame.
         if (g_break.pending) {
@@ -778,42 +817,53 @@ void frame_close(exec_frame* f, int keep_class_value)
         int go_on;
         if (bound && g_macro.expand_on) {
             go_on = kern_exec_bound_line();
+            if (go_on != 2) macros = false;
         } else {
             // This road reads the line's text, and may not ask for its plan.
             if (bound) line_plan_forget_read();
             go_on = kern_exec_line();
             line_plan_forget_read();
+            macros = false;
         }
         rc = kern_last_rc;
         if (!go_on) {
             if (exited) *exited = 1;
+            macros = false;
             break;
         }
         if (rc != 0 && stop) break;
     }
+    g_lines_macros_only = macros && rc == 0;
     return rc;
 }
 
-[[gnu::hot]] int prog_run(int kind, int keep_class_value)
+[[gnu::hot, gnu::aligned(64)]] int prog_run(int kind, int keep_class_value)
 {
     exec_frame f;
     int rc = frame_open(&f, kind);
     if (rc) return rc;
     rc = frame_run_lines(kind != FRAME_PROGRAM, f.stop, nullptr);
+    // Lines that only set macros by their plans made nothing the close has
+    // to undo; what the frame's opening set up it checks here.
+    const bool lines_calm = kind == FRAME_PROGRAM && g_lines_macros_only && g_preserve.mark == -1;
     if (kind != FRAME_INCLUDE && g_preserve.mark != -1) preserve_restore(0, 0, 1, g_busy.exiting);
     frame_close_rc = 0;
+    frame_close_calm = true;
     frame_close(&f, keep_class_value);
+    const bool calm = lines_calm && frame_close_calm;
     // A sort order that could not be restored fails a program that succeeded.
     if (rc == 0 && frame_close_rc) rc = frame_close_rc;
+    prog_call_macros_only = calm && rc == 0;
     return rc;
 }
 
-[[gnu::hot]] int prog_set_args(const char* text)
+namespace {
+
+// prog_set_args for every form: the locals of text made at level lvl (-1:
+// beyond the levels kept), in the parked blocks of the level's record k
+// where they fit.
+[[gnu::noinline]] int set_args_at(args_kept* k, int lvl, int kind, const char* text)
 {
-    const int lvl = args_level();
-    const int kind = g_macro.local_kind;
-    static args_kept none;  // nothing is parked beyond the levels
-    args_kept* k = lvl >= 0 ? &g_args_keep[lvl] : &none;
     args_fill f = {k, 0, 0, true};
     k->made = -1;
     if (k->parked) {
@@ -834,6 +884,37 @@ void frame_close(exec_frame* f, int keep_class_value)
         k->made_serial = nobj_kind_serial(kind);
     }
     return 0;
+}
+
+}  // namespace
+
+[[gnu::hot, gnu::aligned(64)]] int prog_set_args(const char* text)
+{
+    const int lvl = args_level();
+    const int kind = g_macro.local_kind;
+    static args_kept none;  // nothing is parked beyond the levels
+    args_kept* k = lvl >= 0 ? &g_args_keep[lvl] : &none;
+    // The call of most loops: one plain word, as the last frame at this level
+    // had one of the same length, so that `0' and `1' are filled in place.
+    if (k->parked == 2 && nobj_kind_serial(kind) == k->parked_serial) {
+        const char* t = skip_blanks(text);
+        size_t n = 0;
+        while (!ends_plain_arg((unsigned char)t[n])) n++;
+        nobj_header* const a0 = k->obj[0];
+        nobj_header* const a1 = k->obj[1];
+        const size_t limit = (size_t)(g_scratch.macro_limit > 0 ? g_scratch.macro_limit : mem_macro_limit());
+        if (t[n] == '\0' && n > 0 && n < limit && a0->capacity == (int32_t)n + 1 &&
+            a1->capacity == (int32_t)n + 1) {
+            nobj_park_kind(kind, false);
+            k->parked = 0;
+            fill_parked(a0, t, n);
+            fill_parked(a1, t, n);
+            k->made = 2;
+            k->made_serial = k->parked_serial;
+            return 0;
+        }
+    }
+    return set_args_at(k, lvl, kind, text);
 }
 
 int frame_read_raw_line()

@@ -50,6 +50,12 @@ extern const char* prog_file_handover;
 // include) or over the program named by the command word. keep_class_value:
 // a `class exit` value survives the frame for the caller. Return code.
 int prog_run(int kind, int keep_class_value = 0);
+// Set as each frame closes: true when it was a program's, succeeded, and
+// every line it ran was put in place by its index and only set macros (or
+// scalars) by its plan, and its close had nothing to put back but what it
+// saved (no preserved data, sort order, temporary names, files, objects or
+// held results): the call changed no data, program, plan or setting.
+extern bool prog_call_macros_only;
 // Defines the positional-argument locals 0, 1, 2 ... of the current level.
 int prog_set_args(const char* text);
 // The shared read-execute loop of frames and typed loops: runs lines until

@@ -69,6 +69,7 @@
 #include "kernel/base/short_copy.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
+#include "kernel/data/col_copy.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/interp/cmdtable.h"
@@ -139,6 +140,7 @@ struct line_plan {
     bool direct;                      // PLAN_WORD: its references are plain, expanded here
     int copy_mode;                    // a direct `local' (1) or `c_local' (7) copy; 0: none
     int rest_at;                      // where the copied text starts in the line
+    bool copy_ref;                    // that text is one reference, to the line's end
     // PLAN_LOCAL (and the plain references of a direct PLAN_WORD)
     char target[MACRO_NAME_MAX + 2];  // stored name of the local it defines
     macro_local_memo target_memo;     // where PLAN_LOCAL stored it last
@@ -352,6 +354,7 @@ void make_plan(line_plan* p, const char* line, int len)
     p->kind = PLAN_NONE;
     p->direct = false;
     p->copy_mode = 0;
+    p->copy_ref = false;
     if (kern_version < VERSION_MODERN) return;
     if (at == len) {
         p->kind = PLAN_PENDING;
@@ -373,20 +376,10 @@ void make_plan(line_plan* p, const char* line, int len)
 // multiple of 8).
 inline bool same_text(const char* a, const char* b, int n)
 {
-    uint64_t x, y;
-    if (n < 8) {
-        for (int i = 0; i < n; i++)
-            if (a[i] != b[i]) return false;
-        return true;
-    }
-    for (int i = 0; i + 8 <= n; i += 8) {
-        memcpy(&x, a + i, 8);
-        memcpy(&y, b + i, 8);
-        if (x != y) return false;
-    }
-    memcpy(&x, a + n - 8, 8);
-    memcpy(&y, b + n - 8, 8);
-    return x == y;
+    if (n >= 8) return short_same_words(a, b, (size_t)n);
+    for (int i = 0; i < n; i++)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 // Whether the first n bytes (sizeof(W) <= n <= 2 sizeof(W)) of a and b
@@ -531,6 +524,30 @@ void put_bound_text()
     // A word that no row took when the plan was made (its version and
     // settings still in force) names a program.
     return p->row ? cmd_dispatch_row(p->row) : cmd_dispatch_no_row();
+}
+
+// Runs the line of p by its plan's word (run_plain). A program's call whose
+// frame ran only lines whose plans set macros, and had nothing else to put
+// back (prog_call_macros_only), with no program or plan made meanwhile (an
+// ado-file loaded for the word), changed no data, program, plan or setting:
+// it answers as a line whose plan only set a macro, as the program's own
+// lines did. The program's end moved the data's epoch on, as every
+// program's end does, so a column copy taken before goes now, as after any
+// command.
+[[gnu::always_inline]] inline int run_word(const line_plan* p, int* rc)
+{
+    if (p->row) {
+        *rc = run_plain(p);
+        return LINE_PLAN_RAN;
+    }
+    const uint64_t plans = g_generation;
+    const uint64_t programs = prog_store_generation();
+    prog_call_macros_only = false;
+    *rc = run_plain(p);
+    if (*rc || !prog_call_macros_only || plans != g_generation || programs != prog_store_generation())
+        return LINE_PLAN_RAN;
+    ds_col_copy_settle();
+    return LINE_PLAN_RAN_MACRO;
 }
 
 // Writes the line of p into the line buffer as expansion leaves it, with
@@ -773,9 +790,10 @@ template <bool one>
         if (!v) v = "";
         // A value inside the line buffer would be overwritten by the line.
         if (v >= kern_line_buf && v < kern_line_buf + kern_line_len) return false;
-        int n = 0;
-        while (!stops_expansion((unsigned char)v[n])) n++;
-        if (v[n]) return false;
+        const char* e = v;
+        while (!stops_expansion((unsigned char)*e)) e++;
+        if (*e) return false;
+        const int n = (int)(e - v);
         if (n > room) return false;
         value[i] = v;
         width[i] = n;
@@ -830,12 +848,73 @@ template <bool one>
     return true;
 }
 
+// A direct copy line whose text is one reference that ends the line
+// (`c_local s `1'`, a program's line called again and again): expanded and
+// copied in one step, the same steps expand_direct<true> and run_copy take
+// one after the other. A value they would not take as it is (blanks around
+// it, empty, quoted, an expression) goes on by run_copy, which takes each
+// such form, once the line is written.
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_copy_ref(line_plan* p, int* rc)
+{
+    plan_ref& r = p->ref[0];
+    const char* v = nullptr;
+    int n = 0;
+    const int room = (g_scratch.macro_limit > 0 ? g_scratch.macro_limit : mem_macro_limit()) - 1;
+    // Expansion moves the line's rest through a work block it must be able to have.
+    if (g_scratch.base && g_scratch.end - g_scratch.top >= g_scratch.block) {
+        v = macro_local_value_kept(r.stored, r.len, &r.memo);
+        if (!v) v = "";
+        // A value inside the line buffer would be overwritten by the line.
+        if (v >= kern_line_buf && v < kern_line_buf + kern_line_len) {
+            v = nullptr;
+        } else {
+            const char* e = v;
+            while (!stops_expansion((unsigned char)*e)) e++;
+            n = (int)(e - v);
+            if (*e || n > room) v = nullptr;
+        }
+    }
+    const int total = r.at + n;
+    if (!v || total >= kern_line_len || total + 1 > g_scratch.block) {
+        // Expansion reads the line as read.
+        put_bound_text();
+        g_word_plan = p;
+        g_word_generation = p->generation;
+        g_word_count = cmd_counter;
+        return LINE_PLAN_WORD;
+    }
+    g_unwritten = nullptr;
+    char* const line = kern_line_buf;
+    short_copy(line, p->text, (size_t)r.at);
+    short_copy(line + r.at, v, (size_t)n);
+    line[total] = '\0';
+    as_expanded();
+    g_expanded_len = total;
+    const char c = v[0];
+    if (n == 0 || c == ' ' || c == '"' || c == '=' || c == ':' || v[n - 1] == ' ') {
+        tok_begin(&g_tok, line);
+        if (run_copy(p, rc)) return LINE_PLAN_RAN_MACRO;
+        *rc = run_plain(p);
+        return LINE_PLAN_RAN;
+    }
+    memcpy(cmd_word, p->word, sizeof p->word);
+    cmd_word_cut = '\0';
+    // The command reads its line to the end.
+    tok_begin(&g_tok, line + total);
+    *rc = 0;
+    if (!cmd_dispatch_begin()) return LINE_PLAN_RAN_MACRO;
+    *rc = p->copy_mode == 7 ? macro_set_caller_kept(p->target, line + r.at, n, &p->target_memo)
+                            : macro_set_n(p->target, line + r.at, n);
+    return LINE_PLAN_RAN_MACRO;
+}
+
 // The copy form of a direct line whose word was read for row: `local' or
 // `c_local', a name that the command accepts and a blank, then the text
 // with the references. Sets p->copy_mode, p->target and p->rest_at.
 void find_copy_form(line_plan* p, const cmd_row* row)
 {
     p->copy_mode = 0;
+    p->copy_ref = false;
     if (!row || row->handler != cmd_local || (row->arg != 1 && row->arg != 7)) return;
     const char* line = p->text;
     int at = p->tok_pos;
@@ -849,6 +928,8 @@ void find_copy_form(line_plan* p, const cmd_row* row)
     if (!quiet_local_name(p, line + name_at, nlen)) return;
     p->rest_at = at;
     p->copy_mode = row->arg;
+    const plan_ref& r = p->ref[0];
+    p->copy_ref = p->nrefs == 1 && r.at == at && r.at + r.width == p->len;
 }
 
 // The PLAN_SCALAR form of a line without references whose word was read
@@ -1025,7 +1106,7 @@ void line_plan_note_read(int from, int read_at)
     g_read.next = read_at + 1;
 }
 
-[[gnu::hot]] bool line_plan_read_bound(int from)
+[[gnu::hot, gnu::aligned(64)]] bool line_plan_read_bound(int from)
 {
     const bound_line& b = g_bound[(unsigned)from % HINTS];
     const line_plan* p = b.plan;
@@ -1037,7 +1118,9 @@ void line_plan_note_read(int from, int read_at)
     g_frame.line_index = b.next;
     g_read.rec = nullptr;
     g_bound_plan = b.plan;
-    if (p->kind == PLAN_LOCAL) {
+    // A line its plan writes whole as it runs it is written only if
+    // something else is to read it.
+    if (p->kind == PLAN_LOCAL || (p->kind == PLAN_WORD && p->copy_ref)) {
         g_unwritten = p;
         return true;
     }
@@ -1088,18 +1171,17 @@ namespace {
         g_pending = p;
         return LINE_PLAN_WAITS;
     case PLAN_WORD:
+        if (p->copy_ref) return run_copy_ref(p, rc);
         if (p->direct && (p->nrefs == 1 ? expand_direct<true>(p) : expand_direct<false>(p))) {
             if (p->copy_mode && run_copy(p, rc)) return LINE_PLAN_RAN_MACRO;
-            *rc = run_plain(p);
-            return LINE_PLAN_RAN;
+            return run_word(p, rc);
         }
         g_word_plan = p;
         g_word_generation = p->generation;
         g_word_count = cmd_counter;
         return LINE_PLAN_WORD;
     case PLAN_PLAIN:
-        *rc = run_plain(p);
-        return LINE_PLAN_RAN;
+        return run_word(p, rc);
     case PLAN_SCALAR:
         return run_scalar(p, rc);
     case PLAN_LOCAL:
@@ -1133,7 +1215,7 @@ namespace {
     return run_found(p, rc);
 }
 
-[[gnu::hot]] int line_plan_run_bound(int* rc)
+[[gnu::hot, gnu::aligned(64)]] int line_plan_run_bound(int* rc)
 {
     g_pending = nullptr;
     g_word_plan = nullptr;

@@ -23,6 +23,7 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
+#include "kernel/base/short_copy.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"
 #include "kernel/interp/plugin.h"
@@ -53,6 +54,8 @@ namespace {
 struct find_memo {
     char name[PROG_NAME_MAX + 1];    // the name looked for; empty: none kept
     char source[PROG_NAME_MAX + 1];  // the source it was looked for under
+    int name_len;                    // their lengths
+    int source_len;
     int mode;                        // the PROG_FIND_* mode
     uint64_t generation;             // g_prog_generation then
     void* rec;                       // the answer
@@ -264,6 +267,8 @@ void prog_store_changed()
     if (strlen(name) <= PROG_NAME_MAX && (!source || strlen(source) <= PROG_NAME_MAX)) {
         snprintf(m.name, sizeof m.name, "%s", name);
         snprintf(m.source, sizeof m.source, "%s", source ? source : "");
+        m.name_len = (int)strlen(m.name);
+        m.source_len = (int)strlen(m.source);
         m.mode = mode;
         m.generation = g_prog_generation;
         m.rec = rec;
@@ -271,12 +276,26 @@ void prog_store_changed()
     return rec;
 }
 
-[[gnu::hot]] void* prog_find_kept(const char* name, int mode, const char* source)
+// Whether the name field a (PROG_NAME_MAX + 1 bytes) holds the n-byte text
+// of the memo's field b: its n + 1 bytes with the end, eight at a time (the
+// last eight read again over the ones before); both fields are read only
+// within their bytes.
+[[gnu::always_inline]] static inline bool same_name_field(const char* a, const char* b, int n)
+{
+    const int bytes = n + 1;
+    if (bytes >= 8) return short_same_words(a, b, (size_t)bytes);
+    uint64_t x, y;
+    memcpy(&x, a, 8);
+    memcpy(&y, b, 8);
+    const uint64_t keep = ~0ull >> (64 - 8 * bytes);
+    return ((x ^ y) & keep) == 0;
+}
+
+[[gnu::hot, gnu::aligned(64)]] void* prog_find_kept(const char* name, int mode, const char* source)
 {
     const find_memo& m = g_find_memo;
-    // Names are short: byte loops settle them sooner than library calls.
-    if (m.generation == g_prog_generation && m.mode == mode && m.name[0] &&
-        nobj_same_name(m.name, name) && nobj_same_name(m.source, source ? source : "")) {
+    if (m.generation == g_prog_generation && m.mode == mode && m.name[0] && source &&
+        same_name_field(name, m.name, m.name_len) && same_name_field(source, m.source, m.source_len)) {
         prog_found = m.rec;
         return m.rec;
     }

@@ -55,6 +55,8 @@ void* prog_find(const char* name, int mode, const char* source);
 // prog_find with the answer for the name, mode and source of its last call
 // kept while no program or plug-in record has been made or freed since (the
 // dispatcher's lookup of a program that a loop calls again and again).
+// name and source are name fields of PROG_NAME_MAX + 1 bytes (cmd_word,
+// prog_cur_source), read as a whole; a null source is looked up afresh.
 void* prog_find_kept(const char* name, int mode, const char* source);
 // A program or plug-in record was made (or finished): kept answers are void.
 void prog_store_changed();

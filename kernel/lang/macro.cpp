@@ -1105,10 +1105,10 @@ int macro_value_text_n(double value, char* out, int size)
     return rc;
 }
 
-[[gnu::hot]] int macro_set_caller_kept(const char* stored, const char* text, int len, macro_local_memo* memo)
+// macro_set_caller_kept at the top level, which has no caller's level.
+int macro_no_caller_level()
 {
-    if (g_macro.local_kind <= NK_LOCAL_BASE) return rc_message(RC_SYNTAX);
-    return macro_set_kept_in(stored, text, len, g_macro.local_kind - 1, memo);
+    return rc_message(RC_SYNTAX);
 }
 
 int macro_eval_exp(const char* text, char* out, int size, int version_below_22)

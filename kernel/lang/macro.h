@@ -169,8 +169,15 @@ int macro_set_kept_found(const char* stored, const char* text, int len, int kind
     return macro_set_kept_in(stored, text, len, g_macro.local_kind, memo);
 }
 // macro_set_caller of a local's stored name, len bytes of text, through a
-// memo of the caller's, as macro_set_local_kept stores it.
-int macro_set_caller_kept(const char* stored, const char* text, int len, macro_local_memo* memo);
+// memo of the caller's, as macro_set_local_kept stores it. (Read in line: a
+// program's `c_local' line stores on every call.)
+int macro_no_caller_level();
+[[gnu::always_inline]] inline int macro_set_caller_kept(const char* stored, const char* text, int len,
+                                                      macro_local_memo* memo)
+{
+    if (g_macro.local_kind <= NK_LOCAL_BASE) return macro_no_caller_level();
+    return macro_set_kept_in(stored, text, len, g_macro.local_kind - 1, memo);
+}
 // Formats x by the best-fit "%w.0g" rule into out (at least 40 bytes),
 // without leading or trailing blanks.
 char* macro_fmt_g(double x, int width, char* out);

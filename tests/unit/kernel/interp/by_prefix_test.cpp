@@ -160,6 +160,8 @@ TEST_F(ByPrefixTest, ProgramEntryTakesThePendingCallOnce)
 {
     ASSERT_EQ(macro_set("!BY0", "1 g x"), 0);
     g_by.pending = by_call{PROG_BY_RECALL, 1, 3, 4, 6, "__000007"};
+    // Each program enters at a level of locals of its own, as its frame opens one.
+    macro_level_enter();
     by_program_enter();
     EXPECT_EQ(local("_byvars"), "g x");
     EXPECT_EQ(local("_byrc0"), ", rc0");
@@ -169,11 +171,15 @@ TEST_F(ByPrefixTest, ProgramEntryTakesThePendingCallOnce)
     const double want[] = {1, 3, 4, 6};  // last call, index, first, last observation
     for (int i = 0; i < 4; i++) EXPECT_EQ(by_state_value(i), want[i]) << i;
 
+    macro_level_leave();
+
     // A program that by did not open sees no by context: every value is 1.
+    macro_level_enter();
     by_program_enter();
     EXPECT_EQ(local("_byvars"), "(undefined)");
     EXPECT_EQ(by_prog_called_by(), 0);
     for (int i = 0; i < 4; i++) EXPECT_EQ(by_state_value(i), 1.0) << i;
+    macro_level_leave();
     macro_drop("!BY0");
 }
 

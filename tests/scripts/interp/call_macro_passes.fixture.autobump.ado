@@ -1,0 +1,3 @@
+program define autobump
+    c_local s `1'
+end

@@ -1,0 +1,3 @@
+program define bump
+    c_local s `1'x
+end
