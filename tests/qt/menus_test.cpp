@@ -381,7 +381,9 @@ TEST_F(MenusFixture, WebPagesOpenTheAddressesOfTheSitesPreferences)
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "gui/models/menus/cust_sheet.h"
@@ -464,6 +466,94 @@ TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
     mdsp_command(MID_CUSTOMIZE);
     EXPECT_EQ(frame_->toolbar_buttons(), builtin);
     EXPECT_EQ(kept_main_bar(), "");
+}
+
+// The toolbar's buttons with a list keep their kind however the bar is
+// built: at start, after OK with nothing changed, after Reset, and from a
+// kept layout that moved them.
+TEST_F(MenusFixture, TheToolbarsListButtonsKeepTheirDropDownsAfterCustomize)
+{
+    gui_pref_delete("ToolbarButtons", "OrvexWindow");
+    const struct {
+        int id;
+        QToolButton::ToolButtonPopupMode mode;
+    } kLists[] = {{35999, QToolButton::InstantPopup},
+                  {35699, QToolButton::MenuButtonPopup},
+                  {35899, QToolButton::MenuButtonPopup},
+                  {35499, QToolButton::MenuButtonPopup}};
+    const auto check = [&](const char* when) {
+        for (const auto& l : kLists) {
+            QAction* a = frame_->toolbar_action(l.id);
+            ASSERT_NE(a, nullptr) << when << " " << l.id;
+            auto* b = qobject_cast<QToolButton*>(frame_->toolbar()->widgetForAction(a));
+            ASSERT_NE(b, nullptr) << when << " " << l.id;
+            EXPECT_NE(b->menu(), nullptr) << when << " " << l.id;
+            EXPECT_EQ(b->popupMode(), l.mode) << when << " " << l.id;
+        }
+        // every other button is a plain one
+        auto* open = qobject_cast<QToolButton*>(frame_->toolbar()->widgetForAction(frame_->toolbar_action(160)));
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->menu(), nullptr) << when;
+    };
+    check("at start");
+    const auto sheet = [](bool reset) {
+        QTimer::singleShot(0, [reset] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            ASSERT_NE(dlg, nullptr);
+            if (reset) dlg->findChild<QPushButton*>("customizeReset")->click();
+            static_cast<QDialog*>(dlg)->accept();
+        });
+        mdsp_command(MID_CUSTOMIZE);
+    };
+    sheet(false);
+    check("after OK");
+    sheet(true);
+    check("after Reset");
+    // Print Results put last, kept, and read by a new frame.
+    std::vector<int> moved = qt_main_frame::builtin_toolbar_buttons();
+    moved.erase(std::find(moved.begin(), moved.end(), 35999));
+    moved.push_back(35999);
+    frame_->set_toolbar_buttons(moved);
+    check("rearranged");
+    std::string text;
+    for (size_t i = 0; i < moved.size(); i++) text += (i ? "," : "") + std::to_string(moved[i]);
+    gui_pref_set(text.c_str(), "OrvexWindow", "ToolbarButtons");
+    delete frame_;
+    frame_ = new qt_main_frame();
+    qt_menus_build(frame_);
+    frame_->show();
+    ASSERT_EQ(frame_->toolbar_buttons(), moved);
+    check("from the kept layout");
+    gui_pref_delete("ToolbarButtons", "OrvexWindow");
+}
+
+// The sheet's captions, each as it should read.
+TEST_F(MenusFixture, TheCustomizeSheetsCaptionsReadOnce)
+{
+    std::vector<std::pair<std::string, std::string>> seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
+            if (b->objectName().startsWith("customize")) seen.push_back({b->objectName().toStdString(), b->text().toStdString()});
+        auto* tabs = dlg->findChild<QTabWidget*>("customizeTabs");
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); i++) seen.push_back({"tab", tabs->tabText(i).toStdString()});
+        static_cast<QDialog*>(dlg)->reject();
+    });
+    mdsp_command(MID_CUSTOMIZE);
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::pair<std::string, std::string>> want{
+        {"customizeReset", "&Reset"},
+        {"customizeTips", "Show Screen&Tips on toolbars"},
+        {"customizeTipKeys", "Show shortcut &keys in ScreenTips"},
+        {"customizeLarge", "&Large icons"},
+        {"tab", "&Commands"},
+        {"tab", "&Toolbars"},
+        {"tab", "&Options"},
+    };
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(seen, want);
 }
 
 }  // namespace

@@ -104,6 +104,11 @@ TEST_F(SemFrameModel, SelectAllAndOpenedFilesReachTheModel)
 
 }  // namespace
 
+#include <QTest>
+
+#include <algorithm>
+
+#include "gui/qt/menus/qt_cust_sheet.h"
 #include "tests/qt/cust_sheet_check.h"
 
 namespace {
@@ -119,6 +124,32 @@ TEST_F(SemFrameModel, CustomizeArrangesTheStandardBar)
     int boxes = 0;
     for (QAction* a : frame->findChild<QToolBar*>("Standard")->actions()) boxes += a->data().toInt() == SEMCMD_ZOOM_BOX;
     EXPECT_EQ(boxes, 1);
+    cust_check::forget("SEM_Builder");
+}
+
+// The zoom and group boxes are the frame's own: the kept layout, read as a
+// new frame reads it, puts them back where it lists them.
+TEST_F(SemFrameModel, AKeptStandardBarKeepsTheZoomAndGroupBoxes)
+{
+    cust_check::forget("SEM_Builder");
+    QToolBar* bar = frame->findChild<QToolBar*>("Standard");
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> want = cust_check::bar_ids(bar);
+    ASSERT_EQ(std::count(want.begin(), want.end(), (int)SEMCMD_ZOOM_BOX), 1);
+    ASSERT_EQ(std::count(want.begin(), want.end(), (int)SEMCMD_GROUP_BOX), 1);
+    ASSERT_TRUE(cust_check::run_sheet(bar, [](QDialog* dlg) {
+        auto* list = dlg->findChild<QTreeWidget*>("customizeToolbar");
+        ASSERT_NE(list, nullptr);
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        dlg->accept();
+    }));
+    want.erase(want.begin());
+    ASSERT_EQ(cust_check::bar_ids(bar), want);
+    qt_cust_bars* bars = qt_cust_bars_of(frame);
+    ASSERT_NE(bars, nullptr);
+    bars->restore();
+    EXPECT_EQ(cust_check::bar_ids(bar), want);
     cust_check::forget("SEM_Builder");
 }
 

@@ -911,4 +911,41 @@ TEST_F(ViewerWindowTest, CustomizeArrangesTheStandardBarAndTheNextWindowHasIt)
     cust_check::forget("Viewer");
 }
 
+// The address box, the search-type button and the search box are the
+// frame's own: a kept layout that lists them brings them back in the next
+// Viewer, where it lists them, working.
+TEST_F(ViewerWindowTest, AKeptStandardBarBringsBackTheAddressAndSearchBoxes)
+{
+    cust_check::forget("Viewer");
+    open_page("one.log", "one\n");
+    QToolBar* bar = first()->findChild<QToolBar*>("Standard");
+    ASSERT_NE(bar, nullptr);
+    const std::vector<int> builtin = cust_check::bar_ids(bar);
+    ASSERT_EQ(builtin, (std::vector<int>{240, 241, 242, 243, 246, 33238, 260, 33239}));
+    ASSERT_TRUE(cust_check::run_sheet(bar, [](QDialog* dlg) {
+        auto* list = dlg->findChild<QTreeWidget*>("customizeToolbar");
+        ASSERT_NE(list, nullptr);
+        list->setCurrentItem(list->topLevelItem(4));  // Find
+        QTest::keyClick(list, Qt::Key_Delete);
+        dlg->accept();
+    }));
+    const std::vector<int> want{240, 241, 242, 243, 33238, 260, 33239};
+    EXPECT_EQ(cust_check::bar_ids(bar), want);
+    run("window manage close viewer _all");
+    QApplication::processEvents();
+    for (int round = 0; round < 2; round++) {  // every later Viewer, not only the next
+        open_page("two.log", "two\n");
+        ASSERT_EQ(viewer_frames().size(), 1);
+        qt_viewer_frame* f = first();
+        QToolBar* next = f->findChild<QToolBar*>("Standard");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(cust_check::bar_ids(next), want) << "round " << round;
+        ASSERT_TRUE(f->address_box()->isVisibleTo(f));
+        EXPECT_EQ(f->address_box()->text().toStdString().rfind("view ", 0), 0u);
+        run("window manage close viewer _all");
+        QApplication::processEvents();
+    }
+    cust_check::forget("Viewer");
+}
+
 }  // namespace

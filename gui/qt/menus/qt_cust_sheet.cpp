@@ -462,9 +462,25 @@ void qt_cust_bars::apply(int b, const std::vector<cust_item>& items)
         if (a->menu() && mode >= 0)
             if (auto* button = qobject_cast<QToolButton*>(tb->widgetForAction(a)))
                 button->setPopupMode((QToolButton::ToolButtonPopupMode)mode);
+        // the bar made a new button for the action: the frame gives it its kind
+        set_up_button(tb, a);
         s.items.push_back(it);
     }
     watch_buttons(tb);
+}
+
+void qt_cust_bars::set_button_setup(std::function<void(QToolButton*, int)> fn)
+{
+    button_setup_ = std::move(fn);
+    for (bar_state& s : bars_)
+        if (s.bar)
+            for (QAction* a : s.bar->actions()) set_up_button(s.bar, a);
+}
+
+void qt_cust_bars::set_up_button(QToolBar* tb, QAction* a)
+{
+    if (!button_setup_ || a->isSeparator() || a->data().toInt() <= 0) return;
+    if (auto* button = qobject_cast<QToolButton*>(tb->widgetForAction(a))) button_setup_(button, a->data().toInt());
 }
 
 void qt_cust_bars::watch_buttons(QToolBar* tb)
@@ -513,9 +529,21 @@ void qt_cust_bars::keep_shown_state(QToolBar* tb)
         if (s.bar == tb) s.own_shown = true;
 }
 
+// The ids a kept layout may name: the menus' commands, the bars' own
+// buttons and their boxes (the Viewer's address box, the SEM Builder's zoom
+// box), which the Commands page does not offer.
+cust_known qt_cust_bars::known() const
+{
+    cust_known k = cust_known_of(menus(), extra());
+    for (const bar_state& s : bars_)
+        for (QAction* a : s.builtin)
+            if (a && !a->isSeparator() && a->data().toInt() > 0) k.ids.insert(a->data().toInt());
+    return k;
+}
+
 void qt_cust_bars::restore()
 {
-    const cust_known known = cust_known_of(menus(), extra());
+    const cust_known known = this->known();
     for (int b = 0; b < bar_count(); b++) {
         if (!bars_[b].bar) continue;
         cust_bar kept{bars_[b].bar->objectName().toStdString(), !bars_[b].bar->isHidden(), items(b)};
@@ -614,7 +642,7 @@ bool qt_cust_bars::open_sheet()
     // Options.
     auto* opts_page = new QWidget;
     auto* opts_lay = new QVBoxLayout(opts_page);
-    auto* tips = new QCheckBox(QObject::tr("Show Show Screen&Tips on toolbarsScreenTips on toolbars"), opts_page);
+    auto* tips = new QCheckBox(QObject::tr("Show Screen&Tips on toolbars"), opts_page);
     tips->setObjectName("customizeTips");
     auto* tip_keys = new QCheckBox(QObject::tr("Show shortcut &keys in ScreenTips"), opts_page);
     tip_keys->setObjectName("customizeTipKeys");

@@ -23,6 +23,7 @@ class QMainWindow;
 class QMenu;
 class QMenuBar;
 class QToolBar;
+class QToolButton;
 
 // A frame's customisable bars and what the sheet made of them. The bars'
 // own actions carry their command ids as data(); a command taken from a
@@ -42,6 +43,10 @@ public:
     // Runs after the sheet closed (either way): the main window rebuilds its
     // menu bar, the Data Editor reloads its own.
     void set_after_sheet(std::function<void()> fn) { after_sheet_ = std::move(fn); }
+    // Gives the button of a command id the kind the frame wants for it (a
+    // drop-down list of its own): run on the bars' buttons now and on every
+    // button the bars are built with again (OK, Reset, the kept layout).
+    void set_button_setup(std::function<void(QToolButton*, int id)> fn);
     // Gives every bar a context menu of the frame's bars with "Customize..."
     // after them (the main window has its own).
     void install_context_menus();
@@ -89,6 +94,8 @@ private:
     QAction* make_command(QToolBar* tb, int id);
     QAction* make_menu(QToolBar* tb, const cust_item& it);
     void watch_buttons(QToolBar* tb);
+    void set_up_button(QToolBar* tb, QAction* a);
+    cust_known known() const;
     std::string keys_of(QAction* a) const;
     void save_all();
 
@@ -97,6 +104,7 @@ private:
     std::vector<bar_state> bars_;
     cust_options options_;
     std::function<void()> after_sheet_;
+    std::function<void(QToolButton*, int)> button_setup_;
     bool builtin_menus_ = true;
 };
 

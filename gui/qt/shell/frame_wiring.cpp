@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -52,27 +51,6 @@
 #include "platform/prefs.h"
 
 namespace {
-
-// The toolbar's buttons with a list of windows: Print Results opens its
-// list (the Print popup), the split buttons do their own command and open
-// theirs from the arrow.
-void attach_button_lists(qt_main_frame* frame)
-{
-    static const struct {
-        int id;
-        QToolButton::ToolButtonPopupMode mode;
-    } kLists[] = {{WLIST_PRINT, QToolButton::InstantPopup},
-                  {WLIST_TB_VIEWER, QToolButton::MenuButtonPopup},
-                  {WLIST_TB_GRAPH, QToolButton::MenuButtonPopup},
-                  {WLIST_TB_DOEDIT, QToolButton::MenuButtonPopup}};
-    for (const auto& l : kLists) {
-        QAction* a = frame->toolbar_action(l.id);
-        auto* b = a ? qobject_cast<QToolButton*>(frame->toolbar()->widgetForAction(a)) : nullptr;
-        if (!b) continue;
-        b->setMenu(qt_menus_list_popup(l.id, b));
-        b->setPopupMode(l.mode);
-    }
-}
 
 // The dispatcher numbers Review 60002 and Variables 60003 (its accelerators
 // Ctrl+3 and Ctrl+4); the frame's panes are named the other way round.
@@ -247,7 +225,6 @@ void toggle_filter_bar(Pane* p, QLineEdit* edit)
 void qt_frame_connect_parts(qt_main_frame* frame)
 {
     frame->set_command_handler([](int id) { mdsp_command(id); });
-    attach_button_lists(frame);
     gui_menu_targets& t = g_menu_targets;
     t.show_pane = show_pane;
     t.close_pane = close_pane;

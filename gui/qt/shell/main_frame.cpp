@@ -38,6 +38,7 @@
 #include "gui/models/menus/close_check.h"
 #include "gui/qt/menus/qt_cust_sheet.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/menus/window_lists.h"
 #include "gui/models/shell/dock_rules.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
@@ -615,6 +616,19 @@ void qt_main_frame::build_toolbar()
     // the main window's preferences.
     bars_ = new qt_cust_bars(this, cust_place{"OrvexWindow", "ToolbarButtons"}, {toolbar_});
     bars_->offer_builtin_menus(false);  // its categories: the menus, All Commands and New Menu
+    // The buttons with a list of windows, wherever the bar is built: Print
+    // Results opens its list (the Print popup), the split buttons do their
+    // own command and open theirs from the arrow.
+    bars_->set_button_setup([](QToolButton* b, int id) {
+        QToolButton::ToolButtonPopupMode mode;
+        switch (id) {
+        case WLIST_PRINT: mode = QToolButton::InstantPopup; break;
+        case WLIST_TB_VIEWER: case WLIST_TB_GRAPH: case WLIST_TB_DOEDIT: mode = QToolButton::MenuButtonPopup; break;
+        default: return;
+        }
+        b->setMenu(qt_menus_list_popup(id, b));
+        b->setPopupMode(mode);
+    });
     enable_button(QT_CMD_BREAK, busy_);
 }
 
