@@ -33,6 +33,7 @@
 #include "gui/models/shell/layout_sets.h"
 #include "gui/models/shell/pref_manager.h"
 #include "gui/qt/menus/qt_menus.h"
+#include "tests/qt/menu_action.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/panes/review_pane.h"

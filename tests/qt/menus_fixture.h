@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include "gui/qt/menus/qt_menus.h"
+#include "tests/qt/menu_action.h"
 #include "gui/qt/shell/main_frame.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/interp/exec.h"

@@ -407,8 +407,9 @@ TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
 {
     gui_pref_delete("ToolbarButtons", "OrvexWindow");
     frame_->set_command_handler([](int id) { mdsp_command(id); });  // as the program wires it
-    const std::vector<int> builtin = qt_main_frame::builtin_toolbar_buttons();
-    ASSERT_EQ(frame_->toolbar_buttons(), builtin);
+    // With no kept layout the bar holds its built-in buttons.
+    const std::vector<int> builtin = cust_check::bar_ids(frame_->toolbar());
+    ASSERT_FALSE(builtin.empty());
     QMenu* bars = frame_->createPopupMenu();
     ASSERT_NE(bars, nullptr);
     QAction* customize = nullptr;
@@ -436,7 +437,7 @@ TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
     EXPECT_EQ(seen.rfind("About Orvex|Open...|", 0), 0u) << seen;
     std::vector<int> want = builtin;
     want.pop_back();
-    const std::vector<int> now = frame_->toolbar_buttons();
+    const std::vector<int> now = cust_check::bar_ids(frame_->toolbar());
     ASSERT_EQ(now.size(), want.size() + 1);
     EXPECT_EQ(std::count(now.begin(), now.end(), MID_ABOUT), 1);
     EXPECT_EQ(std::count(now.begin(), now.end(), (int)QT_CMD_BREAK), 0);
@@ -452,7 +453,7 @@ TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
     qt_menus_build(frame_);
     frame_->set_command_handler([](int id) { mdsp_command(id); });
     frame_->show();
-    EXPECT_EQ(frame_->toolbar_buttons(), now);
+    EXPECT_EQ(cust_check::bar_ids(frame_->toolbar()), now);
     ASSERT_NE(frame_->toolbar_action(MID_ABOUT), nullptr);
     EXPECT_EQ(frame_->toolbar_action(MID_ABOUT)->text(), "About Orvex");
 
@@ -464,7 +465,7 @@ TEST_F(MenusFixture, CustomizePutsADraggedCommandOnTheToolbarAndKeepsIt)
         static_cast<QDialog*>(dlg)->accept();
     });
     mdsp_command(MID_CUSTOMIZE);
-    EXPECT_EQ(frame_->toolbar_buttons(), builtin);
+    EXPECT_EQ(cust_check::bar_ids(frame_->toolbar()), builtin);
     EXPECT_EQ(kept_main_bar(), "");
 }
 
@@ -510,19 +511,20 @@ TEST_F(MenusFixture, TheToolbarsListButtonsKeepTheirDropDownsAfterCustomize)
     sheet(true);
     check("after Reset");
     // Print Results put last, kept, and read by a new frame.
-    std::vector<int> moved = qt_main_frame::builtin_toolbar_buttons();
+    std::vector<int> moved = cust_check::bar_ids(frame_->toolbar());
     moved.erase(std::find(moved.begin(), moved.end(), 35999));
     moved.push_back(35999);
-    frame_->set_toolbar_buttons(moved);
-    check("rearranged");
     std::string text;
     for (size_t i = 0; i < moved.size(); i++) text += (i ? "," : "") + std::to_string(moved[i]);
     gui_pref_set(text.c_str(), "OrvexWindow", "ToolbarButtons");
+    frame_->load_toolbar_buttons();
+    ASSERT_EQ(cust_check::bar_ids(frame_->toolbar()), moved);
+    check("rearranged");
     delete frame_;
     frame_ = new qt_main_frame();
     qt_menus_build(frame_);
     frame_->show();
-    ASSERT_EQ(frame_->toolbar_buttons(), moved);
+    ASSERT_EQ(cust_check::bar_ids(frame_->toolbar()), moved);
     check("from the kept layout");
     gui_pref_delete("ToolbarButtons", "OrvexWindow");
 }

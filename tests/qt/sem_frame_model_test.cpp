@@ -146,7 +146,7 @@ TEST_F(SemFrameModel, AKeptStandardBarKeepsTheZoomAndGroupBoxes)
     }));
     want.erase(want.begin());
     ASSERT_EQ(cust_check::bar_ids(bar), want);
-    qt_cust_bars* bars = qt_cust_bars_of(frame);
+    qt_cust_bars* bars = frame->findChild<qt_cust_bars*>();
     ASSERT_NE(bars, nullptr);
     bars->restore();
     EXPECT_EQ(cust_check::bar_ids(bar), want);

@@ -35,10 +35,6 @@ struct cust_item {
     int id;                 // the command id (CUST_COMMAND), else 0
     std::string caption;    // the command's plain caption, the menu's title or the new menu's name
     std::vector<int> items; // the commands of a new menu, in order
-    bool operator==(const cust_item& o) const
-    {
-        return kind == o.kind && id == o.id && caption == o.caption && items == o.items;
-    }
 };
 
 // One category of the Commands page: its name and what it offers.
@@ -83,10 +79,6 @@ struct cust_options {
     bool screen_tips = true;   // "Show ScreenTips on toolbars"
     bool tip_shortcuts = true; // "Show shortcut keys in ScreenTips"
     bool large_icons = false;  // "Large icons"
-    bool operator==(const cust_options& o) const
-    {
-        return screen_tips == o.screen_tips && tip_shortcuts == o.tip_shortcuts && large_icons == o.large_icons;
-    }
 };
 
 // A button's ScreenTip: the tip, with " (keys)" when the option asks for

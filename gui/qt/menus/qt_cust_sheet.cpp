@@ -286,12 +286,6 @@ qt_cust_bars::~qt_cust_bars()
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-qt_cust_bars* qt_cust_bars_of(QMainWindow* frame)
-{
-    for (const QPointer<qt_cust_bars>& s : sheets())
-        if (s && s->parent() == frame) return s;
-    return nullptr;
-}
 
 QToolBar* qt_cust_bars::bar(int i) const { return i >= 0 && i < (int)bars_.size() ? bars_[i].bar.data() : nullptr; }
 

@@ -67,7 +67,6 @@ public:
     std::vector<cust_item> builtin(int bar) const;
     // Puts the buttons on the bar (unknown ids are left out).
     void apply(int bar, const std::vector<cust_item>& items);
-    const cust_options& options() const { return options_; }
     void apply_options(const cust_options& o);
     // The frame's menus and the bars' own commands as the sheet offers them.
     std::vector<cust_menu_item> menus() const;
@@ -107,6 +106,3 @@ private:
     std::function<void(QToolButton*, int)> button_setup_;
     bool builtin_menus_ = true;
 };
-
-// The frame's sheet, when it has one.
-qt_cust_bars* qt_cust_bars_of(QMainWindow* frame);

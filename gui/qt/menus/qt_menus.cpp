@@ -510,12 +510,6 @@ void qt_menus_set_filler(const char* object_name, std::function<void(QMenu*)> fi
     g_fillers[QString::fromUtf8(object_name)] = std::move(fill);
 }
 
-QAction* qt_menus_action(int id)
-{
-    auto it = g_qm.by_id.find(id);
-    return it == g_qm.by_id.end() ? nullptr : it->second.data();
-}
-
 QMenu* qt_menus_named(const char* name)
 {
     auto it = g_qm.named.find(name);

@@ -17,8 +17,6 @@ class qt_main_frame;
 void qt_menus_build(qt_main_frame* frame);
 // Builds the menu bar again: named menus, orvex12.mnu, the user items.
 void qt_menus_rebuild_bar();
-// The first action of a command id in the menu bar (null when none).
-QAction* qt_menus_action(int id);
 // The popup registered under a name (qvFile, qvUser ...), or null.
 QMenu* qt_menus_named(const char* name);
 // The popups that other parts fill carry object names: "popup8100" (File >

@@ -586,13 +586,6 @@ const tool_button kToolButtons[] = {
 
 }  // namespace
 
-std::vector<int> qt_main_frame::builtin_toolbar_buttons()
-{
-    std::vector<int> ids;
-    for (const tool_button& b : kToolButtons) ids.push_back(b.id);
-    return ids;
-}
-
 void qt_main_frame::build_toolbar()
 {
     toolbar_ = addToolBar(QObject::tr("Orvex Toolbar"));
@@ -635,20 +628,6 @@ void qt_main_frame::build_toolbar()
 void qt_main_frame::load_toolbar_buttons()
 {
     bars_->restore();
-}
-
-void qt_main_frame::set_toolbar_buttons(const std::vector<int>& ids)
-{
-    std::vector<cust_item> items;
-    for (int id : ids) items.push_back({id ? CUST_COMMAND : CUST_SEPARATOR, id, "", {}});
-    bars_->apply(0, items);
-}
-
-std::vector<int> qt_main_frame::toolbar_buttons() const
-{
-    std::vector<int> ids;
-    for (QAction* a : toolbar_->actions()) ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
-    return ids;
 }
 
 // The tool bar's context menu: the bars and panes to show, and Customize.

@@ -86,9 +86,6 @@ public:
     // The buttons in order (command ids, 0 a separator): the built-in ones,
     // the ones shown, and new ones put in their place (ids of menu items
     // show the item's caption).
-    static std::vector<int> builtin_toolbar_buttons();
-    std::vector<int> toolbar_buttons() const;
-    void set_toolbar_buttons(const std::vector<int>& ids);
     // The buttons the user kept (Customize), else the built-in ones. A kept
     // menu command needs the menu bar built: the menus load the buttons
     // once they are.

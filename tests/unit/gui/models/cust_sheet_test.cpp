@@ -11,6 +11,17 @@
 #include "platform/prefs.h"
 #include "tests/unit/support/private_prefs.h"
 
+// Field by field, for the expectations below.
+bool operator==(const cust_item& a, const cust_item& b)
+{
+    return a.kind == b.kind && a.id == b.id && a.caption == b.caption && a.items == b.items;
+}
+
+bool operator==(const cust_options& a, const cust_options& b)
+{
+    return a.screen_tips == b.screen_tips && a.tip_shortcuts == b.tip_shortcuts && a.large_icons == b.large_icons;
+}
+
 namespace {
 
 // A frame's menus: File with a submenu, Edit repeating one of File's
