@@ -150,6 +150,9 @@ TEST_F(SemFrameModel, AKeptStandardBarKeepsTheZoomAndGroupBoxes)
     ASSERT_NE(bars, nullptr);
     bars->restore();
     EXPECT_EQ(cust_check::bar_ids(bar), want);
+    // The boxes show in the sheet's list under their names.
+    EXPECT_EQ(bars->caption_of(SEMCMD_GROUP_BOX).toStdString(), "Estimation Group");
+    EXPECT_EQ(bars->caption_of(SEMCMD_ZOOM_BOX).toStdString(), "Zoom");
     cust_check::forget("SEM_Builder");
 }
 

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -914,6 +915,36 @@ TEST_F(ViewerWindowTest, CustomizeArrangesTheStandardBarAndTheNextWindowHasIt)
 // The address box, the search-type button and the search box are the
 // frame's own: a kept layout that lists them brings them back in the next
 // Viewer, where it lists them, working.
+// Every button of the sheet's list shows a name (the search-type button
+// its own, "Search"), and a command dropped again onto the bar moves
+// instead of standing twice.
+TEST_F(ViewerWindowTest, TheSheetsListNamesEveryButtonAndHoldsACommandOnce)
+{
+    cust_check::forget("Viewer");
+    open_page("one.log", "one\n");
+    QToolBar* bar = first()->findChild<QToolBar*>("Standard");
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> ids;
+    std::vector<std::string> names;
+    ASSERT_TRUE(cust_check::run_sheet(bar, [&](QDialog* dlg) {
+        auto* list = dlg->findChild<QTreeWidget*>("customizeToolbar");
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->topLevelItemCount(); i++)
+            names.push_back(list->topLevelItem(i)->text(0).toStdString());
+        // Back (240) is first on the bar; dropped again past the last button
+        ASSERT_TRUE(cust_check::drag_entry(dlg, "All Commands", "Back", 99));
+        for (int i = 0; i < list->topLevelItemCount(); i++)
+            ids.push_back(list->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+        dlg->reject();
+    }));
+    ASSERT_EQ(names.size(), 8u);
+    for (const std::string& n : names) EXPECT_FALSE(n.empty());
+    EXPECT_EQ(names[6], "Search");
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 240), 1);
+    EXPECT_EQ(ids.back(), 240);
+    cust_check::forget("Viewer");
+}
+
 TEST_F(ViewerWindowTest, AKeptStandardBarBringsBackTheAddressAndSearchBoxes)
 {
     cust_check::forget("Viewer");

@@ -3,6 +3,7 @@
 #include "gui/qt/menus/qt_cust_sheet.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -92,17 +93,35 @@ QAction* find_in_menu(QMenu* m, int id)
     return nullptr;
 }
 
+// The name a bar's own control shows under: a button's text, its tip or
+// accessible name, else the tip of a control it holds or its label's text
+// (a box made of a label and a list), else its object name.
+QString widget_caption(QWidget* w)
+{
+    QString t;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) t = b->text();
+    if (t.isEmpty()) t = w->toolTip();
+    if (t.isEmpty()) t = w->accessibleName();
+    if (t.isEmpty())
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!c->toolTip().isEmpty()) {
+                t = c->toolTip();
+                break;
+            }
+    if (t.isEmpty())
+        if (auto* l = w->findChild<QLabel*>()) t = l->text().trimmed();
+    if (t.isEmpty()) t = w->objectName();
+    return t;
+}
+
 QString action_caption(QAction* a)
 {
     QString t = a->text();
     if (t.isEmpty()) t = a->toolTip();
     if (t.isEmpty()) t = a->objectName();
     // a bar's box shows under the name of its widget
-    if (auto* w = qobject_cast<QWidgetAction*>(a); t.isEmpty() && w && w->defaultWidget()) {
-        t = w->defaultWidget()->toolTip();
-        if (t.isEmpty()) t = w->defaultWidget()->accessibleName();
-        if (t.isEmpty()) t = w->defaultWidget()->objectName();
-    }
+    if (auto* w = qobject_cast<QWidgetAction*>(a); t.isEmpty() && w && w->defaultWidget())
+        t = widget_caption(w->defaultWidget());
     return QString::fromStdString(cust_plain_caption(t.toStdString()));
 }
 
@@ -212,9 +231,17 @@ protected:
             if (into && kind == CUST_COMMAND) {
                 into->insertChild(pos++, bar_row(it, d.data().toString()));
                 into->setExpanded(true);
-            } else {
-                insertTopLevelItem(pos++, bar_row(it, d.data().toString()));
+                continue;
             }
+            // A command stands once on a bar: dropped again, it moves.
+            if (kind == CUST_COMMAND)
+                for (int k = topLevelItemCount() - 1; k >= 0; k--) {
+                    QTreeWidgetItem* r = topLevelItem(k);
+                    if (r->data(0, kRoleKind).toInt() != CUST_COMMAND || r->data(0, kRoleId).toInt() != it.id) continue;
+                    delete takeTopLevelItem(k);
+                    if (k < pos) pos--;
+                }
+            insertTopLevelItem(pos++, bar_row(it, d.data().toString()));
         }
         e->setDropAction(Qt::CopyAction);
         e->accept();
