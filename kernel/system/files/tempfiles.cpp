@@ -202,11 +202,15 @@ char* file_tempfile_after(int counter, char* out, size_t size)
 void file_temp_release()
 {
     if (!g_temp.chosen) return;
+    const bool named = g_tempname.named;
     file_erase_tempfiles(0);
     // And whatever else of this instance's names is left: the temporaries
     // opened at once with a suffix, which the numbered erase above does not
-    // know by name.
-    if (g_temp.claimed) erase_left_by(file_temp_instance_number(), g_temp.marker);
+    // know by name. Every such file carries a name made by file_temp_name, so
+    // a run that made none has nothing to look for (and a large shared
+    // directory is not read at every exit).
+    if (g_temp.claimed && named) erase_left_by(file_temp_instance_number(), g_temp.marker);
+    g_tempname.named = false;
     // The marker goes while it is still held, so that no instance starting
     // meanwhile takes it over.
     if (g_temp.claimed) plat_unlink(g_temp.marker.c_str());

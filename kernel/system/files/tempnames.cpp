@@ -5,7 +5,7 @@
 #include "kernel/system/files/tempfiles.h"
 #include "platform/fs.h"
 
-tempname_state g_tempname = {0, 0, 0};
+tempname_state g_tempname = {0, 0, 0, false};
 
 static const char base36[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
@@ -42,6 +42,7 @@ void file_temp_name(char* buf, size_t size, char kind, int32_t number, int no_di
 {
     // Choosing the directory claims this instance's number, which every name carries.
     const char* dir = file_temp_dir();
+    g_tempname.named = true;
     temp_name_format(buf, size, no_dir ? nullptr : dir, kind, file_temp_instance_number(), number);
 }
 

@@ -21,6 +21,7 @@ struct tempname_state {
     int32_t name_counter;  // value of the next temporary name
     int32_t file_counter;  // number of the last temporary file name made
     int32_t file_peak;     // highest file number made since the file counter last wrapped
+    bool named;            // a file name of this instance was made since the directory was chosen
 };
 extern tempname_state g_tempname;
 

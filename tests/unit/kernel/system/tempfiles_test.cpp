@@ -139,8 +139,10 @@ TEST_F(TempfilesTest, AMarkerNobodyHoldsIsTakenOverWithWhatItsInstanceLeft)
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    // The end of the run takes this instance's suffixed temporaries too.
-    const std::string own = std::string(temp_name_format(name, sizeof name, dir_.c_str(), '_', 0, 12)) + ".tif";
+    // The end of the run takes this instance's suffixed temporaries too (their
+    // names are made as every temporary's is).
+    file_temp_name(name, sizeof name, '_', 12, 0);
+    const std::string own = std::string(name) + ".tif";
     write_file(own, "own");
     file_temp_release();
     EXPECT_FALSE(exists(marker(0)));
