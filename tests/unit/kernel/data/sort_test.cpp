@@ -249,6 +249,29 @@ TEST_F(SortTest, LargeSortIsExactAndStable)
     std::sort(ys.begin(), ys.end());
     ASSERT_EQ(sort("y"), 0);
     EXPECT_EQ(column(4), ys);
+
+    // A string key and a number: each thread keeps a value per string byte
+    // (more than the packed words), and the keys need words beyond the first.
+    add_var("s", 6);
+    struct srow {
+        std::string s;
+        double x;
+        int id;
+    };
+    std::vector<srow> srows;
+    for (int64_t i = 1; i <= n; i++) {
+        std::string v((size_t)(rng() % 7), 'a');
+        for (char& ch : v) ch = (char)('a' + rng() % 3);
+        ds_put_str(ds_current, i, 5, v.c_str());
+        srows.push_back({v, num(i, 2), (int)num(i, 3)});
+    }
+    std::stable_sort(srows.begin(), srows.end(), [](const srow& a, const srow& b) {
+        return a.s != b.s ? a.s < b.s : a.x < b.x;
+    });
+    std::vector<double> sid;
+    for (const srow& r : srows) sid.push_back(r.id);
+    ASSERT_EQ(sort("s x, stable"), 0);
+    EXPECT_EQ(column(3), sid);
 }
 
 // One integer key whose values span at most 2^13 codes is sorted by a
