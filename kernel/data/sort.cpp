@@ -394,6 +394,27 @@ void par_for(int64_t n, F f)
     for (std::thread& x : th) x.join();
 }
 
+// Rows of 64-bit words, zero at first, each row starting on a cache line of
+// its own and filling whole lines: a part's counts, or a thread's values of
+// the item in hand, which are written for every item. A small block placed
+// beside another part's words, or beside what every part reads for every
+// item (the keys, the components, the dataset's arrays), takes the line from
+// the other processors at each write; where the heap happened to put such
+// blocks, a phase ran up to three times slower.
+struct alignas(64) word_line {
+    uint64_t w[8];
+};
+
+class line_rows {
+public:
+    line_rows(size_t rows, size_t words) : per_(std::max<size_t>(1, (words + 7) / 8)), lines_(rows * per_) {}
+    uint64_t* row(size_t r) { return lines_[r * per_].w; }
+
+private:
+    size_t per_;                    // lines a row
+    std::vector<word_line> lines_;  // the rows, one after the other
+};
+
 // Orders m items that share their key's bits from `bits` up by the bits
 // below, stably: insertion for a few, a split by the next digit for many,
 // else byte-wide counting passes through tmp (m items; a digit that is the
@@ -515,9 +536,9 @@ int count_order(const key_desc& key, uint64_t min, int bits, uint32_t* obs, int6
     if (!block) return -1;
     uint16_t* code = (uint16_t*)block;
     uint32_t* in = base ? nullptr : (uint32_t*)(block + codes_bytes);  // the input order kept
-    std::vector<uint64_t> cnt((size_t)parts * buckets, 0);
+    line_rows cnt((size_t)parts, buckets);
     par_for(n, [&](int t, int64_t from, int64_t to) {
-        uint64_t* c = &cnt[(size_t)t * buckets];
+        uint64_t* c = cnt.row((size_t)t);
         with_code_reader(key.type, [&](auto code_of) {
             key_cells(key.var, obs, base, from, to, [&](int64_t p, const uint8_t* cell) {
                 const uint16_t v = (uint16_t)(code_of(cell) - min);
@@ -531,12 +552,12 @@ int count_order(const key_desc& key, uint64_t min, int bits, uint32_t* obs, int6
     uint64_t sum = 0;
     for (size_t b = 0; b < buckets; b++)
         for (int t = 0; t < parts; t++) {
-            const uint64_t c = cnt[(size_t)t * buckets + b];
-            cnt[(size_t)t * buckets + b] = sum;
+            const uint64_t c = cnt.row((size_t)t)[b];
+            cnt.row((size_t)t)[b] = sum;
             sum += c;
         }
     par_for(n, [&](int t, int64_t from, int64_t to) {
-        uint64_t* start = &cnt[(size_t)t * buckets];
+        uint64_t* start = cnt.row((size_t)t);
         if (base)
             for (int64_t p = from; p < to; p++) obs[start[code[p]]++] = (uint32_t)(base + p);
         else
@@ -577,16 +598,18 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
     } else {
         par_for(n, [&](int t, int64_t from, int64_t to) {
             // Ranges kept apart per thread and stored once at the end.
-            std::vector<uint64_t> vals(nc), mn(nc, ~0ull), mx(nc, 0);
+            line_rows own(3, nc);
+            uint64_t *vals = own.row(0), *mn = own.row(1), *mx = own.row(2);
+            std::fill(mn, mn + nc, ~0ull);
             for (int64_t p = from; p < to; p++) {
-                comp_values(keys, nkeys, obs_at(p), vals.data());
+                comp_values(keys, nkeys, obs_at(p), vals);
                 for (size_t c = 0; c < nc; c++) {
                     mn[c] = vals[c] < mn[c] ? vals[c] : mn[c];
                     mx[c] = vals[c] > mx[c] ? vals[c] : mx[c];
                 }
             }
-            std::copy(mn.begin(), mn.end(), lo.begin() + (ptrdiff_t)((size_t)t * nc));
-            std::copy(mx.begin(), mx.end(), hi.begin() + (ptrdiff_t)((size_t)t * nc));
+            std::copy(mn, mn + nc, lo.begin() + (ptrdiff_t)((size_t)t * nc));
+            std::copy(mx, mx + nc, hi.begin() + (ptrdiff_t)((size_t)t * nc));
         });
     }
     if (sort_poll()) return g_break.pending;
@@ -619,13 +642,14 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
     // Pack the keys: the first word right-aligned, the others left-aligned.
     const int shift0 = total < 64 ? 64 - total : 0;
     par_for(n, [&](int, int64_t from, int64_t to) {
-        std::vector<uint64_t> packed((size_t)words), vals(nc);
+        line_rows own(2, std::max<size_t>((size_t)words, nc));
+        uint64_t *packed = own.row(0), *vals = own.row(1);
         for (int64_t p = from; p < to; p++) {
-            std::fill(packed.begin(), packed.end(), 0);
-            comp_values(keys, nkeys, obs_at(p), vals.data());
+            std::fill(packed, packed + words, 0);
+            comp_values(keys, nkeys, obs_at(p), vals);
             int pos = 0;
             for (size_t u = 0; u < used.size(); u++) {
-                put_bits(packed.data(), pos, vals[used_at[u]] - used[u].min, used[u].bits);
+                put_bits(packed, pos, vals[used_at[u]] - used[u].min, used[u].bits);
                 pos += used[u].bits;
             }
             src[p].key = packed[0] >> shift0;
@@ -641,9 +665,9 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
     // cache, is ordered by the bits below with stable byte-wide passes.
     const int bits0 = total < 64 ? total : 64;
     const int top_shift = bits0 > RADIX_BITS ? bits0 - RADIX_BITS : 0;
-    std::vector<uint64_t> cnt((size_t)parts * RADIX_BUCKETS, 0);
+    line_rows cnt((size_t)parts, RADIX_BUCKETS);
     par_for(n, [&](int t, int64_t from, int64_t to) {
-        uint64_t* c = &cnt[(size_t)t * RADIX_BUCKETS];
+        uint64_t* c = cnt.row((size_t)t);
         for (int64_t p = from; p < to; p++) c[src[p].key >> top_shift]++;
     });
     std::vector<uint64_t> bstart(RADIX_BUCKETS + 1);
@@ -651,14 +675,14 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
     for (int b = 0; b < RADIX_BUCKETS; b++) {
         bstart[(size_t)b] = sum;
         for (int t = 0; t < parts; t++) {
-            uint64_t c = cnt[(size_t)t * RADIX_BUCKETS + b];
-            cnt[(size_t)t * RADIX_BUCKETS + b] = sum;
+            uint64_t c = cnt.row((size_t)t)[b];
+            cnt.row((size_t)t)[b] = sum;
             sum += c;
         }
     }
     bstart[RADIX_BUCKETS] = (uint64_t)n;
     par_for(n, [&](int t, int64_t from, int64_t to) {
-        uint64_t* start = &cnt[(size_t)t * RADIX_BUCKETS];
+        uint64_t* start = cnt.row((size_t)t);
         for (int64_t p = from; p < to; p++) dst[start[src[p].key >> top_shift]++] = src[p];
     });
     std::swap(src, dst);
@@ -762,9 +786,9 @@ bool move_records(const uint32_t* perm, int64_t first, int64_t n)
     par_for(n, [&](int, int64_t from, int64_t to) {
         for (int64_t p = from; p < to; p++) dest_of[perm[p] - first] = (uint32_t)p;
     });
-    std::vector<uint64_t> cur((size_t)parts * (size_t)nblocks, 0), start;
+    line_rows cur((size_t)parts, (size_t)nblocks);
     par_for(n, [&](int t, int64_t from, int64_t to) {
-        uint64_t* c = &cur[(size_t)t * (size_t)nblocks];
+        uint64_t* c = cur.row((size_t)t);
         for (int64_t q = from; q < to; q++) c[dest_of[q] >> shift]++;
     });
     std::vector<uint64_t> bstart((size_t)nblocks + 1);
@@ -772,20 +796,20 @@ bool move_records(const uint32_t* perm, int64_t first, int64_t n)
     for (int64_t b = 0; b < nblocks; b++) {
         bstart[(size_t)b] = sum;
         for (int t = 0; t < parts; t++) {
-            uint64_t c = cur[(size_t)t * (size_t)nblocks + (size_t)b];
-            cur[(size_t)t * (size_t)nblocks + (size_t)b] = sum;
+            uint64_t c = cur.row((size_t)t)[b];
+            cur.row((size_t)t)[b] = sum;
             sum += c;
         }
     }
     bstart[(size_t)nblocks] = (uint64_t)n;
-    start = cur;
+    const line_rows start = cur;
 
     const uint32_t base = ds->offsets[0];
     for (uint32_t off = 0; off < lrec; off += (uint32_t)chunk) {
         const size_t len = std::min<uint64_t>(chunk, lrec - off);
         cur = start;
         par_for(n, [&](int t, int64_t from, int64_t to) {
-            uint64_t* c = &cur[(size_t)t * (size_t)nblocks];
+            uint64_t* c = cur.row((size_t)t);
             for (int64_t q = from; q < to; q++) {
                 const uint32_t d = dest_of[q];
                 const uint64_t at = c[d >> shift]++;
@@ -853,9 +877,9 @@ int count_sort_records(const key_desc& key, uint64_t min, int bits, int64_t firs
     uint16_t* code = (uint16_t*)(buf + area);
     const int parts = par_parts(n);
     const size_t buckets = (size_t)1 << bits;
-    std::vector<uint64_t> start((size_t)parts * buckets, 0);
+    line_rows start((size_t)parts, buckets);
     par_for(n, [&](int t, int64_t from, int64_t to) {
-        uint64_t* c = &start[(size_t)t * buckets];
+        uint64_t* c = start.row((size_t)t);
         with_code_reader(key.type, [&](auto code_of) {
             key_cells(key.var, nullptr, first, from, to, [&](int64_t p, const uint8_t* cell) {
                 const uint16_t v = (uint16_t)(code_of(cell) - min);
@@ -868,18 +892,17 @@ int count_sort_records(const key_desc& key, uint64_t min, int bits, int64_t firs
     uint64_t sum = 0;
     for (size_t b = 0; b < buckets; b++)
         for (int t = 0; t < parts; t++) {
-            const uint64_t c = start[(size_t)t * buckets + b];
-            start[(size_t)t * buckets + b] = sum;
+            const uint64_t c = start.row((size_t)t)[b];
+            start.row((size_t)t)[b] = sum;
             sum += c;
         }
     // Records are walked through their first variable's cells.
     const uint32_t rec0 = ds->offsets[0];
-    std::vector<uint64_t> cur;
     for (uint32_t off = 0; off < lrec; off += (uint32_t)chunk) {
         const size_t len = std::min<uint64_t>(chunk, lrec - off);
-        cur = start;
+        line_rows cur = start;
         par_for(n, [&](int t, int64_t from, int64_t to) {
-            uint64_t* at = &cur[(size_t)t * buckets];
+            uint64_t* at = cur.row((size_t)t);
             key_cells(1, nullptr, first, from, to, [&](int64_t p, const uint8_t* cell) {
                 copy_slice(buf + at[code[p]]++ * len, cell - rec0 + off, len);
             });

@@ -230,13 +230,16 @@ TEST_F(SortTest, LargeSortIsExactAndStable)
         ds_put_num(r.x, i + 1, ds_current, 2);
         ds_put_num(r.id, i + 1, ds_current, 3);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const row& a, const row& b) {
-        return a.g != b.g ? a.g < b.g : a.x < b.x;
-    });
-    std::vector<double> want;
-    for (const row& r : rows) want.push_back(r.id);
-    ASSERT_EQ(sort("g x, stable"), 0);
-    EXPECT_EQ(column(3), want);
+    // The sort must leave the ids (variable 3) in the stable order of less.
+    auto expect_stable = [&](auto rows, auto less, const char* args) {
+        std::stable_sort(rows.begin(), rows.end(), less);
+        std::vector<double> want;
+        for (const auto& r : rows) want.push_back(r.id);
+        ASSERT_EQ(sort(args), 0) << args;
+        EXPECT_EQ(column(3), want) << args;
+    };
+    expect_stable(rows, [](const row& a, const row& b) { return a.g != b.g ? a.g < b.g : a.x < b.x; },
+                  "g x, stable");
 
     // Most values share their leading bits, so some buckets are split again.
     add_var("y", ST_DOUBLE);
@@ -249,6 +252,25 @@ TEST_F(SortTest, LargeSortIsExactAndStable)
     std::sort(ys.begin(), ys.end());
     ASSERT_EQ(sort("y"), 0);
     EXPECT_EQ(column(4), ys);
+
+    // A string key and a number: each thread keeps a value per string byte
+    // (more than a cache line of them, and more than the packed words), and
+    // the keys need words beyond the first.
+    add_var("s", 10);
+    struct srow {
+        std::string s;
+        double x;
+        int id;
+    };
+    std::vector<srow> srows;
+    for (int64_t i = 1; i <= n; i++) {
+        std::string v((size_t)(rng() % 11), 'a');
+        for (char& ch : v) ch = (char)('a' + rng() % 3);
+        ds_put_str(ds_current, i, 5, v.c_str());
+        srows.push_back({v, num(i, 2), (int)num(i, 3)});
+    }
+    expect_stable(srows, [](const srow& a, const srow& b) { return a.s != b.s ? a.s < b.s : a.x < b.x; },
+                  "s x, stable");
 }
 
 // One integer key whose values span at most 2^13 codes is sorted by a
