@@ -828,7 +828,7 @@ int g_expanded_len;
 // line of one reference (one true) and of any number: the first is most
 // lines' form, and its code keeps fewer things at hand.
 template <bool one>
-[[gnu::noinline]] bool expand_direct(line_plan* p)
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] bool expand_direct(line_plan* p)
 {
     enum { N = one ? 1 : PLAN_REFS };
     const char* value[N];
@@ -1103,7 +1103,7 @@ void make_scalar_plan(line_plan* p)
 // check and the report of an operation not built), or the command itself
 // when a name is no longer a numeric scalar. The line result to give.
 template <bool nothing_to_pump = false>
-[[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_scalar(line_plan* p, int* rc)
+[[gnu::always_inline]] inline int scalar_steps(line_plan* p, int* rc)
 {
     as_expanded();
     g_tok.start = kern_line_buf + p->tok_start;
@@ -1141,6 +1141,14 @@ template <bool nothing_to_pump = false>
     p->scalar_serial = 0;
     *rc = res_scalar_set(p->scalar_name, num);
     return LINE_PLAN_RAN_MACRO;
+}
+
+// scalar_steps as a routine of its own, for the roads that run one line at
+// a time (the clean passes' road reads the steps in line).
+template <bool nothing_to_pump = false>
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_scalar(line_plan* p, int* rc)
+{
+    return scalar_steps<nothing_to_pump>(p, rc);
 }
 
 }  // namespace
@@ -1458,7 +1466,8 @@ template <bool nothing_to_pump, bool more = false>
                     line_plan* q = pass_line_begin(pass, i);
                     copy_line(kern_line_buf, q->text, (size_t)q->len + 1);
                     int rc = 0;
-                    g = kern_pass_line_leave(run_scalar<nothing_to_pump>(q, &rc), rc);
+                    const int plan = more ? scalar_steps<nothing_to_pump>(q, &rc) : run_scalar<nothing_to_pump>(q, &rc);
+                    g = kern_pass_line_leave(plan, rc);
                 }
             } else {
                 if constexpr (nothing_to_pump) put_line();
