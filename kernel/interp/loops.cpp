@@ -341,7 +341,7 @@ void catch_up(local_behind* b)
 
 // clean_passes, its local's text kept aside (aside) or written on every pass.
 template <bool aside>
-[[gnu::noinline]] bool clean_passes_run(const fv_range& r, local_behind& b, pass_road* road, int32_t first_body,
+[[gnu::noinline, gnu::aligned(64)]] bool clean_passes_run(const fv_range& r, local_behind& b, pass_road* road, int32_t first_body,
                                         uint8_t executing, int* passes, int* rc)
 {
     line_plan_pass* pass = &road->pass;
