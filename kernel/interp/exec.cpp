@@ -164,6 +164,7 @@ static void read_command_word()
 
 int kern_pass_line_exiting(const line_plan_pass* pass, int i)
 {
+    line_plan_put_line();
     g_busy.busy = 1;
     g_busy.exit_confirmed = 1;
     g_busy.exit_requested = 1;
@@ -253,6 +254,7 @@ template <exec_road road>
 
 int kern_pass_line_leave_general(int plan, int rc)
 {
+    line_plan_put_line();
     const int go_on = exec_tail<EXEC_PASS>(plan, rc, true, 1, nullptr);
     kern_exec_line_ended();
     return go_on;

@@ -82,6 +82,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/exec_pass.h"
+#include "kernel/interp/pass_steps.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/name_report.h"
@@ -633,9 +634,45 @@ void keep_expanded_anew(line_plan* p)
     p->expanded_len = len;
 }
 
-// Before a line leaves its plan: the loop local's text in place.
+// A clean pass's `local name = exp` line of one reference whose value was
+// the text its plan stored last, run while nothing but the pass's own lines
+// reads the line buffer (line_plan_clean_passes): its expanded text, the
+// command word and the tokenizer as its command left them are put in place
+// only when something may read them (put_line). What they need: the plan,
+// the reference's value then (the plan's kept text, its 16 bytes whole), its
+// length and the line's.
+struct line_left {
+    const line_plan* p;  // null: nothing left
+    char value[16];
+    int n;
+    int total;
+};
+line_left g_left;
+
+// Puts the line left by a pass's line in place, as its plan would have
+// written it.
+[[gnu::noinline]] void put_left()
+{
+    const line_plan* p = g_left.p;
+    g_left.p = nullptr;
+    const char* value[1] = {g_left.value};
+    const int width[1] = {g_left.n};
+    write_expanded<true>(p, value, width);
+    memcpy(cmd_word, "local", 6);
+    cmd_word_cut = '\0';
+    tok_begin(&g_tok, kern_line_buf + g_left.total);
+}
+
+inline void put_line()
+{
+    if (g_left.p) [[unlikely]] put_left();
+}
+
+// Before a line leaves its plan: the loop local's text and the line left
+// by the line before in place.
 void before_general()
 {
+    put_line();
     ctl_loop_local_in_place();
 }
 
@@ -652,8 +689,11 @@ void before_general()
 // reference's value is not one number, nothing is done but putting the line
 // as read in place for the general road (LINE_PLAN_GENERAL). The same steps for a line of
 // one reference (one true) and of any other number: the first is most
-// lines' form, and its code keeps fewer things at hand.
-template <bool one, bool nothing_to_pump = false>
+// lines' form, and its code keeps fewer things at hand. With leave (a line
+// of one reference in a clean pass, line_plan_clean_passes), a line whose
+// value is the text the plan stored last leaves its expanded text, the
+// command word and the tokenizer to be put in place by put_line.
+template <bool one, bool nothing_to_pump = false, bool leave = false>
 [[gnu::always_inline]] inline int local_steps(line_plan* p, int* rc)
 {
     // The references' values, each one number, go into the plan's own
@@ -699,23 +739,35 @@ template <bool one, bool nothing_to_pump = false>
     if (total >= kern_line_len) return local_general();
     const double result = expr_arith_value(&p->arith, nums);
 
-    if (as_kept && p->expanded_len == total) {
-        copy_line(kern_line_buf, p->expanded, (size_t)total + 1);
-        as_expanded();
+    // The line left to put_line keeps no expanded line: a pass that writes
+    // it next writes it anew.
+    const bool left = leave && as_kept;
+    if (left) {
+        g_left.p = p;
+        memcpy(g_left.value, p->written, sizeof g_left.value);
+        g_left.n = width[0];
+        g_left.total = total;
     } else {
-        write_expanded<one>(p, value, width);
+        // What a line left before is all written again here.
+        if constexpr (leave) g_left.p = nullptr;
+        if (as_kept && p->expanded_len == total) {
+            copy_line(kern_line_buf, p->expanded, (size_t)total + 1);
+            as_expanded();
+        } else {
+            write_expanded<one>(p, value, width);
+        }
+        memcpy(cmd_word, "local", 6);
+        cmd_word_cut = '\0';
+        // The command reads its line to the end.
+        tok_begin(&g_tok, kern_line_buf + total);
     }
     g_unwritten = nullptr;
-
-    memcpy(cmd_word, "local", 6);
-    cmd_word_cut = '\0';
-    // The command reads its line to the end.
-    tok_begin(&g_tok, kern_line_buf + total);
     *rc = 0;
     if (!cmd_dispatch_begin<nothing_to_pump>()) return LINE_PLAN_RAN_MACRO;
 
-    // The length of the text the kept line holds (0: none).
-    const int had = p->expanded_len ? p->written_len : 0;
+    // The length of the text the kept line holds (0: none; a line left to
+    // put_line keeps none).
+    const int had = !left && p->expanded_len ? p->written_len : 0;
     // A counter's next text is made where the plan keeps its last one.
     if (count_written(p, result)) {
         *rc = macro_set_local_kept(p->target, p->written, p->written_len, &p->target_memo);
@@ -725,7 +777,8 @@ template <bool one, bool nothing_to_pump = false>
             return LINE_PLAN_RAN_MACRO;
         }
         p->written_num = result;
-        keep_expanded(p, had);
+        if (left) p->expanded_len = 0;
+        else keep_expanded(p, had);
         return LINE_PLAN_RAN_MACRO;
     }
     char text[VALUE_TEXT];
@@ -739,7 +792,8 @@ template <bool one, bool nothing_to_pump = false>
         short_copy(p->written, text, (size_t)n + 1);
         p->written_len = n;
         p->written_num = result;
-        keep_expanded(p, had);
+        if (left) p->expanded_len = 0;
+        else keep_expanded(p, had);
     } else {
         p->expanded_len = 0;
     }
@@ -774,7 +828,7 @@ int g_expanded_len;
 // line of one reference (one true) and of any number: the first is most
 // lines' form, and its code keeps fewer things at hand.
 template <bool one>
-[[gnu::noinline]] bool expand_direct(line_plan* p)
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] bool expand_direct(line_plan* p)
 {
     enum { N = one ? 1 : PLAN_REFS };
     const char* value[N];
@@ -1049,7 +1103,7 @@ void make_scalar_plan(line_plan* p)
 // check and the report of an operation not built), or the command itself
 // when a name is no longer a numeric scalar. The line result to give.
 template <bool nothing_to_pump = false>
-[[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_scalar(line_plan* p, int* rc)
+[[gnu::always_inline]] inline int scalar_steps(line_plan* p, int* rc)
 {
     as_expanded();
     g_tok.start = kern_line_buf + p->tok_start;
@@ -1087,6 +1141,14 @@ template <bool nothing_to_pump = false>
     p->scalar_serial = 0;
     *rc = res_scalar_set(p->scalar_name, num);
     return LINE_PLAN_RAN_MACRO;
+}
+
+// scalar_steps as a routine of its own, for the roads that run one line at
+// a time (the clean passes' road reads the steps in line).
+template <bool nothing_to_pump = false>
+[[gnu::noinline, gnu::hot, gnu::aligned(64)]] int run_scalar(line_plan* p, int* rc)
+{
+    return scalar_steps<nothing_to_pump>(p, rc);
 }
 
 }  // namespace
@@ -1369,52 +1431,82 @@ namespace {
 
 namespace {
 
-template <bool nothing_to_pump>
-[[gnu::always_inline]] inline int pass_lines(const line_plan_pass* pass, int i, int* go_on)
+// The lines of pass from line i on (line_plan_pass_lines); with more, the
+// passes m allows after it (line_plan_clean_passes).
+template <bool nothing_to_pump, bool more = false>
+[[gnu::always_inline]] inline int pass_lines(const line_plan_pass* pass, int i, int* go_on,
+                                             line_plan_more_passes* m = nullptr)
 {
     const int n = pass->n;
-    for (; i < n; i++) {
-        if (g_break.pending) {
-            *go_on = -1;
-            return i;
-        }
-        const line_plan* p = (const line_plan*)pass->plan[i];
-        int g;
-        // The lines whose plans most passes run, with the executor's steps
-        // around them read here; any other by the executor's pass road.
-        if (p->kind == PLAN_LOCAL && p->nrefs == 1) {
-            if (!kern_pass_line_enter(pass, i)) {
-                g = 0;
-            } else {
-                line_plan* q = pass_line_begin(pass, i);
-                g_unwritten = q;
-                int rc = 0;
-                g = kern_pass_line_leave(local_steps<true, nothing_to_pump>(q, &rc), rc);
+    for (;; i = 0) {
+        for (; i < n; i++) {
+            if (g_break.pending) {
+                *go_on = -1;
+                return i;
             }
-        } else if (p->kind == PLAN_SCALAR) {
-            if (!kern_pass_line_enter(pass, i)) {
-                g = 0;
+            const line_plan* p = (const line_plan*)pass->plan[i];
+            int g;
+            // The lines whose plans most passes run, with the executor's steps
+            // around them read here; any other by the executor's pass road.
+            if (p->kind == PLAN_LOCAL && p->nrefs == 1) {
+                if (!kern_pass_line_enter(pass, i)) {
+                    g = 0;
+                } else {
+                    line_plan* q = pass_line_begin(pass, i);
+                    g_unwritten = q;
+                    int rc = 0;
+                    g = kern_pass_line_leave(local_steps<true, nothing_to_pump, nothing_to_pump>(q, &rc), rc);
+                }
+            } else if (p->kind == PLAN_SCALAR) {
+                // Another line finds what the line before left in place.
+                if constexpr (nothing_to_pump) put_line();
+                if (!kern_pass_line_enter(pass, i)) {
+                    g = 0;
+                } else {
+                    line_plan* q = pass_line_begin(pass, i);
+                    copy_line(kern_line_buf, q->text, (size_t)q->len + 1);
+                    int rc = 0;
+                    const int plan = more ? scalar_steps<nothing_to_pump>(q, &rc) : run_scalar<nothing_to_pump>(q, &rc);
+                    g = kern_pass_line_leave(plan, rc);
+                }
             } else {
-                line_plan* q = pass_line_begin(pass, i);
-                copy_line(kern_line_buf, q->text, (size_t)q->len + 1);
-                int rc = 0;
-                g = kern_pass_line_leave(run_scalar<nothing_to_pump>(q, &rc), rc);
+                if constexpr (nothing_to_pump) put_line();
+                g = kern_exec_pass_line(pass, i);
             }
-        } else {
-            g = kern_exec_pass_line(pass, i);
+            if (g != 2 || kern_last_rc) {
+                *go_on = g;
+                return i;
+            }
         }
-        if (g != 2 || kern_last_rc) {
-            *go_on = g;
-            return i;
+        if constexpr (more) {
+            // The pass ran clean to its close brace: the next one begins here
+            // as the loop would begin it.
+            if (m->ran < m->more && !g_break.pending && g_ctl.cont != CTL_CONT_BREAK && !g_busy.exit_requested) {
+                ctl_kept_pass_close(m->close_next);
+                *m->value += 1;
+                m->ran++;
+                ctl_kept_pass_open(m->executing, m->first_body);
+                continue;
+            }
         }
+        *go_on = 2;
+        return n;
     }
-    *go_on = 2;
-    return n;
 }
 
 }  // namespace
 
-[[gnu::hot]] int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on, bool nothing_to_pump)
+[[gnu::hot]] int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on)
 {
-    return nothing_to_pump ? pass_lines<true>(pass, i, go_on) : pass_lines<false>(pass, i, go_on);
+    return pass_lines<false>(pass, i, go_on);
+}
+
+[[gnu::hot]] int line_plan_clean_passes(const line_plan_pass* pass, int* go_on, line_plan_more_passes* m)
+{
+    return pass_lines<true, true>(pass, 0, go_on, m);
+}
+
+void line_plan_put_line()
+{
+    put_line();
 }

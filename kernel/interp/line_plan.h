@@ -106,7 +106,33 @@ bool line_plan_pass_leaves_local(const line_plan_pass* pass, const char* stored)
 // line, up to the first line whose go-on result is not 2 or that left a
 // code in kern_last_rc (*go_on: its go-on result) or before which Break
 // was pending (*go_on: -1, the line not run): that line's index, or the
-// number of lines when every one ran (*go_on: 2). With nothing_to_pump,
-// the caller knows that the front end has nothing to pump and no descriptor
-// is watched, so the lines' polls only reset the step counter.
-int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on, bool nothing_to_pump);
+// number of lines when every one ran (*go_on: 2).
+int line_plan_pass_lines(const line_plan_pass* pass, int i, int* go_on);
+// The passes of a counting loop that line_plan_clean_passes may run after
+// the one it is given, begun: up to more, while each one before ran clean
+// to its close brace with no Break pending, no `continue, break` and no
+// exit asked for, each ended and the next begun with the loop's own steps
+// (pass_steps.h: the close brace passed to close_next, the next begun at
+// first_body, executing) and the loop's value (*value) counted on by one;
+// ran: how many it began.
+struct line_plan_more_passes {
+    double* value;
+    int more;
+    int ran;
+    uint8_t executing;
+    int32_t first_body;
+    int32_t close_next;
+};
+// line_plan_pass_lines of a pass begun, from its first line, and of the
+// passes m allows after it, as that routine answers for the last pass
+// begun, for a caller that knows that the front end has nothing to pump and
+// no descriptor is watched (the lines' polls only reset the step counter)
+// and that nothing but the passes' own lines reads the line buffer until it
+// calls line_plan_put_line: a `local name = exp` line of one reference
+// whose value is the text its plan stored last leaves its expanded text,
+// the command word and the tokenizer to be put in place then.
+int line_plan_clean_passes(const line_plan_pass* pass, int* go_on, line_plan_more_passes* m);
+// Puts in place what the last line run by line_plan_clean_passes left to be
+// put there (the line buffer, the command word and the tokenizer as its
+// command left them), before anything else may read them.
+void line_plan_put_line();

@@ -4,6 +4,7 @@
 // first body line and runs the block; the loop local does not exist after
 // the loop. Typed loops reach these handlers once they have been collected
 // into their temporary program (control_flow.cpp).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/line_plan.h"
+#include "kernel/interp/pass_steps.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
@@ -248,21 +250,11 @@ enum { PASS_MAKES = 4 };  // times a loop keeps its lines, at most
     }
 }
 
-// The state every pass of a loop body begins with, and its count as
-// ctl_count_command counts a command (a poll step).
-[[gnu::always_inline]] inline void pass_begin(uint8_t executing)
-{
-    g_ctl.in_loop = 1;
-    g_ctl.cont = CTL_CONT_NONE;
-    blk_executing = executing;
-    poll_step();
-}
-
 // Runs one pass of a loop body starting at the given program line.
 [[gnu::always_inline]] inline int run_pass(int32_t first_body, int32_t loop_line, uint8_t executing, bool old_form,
                                            pass_road* road)
 {
-    pass_begin(executing);
+    ctl_pass_begin(executing);
     if (!old_form) {
         g_frame.line_index = first_body;
         bool whole = false;
@@ -327,9 +319,11 @@ struct local_behind {
 };
 local_behind* g_behind;  // the text kept aside by the clean_passes running now, or null
 
-// Puts the text of b's value in the loop local, as a pass's start puts it.
+// Puts the text of b's value in the loop local, as a pass's start puts it,
+// and the line the last pass left unwritten in place (line_plan_put_line).
 void catch_up(local_behind* b)
 {
+    line_plan_put_line();
     if (!b->behind) return;
     b->behind = false;
     value_text(b->v, b->text);
@@ -347,7 +341,7 @@ void catch_up(local_behind* b)
 
 // clean_passes, its local's text kept aside (aside) or written on every pass.
 template <bool aside>
-[[gnu::noinline]] bool clean_passes_run(const fv_range& r, local_behind& b, pass_road* road, int32_t first_body,
+[[gnu::noinline, gnu::aligned(64)]] bool clean_passes_run(const fv_range& r, local_behind& b, pass_road* road, int32_t first_body,
                                         uint8_t executing, int* passes, int* rc)
 {
     line_plan_pass* pass = &road->pass;
@@ -415,21 +409,32 @@ template <bool aside>
                 break;
             }
         }
-        pass_begin(executing);
-        g_frame.line_index = first_body;
-        ++g_ctl.blocks;
+        ctl_kept_pass_open(executing, first_body);
         const uint8_t saved_last_if = g_ctl.last_if;
         // Break is looked at before each line and the close brace.
         int go_on = 2;
-        const int i = n ? line_plan_pass_lines(pass, 0, &go_on, aside) : 0;
-        const bool stopped = i < n && go_on != -1;  // line i ran and ended the pass's one step
-        if (!stopped && i == n && !g_break.pending) [[likely]] {
+        int i;
+        if constexpr (aside) {
+            // The passes that may follow this one with no step of the
+            // value's own (its text no longer, the value not past the last
+            // nor 10^9) are run on by the lines' road, each begun and ended
+            // as here, the value counted on in b.v (a whole number: the
+            // room's whole part is the number of such passes).
+            const double room = std::min(std::min(last, ten - 1), 1e9 - 1) - b.v;
+            line_plan_more_passes more{&b.v, room >= 1 ? (int)std::min(room, 1e9) : 0, 0, executing,
+                                       first_body, close_next};
+            i = line_plan_clean_passes(pass, &go_on, &more);
+            done += more.ran;
+        } else {
+            i = n ? line_plan_pass_lines(pass, 0, &go_on) : 0;
+        }
+        if (i == n && !g_break.pending) [[likely]] {
             // A whole clean pass: its close brace left unread, the pass kept clean.
-            g_frame.line_index = close_next;
-            if (--g_ctl.blocks == 0) g_ctl.too_deep = 0;
+            ctl_kept_pass_close(close_next);
             done++;
             continue;
         }
+        const bool stopped = i < n && go_on != -1;  // line i ran and ended the pass's one step
         // The loop's road from where this pass left it, the local's text in place.
         catch_up(&b);
         if (const int src = b.src) [[unlikely]] {

@@ -26,6 +26,24 @@ foreach start in 7 97 997 9997 99999997 999999997 {
     assert "`c'" == "`=`start' + 4'"
 }
 
+* Runs of clean passes that end where the loop value's text grows a
+* digit, at the loop's last value (whole or not) and at 999,999,999, in
+* bodies that never read the loop local: each range gives its count of
+* passes, to a local and to a scalar.
+foreach range in 0/0 5/5 0/9 1/9 1/10 8/11 1/99.5 0/100 98/101 999999990/999999999 999999990/1000000002 {
+    local from = substr("`range'", 1, strpos("`range'", "/") - 1)
+    local to = substr("`range'", strpos("`range'", "/") + 1, .)
+    local s 0
+    scalar z = 0
+    forvalues i = `range' {
+        local s = `s' + 1
+    }
+    forvalues i = `range' {
+        scalar z = z + 1
+    }
+    assert `s' == floor(`to') - `from' + 1 & scalar(z) == `s' & "`i'" == ""
+}
+
 * Loop values past 999,999,999, whose text is made the general way.
 local s 0
 forvalues i = 999999995/1000000004 {
