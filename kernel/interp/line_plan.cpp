@@ -1466,7 +1466,9 @@ template <bool nothing_to_pump, bool more = false>
                     line_plan* q = pass_line_begin(pass, i);
                     copy_line(kern_line_buf, q->text, (size_t)q->len + 1);
                     int rc = 0;
-                    const int plan = more ? scalar_steps<nothing_to_pump>(q, &rc) : run_scalar<nothing_to_pump>(q, &rc);
+                    int plan;
+                    if constexpr (more) plan = scalar_steps<nothing_to_pump>(q, &rc);
+                    else plan = run_scalar<nothing_to_pump>(q, &rc);
                     g = kern_pass_line_leave(plan, rc);
                 }
             } else {
