@@ -61,21 +61,17 @@
 #include "net/update/update_cmd.h"
 #include "net/update/update_site.h"
 #include "platform/prefs.h"
+#include "tests/unit/support/private_prefs.h"
 #include "tests/unit/support/queued_bytes.h"
 
 namespace {
 
 // A started front end with a private preference file.
-class QtFront : public ::testing::Test {
+class QtFront : public PrivatePrefsTest {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/qtfrontXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        pref_reload();
-        gui_pref_set_active(nullptr);
+        PrivatePrefsTest::SetUp();
         static char name[] = "orvex";
         static char* argv[] = {name, nullptr};
         ASSERT_EQ(qt_front_start(1, argv), 0);
@@ -88,12 +84,8 @@ protected:
     {
         g_break.pending = 0;
         qt_front_stop();
-        unsetenv("XDG_CONFIG_HOME");
-        pref_reload();
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        PrivatePrefsTest::TearDown();
     }
-    std::string dir_;
     qt_main_frame* frame_ = nullptr;
     const gui_frontend* fe_ = nullptr;
 };

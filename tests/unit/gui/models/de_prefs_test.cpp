@@ -11,6 +11,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "platform/prefs.h"
+#include "tests/unit/support/private_prefs.h"
 
 namespace {
 
@@ -23,16 +24,11 @@ int de_fake_task(gui_task* t)
     return GUI_ID_NO;
 }
 
-class DePrefs : public ::testing::Test {
+class DePrefs : public PrivatePrefsTest {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/deprefsXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        pref_reload();
-        gui_pref_set_active(nullptr);
+        PrivatePrefsTest::SetUp();
         fe_ = gui_frontend{};
         fe_.task_dialog = de_fake_task;
         gui_frontend_install(&fe_);
@@ -41,11 +37,8 @@ protected:
     void TearDown() override
     {
         gui_frontend_install(nullptr);
-        unsetenv("XDG_CONFIG_HOME");
-        pref_reload();
-        EXPECT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
+        PrivatePrefsTest::TearDown();
     }
-    std::string dir_;
     gui_frontend fe_{};
 };
 
